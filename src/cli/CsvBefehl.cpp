@@ -1,0 +1,114 @@
+// fuhrpark-cli csv: shows how the import reads a statement file, line by
+// line and value by value, so a company's layout can be checked without the
+// import window.
+
+#include "cli/Befehle.h"
+#include "import/CSVReader.h"
+
+#include <QTextStream>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const char* const kAufruf =
+    "Aufruf: fuhrpark-cli csv DATEI [--trenner ZEICHEN] [--quote ZEICHEN] [--ohne-trim] "
+    "[--json]\n";
+
+int aufruffehler(const QString& text) {
+    QTextStream err(stderr);
+    err << text << "\n" << kAufruf;
+    return 2;
+}
+
+// One character; "\t" (backslash t) stands for the tabulator, which is
+// awkward to type. An empty quote means a blank, as in the import
+// configuration: with blank trimming nothing is then ever quoted.
+std::optional<QChar> zeichen(const QString& text, bool leerErlaubt) {
+    if (text == QLatin1String("\\t"))
+        return QChar(u'\t');
+    if (text.isEmpty() && leerErlaubt)
+        return QChar(u' ');
+    if (text.size() != 1)
+        return std::nullopt;
+    return text.at(0);
+}
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+} // namespace
+
+int befehlCsv(const QStringList& args) {
+    QString datei;
+    TCSVReader reader;
+    bool json = false;
+
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--trenner") || a == QLatin1String("--quote")) {
+            const bool quote = a == QLatin1String("--quote");
+            if (i + 1 >= args.size())
+                return aufruffehler(QStringLiteral("Zur Option %1 fehlt das Zeichen.").arg(a));
+            const auto z = zeichen(args.at(++i), quote);
+            if (!z)
+                return aufruffehler(
+                    QStringLiteral("Die Option %1 erwartet genau ein Zeichen, nicht \"%2\".")
+                        .arg(a, args.at(i)));
+            if (quote)
+                reader.setQuoteDelimiter(*z);
+            else
+                reader.setCommaSeparator(*z);
+        } else if (a == QLatin1String("--ohne-trim")) {
+            reader.setTrimBlanks(false);
+        } else if (a == QLatin1String("--json")) {
+            json = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return aufruffehler(QStringLiteral("Unbekannte Option: %1").arg(a));
+        } else if (datei.isEmpty()) {
+            datei = a;
+        } else {
+            return aufruffehler(QStringLiteral("Es kann nur eine Datei gelesen werden."));
+        }
+    }
+    if (datei.isEmpty())
+        return aufruffehler(QStringLiteral("Es wurde keine Datei angegeben."));
+
+    try {
+        reader.LoadFromFilename(datei);
+    } catch (const CsvFileError& e) {
+        QTextStream(stderr) << QString::fromStdString(e.what()) << "\n";
+        return 1;
+    }
+
+    if (json) {
+        nlohmann::json zeilen = nlohmann::json::array();
+        for (int r = 0; r < reader.Linescount(); ++r) {
+            nlohmann::json werte = nlohmann::json::array();
+            for (const QString& w : reader.lineValues(r))
+                werte.push_back(utf8(w));
+            zeilen.push_back(std::move(werte));
+        }
+        nlohmann::json fehler = nlohmann::json::array();
+        for (const QString& f : reader.errors())
+            fehler.push_back(utf8(f));
+        const nlohmann::json ergebnis = {{"zeilen", zeilen}, {"fehler", fehler}};
+        const std::string text =
+            ergebnis.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
+
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    for (int r = 0; r < reader.Linescount(); ++r)
+        out << reader.lineValues(r).join(QStringLiteral(" | ")) << "\n";
+    if (reader.Errorcount() > 0) {
+        out << "Abgelehnte Zeilen (" << reader.Errorcount() << "):\n";
+        for (const QString& f : reader.errors())
+            out << f << "\n";
+    }
+    return 0;
+}

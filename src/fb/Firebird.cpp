@@ -1,0 +1,1009 @@
+#include "fb/Firebird.h"
+
+#include "common/Win1252.h"
+
+#include <firebird/Interface.h>
+
+#include <cstring>
+#include <mutex>
+
+using namespace Firebird;
+
+namespace fb {
+
+namespace {
+
+IMaster* master() {
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+IUtil* util() { return master()->getUtilInterface(); }
+
+// Charset ids of the engine.
+constexpr unsigned kCsOctets = 1;
+constexpr unsigned kCsUtf8 = 4;
+constexpr unsigned kCsWin1252 = 53;
+
+class Status {
+public:
+    Status() : raw_(master()->getStatus()), w_(raw_) {}
+    ~Status() { raw_->dispose(); }
+    ThrowStatusWrapper* operator&() { return &w_; }
+
+private:
+    IStatus* raw_;
+    ThrowStatusWrapper w_;
+};
+
+Error toError(const FbException& e, const QString& context = {}) {
+    const IStatus* st = e.getStatus();
+    char buf[2048];
+    util()->formatStatus(buf, sizeof buf, const_cast<IStatus*>(st));
+    long code = 0;
+    const intptr_t* v = st->getErrors();
+    if (v && v[0] == isc_arg_gds)
+        code = static_cast<long>(v[1]);
+    int sqlCode = static_cast<int>(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v)));
+    QString text = QString::fromUtf8(buf);
+    if (!context.isEmpty())
+        text = context + QLatin1String(": ") + text;
+    return Error(text, code, sqlCode);
+}
+
+QByteArray encodeText(const QString& s, Charset cs) {
+    return cs == Charset::Utf8 ? s.toUtf8() : win1252::encode(s);
+}
+
+QString decodeText(const char* p, unsigned len, Charset cs) {
+    return cs == Charset::Utf8 ? QString::fromUtf8(p, len) : win1252::decode(p, len);
+}
+
+int bytesPerChar(unsigned charset) {
+    switch (charset & 0xFF) {
+    case kCsUtf8:
+        return 4;
+    case 3: // UNICODE_FSS
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+constexpr int kJulianOffset = 2400001; // ISC_DATE 0 = 17.11.1858
+
+ISC_DATE toIscDate(const QDate& d) { return static_cast<ISC_DATE>(d.toJulianDay() - kJulianOffset); }
+QDate fromIscDate(ISC_DATE d) { return QDate::fromJulianDay(static_cast<qint64>(d) + kJulianOffset); }
+ISC_TIME toIscTime(const QTime& t) { return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10; }
+QTime fromIscTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10)); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Connection
+
+struct ConnectionData {
+    ConnectionParams params;
+    IAttachment* att = nullptr;
+};
+
+Connection::Connection() : d_(std::make_unique<ConnectionData>()) {}
+Connection::~Connection() { close(); }
+Connection::Connection(Connection&&) noexcept = default;
+Connection& Connection::operator=(Connection&& o) noexcept {
+    if (this != &o) {
+        close();
+        d_ = std::move(o.d_);
+    }
+    return *this;
+}
+
+namespace {
+
+IXpbBuilder* buildDpb(ThrowStatusWrapper* st, const ConnectionParams& p, bool create,
+                      int pageSize) {
+    IXpbBuilder* dpb = util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+    const char* cs = p.charset == Charset::Utf8 ? "UTF8" : "WIN1252";
+    dpb->insertString(st, isc_dpb_lc_ctype, cs);
+    if (!p.user.isEmpty())
+        dpb->insertString(st, isc_dpb_user_name, p.user.toUtf8().constData());
+    if (!p.password.isEmpty())
+        dpb->insertString(st, isc_dpb_password, p.password.toUtf8().constData());
+    if (create) {
+        dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+        dpb->insertInt(st, isc_dpb_page_size, pageSize);
+        dpb->insertString(st, isc_dpb_set_db_charset, cs);
+    }
+    return dpb;
+}
+
+Connection open(const ConnectionParams& p, bool create, int pageSize) {
+    Connection c;
+    Status st;
+    IXpbBuilder* dpb = nullptr;
+    try {
+        dpb = buildDpb(&st, p, create, pageSize);
+        IProvider* prov = master()->getDispatcher();
+        const QByteArray path = p.database.toLocal8Bit();
+        unsigned len = dpb->getBufferLength(&st);
+        const unsigned char* buf = dpb->getBuffer(&st);
+        IAttachment* att = create ? prov->createDatabase(&st, path.constData(), len, buf)
+                                  : prov->attachDatabase(&st, path.constData(), len, buf);
+        prov->release();
+        dpb->dispose();
+        c.data()->att = att;
+        c.data()->params = p;
+        return c;
+    } catch (const FbException& e) {
+        if (dpb)
+            dpb->dispose();
+        throw toError(e);
+    }
+}
+
+} // namespace
+
+Connection Connection::attach(const ConnectionParams& p) { return open(p, false, 0); }
+Connection Connection::create(const ConnectionParams& p, int pageSize) {
+    return open(p, true, pageSize);
+}
+
+bool Connection::isOpen() const { return d_ && d_->att; }
+
+void Connection::close() {
+    if (!d_ || !d_->att)
+        return;
+    Status st;
+    try {
+        d_->att->detach(&st);
+    } catch (const FbException&) {
+        d_->att->release();
+    }
+    d_->att = nullptr;
+}
+
+const ConnectionParams& Connection::params() const { return d_->params; }
+Charset Connection::charset() const { return d_->params.charset; }
+
+bool Connection::isRemote() const { return isRemoteDatabase(d_->params.database); }
+
+bool isRemoteDatabase(const QString& db) {
+    // "host:path" or "host/port:path"; a drive letter ("C:\\...") or an
+    // absolute local path is a file of this machine.
+    if (db.startsWith(QLatin1String("inet://")))
+        return true;
+    return !db.startsWith(QLatin1Char('/')) && db.indexOf(QLatin1Char(':')) > 1;
+}
+
+int64_t Connection::execute(const QString& sql,
+                            const std::vector<std::pair<QString, Value>>& params) {
+    Transaction t(*this);
+    Statement s(*this, t, sql);
+    for (const auto& [n, v] : params)
+        s.set(n, v);
+    int64_t n = s.execute();
+    t.commit();
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// Transaction
+
+struct TransactionData {
+    Connection* con = nullptr;
+    ITransaction* tra = nullptr;
+};
+
+Transaction::Transaction(Connection& c, TransactionOptions o)
+    : d_(std::make_unique<TransactionData>()) {
+    if (!c.isOpen())
+        throw Error(QStringLiteral("Keine offene Datenbankverbindung"));
+    d_->con = &c;
+    Status st;
+    IXpbBuilder* tpb = nullptr;
+    try {
+        tpb = util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(&st, o.readOnly ? isc_tpb_read : isc_tpb_write);
+        if (o.snapshot) {
+            tpb->insertTag(&st, isc_tpb_concurrency);
+        } else {
+            tpb->insertTag(&st, isc_tpb_read_committed);
+            tpb->insertTag(&st, isc_tpb_rec_version);
+        }
+        if (o.lockTimeout == 0) {
+            tpb->insertTag(&st, isc_tpb_nowait);
+        } else {
+            tpb->insertTag(&st, isc_tpb_wait);
+            if (o.lockTimeout > 0)
+                tpb->insertInt(&st, isc_tpb_lock_timeout, o.lockTimeout);
+        }
+        d_->tra = c.data()->att->startTransaction(&st, tpb->getBufferLength(&st),
+                                                  tpb->getBuffer(&st));
+        tpb->dispose();
+    } catch (const FbException& e) {
+        if (tpb)
+            tpb->dispose();
+        throw toError(e);
+    }
+}
+
+Transaction::~Transaction() {
+    if (d_ && d_->tra) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+Transaction::Transaction(Transaction&&) noexcept = default;
+Transaction& Transaction::operator=(Transaction&& o) noexcept {
+    if (this != &o) {
+        if (d_ && d_->tra) {
+            try {
+                rollback();
+            } catch (...) {
+            }
+        }
+        d_ = std::move(o.d_);
+    }
+    return *this;
+}
+
+void Transaction::commit() {
+    if (!isActive())
+        throw Error(QStringLiteral("Die Transaktion ist nicht aktiv"));
+    Status st;
+    try {
+        d_->tra->commit(&st);
+        d_->tra = nullptr;
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+void Transaction::commitRetaining() {
+    if (!isActive())
+        throw Error(QStringLiteral("Die Transaktion ist nicht aktiv"));
+    Status st;
+    try {
+        d_->tra->commitRetaining(&st);
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+void Transaction::rollback() {
+    if (!isActive())
+        return;
+    Status st;
+    try {
+        d_->tra->rollback(&st);
+        d_->tra = nullptr;
+    } catch (const FbException& e) {
+        d_->tra->release();
+        d_->tra = nullptr;
+        throw toError(e);
+    }
+}
+
+bool Transaction::isActive() const { return d_ && d_->tra; }
+Connection& Transaction::connection() const { return *d_->con; }
+
+// ---------------------------------------------------------------------------
+// Named parameters
+
+ParsedSql translateNamedParameters(const QString& sql) {
+    ParsedSql r;
+    r.sql.reserve(sql.size());
+    const qsizetype n = sql.size();
+    auto isIdentStart = [](QChar c) { return c.isLetter() || c == QLatin1Char('_'); };
+    auto isIdent = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+    };
+    for (qsizetype i = 0; i < n;) {
+        QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Quoted text or identifier; a doubled quote stays inside.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            j = qMin(j + 1, n);
+            r.sql += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n;
+            r.sql += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n : j + 2;
+            r.sql += QStringView(sql).mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isIdentStart(sql.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < n && isIdent(sql.at(j)))
+                ++j;
+            r.names << sql.mid(i + 1, j - i - 1).toUpper();
+            r.sql += QLatin1Char('?');
+            i = j;
+        } else if (c == QLatin1Char('?')) {
+            r.names << QString();
+            r.sql += c;
+            ++i;
+        } else {
+            r.sql += c;
+            ++i;
+        }
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Statement
+
+namespace {
+
+struct Column {
+    ColumnInfo info;
+    unsigned sqlType = 0;
+    unsigned subType = 0;
+    unsigned charset = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    unsigned byteLength = 0;
+};
+
+std::vector<Column> describe(ThrowStatusWrapper* st, IMessageMetadata* meta) {
+    std::vector<Column> cols;
+    if (!meta)
+        return cols;
+    unsigned n = meta->getCount(st);
+    cols.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        Column& c = cols[i];
+        c.sqlType = meta->getType(st, i) & ~1u;
+        c.subType = static_cast<unsigned>(meta->getSubType(st, i));
+        c.charset = meta->getCharSet(st, i);
+        c.offset = meta->getOffset(st, i);
+        c.nullOffset = meta->getNullOffset(st, i);
+        c.byteLength = meta->getLength(st, i);
+        c.info.name = QString::fromUtf8(meta->getField(st, i));
+        c.info.alias = QString::fromUtf8(meta->getAlias(st, i));
+        if (c.info.name.isEmpty())
+            c.info.name = c.info.alias;
+        c.info.relation = QString::fromUtf8(meta->getRelation(st, i));
+        c.info.scale = meta->getScale(st, i);
+        c.info.nullable = meta->isNullable(st, i);
+        c.info.length = static_cast<int>(c.byteLength);
+        switch (c.sqlType) {
+        case SQL_TEXT:
+        case SQL_VARYING:
+            if ((c.charset & 0xFF) == kCsOctets) {
+                c.info.type = ColumnType::Bytes;
+            } else {
+                c.info.type = ColumnType::Text;
+                c.info.length = static_cast<int>(c.byteLength) / bytesPerChar(c.charset);
+            }
+            break;
+        case SQL_SHORT:
+            c.info.type = c.info.scale ? ColumnType::Double : ColumnType::Int16;
+            break;
+        case SQL_LONG:
+            c.info.type = c.info.scale ? ColumnType::Double : ColumnType::Int32;
+            break;
+        case SQL_INT64:
+            c.info.type = c.info.scale ? ColumnType::Double : ColumnType::Int64;
+            break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            c.info.type = ColumnType::Double;
+            break;
+        case SQL_TYPE_DATE:
+            c.info.type = ColumnType::Date;
+            break;
+        case SQL_TYPE_TIME:
+            c.info.type = ColumnType::Time;
+            break;
+        case SQL_TIMESTAMP:
+            c.info.type = ColumnType::Timestamp;
+            break;
+        case SQL_BLOB:
+            c.info.type = c.subType == 1 ? ColumnType::TextBlob : ColumnType::Blob;
+            break;
+        case SQL_BOOLEAN:
+            c.info.type = ColumnType::Boolean;
+            break;
+        default:
+            c.info.type = ColumnType::Other;
+        }
+    }
+    return cols;
+}
+
+double scaled(int64_t v, int scale) {
+    double d = static_cast<double>(v);
+    for (int i = 0; i < -scale; ++i)
+        d /= 10.0;
+    return d;
+}
+
+QByteArray readBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra,
+                    const ISC_QUAD& id) {
+    QByteArray out;
+    IBlob* blob = att->openBlob(st, tra, const_cast<ISC_QUAD*>(&id), 0, nullptr);
+    try {
+        char buf[16384];
+        for (;;) {
+            unsigned got = 0;
+            int r = blob->getSegment(st, sizeof buf, buf, &got);
+            if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                out.append(buf, got);
+            else
+                break;
+        }
+        blob->close(st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return out;
+}
+
+ISC_QUAD writeBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra,
+                   const QByteArray& data) {
+    ISC_QUAD id{};
+    IBlob* blob = att->createBlob(st, tra, &id, 0, nullptr);
+    try {
+        const qsizetype chunk = 32768;
+        for (qsizetype pos = 0; pos < data.size(); pos += chunk) {
+            qsizetype len = qMin(chunk, data.size() - pos);
+            blob->putSegment(st, static_cast<unsigned>(len), data.constData() + pos);
+        }
+        blob->close(st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return id;
+}
+
+} // namespace
+
+struct StatementData {
+    Connection* con = nullptr;
+    Transaction* tra = nullptr;
+    IStatement* stmt = nullptr;
+    QString sql;
+    QStringList names;                  // per position, upper case
+    std::vector<Value> params;          // per position
+    IMessageMetadata* inMeta = nullptr; // as prepared
+    IMessageMetadata* outMeta = nullptr;
+    std::vector<Column> outCols;
+    std::vector<Column> inCols;
+    unsigned type = 0;
+    // Input message rebuilt for the kinds of the values set.
+    IMessageMetadata* curInMeta = nullptr;
+    QByteArray curInSig;
+
+    ~StatementData() {
+        if (curInMeta)
+            curInMeta->release();
+        if (inMeta)
+            inMeta->release();
+        if (outMeta)
+            outMeta->release();
+        if (stmt) {
+            Status st;
+            try {
+                stmt->free(&st);
+            } catch (const FbException&) {
+                stmt->release();
+            }
+        }
+    }
+
+    // Builds the input buffer; blobs are created in the current transaction.
+    IMessageMetadata* buildInput(ThrowStatusWrapper* st, std::vector<unsigned char>& buf);
+};
+
+IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
+                                            std::vector<unsigned char>& buf) {
+    const unsigned n = static_cast<unsigned>(inCols.size());
+    if (n == 0)
+        return nullptr;
+    const Charset cs = con->charset();
+    const unsigned connCs = cs == Charset::Utf8 ? kCsUtf8 : kCsWin1252;
+    // Encoded text per parameter, so its length can go into the metadata.
+    std::vector<QByteArray> text(n);
+    QByteArray sig;
+    for (unsigned i = 0; i < n; ++i) {
+        const Value& v = params[i];
+        const Column& c = inCols[i];
+        char k = static_cast<char>('A' + static_cast<int>(v.kind()));
+        if (c.sqlType == SQL_BLOB && (v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Bytes))
+            k = 'b';
+        else if (v.kind() == Value::Kind::Text)
+            text[i] = encodeText(v.toString(), cs);
+        else if (v.kind() == Value::Kind::Bytes)
+            text[i] = v.toBytes();
+        sig += k;
+        sig += QByteArray::number(text[i].size());
+        sig += ',';
+    }
+    if (!curInMeta || sig != curInSig) {
+        IMetadataBuilder* b = inMeta->getBuilder(st);
+        try {
+            for (unsigned i = 0; i < n; ++i) {
+                const Value& v = params[i];
+                const Column& c = inCols[i];
+                switch (v.kind()) {
+                case Value::Kind::Null:
+                    break; // declared type, null flag set
+                case Value::Kind::Int32:
+                    b->setType(st, i, SQL_LONG + 1);
+                    b->setLength(st, i, sizeof(ISC_LONG));
+                    b->setScale(st, i, 0);
+                    b->setSubType(st, i, 0);
+                    break;
+                case Value::Kind::Int64:
+                    b->setType(st, i, SQL_INT64 + 1);
+                    b->setLength(st, i, sizeof(ISC_INT64));
+                    b->setScale(st, i, 0);
+                    b->setSubType(st, i, 0);
+                    break;
+                case Value::Kind::Double:
+                    b->setType(st, i, SQL_DOUBLE + 1);
+                    b->setLength(st, i, sizeof(double));
+                    b->setScale(st, i, 0);
+                    b->setSubType(st, i, 0);
+                    break;
+                case Value::Kind::Date:
+                    b->setType(st, i, SQL_TYPE_DATE + 1);
+                    b->setLength(st, i, sizeof(ISC_DATE));
+                    b->setScale(st, i, 0);
+                    break;
+                case Value::Kind::Time:
+                    b->setType(st, i, SQL_TYPE_TIME + 1);
+                    b->setLength(st, i, sizeof(ISC_TIME));
+                    b->setScale(st, i, 0);
+                    break;
+                case Value::Kind::Timestamp:
+                    b->setType(st, i, SQL_TIMESTAMP + 1);
+                    b->setLength(st, i, sizeof(ISC_TIMESTAMP));
+                    b->setScale(st, i, 0);
+                    break;
+                case Value::Kind::Text:
+                case Value::Kind::Bytes:
+                    if (c.sqlType == SQL_BLOB)
+                        break; // written as a blob of the declared kind
+                    b->setType(st, i, SQL_VARYING + 1);
+                    b->setLength(st, i, static_cast<unsigned>(qMax<qsizetype>(text[i].size(), 1)));
+                    b->setCharSet(st, i, v.kind() == Value::Kind::Bytes ? kCsOctets : connCs);
+                    b->setScale(st, i, 0);
+                    b->setSubType(st, i, 0);
+                    break;
+                }
+            }
+            IMessageMetadata* m = b->getMetadata(st);
+            b->release();
+            if (curInMeta)
+                curInMeta->release();
+            curInMeta = m;
+            curInSig = sig;
+        } catch (...) {
+            b->release();
+            throw;
+        }
+    }
+    IMessageMetadata* m = curInMeta;
+    buf.assign(m->getMessageLength(st), 0);
+    for (unsigned i = 0; i < n; ++i) {
+        const Value& v = params[i];
+        unsigned off = m->getOffset(st, i);
+        auto* nul = reinterpret_cast<short*>(&buf[m->getNullOffset(st, i)]);
+        unsigned char* p = &buf[off];
+        *nul = v.isNull() ? -1 : 0;
+        switch (v.kind()) {
+        case Value::Kind::Null:
+            break;
+        case Value::Kind::Int32: {
+            ISC_LONG x = static_cast<ISC_LONG>(v.toInt64());
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case Value::Kind::Int64: {
+            ISC_INT64 x = v.toInt64();
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case Value::Kind::Double: {
+            double x = v.toDouble();
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case Value::Kind::Date: {
+            ISC_DATE x = toIscDate(v.toDate());
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case Value::Kind::Time: {
+            ISC_TIME x = toIscTime(v.toTime());
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case Value::Kind::Timestamp: {
+            QDateTime dt = v.toDateTime();
+            ISC_TIMESTAMP x{toIscDate(dt.date()), toIscTime(dt.time())};
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case Value::Kind::Text:
+        case Value::Kind::Bytes:
+            if (inCols[i].sqlType == SQL_BLOB) {
+                QByteArray data = v.kind() == Value::Kind::Text ? encodeText(v.toString(), cs)
+                                                                : v.toBytes();
+                ISC_QUAD id = writeBlob(st, con->data()->att, tra->data()->tra, data);
+                std::memcpy(p, &id, sizeof id);
+            } else {
+                auto len = static_cast<ISC_USHORT>(text[i].size());
+                std::memcpy(p, &len, sizeof len);
+                std::memcpy(p + sizeof len, text[i].constData(), len);
+            }
+            break;
+        }
+    }
+    return m;
+}
+
+Statement::Statement(Connection& c, Transaction& t, const QString& sql)
+    : d_(std::make_unique<StatementData>()) {
+    if (!c.isOpen())
+        throw Error(QStringLiteral("Keine offene Datenbankverbindung"));
+    d_->con = &c;
+    d_->tra = &t;
+    d_->sql = sql;
+    ParsedSql parsed = translateNamedParameters(sql);
+    d_->names = parsed.names;
+    Status st;
+    try {
+        const QByteArray text = parsed.sql.toUtf8();
+        d_->stmt = c.data()->att->prepare(&st, t.data()->tra, static_cast<unsigned>(text.size()),
+                                          text.constData(), SQL_DIALECT_V6,
+                                          IStatement::PREPARE_PREFETCH_METADATA);
+        d_->type = d_->stmt->getType(&st);
+        d_->inMeta = d_->stmt->getInputMetadata(&st);
+        d_->outMeta = d_->stmt->getOutputMetadata(&st);
+        d_->inCols = describe(&st, d_->inMeta);
+        d_->outCols = describe(&st, d_->outMeta);
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+    if (static_cast<qsizetype>(d_->inCols.size()) != d_->names.size()) {
+        // The engine saw parameters we did not (or the other way round);
+        // fall back to positions.
+        d_->names.clear();
+        for (size_t i = 0; i < d_->inCols.size(); ++i)
+            d_->names << QString();
+    }
+    d_->params.assign(d_->inCols.size(), Value());
+}
+
+Statement::~Statement() = default;
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
+
+Statement& Statement::set(const QString& name, const Value& v) {
+    const QString key = (name.startsWith(QLatin1Char(':')) ? name.mid(1) : name).toUpper();
+    bool found = false;
+    for (qsizetype i = 0; i < d_->names.size(); ++i)
+        if (d_->names[i] == key) {
+            d_->params[static_cast<size_t>(i)] = v;
+            found = true;
+        }
+    if (!found)
+        throw Error(QStringLiteral("Unbekannter Parameter: ") + name);
+    return *this;
+}
+
+Statement& Statement::set(int position, const Value& v) {
+    if (position < 0 || position >= static_cast<int>(d_->params.size()))
+        throw Error(QStringLiteral("Parameterposition außerhalb des Bereichs: %1").arg(position));
+    d_->params[static_cast<size_t>(position)] = v;
+    return *this;
+}
+
+void Statement::clearParams() {
+    for (auto& p : d_->params)
+        p = Value();
+}
+
+QStringList Statement::parameterNames() const {
+    QStringList out;
+    for (const QString& n : d_->names)
+        if (!n.isEmpty() && !out.contains(n))
+            out << n;
+    return out;
+}
+
+int Statement::parameterCount() const { return static_cast<int>(d_->params.size()); }
+
+bool Statement::isSelect() const {
+    return d_->type == isc_info_sql_stmt_select ||
+           d_->type == isc_info_sql_stmt_select_for_upd;
+}
+
+std::vector<ColumnInfo> Statement::columns() const {
+    std::vector<ColumnInfo> out;
+    for (const auto& c : d_->outCols)
+        out.push_back(c.info);
+    return out;
+}
+
+Transaction& Statement::transaction() const { return *d_->tra; }
+void Statement::setTransaction(Transaction& t) { d_->tra = &t; }
+
+int64_t Statement::execute() {
+    if (!d_->tra->isActive())
+        throw Error(QStringLiteral("Die Transaktion ist nicht aktiv"));
+    Status st;
+    try {
+        std::vector<unsigned char> in;
+        IMessageMetadata* inMeta = d_->buildInput(&st, in);
+        std::vector<unsigned char> out;
+        if (d_->outMeta && !d_->outCols.empty())
+            out.assign(d_->outMeta->getMessageLength(&st), 0);
+        d_->stmt->execute(&st, d_->tra->data()->tra, inMeta, in.empty() ? nullptr : in.data(),
+                          out.empty() ? nullptr : d_->outMeta,
+                          out.empty() ? nullptr : out.data());
+        if (d_->type == isc_info_sql_stmt_ddl)
+            return 0;
+        return static_cast<int64_t>(d_->stmt->getAffectedRecords(&st));
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Result set
+
+struct ResultSetData {
+    StatementData* stmt = nullptr;
+    IResultSet* rs = nullptr;
+    std::vector<Column> cols;
+    std::vector<ColumnInfo> infos;
+    std::vector<unsigned char> buf;
+    bool atRow = false;
+
+    ~ResultSetData() { close(); }
+    void close() {
+        if (!rs)
+            return;
+        Status st;
+        try {
+            rs->close(&st);
+        } catch (const FbException&) {
+            rs->release();
+        }
+        rs = nullptr;
+    }
+};
+
+ResultSet Statement::query() {
+    if (!d_->tra->isActive())
+        throw Error(QStringLiteral("Die Transaktion ist nicht aktiv"));
+    auto r = std::make_unique<ResultSetData>();
+    r->stmt = d_.get();
+    r->cols = d_->outCols;
+    for (const auto& c : r->cols)
+        r->infos.push_back(c.info);
+    Status st;
+    try {
+        std::vector<unsigned char> in;
+        IMessageMetadata* inMeta = d_->buildInput(&st, in);
+        r->rs = d_->stmt->openCursor(&st, d_->tra->data()->tra, inMeta,
+                                     in.empty() ? nullptr : in.data(), d_->outMeta, 0);
+        r->buf.assign(d_->outMeta->getMessageLength(&st), 0);
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+    return ResultSet(std::move(r));
+}
+
+ResultSet::ResultSet() = default;
+ResultSet::ResultSet(std::unique_ptr<ResultSetData> d) : d_(std::move(d)) {}
+ResultSet::~ResultSet() = default;
+ResultSet::ResultSet(ResultSet&&) noexcept = default;
+ResultSet& ResultSet::operator=(ResultSet&&) noexcept = default;
+
+bool ResultSet::next() {
+    if (!d_ || !d_->rs)
+        return false;
+    Status st;
+    try {
+        d_->atRow = d_->rs->fetchNext(&st, d_->buf.data()) == IStatus::RESULT_OK;
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+    if (!d_->atRow)
+        d_->close();
+    return d_->atRow;
+}
+
+void ResultSet::close() {
+    if (d_)
+        d_->close();
+}
+
+int ResultSet::columnCount() const { return d_ ? static_cast<int>(d_->cols.size()) : 0; }
+
+const std::vector<ColumnInfo>& ResultSet::columns() const {
+    static const std::vector<ColumnInfo> none;
+    return d_ ? d_->infos : none;
+}
+
+int ResultSet::indexOf(const QString& name) const {
+    if (!d_)
+        return -1;
+    for (size_t i = 0; i < d_->cols.size(); ++i)
+        if (d_->cols[i].info.alias.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    for (size_t i = 0; i < d_->cols.size(); ++i)
+        if (d_->cols[i].info.name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool ResultSet::isNull(int i) const {
+    if (!d_ || !d_->atRow || i < 0 || i >= columnCount())
+        return true;
+    const Column& c = d_->cols[static_cast<size_t>(i)];
+    short nul;
+    std::memcpy(&nul, &d_->buf[c.nullOffset], sizeof nul);
+    return nul != 0;
+}
+
+Value ResultSet::value(int i) const {
+    if (isNull(i))
+        return {};
+    const Column& c = d_->cols[static_cast<size_t>(i)];
+    const unsigned char* p = &d_->buf[c.offset];
+    const Charset cs = d_->stmt->con->charset();
+    switch (c.sqlType) {
+    case SQL_TEXT:
+        if ((c.charset & 0xFF) == kCsOctets)
+            return Value(QByteArray(reinterpret_cast<const char*>(p), c.byteLength));
+        {
+            // Fixed-width text comes padded with blanks; the padding is not data.
+            unsigned len = c.byteLength;
+            while (len > 0 && p[len - 1] == ' ')
+                --len;
+            return Value(decodeText(reinterpret_cast<const char*>(p), len, cs));
+        }
+    case SQL_VARYING: {
+        ISC_USHORT len;
+        std::memcpy(&len, p, sizeof len);
+        const char* s = reinterpret_cast<const char*>(p + sizeof len);
+        if ((c.charset & 0xFF) == kCsOctets)
+            return Value(QByteArray(s, len));
+        return Value(decodeText(s, len, cs));
+    }
+    case SQL_SHORT: {
+        int16_t x;
+        std::memcpy(&x, p, sizeof x);
+        return c.info.scale ? Value(scaled(x, c.info.scale)) : Value(static_cast<int>(x));
+    }
+    case SQL_LONG: {
+        int32_t x;
+        std::memcpy(&x, p, sizeof x);
+        return c.info.scale ? Value(scaled(x, c.info.scale)) : Value(static_cast<int>(x));
+    }
+    case SQL_INT64: {
+        int64_t x;
+        std::memcpy(&x, p, sizeof x);
+        return c.info.scale ? Value(scaled(x, c.info.scale)) : Value(x);
+    }
+    case SQL_FLOAT: {
+        float x;
+        std::memcpy(&x, p, sizeof x);
+        return Value(static_cast<double>(x));
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double x;
+        std::memcpy(&x, p, sizeof x);
+        return Value(x);
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE x;
+        std::memcpy(&x, p, sizeof x);
+        return Value(fromIscDate(x));
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME x;
+        std::memcpy(&x, p, sizeof x);
+        return Value(fromIscTime(x));
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP x;
+        std::memcpy(&x, p, sizeof x);
+        return Value(QDateTime(fromIscDate(x.timestamp_date), fromIscTime(x.timestamp_time)));
+    }
+    case SQL_BOOLEAN:
+        return Value(static_cast<int>(*p != 0));
+    case SQL_BLOB: {
+        Blob b = blob(i);
+        if (c.subType == 1)
+            return Value(b.readText());
+        return Value(b.readBytes());
+    }
+    default:
+        throw Error(QStringLiteral("Nicht unterstützter Spaltentyp in Spalte ") + c.info.name);
+    }
+}
+
+Value ResultSet::value(const QString& name) const {
+    int i = indexOf(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Unbekannte Spalte: ") + name);
+    return value(i);
+}
+
+Blob ResultSet::blob(int i) const {
+    if (isNull(i))
+        return {};
+    const Column& c = d_->cols[static_cast<size_t>(i)];
+    if (c.sqlType != SQL_BLOB)
+        throw Error(QStringLiteral("Spalte ist kein Blob: ") + c.info.name);
+    QByteArray id(reinterpret_cast<const char*>(&d_->buf[c.offset]), sizeof(ISC_QUAD));
+    return Blob(d_->stmt->tra, id, c.subType == 1);
+}
+
+QByteArray Blob::readBytes() const {
+    if (isNull())
+        return {};
+    if (!tra_ || !tra_->isActive())
+        throw Error(QStringLiteral("Die Transaktion des Blobs ist beendet"));
+    ISC_QUAD q;
+    std::memcpy(&q, id_.constData(), sizeof q);
+    Status st;
+    try {
+        return readBlob(&st, tra_->connection().data()->att, tra_->data()->tra, q);
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+QString Blob::readText() const {
+    if (isNull())
+        return {};
+    const QByteArray bytes = readBytes();
+    return decodeText(bytes.constData(), static_cast<unsigned>(bytes.size()),
+                      tra_->connection().charset());
+}
+
+Value queryValue(Connection& c, const QString& sql,
+                 const std::vector<std::pair<QString, Value>>& params) {
+    Transaction t(c, {.readOnly = true});
+    Statement s(c, t, sql);
+    for (const auto& [n, v] : params)
+        s.set(n, v);
+    ResultSet rs = s.query();
+    Value v = rs.next() ? rs.value(0) : Value();
+    rs.close();
+    t.commit();
+    return v;
+}
+
+} // namespace fb

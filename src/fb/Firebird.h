@@ -1,0 +1,223 @@
+#pragma once
+
+// Thin RAII layer over Firebird's object-oriented client API. Nothing outside
+// src/fb includes the Firebird headers; everything else talks to these types.
+
+#include "fb/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace fb {
+
+// A failure reported by Firebird (or by this layer). Keeps the first ISC error
+// code and Firebird's formatted text.
+class Error : public std::runtime_error {
+public:
+    Error(const QString& text, long code = 0, int sqlCode = 0)
+        : std::runtime_error(text.toStdString()), text_(text), code_(code), sqlCode_(sqlCode) {}
+    const QString& text() const { return text_; }
+    long code() const { return code_; }
+    int sqlCode() const { return sqlCode_; }
+
+private:
+    QString text_;
+    long code_;
+    int sqlCode_;
+};
+
+// Some ISC codes the program reacts to.
+namespace codes {
+constexpr long lockConflict = 335544345;       // isc_lock_conflict
+constexpr long deadlock = 335544336;           // isc_deadlock
+constexpr long updateConflict = 335544451;     // isc_update_conflict
+constexpr long stringTruncation = 335544914;   // isc_string_truncation
+constexpr long arithExcept = 335544321;        // isc_arith_except
+constexpr long dsqlError = 335544569;          // isc_dsql_error
+constexpr long ioError = 335544344;            // isc_io_error
+constexpr long badDbFormat = 335544323;        // isc_bad_db_format
+constexpr long networkError = 335544721;       // isc_network_error
+constexpr long notNull = 335544347;            // isc_not_valid
+} // namespace codes
+
+enum class Charset { Utf8, Win1252 };
+
+struct ConnectionParams {
+    // Local file path (embedded engine), or "host:path" / "host/port:path" for
+    // a server.
+    QString database;
+    QString user;
+    QString password;
+    Charset charset = Charset::Utf8;
+};
+
+struct ConnectionData;
+struct TransactionData;
+struct StatementData;
+struct ResultSetData;
+
+class Transaction;
+class Statement;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(Connection&&) noexcept;
+    Connection& operator=(Connection&&) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    static Connection attach(const ConnectionParams& p);
+    // Creates a new database with the connection charset as its default
+    // character set; fails if the file exists.
+    static Connection create(const ConnectionParams& p, int pageSize = 8192);
+
+    bool isOpen() const;
+    void close();
+    const ConnectionParams& params() const;
+    Charset charset() const;
+    bool isRemote() const;
+
+    // Runs one statement in a transaction of its own and commits it.
+    int64_t execute(const QString& sql, const std::vector<std::pair<QString, Value>>& params = {});
+
+    ConnectionData* data() const { return d_.get(); }
+
+private:
+    std::unique_ptr<ConnectionData> d_;
+};
+
+struct TransactionOptions {
+    bool readOnly = false;
+    // Wait this many seconds for a locked row; 0 = fail at once, -1 = forever.
+    int lockTimeout = 10;
+    bool snapshot = false; // read committed otherwise
+};
+
+class Transaction {
+public:
+    explicit Transaction(Connection& c, TransactionOptions o = {});
+    ~Transaction(); // rolls back when still active
+    Transaction(Transaction&&) noexcept;
+    Transaction& operator=(Transaction&&) noexcept;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    void commitRetaining();
+    bool isActive() const;
+    Connection& connection() const;
+    TransactionData* data() const { return d_.get(); }
+
+private:
+    std::unique_ptr<TransactionData> d_;
+};
+
+enum class ColumnType { Text, Int16, Int32, Int64, Double, Date, Time, Timestamp, TextBlob, Blob,
+                        Bytes, Boolean, Other };
+
+struct ColumnInfo {
+    QString name;     // field name (or alias when there is no field)
+    QString alias;
+    QString relation; // table it comes from, if any
+    ColumnType type = ColumnType::Other;
+    int length = 0;   // characters for text, bytes otherwise
+    int scale = 0;
+    bool nullable = true;
+};
+
+class ResultSet;
+
+// A text or binary blob that is read only when asked for.
+class Blob {
+public:
+    Blob() = default;
+    Blob(Transaction* t, const QByteArray& id, bool text) : tra_(t), id_(id), text_(text) {}
+    bool isNull() const { return id_.isEmpty(); }
+    QByteArray readBytes() const;
+    QString readText() const;
+    const QByteArray& id() const { return id_; }
+
+private:
+    Transaction* tra_ = nullptr;
+    QByteArray id_;
+    bool text_ = true;
+};
+
+class Statement {
+public:
+    Statement(Connection& c, Transaction& t, const QString& sql);
+    ~Statement();
+    Statement(Statement&&) noexcept;
+    Statement& operator=(Statement&&) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Named parameters (":P1", ":Kennzeichen"), case-insensitive; a name may
+    // appear several times. Positional "?" parameters are numbered from 0.
+    Statement& set(const QString& name, const Value& v);
+    Statement& set(int position, const Value& v);
+    void clearParams();
+    QStringList parameterNames() const;  // distinct, in order of appearance
+    int parameterCount() const;          // positions
+
+    // Runs a non-select statement; returns the number of affected rows.
+    int64_t execute();
+    // Opens a cursor over a select statement.
+    ResultSet query();
+    bool isSelect() const;
+    std::vector<ColumnInfo> columns() const;
+    Transaction& transaction() const;
+    void setTransaction(Transaction& t);
+    StatementData* data() const { return d_.get(); }
+
+private:
+    std::unique_ptr<StatementData> d_;
+};
+
+class ResultSet {
+public:
+    ResultSet();
+    explicit ResultSet(std::unique_ptr<ResultSetData> d);
+    ~ResultSet();
+    ResultSet(ResultSet&&) noexcept;
+    ResultSet& operator=(ResultSet&&) noexcept;
+
+    bool next();
+    void close();
+    int columnCount() const;
+    const std::vector<ColumnInfo>& columns() const;
+    int indexOf(const QString& name) const; // -1 when missing
+    // Text blobs are read here; use blob() to read them later instead.
+    Value value(int i) const;
+    Value value(const QString& name) const;
+    Blob blob(int i) const;
+    bool isNull(int i) const;
+
+private:
+    std::unique_ptr<ResultSetData> d_;
+};
+
+// Translates named parameters to positional ones, leaving text in quotes and
+// comments alone. Returns the new statement text and the name per position.
+struct ParsedSql {
+    QString sql;
+    QStringList names;
+};
+ParsedSql translateNamedParameters(const QString& sql);
+
+// Whether a database string names a server ("host:path", "host/port:path")
+// rather than a file of this machine.
+bool isRemoteDatabase(const QString& database);
+
+// Convenience: first column of the first row, or null.
+Value queryValue(Connection& c, const QString& sql,
+                 const std::vector<std::pair<QString, Value>>& params = {});
+
+} // namespace fb

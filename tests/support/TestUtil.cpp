@@ -1,0 +1,41 @@
+#include "support/TestUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace testutil {
+
+::testing::AssertionResult fbOk(const std::function<void()>& f) {
+    try {
+        f();
+        return ::testing::AssertionSuccess();
+    } catch (const fb::Error& e) {
+        return ::testing::AssertionFailure()
+               << "Firebird error " << e.code() << ": " << e.text().toStdString();
+    } catch (const std::exception& e) {
+        return ::testing::AssertionFailure() << "exception: " << e.what();
+    }
+}
+
+fb::ConnectionParams embedded(const QString& path, fb::Charset cs) {
+    fb::ConnectionParams p;
+    p.database = path;
+    p.user = QStringLiteral("SYSDBA");
+    p.charset = cs;
+    return p;
+}
+
+QString testServer() { return qEnvironmentVariable("FB_TEST_SERVER"); }
+QString testServerDataDir() { return qEnvironmentVariable("FB_TEST_DATADIR"); }
+
+QString writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(content);
+    return path;
+}
+
+} // namespace testutil

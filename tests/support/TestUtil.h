@@ -1,0 +1,32 @@
+#pragma once
+
+// Helpers shared by the tests: temporary folders, Firebird errors printed in
+// full when a check fails.
+
+#include "fb/Firebird.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace testutil {
+
+// Runs f; a Firebird error fails the test with the database's own text.
+::testing::AssertionResult fbOk(const std::function<void()>& f);
+
+// Connection parameters for an embedded database file in dir.
+fb::ConnectionParams embedded(const QString& path, fb::Charset cs = fb::Charset::Utf8);
+
+// The server the test script started, if any (FB_TEST_SERVER, e.g.
+// "127.0.0.1/30550") and its data folder (FB_TEST_DATADIR).
+QString testServer();
+QString testServerDataDir();
+
+QString writeFile(const QString& path, const QByteArray& content);
+
+} // namespace testutil
+
+#define FB_OK(stmt) ASSERT_TRUE(::testutil::fbOk([&] { stmt; }))
