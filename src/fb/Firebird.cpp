@@ -162,6 +162,18 @@ void Connection::close() {
     d_->att = nullptr;
 }
 
+void Connection::dropDatabase() {
+    if (!isOpen())
+        throw Error(QStringLiteral("Keine offene Datenbankverbindung"));
+    Status st;
+    try {
+        d_->att->dropDatabase(&st);
+        d_->att = nullptr;
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
 const ConnectionParams& Connection::params() const { return d_->params; }
 Charset Connection::charset() const { return d_->params.charset; }
 

@@ -79,6 +79,8 @@ public:
 
     bool isOpen() const;
     void close();
+    // Deletes the database file of this connection and closes it.
+    void dropDatabase();
     const ConnectionParams& params() const;
     Charset charset() const;
     bool isRemote() const;

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the commands of fuhrpark-cli share: output, argument parsing and the
+// connection to the databases through the same start-up as the program.
+
+#include "data/Verbindungen.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <optional>
+
+QTextStream& aus();    // stdout, UTF-8
+QTextStream& fehler(); // stderr, UTF-8
+
+// Start-up as the desktop program does it; on failure prints the start-up
+// message (and the cause on a second line) and returns nothing.
+std::optional<Datenbankverbindungen> cliVerbinden();
+
+// Simple option parsing: "--name wert" pairs and "--schalter" flags.
+class Argumente {
+public:
+    Argumente(const QStringList& args, const QStringList& mitWert, const QStringList& schalter);
+    bool ok() const { return fehlerText_.isEmpty(); }
+    const QString& fehlerText() const { return fehlerText_; }
+    std::optional<QString> wert(const QString& name) const;
+    bool schalter(const QString& name) const { return schalter_.contains(name); }
+    const QStringList& positionell() const { return positionell_; }
+
+private:
+    QMap<QString, QString> werte_;
+    QStringList schalter_;
+    QStringList positionell_;
+    QString fehlerText_;
+};

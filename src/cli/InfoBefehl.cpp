@@ -1,0 +1,24 @@
+#include "cli/Befehle.h"
+#include "cli/CliGemeinsam.h"
+
+int befehlInfo(const QStringList& args) {
+    if (!args.isEmpty()) {
+        fehler() << "Aufruf: fuhrpark-cli info\n";
+        return 2;
+    }
+    auto v = cliVerbinden();
+    if (!v)
+        return 1;
+    const char* modi[] = {"LOKAL/U", "LOKAL/C", "LOKAL/P", "Server"};
+    aus() << "Modus: " << modi[static_cast<int>(v->orte.modus)] << "\n"
+          << "Hauptdatenbank: " << v->orte.hauptdatenbank << "\n"
+          << "Private Datenbank: " << v->orte.privatdatenbank << "\n"
+          << "Fahrzeuge: "
+          << fb::queryValue(v->haupt, QStringLiteral("SELECT COUNT(*) FROM STAMMDATEN")).toInt()
+          << "\n"
+          << "Arbeitsplatz: "
+          << fb::queryValue(v->privat, QStringLiteral("SELECT ARBEITSSTATIONSNAME FROM SYSTEMPRV"))
+                 .toString()
+          << "\n";
+    return 0;
+}
