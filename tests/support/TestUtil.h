@@ -29,4 +29,4 @@ QString writeFile(const QString& path, const QByteArray& content);
 
 } // namespace testutil
 
-#define FB_OK(stmt) ASSERT_TRUE(::testutil::fbOk([&] { stmt; }))
+#define FB_OK(...) ASSERT_TRUE(::testutil::fbOk([&] { __VA_ARGS__; }))

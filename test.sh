@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test, the server-mode tests included.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
+
+# A private Firebird server on a free loopback port for the server-mode tests.
+port=""
+for p in $(seq 30550 30650); do
+  if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then port=$p; break; fi
+done
+[ -n "$port" ] || { echo "Kein freier Port für den Test-Server" >&2; exit 1; }
+work=$(mktemp -d)
+trap './scripts/fbserver.sh stop "$work/fbserver"; rm -rf "$work"' EXIT
+./scripts/fbserver.sh start "$work/fbserver" "$port" > "$work/server.env"
+set -a
+# shellcheck disable=SC1091
+. "$work/server.env"
+set +a
+export FUHRPARK_SERVERTESTS=1
+
+ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"

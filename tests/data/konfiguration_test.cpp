@@ -1,0 +1,312 @@
+#include "data/Konfiguration.h"
+#include "data/Verbindungen.h"
+#include "support/TestDatenbanken.h"
+#include "support/TestUtil.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString S = QDir::separator();
+
+class FuhrpiniTest : public ::testing::Test {
+protected:
+    QString pub() const { return QDir::toNativeSeparators(dir.filePath("pub")) + S; }
+    QString prog() const { return QDir::toNativeSeparators(dir.filePath("prog")) + S; }
+    void oeffentlich(const QByteArray& inhalt) {
+        testutil::writeFile(dir.filePath("pub/Tevano/Fuhrpini.txt"), inhalt);
+    }
+    void programm(const QByteArray& inhalt) {
+        testutil::writeFile(dir.filePath("prog/Fuhrpini.txt"), inhalt);
+    }
+    std::optional<FuhrpiniInhalt> lesen(StartFehler* f = nullptr) {
+        QDir().mkpath(dir.filePath("pub"));
+        QDir().mkpath(dir.filePath("prog"));
+        return FuhrpiniLesen(pub(), prog(), f);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(FuhrpiniTest, PublicFolderWinsOverProgramFolder) {
+    programm("LOKAL/U\r\n");
+    oeffentlich("LOKAL/C\r\n");
+    auto i = lesen();
+    ASSERT_TRUE(i);
+    EXPECT_EQ(i->zeilen[0], "LOKAL/C");
+    EXPECT_TRUE(i->datei.startsWith(pub()));
+}
+
+TEST_F(FuhrpiniTest, ProgramFolderOnlyWhenThePublicFileIsMissing) {
+    programm("LOKAL/U\r\n");
+    auto i = lesen();
+    ASSERT_TRUE(i);
+    EXPECT_EQ(i->zeilen[0], "LOKAL/U");
+    // A folder in the file's place is no file: the program folder is used.
+    QDir().mkpath(dir.filePath("pub/Tevano/Fuhrpini.txt"));
+    i = lesen();
+    ASSERT_TRUE(i);
+    EXPECT_EQ(i->zeilen[0], "LOKAL/U");
+}
+
+TEST_F(FuhrpiniTest, MissingEverywhereGivesTheNotFoundMessage) {
+    StartFehler f;
+    EXPECT_FALSE(lesen(&f));
+    EXPECT_EQ(f.meldung,
+              "Fuhrpini.txt - Datei wurde nicht gefunden - Programm kannn nicht gestartet werden");
+}
+
+TEST_F(FuhrpiniTest, BinaryContentIsAReadError) {
+    oeffentlich(QByteArray("LOK\0AL/C\r\n", 10));
+    StartFehler f;
+    EXPECT_FALSE(lesen(&f));
+    EXPECT_EQ(f.meldung,
+              "Fehler beim Lesen der Datei Fuhrpini.txt - Programm kannn nicht gestartet werden");
+}
+
+TEST(FuhrpiniZeilen, LineEndsAndNoTrimming) {
+    struct Fall {
+        QByteArray inhalt;
+        QStringList zeilen;
+    };
+    const Fall faelle[] = {
+        {"LOKAL/P\r\n D:\\Daten \r\n3\r\n4\r\n5\r\n6\r\n", {"LOKAL/P", " D:\\Daten ", "3", "4", "5"}},
+        {"server\n/srv/db/F.GDB\n", {"server", "/srv/db/F.GDB", "", "", ""}},
+        {"LOKAL/U", {"LOKAL/U", "", "", "", ""}},
+        {"LOKAL/U \r\n", {"LOKAL/U ", "", "", "", ""}},
+        {"", {"", "", "", "", ""}},
+        {"a\r\n\r\nc", {"a", "", "c", "", ""}},
+        // 8-bit text in the workstation's code page.
+        {"LOKAL/P\r\nD:\\Fuhrpark M\xfc" "nchen\r\n", {"LOKAL/P", QString::fromUtf8("D:\\Fuhrpark München"), "", "", ""}},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(FuhrpiniZeilen(f.inhalt), f.zeilen) << f.inhalt.toStdString();
+}
+
+TEST(Datenbankorte, ModeTable) {
+    const QString pub = S + "pub" + S, prog = S + "prog" + S;
+    const QString tev = "Tevano" + S + "Datenbk" + S;
+    struct Fall {
+        QStringList zeilen;
+        Verbindungsmodus modus;
+        QString haupt, privat;
+    };
+    const Fall faelle[] = {
+        {{"LOKAL/U"}, Verbindungsmodus::LokalU, prog + "Datenbk" + S + "FUHRPARK.GDB",
+         prog + "Datenbk" + S + "FUHRPARKPRV.GDB"},
+        {{"lokal/u", "egal"}, Verbindungsmodus::LokalU, prog + "Datenbk" + S + "FUHRPARK.GDB",
+         prog + "Datenbk" + S + "FUHRPARKPRV.GDB"},
+        {{"Lokal/C"}, Verbindungsmodus::LokalC, pub + tev + "FUHRPARK.GDB",
+         pub + tev + "FUHRPARKPRV.GDB"},
+        {{"LOKAL/P", "D:\\Daten"}, Verbindungsmodus::LokalP, "D:\\Daten" + S + "FUHRPARK.GDB",
+         "D:\\Daten" + S + "FUHRPARKPRV.GDB"},
+        {{"LOKAL/U ", "/srv/F.GDB"}, Verbindungsmodus::Server, "LOKAL/U :/srv/F.GDB",
+         pub + tev + "FUHRPARKPRV.GDB"},
+        {{"fbserver", "/daten/FUHRPARK.GDB"}, Verbindungsmodus::Server,
+         "fbserver:/daten/FUHRPARK.GDB", pub + tev + "FUHRPARKPRV.GDB"},
+        {{"10.0.0.5/3051", "C:\\FP\\FUHRPARK.GDB"}, Verbindungsmodus::Server,
+         "10.0.0.5/3051:C:\\FP\\FUHRPARK.GDB", pub + tev + "FUHRPARKPRV.GDB"},
+    };
+    for (const auto& f : faelle) {
+        QStringList z = f.zeilen;
+        while (z.size() < 5)
+            z << QString();
+        const Datenbankorte o = DatenbankorteErmitteln(z, pub, prog);
+        EXPECT_EQ(o.modus, f.modus) << z[0].toStdString();
+        EXPECT_EQ(o.hauptdatenbank, f.haupt) << z[0].toStdString();
+        EXPECT_EQ(o.privatdatenbank, f.privat) << z[0].toStdString();
+        EXPECT_FALSE(fb::isRemoteDatabase(o.privatdatenbank));
+        EXPECT_EQ(fb::isRemoteDatabase(o.hauptdatenbank), f.modus == Verbindungsmodus::Server)
+            << o.hauptdatenbank.toStdString();
+    }
+}
+
+class Umgebung {
+public:
+    Umgebung(const char* name, const QByteArray& wert) : name_(name) {
+        alt_ = qgetenv(name);
+        gesetzt_ = qEnvironmentVariableIsSet(name);
+        if (wert.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, wert);
+    }
+    ~Umgebung() {
+        if (gesetzt_)
+            qputenv(name_, alt_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray alt_;
+    bool gesetzt_;
+};
+
+TEST(Anmeldung, InstallationSettingsAndTheirOverride) {
+    QTemporaryDir dir;
+    const QString pub = dir.path() + S;
+    Umgebung u1("ISC_USER", QByteArray()), u2("ISC_PASSWORD", QByteArray());
+    Anmeldung a = AnmeldungLesen(pub);
+    EXPECT_EQ(a.benutzer, "SYSDBA");
+    EXPECT_EQ(a.passwort, "");
+    testutil::writeFile(dir.filePath("Tevano/Datenbank.ini"),
+                        "[Datenbank]\nBenutzer=FUHRPARK\nPasswort=geheim\n");
+    a = AnmeldungLesen(pub);
+    EXPECT_EQ(a.benutzer, "FUHRPARK");
+    EXPECT_EQ(a.passwort, "geheim");
+    Umgebung u3("ISC_USER", "ANDERER"), u4("ISC_PASSWORD", "x");
+    a = AnmeldungLesen(pub);
+    EXPECT_EQ(a.benutzer, "ANDERER");
+    EXPECT_EQ(a.passwort, "x");
+
+    // Local modes send no password; server mode sends it.
+    Datenbankorte lokal;
+    lokal.modus = Verbindungsmodus::LokalC;
+    EXPECT_EQ(HauptverbindungParameter(lokal, a).password, "");
+    Datenbankorte server;
+    server.modus = Verbindungsmodus::Server;
+    EXPECT_EQ(HauptverbindungParameter(server, a).password, "x");
+    EXPECT_EQ(HauptverbindungParameter(server, a).charset, fb::Charset::Utf8);
+    EXPECT_EQ(PrivatverbindungParameter(server, a).charset, fb::Charset::Win1252);
+}
+
+TEST(OeffentlicheDokumente, OverriddenAndCreatedWithTrailingSeparator) {
+    QTemporaryDir dir;
+    const QString ziel = dir.filePath("neu/oeffentlich");
+    Umgebung u("TEVANO_PUBLIC_DIR", ziel.toLocal8Bit());
+    const QString o = OeffentlicheDokumente();
+    EXPECT_EQ(o, QDir::toNativeSeparators(ziel) + S);
+    EXPECT_TRUE(QFileInfo(ziel).isDir());
+    // A file in the folder's place: the folder cannot be determined.
+    const QString datei = testutil::writeFile(dir.filePath("datei"), "x");
+    Umgebung u2("TEVANO_PUBLIC_DIR", datei.toLocal8Bit());
+    EXPECT_EQ(OeffentlicheDokumente(), "");
+}
+
+class StartTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(db.ok()) << db.fehler().toStdString(); }
+    std::optional<Datenbankverbindungen> starten(StartFehler* f) {
+        db.haupt().close();
+        db.privat().close();
+        return VerbindungenHerstellen(db.startorte(), f);
+    }
+    TestDatenbanken db;
+};
+
+TEST_F(StartTest, ConnectsBothDatabases) {
+    StartFehler f;
+    auto v = starten(&f);
+    ASSERT_TRUE(v) << f.ursache.toStdString();
+    EXPECT_EQ(v->orte.modus, Verbindungsmodus::LokalC);
+    EXPECT_EQ(v->haupt.charset(), fb::Charset::Utf8);
+    EXPECT_EQ(v->privat.charset(), fb::Charset::Win1252);
+    EXPECT_EQ(fb::queryValue(v->privat, "SELECT ARBEITSSTATIONSNAME FROM SYSTEMPRV").toString(),
+              "TESTPLATZ");
+}
+
+TEST_F(StartTest, FailuresGiveTheirMessages) {
+    struct Fall {
+        const char* was;
+        std::function<void()> vorbereiten;
+        QString meldung;
+    };
+    const Fall faelle[] = {
+        {"main database missing", [&] { QFile::remove(db.hauptPfad()); },
+         "Keine Verbindung zur Datenbank, Fehlercode: "},
+        {"private database is no database",
+         [&] { testutil::writeFile(db.privatPfad(), QByteArray(8192, 'x')); },
+         "Keine Verbindung zur Datenbank, Fehlercode: "},
+        {"a start-up table missing in the main database",
+         [&] { db.haupt().execute("DROP TABLE BENUTZER"); },
+         "Keine Verbindung zur Server-Datenbank, Fehlercode: "},
+        {"settings table missing in the private database",
+         [&] { db.privat().execute("DROP TABLE SYSTEMPRV"); },
+         "Keine Verbindung zur lokalen Datenbank, Fehlercode: "},
+    };
+    for (const auto& fall : faelle) {
+        TestDatenbanken frisch;
+        ASSERT_TRUE(frisch.ok());
+        std::swap(db, frisch);
+        FB_OK(fall.vorbereiten());
+        StartFehler f;
+        EXPECT_FALSE(starten(&f)) << fall.was;
+        EXPECT_EQ(f.meldung, fall.meldung) << fall.was;
+        EXPECT_FALSE(f.ursache.isEmpty()) << fall.was;
+    }
+}
+
+TEST_F(StartTest, AServerThatDoesNotAnswer) {
+    // Port 1 on the loopback address: nobody listens there.
+    testutil::writeFile(db.oeffentlich() + "Tevano/Fuhrpini.txt",
+                        "127.0.0.1/1\r\n/daten/FUHRPARK.GDB\r\n");
+    StartFehler f;
+    EXPECT_FALSE(starten(&f));
+    EXPECT_EQ(f.meldung, "Keine Verbindung zur Datenbank, Fehlercode: ");
+}
+
+// The command line reports start-up failures and refuses to overwrite.
+QString cli(const QStringList& args, const QString& pub, int* rc, QString* err = nullptr) {
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("TEVANO_PUBLIC_DIR", pub);
+    p.setProcessEnvironment(env);
+    p.start(FUHRPARK_CLI_PATH, args);
+    p.waitForFinished(60000);
+    *rc = p.exitCode();
+    if (err)
+        *err = QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray pruefsumme(const QString& pfad) {
+    QFile f(pfad);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST(InitDb, CreatesBothOnceAndNeverTouchesAnExistingFile) {
+    QTemporaryDir dir;
+    const QString pub = dir.path();
+    int rc = 0;
+    QString err;
+    cli({"info"}, pub, &rc, &err);
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(err.startsWith(
+        "Fuhrpini.txt - Datei wurde nicht gefunden - Programm kannn nicht gestartet werden\n"))
+        << err.toStdString();
+
+    testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "lokal/c\r\n");
+    cli({"init-db", "--arbeitsplatz", "PLATZ-1"}, pub, &rc, &err);
+    ASSERT_EQ(rc, 0) << err.toStdString();
+    QString out = cli({"info"}, pub, &rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(out.contains("Arbeitsplatz: PLATZ-1")) << out.toStdString();
+
+    const QString haupt = dir.filePath("Tevano/Datenbk/FUHRPARK.GDB");
+    const QByteArray vorher = pruefsumme(haupt);
+    cli({"init-db"}, pub, &rc, &err);
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(err.contains("bereits vorhanden")) << err.toStdString();
+    EXPECT_EQ(pruefsumme(haupt), vorher);
+
+    // A second workstation's private database only.
+    QFile::remove(dir.filePath("Tevano/Datenbk/FUHRPARKPRV.GDB"));
+    cli({"init-db", "--nur-privat", "--arbeitsplatz", "PLATZ-2"}, pub, &rc, &err);
+    EXPECT_EQ(rc, 0) << err.toStdString();
+    EXPECT_EQ(pruefsumme(haupt), vorher);
+    out = cli({"info"}, pub, &rc);
+    EXPECT_TRUE(out.contains("Arbeitsplatz: PLATZ-2")) << out.toStdString();
+
+    cli({"init-db", "--unsinn"}, pub, &rc, &err);
+    EXPECT_EQ(rc, 2);
+}
+
+} // namespace
