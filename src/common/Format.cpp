@@ -1,0 +1,67 @@
+#include "common/Format.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+QString KurzesDatum(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+std::optional<QDate> DatumAusText(const QString& text) {
+    static const QRegularExpression muster(
+        QStringLiteral(R"(^\s*(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})\s*$)"));
+    const auto m = muster.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    int jahr = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        jahr += jahr < 50 ? 2000 : 1900;
+    const QDate d(jahr, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<double> ZahlAusText(const QString& text) {
+    static const QRegularExpression muster(
+        QStringLiteral(R"(^\s*[+-]?(\d+(,\d*)?|,\d+)([eE][+-]?\d+)?\s*$)"));
+    if (!muster.match(text).hasMatch())
+        return std::nullopt;
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+bool IstZahl(const QString& text) { return ZahlAusText(text).has_value(); }
+
+std::optional<qint64> GanzzahlAusText(const QString& text) {
+    static const QRegularExpression muster(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
+    if (!muster.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QString ZahlAlsText(double wert, int nachkommastellen, bool tausenderpunkte) {
+    QLocale de(QLocale::German, QLocale::Germany);
+    if (!tausenderpunkte)
+        de.setNumberOptions(QLocale::OmitGroupSeparator);
+    return de.toString(wert, 'f', nachkommastellen);
+}
+
+QString Monatsname(int monat) {
+    static const char* namen[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                  "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    if (monat < 1 || monat > 12)
+        return {};
+    return QString::fromUtf8(namen[monat - 1]);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// German formats of dates and numbers, whatever the machine's locale: dates
+// "dd.MM.yyyy", numbers with decimal comma and thousands point.
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// "dd.MM.yyyy"; empty for an invalid date.
+QString KurzesDatum(const QDate& d);
+// Reads a date in the short format: day and month with one or two digits,
+// year with four (or two: 00-49 = 20xx, 50-99 = 19xx); blanks around it are
+// ignored. Nothing else is a date.
+std::optional<QDate> DatumAusText(const QString& text);
+
+// Decimal number with comma ("12,5", "-3", "1,5E3"); the point is not a
+// decimal separator and thousands points are not accepted, as the system's
+// own conversion does it. Blanks around the number are ignored.
+std::optional<double> ZahlAusText(const QString& text);
+bool IstZahl(const QString& text);
+// Whole number ("+12", "-7"); blanks around it are ignored.
+std::optional<qint64> GanzzahlAusText(const QString& text);
+
+// "1.234,56" with the given number of decimals and thousands points.
+QString ZahlAlsText(double wert, int nachkommastellen = 2, bool tausenderpunkte = true);
+
+// German month name ("Januar" ... "Dezember") of month 1..12.
+QString Monatsname(int monat);

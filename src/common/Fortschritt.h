@@ -1,0 +1,21 @@
+#pragma once
+
+// Progress of long work: a progress bar in the windows, a line on stderr on
+// the command line, nothing in tests.
+
+#include <QString>
+
+class Fortschritt {
+public:
+    virtual ~Fortschritt() = default;
+    virtual void beginnen(int maximum, const QString& text = {}) = 0;
+    virtual void setzen(int position) = 0;
+    virtual void beenden() = 0;
+};
+
+class KeinFortschritt : public Fortschritt {
+public:
+    void beginnen(int, const QString&) override {}
+    void setzen(int) override {}
+    void beenden() override {}
+};

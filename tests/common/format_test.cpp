@@ -1,0 +1,48 @@
+#include "common/Format.h"
+#include "common/Win1252.h"
+
+#include <gtest/gtest.h>
+
+TEST(Format, DatesReadAndWritten) {
+    const std::pair<const char*, QDate> gut[] = {
+        {"01.02.2024", QDate(2024, 2, 1)}, {"1.2.2024", QDate(2024, 2, 1)},
+        {" 29.02.2024 ", QDate(2024, 2, 29)}, {"31.12.99", QDate(1999, 12, 31)},
+        {"5.6.07", QDate(2007, 6, 5)},
+    };
+    for (const auto& [t, d] : gut) {
+        ASSERT_TRUE(DatumAusText(t)) << t;
+        EXPECT_EQ(*DatumAusText(t), d) << t;
+    }
+    for (const char* t : {"", "29.02.2023", "2024-02-01", "1.2.", "01.13.2024", "1.2.2024x",
+                          "32.01.2024", "1/2/2024", "01.02.024"})
+        EXPECT_FALSE(DatumAusText(t)) << t;
+    EXPECT_EQ(KurzesDatum(QDate(2024, 2, 1)), "01.02.2024");
+    EXPECT_EQ(KurzesDatum(QDate()), "");
+}
+
+TEST(Format, NumbersWithDecimalComma) {
+    const std::pair<const char*, double> gut[] = {
+        {"12,5", 12.5}, {"-3", -3}, {" 7 ", 7}, {"1,5E3", 1500}, {",5", 0.5}, {"+2,", 2}};
+    for (const auto& [t, d] : gut) {
+        ASSERT_TRUE(ZahlAusText(t)) << t;
+        EXPECT_DOUBLE_EQ(*ZahlAusText(t), d) << t;
+    }
+    for (const char* t : {"12.5", "", "1.234,5", "abc", "1,2,3", "--1", "1e"})
+        EXPECT_FALSE(IstZahl(t)) << t;
+    EXPECT_EQ(GanzzahlAusText(" 120000"), 120000);
+    EXPECT_FALSE(GanzzahlAusText("12,0"));
+    EXPECT_EQ(ZahlAlsText(1234.565, 2), "1.234,57");
+    EXPECT_EQ(ZahlAlsText(-0.5, 1, false), "-0,5");
+    EXPECT_EQ(Monatsname(3), QString::fromUtf8("März"));
+}
+
+TEST(Win1252, RoundTripAndUnrepresentable) {
+    const QString text = QString::fromUtf8("Größe € „x“ – ß Ä");
+    EXPECT_TRUE(win1252::canEncode(text));
+    EXPECT_EQ(win1252::decode(win1252::encode(text)), text);
+    EXPECT_EQ(win1252::encode(QString::fromUtf8("Ä")), QByteArray("\xc4"));
+    EXPECT_EQ(win1252::encode(QString::fromUtf8("€")), QByteArray("\x80"));
+    const QString fremd = QString::fromUtf8("Łódź 🚗");
+    EXPECT_FALSE(win1252::canEncode(fremd));
+    EXPECT_EQ(win1252::encode(fremd), QByteArray("?\xf3" "d? ?"));
+}
