@@ -508,6 +508,7 @@ struct StatementData {
     // Input message rebuilt for the kinds of the values set.
     IMessageMetadata* curInMeta = nullptr;
     QByteArray curInSig;
+    std::vector<unsigned char> outBuf; // output of the last execute (RETURNING)
 
     ~StatementData() {
         if (curInMeta)
@@ -773,7 +774,8 @@ int64_t Statement::execute() {
     try {
         std::vector<unsigned char> in;
         IMessageMetadata* inMeta = d_->buildInput(&st, in);
-        std::vector<unsigned char> out;
+        std::vector<unsigned char>& out = d_->outBuf;
+        out.clear();
         if (d_->outMeta && !d_->outCols.empty())
             out.assign(d_->outMeta->getMessageLength(&st), 0);
         d_->stmt->execute(&st, d_->tra->data()->tra, inMeta, in.empty() ? nullptr : in.data(),
@@ -886,12 +888,28 @@ bool ResultSet::isNull(int i) const {
     return nul != 0;
 }
 
-Value ResultSet::value(int i) const {
-    if (isNull(i))
+namespace {
+
+bool isNullIn(const Column& c, const std::vector<unsigned char>& buf) {
+    short nul;
+    std::memcpy(&nul, &buf[c.nullOffset], sizeof nul);
+    return nul != 0;
+}
+
+Blob blobIn(const Column& c, const std::vector<unsigned char>& buf, Transaction* tra) {
+    if (isNullIn(c, buf))
         return {};
-    const Column& c = d_->cols[static_cast<size_t>(i)];
-    const unsigned char* p = &d_->buf[c.offset];
-    const Charset cs = d_->stmt->con->charset();
+    if (c.sqlType != SQL_BLOB)
+        throw Error(QStringLiteral("Spalte ist kein Blob: ") + c.info.name);
+    QByteArray id(reinterpret_cast<const char*>(&buf[c.offset]), sizeof(ISC_QUAD));
+    return Blob(tra, id, c.subType == 1);
+}
+
+Value decode(const Column& c, const std::vector<unsigned char>& buf, Charset cs,
+             Transaction* tra) {
+    if (isNullIn(c, buf))
+        return {};
+    const unsigned char* p = &buf[c.offset];
     switch (c.sqlType) {
     case SQL_TEXT:
         if ((c.charset & 0xFF) == kCsOctets)
@@ -955,7 +973,7 @@ Value ResultSet::value(int i) const {
     case SQL_BOOLEAN:
         return Value(static_cast<int>(*p != 0));
     case SQL_BLOB: {
-        Blob b = blob(i);
+        Blob b = blobIn(c, buf, tra);
         if (c.subType == 1)
             return Value(b.readText());
         return Value(b.readBytes());
@@ -963,6 +981,15 @@ Value ResultSet::value(int i) const {
     default:
         throw Error(QStringLiteral("Nicht unterstützter Spaltentyp in Spalte ") + c.info.name);
     }
+}
+
+} // namespace
+
+Value ResultSet::value(int i) const {
+    if (!d_ || !d_->atRow || i < 0 || i >= columnCount())
+        return {};
+    return decode(d_->cols[static_cast<size_t>(i)], d_->buf, d_->stmt->con->charset(),
+                  d_->stmt->tra);
 }
 
 Value ResultSet::value(const QString& name) const {
@@ -973,13 +1000,15 @@ Value ResultSet::value(const QString& name) const {
 }
 
 Blob ResultSet::blob(int i) const {
-    if (isNull(i))
+    if (!d_ || !d_->atRow || i < 0 || i >= columnCount())
         return {};
-    const Column& c = d_->cols[static_cast<size_t>(i)];
-    if (c.sqlType != SQL_BLOB)
-        throw Error(QStringLiteral("Spalte ist kein Blob: ") + c.info.name);
-    QByteArray id(reinterpret_cast<const char*>(&d_->buf[c.offset]), sizeof(ISC_QUAD));
-    return Blob(d_->stmt->tra, id, c.subType == 1);
+    return blobIn(d_->cols[static_cast<size_t>(i)], d_->buf, d_->stmt->tra);
+}
+
+Value Statement::output(int i) const {
+    if (i < 0 || i >= static_cast<int>(d_->outCols.size()) || d_->outBuf.empty())
+        return {};
+    return decode(d_->outCols[static_cast<size_t>(i)], d_->outBuf, d_->con->charset(), d_->tra);
 }
 
 QByteArray Blob::readBytes() const {

@@ -171,6 +171,8 @@ public:
 
     // Runs a non-select statement; returns the number of affected rows.
     int64_t execute();
+    // A value of the RETURNING clause of the last execute().
+    Value output(int i) const;
     // Opens a cursor over a select statement.
     ResultSet query();
     bool isSelect() const;

@@ -259,3 +259,24 @@ TEST(ConnectionKind, RemoteOrLocal) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FirebirdBasics, InsertReturnsTheNewRowsKey) {
+    FB_OK({
+        Transaction tr(con);
+        Statement ins(con, tr, "INSERT INTO V (KENNZEICHEN) VALUES (:K) RETURNING RDB$DB_KEY");
+        ins.set("K", "A").execute();
+        const QByteArray a = ins.output(0).toBytes();
+        ins.set("K", "B").execute();
+        const QByteArray b = ins.output(0).toBytes();
+        EXPECT_EQ(a.size(), 8);
+        EXPECT_NE(a, b);
+        Statement sel(con, tr, "SELECT KENNZEICHEN FROM V WHERE RDB$DB_KEY = :K");
+        ResultSet rs = sel.set("K", b).query();
+        ASSERT_TRUE(rs.next());
+        EXPECT_EQ(rs.value(0).toString(), "B");
+    });
+}
+
+} // namespace

@@ -1,0 +1,1003 @@
+#include "data/Dataset.h"
+
+#include "common/Format.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSchluessel = QStringLiteral("DB_KEY__");
+
+bool gleich(const fb::Value& a, const fb::Value& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (a.kind() == b.kind())
+        return a == b;
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+Dataset::Dataset(const QString& name, QObject* parent)
+    : QObject(parent), name_(name), regeln_(static_cast<size_t>(Ereignis::VorSchliessen) + 1) {
+    setObjectName(name);
+}
+
+Dataset::~Dataset() {
+    masterEntfernen();
+    endeLesen();
+}
+
+void Dataset::setSql(const QString& sql) {
+    if (istOffen())
+        schliessen();
+    sql_ = sql;
+    // "SELECT * FROM TABELLE ..." is written back through that table; the key
+    // of each row comes along in an extra column.
+    static const QRegularExpression stern(
+        QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+([A-Za-z_][A-Za-z0-9_$]*)(\s+([A-Za-z_][A-Za-z0-9_$]*))?(.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QStringList schluesselwoerter = {
+        QStringLiteral("WHERE"), QStringLiteral("ORDER"), QStringLiteral("GROUP"),
+        QStringLiteral("JOIN"),  QStringLiteral("LEFT"),  QStringLiteral("INNER"),
+        QStringLiteral("ROWS"),  QStringLiteral("FIRST"), QStringLiteral("UNION"),
+        QStringLiteral("PLAN"),  QStringLiteral("FOR"),   QStringLiteral("HAVING"),
+        QStringLiteral("WITH")};
+    const auto m = stern.match(sql);
+    basistabelle_.clear();
+    mitSchluessel_ = false;
+    lesesql_ = sql;
+    if (m.hasMatch()) {
+        basistabelle_ = m.captured(1).toUpper();
+        QString alias = m.captured(3);
+        QString rest = m.captured(4);
+        if (!alias.isEmpty() && schluesselwoerter.contains(alias.toUpper())) {
+            rest = m.captured(2) + rest;
+            alias.clear();
+        }
+        const QString qualifizierer = alias.isEmpty() ? m.captured(1) : alias;
+        lesesql_ = QStringLiteral("SELECT %1.RDB$DB_KEY AS %2, %1.* FROM %3%4%5")
+                       .arg(qualifizierer, kSchluessel, m.captured(1),
+                            alias.isEmpty() ? QString() : QStringLiteral(" ") + alias, rest);
+        mitSchluessel_ = true;
+    }
+}
+
+void Dataset::setTabelle(const QString& tabelle) {
+    setSql(QStringLiteral("SELECT * FROM ") + tabelle);
+}
+
+void Dataset::setParameter(const QString& name, const fb::Value& wert) {
+    const QString n = (name.startsWith(QLatin1Char(':')) ? name.mid(1) : name).toUpper();
+    for (auto& [k, v] : parameter_)
+        if (k == n) {
+            v = wert;
+            return;
+        }
+    parameter_.emplace_back(n, wert);
+}
+
+void Dataset::parameterLeeren() { parameter_.clear(); }
+
+void Dataset::setMaster(Dataset* master, const QString& parameter, const QString& masterfeld) {
+    masterEntfernen();
+    master_ = master;
+    masterParameter_ = parameter.toUpper();
+    masterFeld_ = masterfeld;
+    if (!master)
+        return;
+    masterVerbindungen_ << connect(master, &Dataset::aktuelleZeileGewechselt, this,
+                                   [this] { masterGewechselt(); });
+    masterVerbindungen_ << connect(master, &Dataset::neuGeladen, this,
+                                   [this] { masterGewechselt(); });
+    masterVerbindungen_ << connect(master, &Dataset::zeileGeaendert, this, [this](int zeile) {
+        if (master_ && zeile == master_->aktuelleZeile())
+            masterGewechselt();
+    });
+    masterVerbindungen_ << connect(master, &Dataset::geschlossen, this,
+                                   [this] { masterGewechselt(); });
+    masterVerbindungen_ << connect(master, &QObject::destroyed, this, [this] {
+        master_ = nullptr;
+        masterVerbindungen_.clear();
+    });
+}
+
+void Dataset::masterEntfernen() {
+    for (const auto& v : masterVerbindungen_)
+        disconnect(v);
+    masterVerbindungen_.clear();
+    master_ = nullptr;
+}
+
+void Dataset::setNurLesen(bool nurLesen) { nurLesen_ = nurLesen; }
+
+void Dataset::regel(Ereignis e, Regel r) { regeln_[static_cast<size_t>(e)].push_back(std::move(r)); }
+
+void Dataset::speicherfehlerRegel(Speicherfehlerregel r) {
+    speicherfehlerRegeln_.push_back(std::move(r));
+}
+
+void Dataset::ausloesen(Ereignis e) {
+    // Copy: a rule may add rules.
+    const auto regeln = regeln_[static_cast<size_t>(e)];
+    for (const auto& r : regeln)
+        r(*this);
+}
+
+fb::Value Dataset::masterWert() const {
+    if (!master_ || !master_->istOffen() || master_->aktuelleZeile() < 0)
+        return {};
+    return master_->wert(masterFeld_);
+}
+
+// ---------------------------------------------------------------------------
+// Opening and reading
+
+void Dataset::startCursor() {
+    if (!verbindung_ || !verbindung_->isOpen())
+        throw fb::Error(QStringLiteral("Datenmenge %1 hat keine offene Verbindung").arg(name_));
+    lesen_ = std::make_unique<fb::Transaction>(*verbindung_,
+                                               fb::TransactionOptions{.readOnly = true});
+    abfrage_ = std::make_unique<fb::Statement>(*verbindung_, *lesen_, lesesql_);
+    const QStringList namen = abfrage_->parameterNames();
+    for (const auto& [n, v] : parameter_)
+        if (namen.contains(n))
+            abfrage_->set(n, v);
+    if (master_ && namen.contains(masterParameter_)) {
+        letzterMasterWert_ = masterWert();
+        abfrage_->set(masterParameter_, letzterMasterWert_);
+    }
+    cursor_ = std::make_unique<fb::ResultSet>(abfrage_->query());
+}
+
+void Dataset::endeLesen() {
+    cursor_.reset();
+    abfrage_.reset();
+    if (lesen_) {
+        try {
+            lesen_->commit();
+        } catch (const fb::Error&) {
+        }
+        lesen_.reset();
+    }
+}
+
+void Dataset::felderAnlegen(const std::vector<fb::ColumnInfo>& spalten) {
+    // Keep what windows set (titles, widths, formats, order) across reopening.
+    std::vector<Feld> alt = std::move(felder_);
+    felder_.clear();
+    for (size_t i = 0; i < spalten.size(); ++i) {
+        const auto& c = spalten[i];
+        if (mitSchluessel_ && i == 0)
+            continue;
+        Feld f;
+        f.name = c.alias.isEmpty() ? c.name : c.alias;
+        f.typ = c.type;
+        f.groesse = c.type == fb::ColumnType::Text ? c.length : 0;
+        f.pflicht = !c.nullable;
+        f.anzeigename = f.name;
+        f.spalte = static_cast<int>(i);
+        f.ausgerichtetRechts = f.istZahl();
+        for (const Feld& a : alt)
+            if (a.name == f.name) {
+                f.anzeigename = a.anzeigename;
+                f.sichtbar = a.sichtbar;
+                f.anzeigebreite = a.anzeigebreite;
+                f.anzeigeformat = a.anzeigeformat;
+                f.ausgerichtetRechts = a.ausgerichtetRechts;
+            }
+        felder_.push_back(f);
+    }
+    // The display order survives as long as the same fields come back.
+    std::vector<int> neu;
+    QStringList alteReihenfolge;
+    for (int idx : reihenfolge_)
+        if (idx >= 0 && idx < static_cast<int>(alt.size()))
+            alteReihenfolge << alt[static_cast<size_t>(idx)].name;
+    for (const QString& n : alteReihenfolge) {
+        int i = feldIndex(n);
+        if (i >= 0)
+            neu.push_back(i);
+    }
+    for (int i = 0; i < static_cast<int>(felder_.size()); ++i)
+        if (std::find(neu.begin(), neu.end(), i) == neu.end())
+            neu.push_back(i);
+    reihenfolge_ = neu;
+}
+
+Dataset::Zeile Dataset::leseZeile(const fb::ResultSet& rs) const {
+    Zeile z;
+    const int n = rs.columnCount();
+    z.werte.resize(felder_.size());
+    z.memos.resize(felder_.size());
+    z.memoGelesen.assign(felder_.size(), true);
+    if (mitSchluessel_)
+        z.dbKey = rs.value(0).toBytes();
+    for (size_t i = 0; i < felder_.size(); ++i) {
+        const Feld& f = felder_[i];
+        if (f.spalte >= n)
+            continue;
+        if (f.istMemo() || f.typ == fb::ColumnType::Blob) {
+            z.memos[i] = rs.blob(f.spalte);
+            z.memoGelesen[i] = z.memos[i].isNull();
+        } else {
+            z.werte[i] = rs.value(f.spalte);
+        }
+    }
+    z.original = z.werte;
+    return z;
+}
+
+void Dataset::leseMemo(Zeile& z, int spalte) const {
+    const auto i = static_cast<size_t>(spalte);
+    if (z.memoGelesen[i])
+        return;
+    const Feld& f = felder_[i];
+    fb::Value v = f.istMemo() ? fb::Value(z.memos[i].readText()) : fb::Value(z.memos[i].readBytes());
+    z.memoGelesen[i] = true;
+    z.memos[i] = fb::Blob();
+    // A value set meanwhile must not be overwritten by the stored one.
+    if (z.original.size() > i)
+        z.original[i] = v;
+    if (z.werte[i].isNull())
+        z.werte[i] = v;
+}
+
+void Dataset::oeffnen() {
+    if (istOffen())
+        return;
+    startCursor();
+    emit wirdNeuGeladen();
+    felderAnlegen(cursor_->columns());
+    zeilen_.clear();
+    zustand_ = Zustand::Anzeigen;
+    stillLaden_ = true;
+    holeWeitere(paket_);
+    stillLaden_ = false;
+    aktuell_ = zeilen_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = zeilen_.empty();
+    emit geoeffnet();
+    emit neuGeladen();
+    emit zustandGewechselt(zustand_);
+    ausloesen(Ereignis::NachOeffnen);
+    ausloesen(Ereignis::NachBlaettern);
+    emit aktuelleZeileGewechselt(aktuell_);
+    datenGeaendert();
+}
+
+void Dataset::schliessen() {
+    if (!istOffen())
+        return;
+    ausloesen(Ereignis::VorSchliessen);
+    endeLesen();
+    emit wirdNeuGeladen();
+    zeilen_.clear();
+    sicherung_.reset();
+    aktuell_ = -1;
+    zustand_ = Zustand::Geschlossen;
+    eof_ = bof_ = true;
+    emit neuGeladen();
+    emit geschlossen();
+    emit zustandGewechselt(zustand_);
+}
+
+int Dataset::holeWeitere(int anzahl) {
+    if (!cursor_)
+        return 0;
+    if (anzahl <= 0)
+        anzahl = paket_;
+    std::vector<Zeile> neu;
+    neu.reserve(static_cast<size_t>(anzahl));
+    while (static_cast<int>(neu.size()) < anzahl) {
+        if (!cursor_->next()) {
+            cursor_.reset(); // the transaction stays for the memos
+            break;
+        }
+        neu.push_back(leseZeile(*cursor_));
+    }
+    if (neu.empty())
+        return 0;
+    const int erste = static_cast<int>(zeilen_.size());
+    const int letzte = erste + static_cast<int>(neu.size()) - 1;
+    if (!stillLaden_)
+        emit zeilenWerdenAngefuegt(erste, letzte);
+    for (auto& z : neu)
+        zeilen_.push_back(std::move(z));
+    if (!stillLaden_)
+        emit zeilenAngefuegt(erste, letzte);
+    return static_cast<int>(neu.size());
+}
+
+void Dataset::allesHolen() {
+    while (cursor_)
+        holeWeitere(1000);
+}
+
+void Dataset::holeBis(int zeile) {
+    while (cursor_ && zeile >= static_cast<int>(zeilen_.size()))
+        holeWeitere(qMax(paket_, zeile + 1 - static_cast<int>(zeilen_.size())));
+}
+
+int Dataset::datensatzanzahlServer() {
+    pruefeOffen();
+    if (!cursor_)
+        return static_cast<int>(zeilen_.size());
+    fb::Transaction t(*verbindung_, {.readOnly = true});
+    fb::Statement s(*verbindung_, t, QStringLiteral("SELECT COUNT(*) FROM (") + sql_ +
+                                         QStringLiteral(")"));
+    const QStringList namen = s.parameterNames();
+    for (const auto& [n, v] : parameter_)
+        if (namen.contains(n))
+            s.set(n, v);
+    if (master_ && namen.contains(masterParameter_))
+        s.set(masterParameter_, letzterMasterWert_);
+    fb::ResultSet rs = s.query();
+    return rs.next() ? rs.value(0).toInt() : 0;
+}
+
+bool Dataset::istLeer() {
+    if (!istOffen())
+        return true;
+    holeBis(0);
+    return zeilen_.empty();
+}
+
+void Dataset::pruefeOffen() const {
+    if (!istOffen())
+        throw fb::Error(QStringLiteral("Datenmenge %1 ist nicht geöffnet").arg(name_));
+}
+
+void Dataset::pruefeSchreibbar() const {
+    pruefeOffen();
+    if (nurLesen_)
+        throw fb::Error(QStringLiteral("Datenmenge %1 kann nicht geändert werden").arg(name_));
+    if (!mitSchluessel_)
+        throw fb::Error(
+            QStringLiteral("Datenmenge %1 hat keine Tabelle, in die geschrieben werden kann")
+                .arg(name_));
+}
+
+// Leaving a row that is being changed saves it first; if that fails, the
+// row stays and the move does not happen.
+void Dataset::pruefeAnzeigen() {
+    if (zustand_ == Zustand::Bearbeiten || zustand_ == Zustand::Einfuegen) {
+        if (!speichern())
+            throw Abbruch{};
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+Feld* Dataset::feld(const QString& name) {
+    int i = feldIndex(name);
+    return i < 0 ? nullptr : &felder_[static_cast<size_t>(i)];
+}
+
+const Feld* Dataset::feld(const QString& name) const {
+    int i = feldIndex(name);
+    return i < 0 ? nullptr : &felder_[static_cast<size_t>(i)];
+}
+
+int Dataset::feldIndex(const QString& name) const {
+    for (size_t i = 0; i < felder_.size(); ++i)
+        if (felder_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QStringList Dataset::feldreihenfolge() const {
+    QStringList out;
+    for (int i : reihenfolge_)
+        out << felder_[static_cast<size_t>(i)].name;
+    return out;
+}
+
+void Dataset::setFeldreihenfolge(const QStringList& namen) {
+    std::vector<int> neu;
+    for (const QString& n : namen) {
+        int i = feldIndex(n);
+        if (i >= 0 && std::find(neu.begin(), neu.end(), i) == neu.end())
+            neu.push_back(i);
+    }
+    for (int i = 0; i < static_cast<int>(felder_.size()); ++i)
+        if (std::find(neu.begin(), neu.end(), i) == neu.end())
+            neu.push_back(i);
+    emit wirdNeuGeladen();
+    reihenfolge_ = neu;
+    emit neuGeladen();
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+fb::Value Dataset::wert(const QString& feldname) const {
+    if (aktuell_ < 0 || aktuell_ >= static_cast<int>(zeilen_.size()))
+        return {};
+    const int i = feldIndex(feldname);
+    if (i < 0)
+        throw fb::Error(QStringLiteral("Feld %1 nicht gefunden in %2").arg(feldname, name_));
+    return wertIn(aktuell_, i);
+}
+
+fb::Value Dataset::wertIn(int zeile, int spalte) const {
+    if (zeile < 0 || zeile >= static_cast<int>(zeilen_.size()) || spalte < 0 ||
+        spalte >= static_cast<int>(felder_.size()))
+        return {};
+    Zeile& z = zeilen_[static_cast<size_t>(zeile)];
+    leseMemo(z, spalte);
+    return z.werte[static_cast<size_t>(spalte)];
+}
+
+fb::Value Dataset::umwandeln(const Feld& f, const fb::Value& v) const {
+    if (v.isNull())
+        return v;
+    const bool istText = v.kind() == fb::Value::Kind::Text;
+    const QString t = istText ? v.toString() : QString();
+    auto ungueltig = [&] {
+        return fb::Error(QStringLiteral("'%1' ist kein gültiger Wert für das Feld %2")
+                             .arg(v.toString(), f.anzeigename));
+    };
+    switch (f.typ) {
+    case fb::ColumnType::Text:
+        if (f.groesse > 0 && v.toString().size() > f.groesse)
+            throw fb::Error(QStringLiteral("Der Text für das Feld %1 ist länger als %2 Zeichen")
+                                .arg(f.anzeigename)
+                                .arg(f.groesse));
+        return fb::Value(v.toString());
+    case fb::ColumnType::Int16:
+    case fb::ColumnType::Int32:
+    case fb::ColumnType::Int64: {
+        if (istText && t.trimmed().isEmpty())
+            return {};
+        if (istText) {
+            auto z = GanzzahlAusText(t);
+            if (!z)
+                throw ungueltig();
+            return f.typ == fb::ColumnType::Int64 ? fb::Value(static_cast<int64_t>(*z))
+                                                   : fb::Value(static_cast<int>(*z));
+        }
+        bool ok = false;
+        const int64_t z = v.toInt64(&ok);
+        if (!ok)
+            throw ungueltig();
+        return f.typ == fb::ColumnType::Int64 ? fb::Value(z) : fb::Value(static_cast<int>(z));
+    }
+    case fb::ColumnType::Double: {
+        if (istText && t.trimmed().isEmpty())
+            return {};
+        if (istText) {
+            auto d = ZahlAusText(t);
+            if (!d)
+                throw ungueltig();
+            return fb::Value(*d);
+        }
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            throw ungueltig();
+        return fb::Value(d);
+    }
+    case fb::ColumnType::Date:
+        if (istText) {
+            if (t.trimmed().isEmpty())
+                return {};
+            auto d = DatumAusText(t);
+            if (!d)
+                throw ungueltig();
+            return fb::Value(*d);
+        }
+        if (!v.toDate().isValid())
+            throw ungueltig();
+        return fb::Value(v.toDate());
+    case fb::ColumnType::Time:
+        if (istText) {
+            if (t.trimmed().isEmpty())
+                return {};
+            QTime z = QTime::fromString(t.trimmed(), QStringLiteral("H:mm"));
+            if (!z.isValid())
+                z = QTime::fromString(t.trimmed(), QStringLiteral("H:mm:ss"));
+            if (!z.isValid())
+                throw ungueltig();
+            return fb::Value(z);
+        }
+        return fb::Value(v.toTime());
+    case fb::ColumnType::Timestamp:
+        if (istText) {
+            if (t.trimmed().isEmpty())
+                return {};
+            auto d = DatumAusText(t.section(QLatin1Char(' '), 0, 0));
+            if (!d)
+                throw ungueltig();
+            const QString uhr = t.trimmed().section(QLatin1Char(' '), 1);
+            QTime z = uhr.isEmpty() ? QTime(0, 0) : QTime::fromString(uhr, QStringLiteral("H:mm"));
+            if (!z.isValid())
+                z = QTime::fromString(uhr, QStringLiteral("H:mm:ss"));
+            if (!z.isValid())
+                throw ungueltig();
+            return fb::Value(QDateTime(*d, z));
+        }
+        return fb::Value(v.toDateTime());
+    default:
+        return v;
+    }
+}
+
+void Dataset::setWert(const QString& feldname, const fb::Value& wert) {
+    if (zustand_ != Zustand::Bearbeiten && zustand_ != Zustand::Einfuegen)
+        throw fb::Error(QStringLiteral("Datenmenge %1 ist nicht im Bearbeitungs- oder "
+                                       "Einfügemodus")
+                            .arg(name_));
+    const int i = feldIndex(feldname);
+    if (i < 0)
+        throw fb::Error(QStringLiteral("Feld %1 nicht gefunden in %2").arg(feldname, name_));
+    const fb::Value neu = umwandeln(felder_[static_cast<size_t>(i)], wert);
+    Zeile& z = zeilen_[static_cast<size_t>(aktuell_)];
+    leseMemo(z, i);
+    if (gleich(z.werte[static_cast<size_t>(i)], neu) &&
+        z.werte[static_cast<size_t>(i)].kind() == neu.kind())
+        return;
+    z.werte[static_cast<size_t>(i)] = neu;
+    geaendert_ = true;
+    emit zeileGeaendert(aktuell_);
+    emit feldGeaendert(felder_[static_cast<size_t>(i)].name);
+    datenGeaendert();
+}
+
+void Dataset::datenGeaendert() { ausloesen(Ereignis::DatenGeaendert); }
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+void Dataset::blaettern(int ziel) {
+    pruefeOffen();
+    pruefeAnzeigen();
+    holeBis(ziel);
+    if (zeilen_.empty()) {
+        aktuell_ = -1;
+        eof_ = bof_ = true;
+        return;
+    }
+    ziel = qBound(0, ziel, static_cast<int>(zeilen_.size()) - 1);
+    if (ziel == aktuell_)
+        return;
+    ausloesen(Ereignis::VorBlaettern);
+    aktuell_ = ziel;
+    ausloesen(Ereignis::NachBlaettern);
+    emit aktuelleZeileGewechselt(aktuell_);
+    datenGeaendert();
+}
+
+void Dataset::erster() {
+    blaettern(0);
+    bof_ = true;
+    eof_ = zeilen_.empty();
+}
+
+void Dataset::letzter() {
+    pruefeOffen();
+    pruefeAnzeigen();
+    allesHolen();
+    blaettern(static_cast<int>(zeilen_.size()) - 1);
+    eof_ = true;
+    bof_ = zeilen_.empty();
+}
+
+void Dataset::naechster() {
+    pruefeOffen();
+    pruefeAnzeigen();
+    holeBis(aktuell_ + 1);
+    if (aktuell_ + 1 >= static_cast<int>(zeilen_.size())) {
+        eof_ = true;
+        return;
+    }
+    blaettern(aktuell_ + 1);
+    bof_ = false;
+    eof_ = false;
+}
+
+void Dataset::vorheriger() {
+    pruefeOffen();
+    if (aktuell_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    blaettern(aktuell_ - 1);
+    bof_ = false;
+    eof_ = false;
+}
+
+void Dataset::geheZu(int zeile) {
+    blaettern(zeile);
+    bof_ = aktuell_ <= 0;
+    eof_ = zeilen_.empty();
+}
+
+bool Dataset::suchen(const QString& feldname, const fb::Value& wert, bool ohneGrossKlein,
+                     bool teilText) {
+    pruefeOffen();
+    const int f = feldIndex(feldname);
+    if (f < 0)
+        throw fb::Error(QStringLiteral("Feld %1 nicht gefunden in %2").arg(feldname, name_));
+    const auto cs = ohneGrossKlein ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const QString gesucht = wert.toString();
+    for (int i = 0;; ++i) {
+        holeBis(i);
+        if (i >= static_cast<int>(zeilen_.size()))
+            return false;
+        const fb::Value v = wertIn(i, f);
+        bool treffer;
+        if (teilText)
+            treffer = !v.isNull() && v.toString().startsWith(gesucht, cs);
+        else if (ohneGrossKlein)
+            treffer = !v.isNull() && v.toString().compare(gesucht, cs) == 0;
+        else
+            treffer = gleich(v, wert);
+        if (treffer) {
+            geheZu(i);
+            return true;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Re-reading and refreshing
+
+bool Dataset::zeileNeuLesen(int zeile) {
+    Zeile& z = zeilen_[static_cast<size_t>(zeile)];
+    if (!mitSchluessel_ || z.dbKey.isEmpty())
+        return true;
+    if (!lesen_)
+        lesen_ = std::make_unique<fb::Transaction>(*verbindung_,
+                                                   fb::TransactionOptions{.readOnly = true});
+    fb::Statement s(*verbindung_, *lesen_,
+                    QStringLiteral("SELECT RDB$DB_KEY AS %1, %2.* FROM %2 WHERE RDB$DB_KEY = :K")
+                        .arg(kSchluessel, basistabelle_));
+    s.set(QStringLiteral("K"), z.dbKey);
+    fb::ResultSet rs = s.query();
+    if (!rs.next())
+        return false;
+    // The statement may list the columns in another order than the table.
+    std::vector<fb::ColumnInfo> spalten = rs.columns();
+    Zeile neu;
+    neu.werte.resize(felder_.size());
+    neu.memos.resize(felder_.size());
+    neu.memoGelesen.assign(felder_.size(), true);
+    neu.dbKey = z.dbKey;
+    for (size_t i = 0; i < felder_.size(); ++i) {
+        const int sp = rs.indexOf(felder_[i].name);
+        if (sp < 0) {
+            neu.werte[i] = z.werte[i];
+            continue;
+        }
+        if (felder_[i].istMemo() || felder_[i].typ == fb::ColumnType::Blob) {
+            neu.memos[i] = rs.blob(sp);
+            neu.memoGelesen[i] = neu.memos[i].isNull();
+        } else {
+            neu.werte[i] = rs.value(sp);
+        }
+    }
+    neu.original = neu.werte;
+    z = std::move(neu);
+    return true;
+}
+
+void Dataset::neuLaden(bool positionHalten) {
+    QByteArray schluessel;
+    int alt = aktuell_;
+    if (positionHalten && aktuell_ >= 0 && aktuell_ < static_cast<int>(zeilen_.size()))
+        schluessel = zeilen_[static_cast<size_t>(aktuell_)].dbKey;
+    emit wirdNeuGeladen();
+    endeLesen();
+    zeilen_.clear();
+    sicherung_.reset();
+    stillLaden_ = true;
+    int ziel = -1;
+    try {
+        startCursor();
+        holeWeitere(qMax(paket_, alt + 1));
+        ziel = zeilen_.empty() ? -1 : 0;
+        if (!schluessel.isEmpty()) {
+            int gefunden = -1;
+            for (int i = 0;; ++i) {
+                if (i >= static_cast<int>(zeilen_.size()) && !holeWeitere(paket_))
+                    break;
+                if (zeilen_[static_cast<size_t>(i)].dbKey == schluessel) {
+                    gefunden = i;
+                    break;
+                }
+            }
+            ziel = gefunden >= 0 ? gefunden : qMin(alt, static_cast<int>(zeilen_.size()) - 1);
+        }
+    } catch (...) {
+        stillLaden_ = false;
+        aktuell_ = -1;
+        emit neuGeladen();
+        throw;
+    }
+    stillLaden_ = false;
+    aktuell_ = ziel;
+    zustand_ = Zustand::Anzeigen;
+    eof_ = zeilen_.empty();
+    bof_ = aktuell_ <= 0;
+    emit neuGeladen();
+    emit zustandGewechselt(zustand_);
+    ausloesen(Ereignis::NachBlaettern);
+    emit aktuelleZeileGewechselt(aktuell_);
+    datenGeaendert();
+}
+
+void Dataset::aktualisieren() {
+    pruefeOffen();
+    pruefeAnzeigen();
+    neuLaden(true);
+}
+
+void Dataset::masterGewechselt() {
+    if (!istOffen())
+        return;
+    const fb::Value neu = masterWert();
+    if (gleich(neu, letzterMasterWert_) && neu.kind() == letzterMasterWert_.kind())
+        return;
+    if (zustand_ != Zustand::Anzeigen)
+        abbrechen(); // a detail row being changed belongs to the old master row
+    neuLaden(false);
+}
+
+// ---------------------------------------------------------------------------
+// Changes
+
+bool Dataset::neuerDatensatz(int position) {
+    pruefeSchreibbar();
+    try {
+        pruefeAnzeigen();
+        ausloesen(Ereignis::VorEinfuegen);
+        if (!zeilen_.empty())
+            ausloesen(Ereignis::VorBlaettern);
+    } catch (const Abbruch&) {
+        return false;
+    }
+    Zeile z;
+    z.werte.resize(felder_.size());
+    z.memos.resize(felder_.size());
+    z.memoGelesen.assign(felder_.size(), true);
+    z.neu = true;
+    position = qBound(0, position, static_cast<int>(zeilen_.size()));
+    emit zeileWirdEingefuegt(position);
+    zeilen_.insert(zeilen_.begin() + position, std::move(z));
+    emit zeileEingefuegt(position);
+    aktuell_ = position;
+    zustand_ = Zustand::Einfuegen;
+    geaendert_ = false;
+    eof_ = bof_ = false;
+    emit zustandGewechselt(zustand_);
+    ausloesen(Ereignis::NeuerDatensatz);
+    ausloesen(Ereignis::NachEinfuegen);
+    ausloesen(Ereignis::NachBlaettern);
+    emit aktuelleZeileGewechselt(aktuell_);
+    datenGeaendert();
+    return true;
+}
+
+bool Dataset::einfuegen() {
+    pruefeOffen();
+    return neuerDatensatz(aktuell_ < 0 ? 0 : aktuell_);
+}
+
+bool Dataset::anhaengen() {
+    pruefeOffen();
+    pruefeSchreibbar();
+    try {
+        pruefeAnzeigen();
+    } catch (const Abbruch&) {
+        return false;
+    }
+    allesHolen();
+    return neuerDatensatz(static_cast<int>(zeilen_.size()));
+}
+
+bool Dataset::bearbeiten() {
+    pruefeSchreibbar();
+    if (zustand_ == Zustand::Bearbeiten || zustand_ == Zustand::Einfuegen)
+        return true;
+    if (aktuell_ < 0)
+        return anhaengen();
+    try {
+        ausloesen(Ereignis::VorBearbeiten);
+    } catch (const Abbruch&) {
+        return false;
+    }
+    if (neuLesenVorBearbeiten_) {
+        if (!zeileNeuLesen(aktuell_)) {
+            neuLaden(true);
+            throw fb::Error(QStringLiteral(
+                "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz gelöscht."));
+        }
+        emit zeileGeaendert(aktuell_);
+    }
+    Zeile& z = zeilen_[static_cast<size_t>(aktuell_)];
+    for (size_t i = 0; i < felder_.size(); ++i)
+        leseMemo(z, static_cast<int>(i)); // the saved copy must hold every value
+    sicherung_ = z;
+    zustand_ = Zustand::Bearbeiten;
+    geaendert_ = false;
+    emit zustandGewechselt(zustand_);
+    ausloesen(Ereignis::NachBearbeiten);
+    datenGeaendert();
+    return true;
+}
+
+QString Dataset::bedingung(const Zeile& z,
+                           std::vector<std::pair<QString, fb::Value>>& werte) const {
+    QStringList teile;
+    teile << QStringLiteral("RDB$DB_KEY = :K__");
+    werte.emplace_back(QStringLiteral("K__"), z.dbKey);
+    for (size_t i = 0; i < felder_.size(); ++i) {
+        const Feld& f = felder_[i];
+        if (f.istMemo() || f.typ == fb::ColumnType::Blob || i >= z.original.size())
+            continue;
+        if (z.original[i].isNull()) {
+            teile << f.name + QStringLiteral(" IS NULL");
+        } else {
+            const QString p = QStringLiteral("O%1__").arg(i);
+            teile << f.name + QStringLiteral(" = :") + p;
+            werte.emplace_back(p, z.original[i]);
+        }
+    }
+    return teile.join(QStringLiteral(" AND "));
+}
+
+bool Dataset::speichern() {
+    if (zustand_ != Zustand::Bearbeiten && zustand_ != Zustand::Einfuegen)
+        return true;
+    try {
+        ausloesen(Ereignis::VorSpeichern);
+    } catch (const Abbruch&) {
+        return false;
+    }
+    Zeile& z = zeilen_[static_cast<size_t>(aktuell_)];
+    try {
+        fb::Transaction t(*verbindung_);
+        std::vector<std::pair<QString, fb::Value>> werte;
+        QString sql;
+        if (zustand_ == Zustand::Einfuegen) {
+            QStringList spalten, platzhalter;
+            for (size_t i = 0; i < felder_.size(); ++i) {
+                if (z.werte[i].isNull())
+                    continue;
+                const QString p = QStringLiteral("N%1__").arg(i);
+                spalten << felder_[i].name;
+                platzhalter << QStringLiteral(":") + p;
+                werte.emplace_back(p, z.werte[i]);
+            }
+            if (spalten.isEmpty())
+                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING RDB$DB_KEY")
+                          .arg(basistabelle_);
+            else
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING RDB$DB_KEY")
+                          .arg(basistabelle_, spalten.join(QStringLiteral(", ")),
+                               platzhalter.join(QStringLiteral(", ")));
+        } else {
+            QStringList zuweisungen;
+            for (size_t i = 0; i < felder_.size(); ++i) {
+                if (i < z.original.size() && gleich(z.werte[i], z.original[i]))
+                    continue;
+                const QString p = QStringLiteral("N%1__").arg(i);
+                zuweisungen << felder_[i].name + QStringLiteral(" = :") + p;
+                werte.emplace_back(p, z.werte[i]);
+            }
+            if (!zuweisungen.isEmpty()) {
+                const QString wo = bedingung(*sicherung_, werte);
+                sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(basistabelle_, zuweisungen.join(QStringLiteral(", ")), wo);
+            }
+        }
+        if (!sql.isEmpty()) {
+            fb::Statement s(*verbindung_, t, sql);
+            for (const auto& [n, v] : werte)
+                s.set(n, v);
+            const int64_t n = s.execute();
+            if (zustand_ == Zustand::Einfuegen) {
+                z.dbKey = s.output(0).toBytes();
+            } else if (n == 0) {
+                throw fb::Error(QStringLiteral(
+                    "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert "
+                    "oder gelöscht. Bitte brechen Sie die Änderung ab und bearbeiten Sie ihn "
+                    "erneut."));
+            }
+            t.commit();
+        }
+    } catch (const fb::Error& e) {
+        for (const auto& r : speicherfehlerRegeln_)
+            if (r(*this, e))
+                return false;
+        throw;
+    }
+    z.neu = false;
+    z.original = z.werte;
+    sicherung_.reset();
+    // What the database made of the values (defaults, conversions).
+    try {
+        zeileNeuLesen(aktuell_);
+    } catch (const fb::Error&) {
+    }
+    zustand_ = Zustand::Anzeigen;
+    geaendert_ = false;
+    emit zustandGewechselt(zustand_);
+    emit zeileGeaendert(aktuell_);
+    ausloesen(Ereignis::NachSpeichern);
+    datenGeaendert();
+    return true;
+}
+
+void Dataset::abbrechen() {
+    if (zustand_ != Zustand::Bearbeiten && zustand_ != Zustand::Einfuegen)
+        return;
+    ausloesen(Ereignis::VorAbbrechen);
+    if (zustand_ == Zustand::Einfuegen) {
+        const int zeile = aktuell_;
+        emit zeileWirdEntfernt(zeile);
+        zeilen_.erase(zeilen_.begin() + zeile);
+        emit zeileEntfernt(zeile);
+        aktuell_ = qMin(zeile, static_cast<int>(zeilen_.size()) - 1);
+    } else if (sicherung_) {
+        zeilen_[static_cast<size_t>(aktuell_)] = *sicherung_;
+        emit zeileGeaendert(aktuell_);
+    }
+    sicherung_.reset();
+    zustand_ = Zustand::Anzeigen;
+    geaendert_ = false;
+    eof_ = zeilen_.empty();
+    emit zustandGewechselt(zustand_);
+    ausloesen(Ereignis::NachAbbrechen);
+    emit aktuelleZeileGewechselt(aktuell_);
+    datenGeaendert();
+}
+
+bool Dataset::loeschen() {
+    pruefeOffen();
+    if (zustand_ == Zustand::Einfuegen) {
+        abbrechen();
+        return true;
+    }
+    pruefeSchreibbar();
+    if (aktuell_ < 0)
+        return false;
+    if (zustand_ == Zustand::Bearbeiten)
+        abbrechen();
+    try {
+        ausloesen(Ereignis::VorLoeschen);
+        ausloesen(Ereignis::VorBlaettern);
+    } catch (const Abbruch&) {
+        return false;
+    }
+    const int zeile = aktuell_;
+    {
+        fb::Transaction t(*verbindung_);
+        std::vector<std::pair<QString, fb::Value>> werte;
+        const QString wo = bedingung(zeilen_[static_cast<size_t>(zeile)], werte);
+        fb::Statement s(*verbindung_, t,
+                        QStringLiteral("DELETE FROM %1 WHERE %2").arg(basistabelle_, wo));
+        for (const auto& [n, v] : werte)
+            s.set(n, v);
+        if (s.execute() == 0)
+            throw fb::Error(QStringLiteral(
+                "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert oder "
+                "gelöscht und wurde deshalb nicht gelöscht."));
+        t.commit();
+    }
+    emit zeileWirdEntfernt(zeile);
+    zeilen_.erase(zeilen_.begin() + zeile);
+    emit zeileEntfernt(zeile);
+    holeBis(zeile);
+    aktuell_ = qMin(zeile, static_cast<int>(zeilen_.size()) - 1);
+    eof_ = zeilen_.empty();
+    ausloesen(Ereignis::NachLoeschen);
+    ausloesen(Ereignis::NachBlaettern);
+    emit aktuelleZeileGewechselt(aktuell_);
+    datenGeaendert();
+    return true;
+}
