@@ -37,7 +37,9 @@ std::optional<QChar> zeichen(const QString& text, bool leerErlaubt) {
     return text.at(0);
 }
 
-std::string utf8(const QString& s) { return s.toStdString(); }
+std::string utf8(const QString& s) {
+    return s.toStdString();
+}
 
 } // namespace
 
@@ -84,19 +86,22 @@ int befehlCsv(const QStringList& args) {
     }
 
     if (json) {
-        nlohmann::json zeilen = nlohmann::json::array();
+        // ordered_json keeps "zeilen" before "fehler"
+        nlohmann::ordered_json zeilen = nlohmann::ordered_json::array();
         for (int r = 0; r < reader.Linescount(); ++r) {
-            nlohmann::json werte = nlohmann::json::array();
+            nlohmann::ordered_json werte = nlohmann::ordered_json::array();
             for (const QString& w : reader.lineValues(r))
                 werte.push_back(utf8(w));
             zeilen.push_back(std::move(werte));
         }
-        nlohmann::json fehler = nlohmann::json::array();
+        nlohmann::ordered_json fehler = nlohmann::ordered_json::array();
         for (const QString& f : reader.errors())
             fehler.push_back(utf8(f));
-        const nlohmann::json ergebnis = {{"zeilen", zeilen}, {"fehler", fehler}};
+        nlohmann::ordered_json ergebnis;
+        ergebnis["zeilen"] = std::move(zeilen);
+        ergebnis["fehler"] = std::move(fehler);
         const std::string text =
-            ergebnis.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+            ergebnis.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
         std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }

@@ -2,9 +2,12 @@
 
 #include "common/Win1252.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <exception>
 
 // ---------------------------------------------------------------- CsvGrid
@@ -102,21 +105,23 @@ void TCSVReader::LoadFromString(QStringView Text) {
 
 void TCSVReader::LoadFromFilename(const QString& Filename) {
     QFile file(Filename);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CsvFileError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden: %2")
-                               .arg(Filename, file.errorString())
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QString grund = QFileInfo::exists(Filename) ? QStringLiteral("kein Lesezugriff")
+                                                          : QStringLiteral("sie existiert nicht");
+        throw CsvFileError(QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden (%2).")
+                               .arg(QDir::toNativeSeparators(Filename), grund)
                                .toStdString());
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw CsvFileError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                               .arg(Filename, file.errorString())
+        throw CsvFileError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.")
+                               .arg(QDir::toNativeSeparators(Filename))
                                .toStdString());
     fSource = splitLines(decodeText(bytes));
     parseAll();
 }
 
 void TCSVReader::parseAll() {
-    fValueText.clear();
     fValueEnds.clear();
     fLineStarts.assign(1, 0);
     fErrors.clear();
@@ -125,7 +130,13 @@ void TCSVReader::parseAll() {
     qsizetype chars = 0;
     for (const QString& line : fSource)
         chars += line.size();
-    fValueText.reserve(chars);
+    // The buffer of an earlier load is reused; only a much larger one is
+    // given back.
+    if (fValueText.capacity() > 2 * chars + 4096)
+        fValueText = QString();
+    fValueUsed = 0;
+    if (fValueText.size() < chars)
+        fValueText.resize(chars);
     fLineStarts.reserve(fSource.size() + 1);
 
     for (qsizetype i = 0; i < fSource.size(); ++i) {
@@ -141,21 +152,26 @@ void TCSVReader::parseAll() {
             fErrors.append(QStringLiteral("Line ") + QString::number(i));
         }
     }
+    fValueText.resize(fValueUsed);
     if (fGrid)
         CopytoGrid(*fGrid);
 }
 
 // Positions below are 0-based; the loop mirrors the 1-based description of
-// the format (p, R, n, v) one to one. Every access goes through QStringView's
+// the format (p, R, n, v) one to one. Every read goes through QStringView's
 // checked operator[] so that the fuzz build catches a read outside the line.
 bool TCSVReader::parseLine(QStringView line) {
     qsizetype first = 0, last = 0;
     if (isBlankLine(line, first, last))
         return false;
-    QStringView L = fTrimBlanks ? line.sliced(first, last - first) : line;
+    const QStringView L = fTrimBlanks ? line.sliced(first, last - first) : line;
     const QChar quote = fQuoteDelimiter;
     const QChar sep = fCommaSeparator;
     const qsizetype len = L.size();
+    // Without a hook the values of a line, disjoint parts of it, fit into
+    // room for the whole line, claimed once.
+    QChar* const out = OnAddValue ? nullptr : valueSpace(len);
+    qsizetype written = 0;
 
     qsizetype p = 0;
     while (p < len) {
@@ -168,15 +184,30 @@ bool TCSVReader::parseLine(QStringView line) {
         const QStringView R = L.sliced(p);
         const qsizetype n = R.size();
         qsizetype v = n;
-        if (!quoted) {
-            const qsizetype at = R.indexOf(sep);
-            if (at >= 0)
-                v = at;
+        // Hand-written scans: values are short, a library search per value
+        // costs more than it saves.
+        bool copied = false;
+        if (!quoted && out) {
+            // Scan and copy in one pass: most values are plain.
+            QChar* const to = out + written;
+            qsizetype i = 0;
+            for (; i < n && R[i] != sep; ++i)
+                to[i] = R[i];
+            v = i;
+            copied = true;
+        } else if (!quoted) {
+            for (qsizetype i = 0; i < n; ++i)
+                if (R[i] == sep) {
+                    v = i;
+                    break;
+                }
         } else {
             // Only a quote can end a quoted value: the quote before a
             // separator unless a quote precedes it (a doubled quote), or a
             // quote as the last character.
-            for (qsizetype i = R.indexOf(quote); i >= 0; i = R.indexOf(quote, i + 1)) {
+            for (qsizetype i = 0; i < n; ++i) {
+                if (R[i] != quote)
+                    continue;
                 if (i + 1 < n && R[i + 1] == sep) {
                     // At the first character the pair R[1] R[2] is checked
                     // instead of the opening quote and R[1].
@@ -191,47 +222,61 @@ bool TCSVReader::parseLine(QStringView line) {
                 }
             }
         }
-        appendValue(R.first(v), quoted);
+        if (out) {
+            written += copied ? v : copyValue(R.first(v), quoted, out + written);
+            fValueEnds.push_back(fValueUsed + written);
+        } else {
+            addValueWithHook(R.first(v), quoted);
+        }
         p += v + 1;
         if (quoted && p < len && L[p] == sep)
             ++p;
     }
+    fValueUsed += written;
     return true;
 }
 
-void TCSVReader::appendValue(QStringView value, bool quoted) {
-    const qsizetype lineFirst = fLineStarts.back();
-    const qsizetype before = fValueText.size();
-    // Runs of quotes inside a quoted value collapse to one quote.
-    if (quoted) {
-        const QChar quote = fQuoteDelimiter;
-        qsizetype pos = 0;
-        for (qsizetype q = value.indexOf(quote); q >= 0; q = value.indexOf(quote, pos)) {
-            fValueText.append(value.sliced(pos, q + 1 - pos));
-            pos = q + 1;
-            while (pos < value.size() && value[pos] == quote)
-                ++pos;
-        }
-        fValueText.append(value.sliced(pos));
-    } else {
-        fValueText.append(value);
-    }
+QChar* TCSVReader::valueSpace(qsizetype count) {
+    if (fValueUsed + count > fValueText.size())
+        fValueText.resize(qMax(fValueUsed + count, 2 * fValueText.size()));
+    return fValueText.data() + fValueUsed;
+}
 
-    if (OnAddValue) {
-        QString text = QStringView(fValueText).sliced(before).toString();
-        fValueText.truncate(before);
-        const qsizetype col = static_cast<qsizetype>(fValueEnds.size()) - lineFirst + 1;
-        // The header line is parsed while there is no accepted line yet.
-        QString fieldname;
-        if (Linescount() > 0 && col <= valueCount(0))
-            fieldname = valueAt(static_cast<int>(col - 1), 0).toString();
-        bool add = true;
-        OnAddValue(fActRow, static_cast<int>(col), fieldname, text, add);
-        if (!add)
-            return;
-        fValueText.append(text);
+qsizetype TCSVReader::copyValue(QStringView value, bool quoted, QChar* out) const {
+    const qsizetype n = value.size();
+    if (!quoted) {
+        std::copy(value.begin(), value.end(), out);
+        return n;
     }
-    fValueEnds.push_back(fValueText.size());
+    // Runs of quotes inside a quoted value collapse to one quote.
+    const QChar quote = fQuoteDelimiter;
+    qsizetype written = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = value[i];
+        out[written++] = c;
+        if (c == quote)
+            while (i + 1 < n && value[i + 1] == quote)
+                ++i;
+    }
+    return written;
+}
+
+void TCSVReader::addValueWithHook(QStringView value, bool quoted) {
+    QString text(value.size(), Qt::Uninitialized);
+    text.truncate(copyValue(value, quoted, text.data()));
+    const qsizetype col = static_cast<qsizetype>(fValueEnds.size()) - fLineStarts.back() + 1;
+    // The header line is parsed while there is no accepted line yet.
+    QString fieldname;
+    if (Linescount() > 0 && col <= valueCount(0))
+        fieldname = valueAt(static_cast<int>(col - 1), 0).toString();
+    bool add = true;
+    if (OnAddValue) // a hook may remove itself
+        OnAddValue(fActRow, static_cast<int>(col), fieldname, text, add);
+    if (!add)
+        return;
+    std::copy(text.cbegin(), text.cend(), valueSpace(text.size()));
+    fValueUsed += text.size();
+    fValueEnds.push_back(fValueUsed);
 }
 
 int TCSVReader::valueCount(int Linenumber) const {
@@ -260,7 +305,9 @@ QString TCSVReader::GetValue(const QString& Fieldname, int Linenumber) const {
     return {};
 }
 
-int TCSVReader::Fieldscount() const { return Linescount() == 0 ? -1 : valueCount(0); }
+int TCSVReader::Fieldscount() const {
+    return Linescount() == 0 ? -1 : valueCount(0);
+}
 
 std::optional<QStringList> TCSVReader::Fieldnames() const {
     if (Linescount() == 0)
@@ -305,7 +352,8 @@ void TCSVReader::CopytoGrid(CsvGrid& Grid) {
 
 void TCSVReader::Clear() {
     fErrors.clear();
-    fValueText.clear();
+    fValueText = QString();
+    fValueUsed = 0;
     fValueEnds.clear();
     fLineStarts.assign(1, 0);
     fSource.clear();

@@ -111,15 +111,19 @@ public:
 private:
     void parseAll();
     bool parseLine(QStringView line);
-    void appendValue(QStringView value, bool quoted);
+    QChar* valueSpace(qsizetype count);
+    qsizetype copyValue(QStringView value, bool quoted, QChar* out) const;
+    void addValueWithHook(QStringView value, bool quoted);
     QStringView valueAt(int Fieldnumber, int Linenumber) const;
     int valueCount(int Linenumber) const;
 
     QString fFilename;
     QStringList fSource;
     // All accepted values back to back in one buffer: one allocation for the
-    // whole statement instead of one per value.
+    // whole statement instead of one per value. Only the first fValueUsed
+    // characters are values; the rest is room for the load in progress.
     QString fValueText;
+    qsizetype fValueUsed = 0;
     // End offset in fValueText of every value; a value starts where the
     // previous one ends.
     std::vector<qsizetype> fValueEnds;

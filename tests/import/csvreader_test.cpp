@@ -14,7 +14,9 @@
 #include <vector>
 
 // Readable failure messages; found by argument-dependent lookup.
-void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '[';
     for (const QString& s : l)
@@ -24,7 +26,9 @@ void PrintTo(const QStringList& l, std::ostream* os) {
 
 namespace {
 
-QStringList werte(const TCSVReader& reader, int zeile) { return reader.lineValues(zeile); }
+QStringList werte(const TCSVReader& reader, int zeile) {
+    return reader.lineValues(zeile);
+}
 
 bool schreibe(const QString& pfad, const QByteArray& bytes) {
     QFile f(pfad);
@@ -97,7 +101,7 @@ TEST(CSVReaderZeile, WerteJeZeile) {
 
 TEST(CSVReaderText, Zeilenenden) {
     const std::vector<std::pair<const char*, QString>> faelle = {
-        {"LF", "K,B\n1,2\n3,4\n"},        {"CR", "K,B\r1,2\r3,4\r"},
+        {"LF", "K,B\n1,2\n3,4\n"},          {"CR", "K,B\r1,2\r3,4\r"},
         {"CR LF", "K,B\r\n1,2\r\n3,4\r\n"}, {"ohne letztes Zeilenende", "K,B\r\n1,2\r\n3,4"},
         {"gemischt", "K,B\r1,2\n3,4\r\n"},
     };
@@ -188,7 +192,9 @@ TEST(CSVReaderDatei, KodierungenErgebenDenselbenText) {
         {"utf16le.csv", mitBom(QStringConverter::Utf16LE)},
         {"utf16be.csv", mitBom(QStringConverter::Utf16BE)},
         // Windows-1252 without mark: 0x80 is the euro sign, not a control
-        {"win1252.csv", QByteArray("Stra\xDF""e;Menge\r\n\"\xD6lwechsel, Gr\xF6\xDF""e 5\";12,50 \x80\r\n")},
+        {"win1252.csv", QByteArray("Stra\xDF"
+                                   "e;Menge\r\n\"\xD6lwechsel, Gr\xF6\xDF"
+                                   "e 5\";12,50 \x80\r\n")},
     };
     for (const auto& [name, bytes] : dateien) {
         SCOPED_TRACE(name);
@@ -253,9 +259,8 @@ TEST(CSVReaderEreignis, OnAddValueAendertUndVerwirftWerte) {
     reader.LoadFromString(u"Nr,Name,Ort\n\n1,x,\"klein\",Ort2,zuviel\n");
 
     const std::vector<Aufruf> erwartet = {
-        {0, 1, "", "Nr"},       {0, 2, "", "Name"},   {0, 3, "", "Ort"},
-        {2, 1, "Nr", "1"},      {2, 2, "Name", "x"},  {2, 2, "Name", "klein"},
-        {2, 3, "Ort", "Ort2"}, {2, 4, "", "zuviel"},
+        {0, 1, "", "Nr"},    {0, 2, "", "Name"},      {0, 3, "", "Ort"},     {2, 1, "Nr", "1"},
+        {2, 2, "Name", "x"}, {2, 2, "Name", "klein"}, {2, 3, "Ort", "Ort2"}, {2, 4, "", "zuviel"},
     };
     ASSERT_EQ(aufrufe.size(), erwartet.size());
     for (size_t i = 0; i < erwartet.size(); ++i) {
@@ -281,7 +286,8 @@ TEST(CSVReaderEreignis, HeaderGanzVerworfen) {
 }
 
 TEST(CSVReaderGrid, CopytoGridMitUndOhneNummernspalte) {
-    const QString text = QStringLiteral("Kennzeichen,Betrag\nM-AB 1,10\n\nM-CD 2,20,zuviel\nM-EF 3\n");
+    const QString text =
+        QStringLiteral("Kennzeichen,Betrag\nM-AB 1,10\n\nM-CD 2,20,zuviel\nM-EF 3\n");
     for (bool nummern : {false, true}) {
         SCOPED_TRACE(nummern ? "mit Nummernspalte" : "ohne Nummernspalte");
         const int o = nummern ? 1 : 0;
