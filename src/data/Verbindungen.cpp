@@ -45,7 +45,8 @@ fb::Value ersteZeile(fb::Connection& c, const QString& sql, const fb::Value& ken
 } // namespace
 
 std::optional<Datenbankverbindungen> VerbindungenHerstellen(const Startorte& startorte,
-                                                            StartFehler* fehler) {
+                                                            StartFehler* fehler,
+                                                            bool startTabellenPruefen) {
     auto fehlschlag = [&](const QString& meldung, const QString& ursache) {
         if (fehler)
             *fehler = {meldung, ursache};
@@ -64,6 +65,8 @@ std::optional<Datenbankverbindungen> VerbindungenHerstellen(const Startorte& sta
     } catch (const fb::Error& e) {
         return fehlschlag(startmeldung::kKeineVerbindung, e.text());
     }
+    if (!startTabellenPruefen)
+        return v;
     try {
         fb::Value erstesKennzeichen;
         bool erste = true;

@@ -20,10 +20,12 @@ struct Startorte {
     QString programmverzeichnis = Programmverzeichnis();
 };
 
-// Configuration, connection and the opening checks. On failure returns
-// nothing and fills *fehler with the message to show.
+// Configuration, connection and (unless the caller opens them itself) a
+// check that the start-up tables can be read. On failure returns nothing and
+// fills *fehler with the message to show.
 std::optional<Datenbankverbindungen> VerbindungenHerstellen(const Startorte& orte,
-                                                            StartFehler* fehler);
+                                                            StartFehler* fehler,
+                                                            bool startTabellenPruefen = true);
 
 // The statements the data module opens at start on the main database, in
 // their opening order (":Kennzeichen" is bound to the first vehicle).

@@ -1,0 +1,145 @@
+#pragma once
+
+// The data module: both connections, every shared dataset, the work queries,
+// the values the whole program shares, and the record rules that run
+// whichever window changes a record.
+
+#include "data/Dataset.h"
+#include "data/Fahrzeugliste.h"
+#include "data/Fensteranbindung.h"
+#include "data/Verbindungen.h"
+
+#include <QObject>
+
+#include <memory>
+
+class Dialogdienst;
+
+// The nineteen rights of a workstation, from SYSTEMPRV.
+struct Arbeitsplatzrechte {
+    bool StammdatenAendern = true;
+    bool FahrerstammdatenSehen = true, FahrerstammdatenAendern = true;
+    bool BilderSehen = true, BilderAendern = true;
+    bool DokumenteSehen = true, DokumenteAendern = true;
+    bool TermineSehen = true, TermineAendern = true;
+    bool DispoSehen = true, DispoAendern = true;
+    bool VarKostenSehen = true, VarKostenAendern = true;
+    bool HistorieSehen = true, HistorieAendern = true;
+    bool ReifenSehen = true, ReifenAendern = true;
+    bool SchadenSehen = true, SchadenAendern = true;
+};
+
+// Values shared by the whole program; one place instead of scattered globals.
+struct Programmwerte {
+    int Sprache = 0;
+    QString Programmverzeichnis;
+    QString AktuellesKennzeichen;
+    // The vehicle list's statement as search and sorting leave it, its base
+    // without order, and its sort column.
+    FahrzeuglistenAbfrage Fahrzeugliste;
+    QString FahrzeuglisteBasis = QStringLiteral("SELECT * FROM STAMMDATEN ");
+    QString Sortierspalte = QStringLiteral("KENNZEICHEN");
+    QString FahrerlisteSql = QStringLiteral("SELECT * FROM FAHRER ORDER BY NAME");
+    QString FahrerlisteBasis = QStringLiteral("SELECT * FROM FAHRER ");
+    bool FilterAktiv = false;
+    Arbeitsplatzrechte Rechte;
+    QString Arbeitsplatzname;
+};
+
+// Characters allowed in a plate: blank, "-", digits, A-Z and a-z.
+bool KennzeichenZeichenErlaubt(const QString& kennzeichen);
+
+// The entries of the cost type box for a vehicle of the given drive type:
+// for "Benzin", "Diesel" or "Strom" that type first, then types 4-20; for
+// another drive type only types 4-20; for none or "Hybrid" types 1-20; empty
+// names are left out.
+QStringList VarKostenartenListe(const QString& antriebsart, const QStringList& namen20);
+
+class TDataModuleFuhrpark : public QObject {
+    Q_OBJECT
+public:
+    TDataModuleFuhrpark(Dialogdienst& dialoge, QObject* parent = nullptr);
+    ~TDataModuleFuhrpark() override;
+
+    // Start-up: configuration, both connections, the start-up datasets in
+    // their order, then SYSTEMPRV. False with the message in *fehler.
+    bool DataModuleCreate(const Startorte& orte, StartFehler* fehler);
+    // The same over connections that are already open (tests, tools).
+    bool DataModuleCreate(Datenbankverbindungen&& verbindungen, StartFehler* fehler);
+
+    fb::Connection& ZConMain() { return db_.haupt; }
+    fb::Connection& ZConPrv() { return db_.privat; }
+    const Datenbankorte& orte() const { return db_.orte; }
+    Dialogdienst& dialoge() { return dialoge_; }
+    Programmwerte& werte() { return werte_; }
+
+    // Datasets of the main database.
+    Dataset ZQueryStammdaten{QStringLiteral("ZQueryStammdaten")};
+    Dataset ZQueryDisposition{QStringLiteral("ZQueryDisposition")};
+    Dataset ZQueryBilder{QStringLiteral("ZQueryBilder")};
+    Dataset ZQueryDokumente{QStringLiteral("ZQueryDokumente")};
+    Dataset ZQueryVarKosten{QStringLiteral("ZQueryVarKosten")};
+    Dataset ZTblSystem{QStringLiteral("ZTblSystem")};
+    Dataset ZQueryBenutzer{QStringLiteral("ZQueryBenutzer")};
+    Dataset ZQuerySchadensmanagement{QStringLiteral("ZQuerySchadensmanagement")};
+    Dataset ZQueryHistorie{QStringLiteral("ZQueryHistorie")};
+    Dataset ZQueryReifen{QStringLiteral("ZQueryReifen")};
+    Dataset ZTblDropdown{QStringLiteral("ZTblDropdown")};
+    Dataset ZQueryFixkosten{QStringLiteral("ZQueryFixkosten")};
+    Dataset ZQueryFahrer{QStringLiteral("ZQueryFahrer")};
+    Dataset ZQueryFahrerDokumente{QStringLiteral("ZQueryFahrerDokumente")};
+    Dataset ZQueryFahrerHistorie{QStringLiteral("ZQueryFahrerHistorie")};
+    Dataset ZQueryImportKonfig{QStringLiteral("ZQueryImportKonfig")};
+    // Datasets of the private database.
+    Dataset ZTblSystemPrv{QStringLiteral("ZTblSystemPrv")};
+    Dataset ZQueryTerminePrv{QStringLiteral("ZQueryTerminePrv")};
+    Dataset ZQueryMaschinenparkauswertung{QStringLiteral("ZQueryMaschinenparkauswertung")};
+    Dataset ZQueryFahrerFaelligeTermine{QStringLiteral("ZQueryFahrerFaelligeTermine")};
+    Dataset ZQueryDispoFFahrzeuge{QStringLiteral("ZQueryDispoFFahrzeuge")};
+    // Work queries: statement, connection and parameters set at each use.
+    Dataset ZQueryVar{QStringLiteral("ZQueryVar")};
+    Dataset ZQueryVar2{QStringLiteral("ZQueryVar2")};
+    Dataset ZQueryVar3{QStringLiteral("ZQueryVar3")};
+    Dataset ZQueryVar4{QStringLiteral("ZQueryVar4")};
+    Dataset ZQueryVar5{QStringLiteral("ZQueryVar5")};
+    Dataset ZQueryExport{QStringLiteral("ZQueryExport")};
+    Dataset ZQueryDrucken1{QStringLiteral("ZQueryDrucken1")};
+    Dataset ZQueryStammdatenauswertung{QStringLiteral("ZQueryStammdatenauswertung")};
+
+    // Closes a work query and removes its statement, master link, connection
+    // and parameters.
+    static void AbfrageZuruecksetzen(Dataset& abfrage);
+
+    // The vehicle list's statement changed (search, sorting): reopen it.
+    void FahrzeuglisteSetzen(const FahrzeuglistenAbfrage& abfrage);
+
+    // Rights of this workstation as SYSTEMPRV holds them.
+    void RechteLaden();
+
+    // Windows register here so the rules can reach them (nullptr to leave).
+    void setHauptfenster(HauptfensterAnbindung* f) { hauptfenster_ = f; }
+    void setFahrerfenster(FahrerfensterAnbindung* f) { fahrerfenster_ = f; }
+    void setImportKonfigFenster(ImportKonfigAnbindung* f) { importfenster_ = f; }
+
+private:
+    void datasetsEinrichten();
+    void regelnAnhaengen();
+    bool startDatasetsOeffnen(StartFehler* fehler);
+    QString boxOderFeld(const QString& box, Dataset& ds, const QString& feld);
+    QString fahrerBoxOderFeld(const QString& box, const QString& feld);
+    void zaehlenUndKnoepfe();
+
+    Dialogdienst& dialoge_;
+    Datenbankverbindungen db_;
+    Programmwerte werte_;
+    HauptfensterAnbindung keinHauptfenster_;
+    FahrerfensterAnbindung keinFahrerfenster_;
+    ImportKonfigAnbindung keinImportfenster_;
+    HauptfensterAnbindung* hauptfenster_ = nullptr;
+    FahrerfensterAnbindung* fahrerfenster_ = nullptr;
+    ImportKonfigAnbindung* importfenster_ = nullptr;
+    bool bildWirdGespeichert_ = false;
+
+    HauptfensterAnbindung& haupt() { return hauptfenster_ ? *hauptfenster_ : keinHauptfenster_; }
+    FahrerfensterAnbindung& fahrer() { return fahrerfenster_ ? *fahrerfenster_ : keinFahrerfenster_; }
+};

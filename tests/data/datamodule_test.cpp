@@ -1,0 +1,405 @@
+#include "common/Meldungen.h"
+#include "common/Nachschlagelisten.h"
+#include "data/DataModuleFuhrpark.h"
+#include "support/SkriptDialogdienst.h"
+#include "support/TestDatenbanken.h"
+#include "support/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DataModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+        FB_OK(db.haupt().execute("INSERT INTO STAMMDATEN (KENNZEICHEN, INFO, KMSTAND, "
+                                 "ANTRIEBSART, POOLFAHRZEUG) VALUES ('M-AA 1', 'Golf', 5000, "
+                                 "'Diesel', 'J')"));
+        starten();
+    }
+    void starten() {
+        dm.reset();
+        db.haupt().close();
+        db.privat().close();
+        dm = std::make_unique<TDataModuleFuhrpark>(dialoge);
+        StartFehler f;
+        ASSERT_TRUE(dm->DataModuleCreate(db.startorte(), &f))
+            << f.meldung.toStdString() << f.ursache.toStdString();
+    }
+    int anzahl(const QString& sql) { return fb::queryValue(dm->ZConMain(), sql).toInt(); }
+    QString wert(const QString& sql) { return fb::queryValue(dm->ZConMain(), sql).toString(); }
+    // A new vehicle with the given plate, saved.
+    bool neuesFahrzeug(const QString& kennzeichen,
+                       const std::vector<std::pair<QString, fb::Value>>& felder = {}) {
+        Dataset& st = dm->ZQueryStammdaten;
+        EXPECT_TRUE(st.einfuegen());
+        st.setWert("KENNZEICHEN", kennzeichen);
+        for (const auto& [f, v] : felder)
+            st.setWert(f, v);
+        const bool ok = st.speichern();
+        if (!ok)
+            st.abbrechen();
+        return ok;
+    }
+
+    TestDatenbanken db;
+    SkriptDialogdienst dialoge;
+    std::unique_ptr<TDataModuleFuhrpark> dm;
+};
+
+TEST_F(DataModuleTest, StartOpensTheDatasetsAndReadsTheWorkstation) {
+    for (Dataset* ds : {&dm->ZQueryStammdaten, &dm->ZQueryDisposition, &dm->ZQueryBilder,
+                        &dm->ZQueryDokumente, &dm->ZQueryVarKosten, &dm->ZTblSystem,
+                        &dm->ZQueryBenutzer, &dm->ZQuerySchadensmanagement, &dm->ZQueryHistorie,
+                        &dm->ZQueryReifen, &dm->ZTblDropdown, &dm->ZQueryFixkosten,
+                        &dm->ZTblSystemPrv})
+        EXPECT_TRUE(ds->istOffen()) << ds->name().toStdString();
+    EXPECT_FALSE(dm->ZQueryFahrer.istOffen());
+    EXPECT_EQ(dm->werte().AktuellesKennzeichen, "M-AA 1");
+    EXPECT_EQ(dm->werte().Arbeitsplatzname, "TESTPLATZ");
+    EXPECT_TRUE(dm->werte().Rechte.DispoAendern);
+    EXPECT_EQ(dm->werte().Sprache, 0);
+}
+
+TEST_F(DataModuleTest, StartFailuresOfTheDatasetsGiveTheirMessages) {
+    dm.reset();
+    {
+        fb::Connection c = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+        c.execute("DROP TABLE REIFEN");
+        fb::Connection p =
+            fb::Connection::attach(testutil::embedded(db.privatPfad(), fb::Charset::Win1252));
+        p.execute("DROP TABLE SYSTEMPRV");
+    }
+    TDataModuleFuhrpark d(dialoge);
+    StartFehler f;
+    EXPECT_FALSE(d.DataModuleCreate(db.startorte(), &f));
+    EXPECT_EQ(f.meldung, "Keine Verbindung zur Server-Datenbank, Fehlercode: ");
+}
+
+TEST_F(DataModuleTest, PlatesAreCheckedBeforeSaving) {
+    struct Fall {
+        QString kennzeichen;
+        int meldung; // 0 = saved
+    };
+    const Fall faelle[] = {
+        {"HH-AB 123", 0},      {"x-y 9", 0},        {"", 5},           {"   ", 5},
+        {QString::fromUtf8("MÜ-A 1"), 15}, {"M/A 1", 15}, {"M_A 1", 15}, {"M-AA 1", 9},
+    };
+    for (const auto& f : faelle) {
+        dialoge.leeren();
+        const bool gespeichert = neuesFahrzeug(f.kennzeichen);
+        EXPECT_EQ(gespeichert, f.meldung == 0) << f.kennzeichen.toStdString();
+        if (f.meldung) {
+            ASSERT_EQ(dialoge.gezeigt.size(), 1) << f.kennzeichen.toStdString();
+            EXPECT_EQ(dialoge.gezeigt[0].text, Meldung(f.meldung));
+            EXPECT_EQ(dialoge.gezeigt[0].art, MeldungsArt::Warnung);
+        }
+    }
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM STAMMDATEN"), 3);
+    // Editing an existing vehicle never runs the duplicate test.
+    dialoge.leeren();
+    ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "M-AA 1"));
+    dm->ZQueryStammdaten.bearbeiten();
+    dm->ZQueryStammdaten.setWert("INFO", "Golf Variant");
+    EXPECT_TRUE(dm->ZQueryStammdaten.speichern());
+    EXPECT_TRUE(dialoge.gezeigt.isEmpty());
+    EXPECT_EQ(wert("SELECT GEAENDERTAM FROM STAMMDATEN WHERE KENNZEICHEN = 'M-AA 1'"),
+              QDate::currentDate().toString("dd.MM.yyyy"));
+}
+
+TEST_F(DataModuleTest, SlotsAreValidatedAndNormalisedOnSave) {
+    dialoge.leeren();
+    EXPECT_FALSE(neuesFahrzeug("A-1", {{"TERMIN3", "12a"}}));
+    ASSERT_EQ(dialoge.gezeigt.size(), 1);
+    EXPECT_EQ(dialoge.gezeigt[0].text, Meldung(2));
+    dialoge.leeren();
+    EXPECT_FALSE(neuesFahrzeug("A-1", {{"TERMIN30", "31.02.2025"}}));
+    ASSERT_EQ(dialoge.gezeigt.size(), 1);
+    EXPECT_EQ(dialoge.gezeigt[0].text, Meldung(3));
+    // An inactive slot is still validated; valid values are normalised.
+    FB_OK(dm->ZConMain().execute("UPDATE SYSTEM SET ANZAHL_SICHTBARER_KM_TERMINE = 0"));
+    EXPECT_TRUE(neuesFahrzeug("A-2", {{"TERMIN3", "0150"}, {"TERMIN30", "1.2.2025"}}));
+    EXPECT_EQ(wert("SELECT TERMIN3 || '/' || TERMIN30 FROM STAMMDATEN WHERE KENNZEICHEN = 'A-2'"),
+              "150/01.02.2025");
+}
+
+TEST_F(DataModuleTest, LeasingFlagAndLeasingEndAsLastDateSlot) {
+    struct Fall {
+        std::vector<std::pair<QString, fb::Value>> felder;
+        QString leasing;
+        QString termin50;
+    };
+    const Fall faelle[] = {
+        {{{"LEASINGGESELLSCHAFT", "ALD"}, {"TERMIN50", "01.01.2030"}}, "J", "01.01.2030"},
+        {{{"LEASING_ENDE", QDate(2025, 12, 31)}}, "J", "31.12.2025"},
+        {{{"TERMIN50", "01.01.2030"}}, "N", "01.01.2030"},
+    };
+    int n = 0;
+    for (const auto& f : faelle) {
+        const QString k = QString("L-%1").arg(++n);
+        ASSERT_TRUE(neuesFahrzeug(k, f.felder)) << dialoge.texte().join("|").toStdString();
+        EXPECT_EQ(wert("SELECT LEASINGFAHRZEUG FROM STAMMDATEN WHERE KENNZEICHEN = '" + k + "'"),
+                  f.leasing);
+        EXPECT_EQ(wert("SELECT TERMIN50 FROM STAMMDATEN WHERE KENNZEICHEN = '" + k + "'"),
+                  f.termin50);
+    }
+    // Clearing both sets "N".
+    ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "L-1"));
+    dm->ZQueryStammdaten.bearbeiten();
+    dm->ZQueryStammdaten.setWert("LEASINGGESELLSCHAFT", fb::Value());
+    ASSERT_TRUE(dm->ZQueryStammdaten.speichern());
+    EXPECT_EQ(wert("SELECT LEASINGFAHRZEUG FROM STAMMDATEN WHERE KENNZEICHEN = 'L-1'"), "N");
+}
+
+TEST_F(DataModuleTest, SavedBoxValuesJoinTheirLookupLists) {
+    ASSERT_TRUE(neuesFahrzeug("G-1", {{"STANDORT", "Köln"}, {"KOSTENSTELLE", "4711"}}));
+    ASSERT_TRUE(neuesFahrzeug("G-2", {{"STANDORT", "KÖLN"}, {"GRUPPE", "Pool"}}));
+    ASSERT_TRUE(neuesFahrzeug("G-3", {{"STANDORT", "Köln"}}));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM N_STANDORTE"), 2); // letter case counts
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM N_GRUPPEN"), 1);   // the empty group added nothing
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM N_KOSTENSTELLEN"), 1);
+    // A driver's location is offered in the vehicle's box and the other way round.
+    dm->ZQueryFahrer.oeffnen();
+    ASSERT_TRUE(dm->ZQueryFahrer.anhaengen());
+    dm->ZQueryFahrer.setWert("NAME", "Ott");
+    dm->ZQueryFahrer.setWert("STANDORT", "Aachen");
+    dm->ZQueryFahrer.setWert("GRUPPE", "Außendienst");
+    ASSERT_TRUE(dm->ZQueryFahrer.speichern());
+    QStringList eintraege;
+    ASSERT_TRUE(NachschlagelisteFuellen(dm->ZTblDropdown, "N_STANDORTE", "Standort", eintraege));
+    EXPECT_EQ(eintraege, QStringList({"", "Aachen", QString::fromUtf8("Köln"),
+                                      QString::fromUtf8("KÖLN")}));
+    ASSERT_TRUE(NachschlagelisteFuellen(dm->ZTblDropdown, "N_GRUPPEN_FAHRER", "Gruppe", eintraege));
+    EXPECT_EQ(eintraege, QStringList({"", QString::fromUtf8("Außendienst")}));
+    // A list that cannot be opened offers nothing at all.
+    EXPECT_FALSE(NachschlagelisteFuellen(dm->ZTblDropdown, "N_GIBTSNICHT", "X", eintraege));
+    EXPECT_TRUE(eintraege.isEmpty());
+    EXPECT_FALSE(dm->ZTblDropdown.istOffen());
+}
+
+TEST_F(DataModuleTest, LookupListIsSortedLikeTheBoxWithDuplicates) {
+    for (const char* v : {"zeta", "Alpha", "beta", "alpha", "Beta"})
+        FB_OK(dm->ZConMain().execute("INSERT INTO N_GRUPPEN VALUES (:P1)", {{"P1", v}}));
+    QStringList e;
+    ASSERT_TRUE(NachschlagelisteFuellen(dm->ZTblDropdown, "N_GRUPPEN", "Gruppe", e));
+    EXPECT_EQ(e, QStringList({"", "Alpha", "alpha", "beta", "Beta", "zeta"}));
+    EXPECT_TRUE(NachschlagewertEintragen(dm->ZTblDropdown, "N_GRUPPEN", "Gruppe", "beta"));
+    EXPECT_TRUE(NachschlagewertEintragen(dm->ZTblDropdown, "N_GRUPPEN", "Gruppe", ""));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM N_GRUPPEN"), 5);
+    EXPECT_FALSE(NachschlagewertEintragen(dm->ZTblDropdown, "N_GIBTSNICHT", "X", "y"));
+}
+
+TEST_F(DataModuleTest, ADatabaseErrorWhileSavingKeepsWhatWasTyped) {
+    FB_OK(dm->ZConMain().execute("CREATE EXCEPTION E_TEST 'abgelehnt vom Test'"));
+    FB_OK(dm->ZConMain().execute("CREATE TRIGGER T_TEST FOR STAMMDATEN BEFORE UPDATE AS "
+                                 "BEGIN IF (NEW.INFO = 'verboten') THEN EXCEPTION E_TEST; END"));
+    Dataset& st = dm->ZQueryStammdaten;
+    st.bearbeiten();
+    st.setWert("INFO", "verboten");
+    dialoge.leeren();
+    EXPECT_FALSE(st.speichern());
+    ASSERT_EQ(dialoge.gezeigt.size(), 1);
+    EXPECT_EQ(dialoge.gezeigt[0].art, MeldungsArt::Fehler);
+    EXPECT_TRUE(dialoge.gezeigt[0].text.startsWith("Datenbankfehler:"));
+    EXPECT_TRUE(dialoge.gezeigt[0].text.contains("abgelehnt vom Test"));
+    EXPECT_EQ(st.zustand(), Dataset::Zustand::Bearbeiten);
+    EXPECT_EQ(st.text("INFO"), "verboten");
+    st.setWert("INFO", "erlaubt");
+    EXPECT_TRUE(st.speichern());
+}
+
+TEST_F(DataModuleTest, DeletingAVehicleRemovesItsDependentRowsOrNothing) {
+    auto details = [&](const QString& k) {
+        for (const char* sql :
+             {"INSERT INTO DISPOSITION (KENNZEICHEN) VALUES (:K)",
+              "INSERT INTO DOKUMENTE (KENNZEICHEN) VALUES (:K)",
+              "INSERT INTO BILDER (KENNZEICHEN) VALUES (:K)",
+              "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER) VALUES (:K, '01.01.2024', '1')",
+              "INSERT INTO SCHADEN (KENNZEICHEN, DATUM, UHRZEIT) VALUES (:K, '01.01.2024', '10:00')",
+              "INSERT INTO HISTORIE (KENNZEICHEN, DATUM, UHRZEIT) VALUES (:K, '01.01.2024', '10:00')",
+              "INSERT INTO REIFEN (KENNZEICHEN) VALUES (:K)",
+              "INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN) VALUES (:K, 1)",
+              "INSERT INTO TERMININFO (KENNZEICHEN, TERMINNAME) VALUES (:K, 'TERMIN26')"})
+            dm->ZConMain().execute(sql, {{"K", k}});
+    };
+    auto zaehlen = [&](const QString& k) {
+        QStringList z;
+        for (const char* t : {"STAMMDATEN", "DISPOSITION", "DOKUMENTE", "BILDER", "VARKOSTEN",
+                              "SCHADEN", "HISTORIE", "REIFEN", "FIXKOSTEN", "TERMININFO"})
+            z << QString::number(
+                anzahl(QString("SELECT COUNT(*) FROM %1 WHERE KENNZEICHEN = '%2'").arg(t, k)));
+        return z.join(",");
+    };
+    FB_OK(details("M-AA 1"));
+    // One of the dependent deletes fails: nothing at all is deleted.
+    FB_OK(dm->ZConMain().execute("CREATE EXCEPTION E_KOSTEN 'Kosten gesperrt'"));
+    FB_OK(dm->ZConMain().execute("CREATE TRIGGER T_KOSTEN FOR VARKOSTEN BEFORE DELETE AS "
+                                 "BEGIN EXCEPTION E_KOSTEN; END"));
+    dialoge.leeren();
+    EXPECT_FALSE(dm->ZQueryStammdaten.loeschen());
+    EXPECT_EQ(dialoge.texte(), QStringList({Meldung(99)}));
+    EXPECT_EQ(zaehlen("M-AA 1"), "1,1,1,1,1,1,1,1,1,1");
+    FB_OK(dm->ZConMain().execute("DROP TRIGGER T_KOSTEN"));
+    EXPECT_TRUE(dm->ZQueryStammdaten.loeschen());
+    // Bookings, documents, pictures and costs go; the rest stays.
+    EXPECT_EQ(zaehlen("M-AA 1"), "0,0,0,0,0,1,1,1,1,1");
+}
+
+TEST_F(DataModuleTest, CostRulesFillReceiptIndexAndRaiseTheOdometer) {
+    Dataset& vk = dm->ZQueryVarKosten;
+    auto kosten = [&](int km, const QString& art, const QString& beleg) {
+        ASSERT_TRUE(vk.anhaengen());
+        vk.setWert("KENNZEICHEN", "M-AA 1");
+        vk.setWert("DATUM", QDate(2024, 5, 1));
+        vk.setWert("KMSTAND", km);
+        vk.setWert("KOSTENART", art);
+        vk.setWert("BELEGNUMMER", beleg);
+        ASSERT_TRUE(vk.speichern());
+    };
+    kosten(4000, "Diesel", "");
+    EXPECT_EQ(wert("SELECT BELEGNUMMER FROM VARKOSTEN"), "ohne Belegnr.");
+    EXPECT_EQ(anzahl("SELECT KOSTENINDEX FROM VARKOSTEN"), 0);
+    EXPECT_EQ(anzahl("SELECT KMSTAND FROM STAMMDATEN"), 5000); // lower: unchanged
+    kosten(7000, "Reparatur", "R-1");
+    // Diesel vehicle: the list is "Diesel", then types 4-20.
+    EXPECT_EQ(anzahl("SELECT KOSTENINDEX FROM VARKOSTEN WHERE BELEGNUMMER = 'R-1'"), 1);
+    EXPECT_EQ(anzahl("SELECT KMSTAND FROM STAMMDATEN"), 7000);
+    EXPECT_EQ(dm->ZQueryStammdaten.wert("KMSTAND").toInt(), 7000);
+    kosten(8000, "Benzin", "B-1"); // not offered for a diesel vehicle
+    EXPECT_EQ(anzahl("SELECT KOSTENINDEX FROM VARKOSTEN WHERE BELEGNUMMER = 'B-1'"), -1);
+}
+
+TEST(Kostenarten, ListDependsOnTheDriveType) {
+    QStringList namen;
+    for (int i = 1; i <= 20; ++i)
+        namen << (i <= 6 ? QString("T%1").arg(i) : QString());
+    EXPECT_EQ(VarKostenartenListe("Diesel", namen), QStringList({"Diesel", "T4", "T5", "T6"}));
+    EXPECT_EQ(VarKostenartenListe("Elektro", namen), QStringList({"T4", "T5", "T6"}));
+    EXPECT_EQ(VarKostenartenListe("", namen), QStringList({"T1", "T2", "T3", "T4", "T5", "T6"}));
+    EXPECT_EQ(VarKostenartenListe("Hybrid", namen).size(), 6);
+}
+
+TEST_F(DataModuleTest, DriversAreNumberedAndTheirDetailsGoWithThem) {
+    Dataset& fa = dm->ZQueryFahrer;
+    fa.oeffnen();
+    auto fahrer = [&](const QString& name) {
+        EXPECT_TRUE(fa.anhaengen());
+        fa.setWert("NAME", name);
+        const bool ok = fa.speichern();
+        if (!ok)
+            fa.abbrechen();
+        return ok;
+    };
+    ASSERT_TRUE(fahrer(QString::fromUtf8("Müller")));
+    EXPECT_EQ(anzahl("SELECT NUMMER FROM FAHRER"), 1);
+    FB_OK(dm->ZConMain().execute("INSERT INTO FAHRER (NUMMER, NAME) VALUES (7, 'Sieben')"));
+    ASSERT_TRUE(fahrer("Acht"));
+    EXPECT_EQ(anzahl("SELECT NUMMER FROM FAHRER WHERE NAME = 'Acht'"), 8);
+    dialoge.leeren();
+    EXPECT_FALSE(fahrer(QString::fromUtf8("Müller")));
+    EXPECT_EQ(dialoge.texte(), QStringList({Meldung(1805)}));
+    EXPECT_TRUE(fahrer(QString::fromUtf8("MÜLLER"))); // exact comparison: a second driver
+
+    FB_OK({
+        dm->ZConMain().execute("INSERT INTO DOKUMENTE_FAHRER (NAME) VALUES ('Acht')");
+        dm->ZConMain().execute(
+            "INSERT INTO HISTORIE_FAHRER (NAME, DATUM, BEMERKUNG1) VALUES ('Acht', '01.01.2024', 'x')");
+        dm->ZConMain().execute("INSERT INTO DISPOSITION (KENNZEICHEN, FAHRER) VALUES ('M-AA 1', 'Acht')");
+    });
+    ASSERT_TRUE(fa.suchen("NAME", "Acht"));
+    EXPECT_TRUE(fa.loeschen());
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM DOKUMENTE_FAHRER"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM HISTORIE_FAHRER"), 0);
+    EXPECT_EQ(wert("SELECT FAHRER FROM DISPOSITION"), "Acht"); // bookings keep the name
+}
+
+TEST_F(DataModuleTest, BookingTyreAndImportConfigurationRules) {
+    Dataset& d = dm->ZQueryDisposition;
+    ASSERT_TRUE(d.anhaengen());
+    d.setWert("KENNZEICHEN", "M-AA 1");
+    d.setWert("DATUM_VON", QDate(2024, 6, 3));
+    d.setWert("UHRZEIT_VON", QTime(7, 45));
+    d.setWert("DATUM_BIS", QDate(2024, 6, 4));
+    ASSERT_TRUE(d.speichern());
+    EXPECT_EQ(d.wert("DATUM_UHRZEIT_VON").toDateTime(), QDateTime(QDate(2024, 6, 3), QTime(7, 45)));
+    EXPECT_EQ(d.wert("DATUM_UHRZEIT_BIS").toDateTime(), QDateTime(QDate(2024, 6, 4), QTime(0, 0)));
+
+    Dataset& r = dm->ZQueryReifen;
+    ASSERT_TRUE(r.anhaengen());
+    r.setWert("ACHSE1_REIFENTYP_SO", "Michelin");
+    ASSERT_TRUE(r.speichern());
+    EXPECT_EQ(wert("SELECT KENNZEICHEN FROM REIFEN"), "M-AA 1");
+    EXPECT_EQ(wert("SELECT LIST(REIFENTYP) FROM N_REIFENTYP"), "Michelin");
+
+    Dataset& k = dm->ZQueryImportKonfig;
+    k.oeffnen();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(k.anhaengen());
+        k.setWert("TANKGESELLSCHAFT", "DKV");
+        dialoge.leeren();
+        const bool ok = k.speichern();
+        EXPECT_EQ(ok, i == 0);
+        if (!ok) {
+            EXPECT_EQ(dialoge.texte(), QStringList({Meldung(60)}));
+            k.abbrechen();
+        }
+    }
+}
+
+// A window that records what the rules ask of it.
+struct Protokollfenster : HauptfensterAnbindung {
+    QStringList log;
+    std::optional<int> index;
+    void kennzeichenEditierbar(bool e) override { log << QString("editierbar:%1").arg(e); }
+    void kennzeichenFokussieren() override { log << "fokus"; }
+    void fahrzeugGewechselt(int n) override { log << QString("fahrzeug:%1").arg(n); }
+    void dispoKnoepfe(bool a, bool n) override { log << QString("dispo:%1%2").arg(a).arg(n); }
+    std::optional<int> varKostenartIndex() override { return index; }
+    std::optional<QString> boxText(const QString& box) override {
+        if (box == "DBCmbBoxGruppe")
+            return QString("aus der Box");
+        return std::nullopt;
+    }
+};
+
+TEST_F(DataModuleTest, RulesReachTheWindowThroughItsInterface) {
+    Protokollfenster f;
+    dm->setHauptfenster(&f);
+    ASSERT_TRUE(dm->ZQueryStammdaten.einfuegen());
+    EXPECT_TRUE(f.log.contains("editierbar:1"));
+    dm->ZQueryStammdaten.setWert("KENNZEICHEN", "M-AA 1");
+    f.log.clear();
+    EXPECT_FALSE(dm->ZQueryStammdaten.speichern());
+    EXPECT_TRUE(f.log.contains("fokus"));
+    dm->ZQueryStammdaten.setWert("KENNZEICHEN", "B-1");
+    ASSERT_TRUE(dm->ZQueryStammdaten.speichern());
+    EXPECT_EQ(wert("SELECT LIST(GRUPPE) FROM N_GRUPPEN"), "aus der Box");
+    dm->ZQueryStammdaten.suchen("KENNZEICHEN", "M-AA 1");
+    EXPECT_TRUE(f.log.contains("fahrzeug:2"));
+    EXPECT_TRUE(f.log.contains("dispo:01")); // pool vehicle without bookings
+    f.index = 7;
+    ASSERT_TRUE(dm->ZQueryVarKosten.anhaengen());
+    dm->ZQueryVarKosten.setWert("KENNZEICHEN", "M-AA 1");
+    dm->ZQueryVarKosten.setWert("DATUM", QDate(2024, 1, 1));
+    ASSERT_TRUE(dm->ZQueryVarKosten.speichern());
+    EXPECT_EQ(anzahl("SELECT KOSTENINDEX FROM VARKOSTEN"), 7);
+    dm->setHauptfenster(nullptr);
+}
+
+TEST_F(DataModuleTest, WorkQueriesAreResetAfterUse) {
+    Dataset& q = dm->ZQueryVar;
+    q.setVerbindung(&dm->ZConMain());
+    q.setSql("SELECT * FROM VARKOSTEN WHERE KENNZEICHEN = :Kennzeichen");
+    q.setMaster(&dm->ZQueryStammdaten, "Kennzeichen", "KENNZEICHEN");
+    q.setParameter("X", 1);
+    q.oeffnen();
+    TDataModuleFuhrpark::AbfrageZuruecksetzen(q);
+    EXPECT_FALSE(q.istOffen());
+    EXPECT_EQ(q.sql(), "");
+    EXPECT_EQ(q.verbindung(), nullptr);
+    EXPECT_EQ(q.master(), nullptr);
+    EXPECT_TRUE(q.parameter().empty());
+}
+
+} // namespace
