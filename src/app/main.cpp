@@ -1,29 +1,50 @@
-// Program entry: configuration and databases first, then the windows.
+// Program entry: the data module first, then the windows.
 
-#include "data/Verbindungen.h"
+#include "common/Feldpositionen.h"
+#include "data/DataModuleFuhrpark.h"
+#include "duedates/Terminverwaltung.h"
+#include "ui/QtDialogdienst.h"
 #include "vehicles/HauptFormular.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
+#include <QDir>
+#include <QStyleFactory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TEVANO Fuhrpark 2"));
     QApplication::setApplicationDisplayName(QStringLiteral("TEVANO Fuhrpark 2"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
+    QtDialogdienst dialoge;
+    TDataModuleFuhrpark dm(dialoge);
+    const Startorte orte;
+    dialoge.setProgrammverzeichnis(orte.programmverzeichnis);
+    // Report projects are addressed by file name: work in the program folder.
+    QDir::setCurrent(orte.programmverzeichnis);
     StartFehler fehler;
-    auto db = VerbindungenHerstellen(Startorte{}, &fehler);
-    if (!db) {
+    if (!dm.DataModuleCreate(orte, &fehler)) {
         // Start-up failures end the program after one error box.
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("TEVANO Fuhrpark 2"), fehler.meldung,
-                        QMessageBox::Ok);
-        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-        box.exec();
+        dialoge.fehler(fehler.meldung);
         return 1;
     }
 
-    THauptFormular haupt(*db);
+    Feldpositionen layouts(dm.ZQueryVar, dm.ZConPrv());
+    Terminverwaltung termine(dialoge);
+    try {
+        termine.EinstellungenLaden(dm.ZConMain(), dm.ZConPrv());
+    } catch (const fb::Error&) {
+    }
+
+    THauptFormular haupt(dm, dialoge, layouts, termine);
+    dialoge.setElternfenster(&haupt);
+    // Workstation settings applied at start: rights, the due-date check,
+    // the caption of a local installation.
+    haupt.RechteAnwenden();
+    haupt.setTerminpruefungScharf(dm.ZTblSystemPrv.text(QStringLiteral("TERMINVERWALTUNG_SOFORT")) ==
+                                  QLatin1String("J"));
+    if (dm.orte().modus != Verbindungsmodus::Server)
+        haupt.setWindowTitle(haupt.windowTitle() + QStringLiteral(" (Lokal) "));
     haupt.showMaximized();
     return app.exec();
 }

@@ -115,6 +115,14 @@ void Dataset::setNurLesen(bool nurLesen) { nurLesen_ = nurLesen; }
 
 void Dataset::regel(Ereignis e, Regel r) { regeln_[static_cast<size_t>(e)].push_back(std::move(r)); }
 
+int Dataset::uebernahmeAnmelden(std::function<void()> f) {
+    const int id = naechsteUebernahme_++;
+    uebernahmen_[id] = std::move(f);
+    return id;
+}
+
+void Dataset::uebernahmeAbmelden(int id) { uebernahmen_.erase(id); }
+
 void Dataset::speicherfehlerRegel(Speicherfehlerregel r) {
     speicherfehlerRegeln_.push_back(std::move(r));
 }
@@ -853,6 +861,9 @@ QString Dataset::bedingung(const Zeile& z,
 bool Dataset::speichern() {
     if (zustand_ != Zustand::Bearbeiten && zustand_ != Zustand::Einfuegen)
         return true;
+    const auto uebernahmen = uebernahmen_;
+    for (const auto& [id, f] : uebernahmen)
+        f();
     try {
         ausloesen(Ereignis::VorSpeichern);
     } catch (const Abbruch&) {

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -99,6 +100,9 @@ public:
 
     // --- Rules ----------------------------------------------------------------
     void regel(Ereignis e, Regel r);
+    // Controls hand their pending input over before the rules see the row.
+    int uebernahmeAnmelden(std::function<void()> f);
+    void uebernahmeAbmelden(int id);
     void speicherfehlerRegel(Speicherfehlerregel r);
 
     // --- Opening ----------------------------------------------------------------
@@ -227,6 +231,8 @@ private:
 
     std::vector<std::vector<Regel>> regeln_;
     std::vector<Speicherfehlerregel> speicherfehlerRegeln_;
+    std::map<int, std::function<void()>> uebernahmen_;
+    int naechsteUebernahme_ = 0;
 
     Zustand zustand_ = Zustand::Geschlossen;
     std::vector<Feld> felder_;

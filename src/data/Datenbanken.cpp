@@ -45,8 +45,10 @@ Spalten systemStandardwerte() {
            QStringLiteral("Wagenwäsche"), QStringLiteral("Parkgebühren"), QStringLiteral("Maut"),
            QStringLiteral("Bußgelder"), QStringLiteral("Sonstiges")});
     liste(QStringLiteral("NAME_ANTRIEBSART"),
-          {QStringLiteral("Benzin"), QStringLiteral("Diesel"), QStringLiteral("Elektro"),
-           QStringLiteral("Hybrid (Benzin)"), QStringLiteral("Plug-in-Hybrid"),
+          // "Benzin", "Diesel", "Strom" and "Hybrid" decide which cost types a
+          // vehicle's cost page offers, so those four keep exactly these names.
+          {QStringLiteral("Benzin"), QStringLiteral("Diesel"), QStringLiteral("Strom"),
+           QStringLiteral("Hybrid"), QStringLiteral("Plug-in-Hybrid"),
            QStringLiteral("Erdgas (CNG)"), QStringLiteral("Autogas (LPG)"),
            QStringLiteral("Wasserstoff")});
     liste(QStringLiteral("NAME_KFZFIXKOSTEN"),

@@ -144,6 +144,27 @@ Connection open(const ConnectionParams& p, bool create, int pageSize) {
 } // namespace
 
 Connection Connection::attach(const ConnectionParams& p) { return open(p, false, 0); }
+
+void Connection::setForcedWrites(const ConnectionParams& p, bool an) {
+    Status st;
+    IXpbBuilder* dpb = nullptr;
+    try {
+        dpb = buildDpb(&st, p, false, 0);
+        dpb->insertInt(&st, isc_dpb_force_write, an ? 1 : 0);
+        IProvider* prov = master()->getDispatcher();
+        const QByteArray path = p.database.toLocal8Bit();
+        IAttachment* att = prov->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
+                                                dpb->getBuffer(&st));
+        prov->release();
+        dpb->dispose();
+        dpb = nullptr;
+        att->detach(&st);
+    } catch (const FbException& e) {
+        if (dpb)
+            dpb->dispose();
+        throw toError(e);
+    }
+}
 Connection Connection::create(const ConnectionParams& p, int pageSize) {
     return open(p, true, pageSize);
 }

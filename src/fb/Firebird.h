@@ -79,6 +79,9 @@ public:
 
     bool isOpen() const;
     void close();
+    // Forced writes: every page written goes to the disk at once. A database
+    // filled in bulk (demo, tests) may switch them off while it is filled.
+    static void setForcedWrites(const ConnectionParams& p, bool an);
     // Deletes the database file of this connection and closes it.
     void dropDatabase();
     const ConnectionParams& params() const;

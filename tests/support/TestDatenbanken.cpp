@@ -26,6 +26,9 @@ struct Vorlage {
             datenbanken::HauptdatenbankAnlegen(testutil::embedded(haupt));
             datenbanken::PrivatdatenbankAnlegen(testutil::embedded(privat, fb::Charset::Win1252),
                                                 QStringLiteral("TESTPLATZ"));
+            fb::Connection::setForcedWrites(testutil::embedded(haupt), false);
+            fb::Connection::setForcedWrites(testutil::embedded(privat, fb::Charset::Win1252),
+                                            false);
         } catch (const fb::Error& e) {
             fehler = e.text();
         }

@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
         datenbanken::HauptdatenbankAnlegen(testutil::embedded(haupt));
         datenbanken::PrivatdatenbankAnlegen(testutil::embedded(privat, fb::Charset::Win1252),
                                             QStringLiteral("TESTPLATZ"));
+        // Test databases live in temporary folders; waiting for the disk on
+        // every page would only slow the tests down.
+        fb::Connection::setForcedWrites(testutil::embedded(haupt), false);
+        fb::Connection::setForcedWrites(testutil::embedded(privat, fb::Charset::Win1252), false);
     } catch (const fb::Error& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 1;

@@ -1,0 +1,100 @@
+#include "cli/Befehle.h"
+#include "cli/CliGemeinsam.h"
+
+#include "data/DemoFuhrpark.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+const char* const kAufruf = "Aufruf: fuhrpark-cli demo --fahrzeuge N [--seed S]\n";
+
+int falscherAufruf(const QString& meldung) {
+    fehler() << meldung << "\n" << kAufruf;
+    return 2;
+}
+
+} // namespace
+
+int befehlDemo(const QStringList& args) {
+    Argumente a(args, {QStringLiteral("fahrzeuge"), QStringLiteral("seed")}, {});
+    if (!a.ok())
+        return falscherAufruf(a.fehlerText());
+    if (!a.positionell().isEmpty())
+        return falscherAufruf(
+            QStringLiteral("Unerwartete Angabe: %1").arg(a.positionell().first()));
+    const auto fahrzeugeText = a.wert(QStringLiteral("fahrzeuge"));
+    if (!fahrzeugeText)
+        return falscherAufruf(QStringLiteral("Die Zahl der Fahrzeuge fehlt (--fahrzeuge N)."));
+    bool ok = false;
+    DemoOptionen o;
+    o.fahrzeuge = fahrzeugeText->toInt(&ok);
+    if (!ok || o.fahrzeuge < 1 || o.fahrzeuge > kDemoHoechstzahlFahrzeuge)
+        return falscherAufruf(QStringLiteral("Die Zahl der Fahrzeuge muss eine ganze Zahl "
+                                             "zwischen 1 und %1 sein, nicht \"%2\".")
+                                  .arg(kDemoHoechstzahlFahrzeuge)
+                                  .arg(*fahrzeugeText));
+    if (const auto seedText = a.wert(QStringLiteral("seed"))) {
+        o.seed = seedText->toUInt(&ok);
+        if (!ok)
+            return falscherAufruf(QStringLiteral("Der Startwert muss eine ganze Zahl zwischen 0 "
+                                                 "und 4294967295 sein, nicht \"%1\".")
+                                      .arg(*seedText));
+    }
+    o.heute = QDate::currentDate();
+
+    auto v = cliVerbinden();
+    if (!v)
+        return 1;
+    bool zeileOffen = false; // progress line on stderr still without its line break
+    try {
+        o.arbeitsplatz =
+            fb::queryValue(v->privat, QStringLiteral("SELECT ARBEITSSTATIONSNAME FROM SYSTEMPRV"))
+                .toString();
+        int zuletzt = -1;
+        QElapsedTimer uhr;
+        uhr.start();
+        // A local database is filled without waiting for the disk on every
+        // page; forced writes go back on afterwards, whatever happens.
+        const bool lokal = !v->haupt.isRemote();
+        if (lokal)
+            fb::Connection::setForcedWrites(v->haupt.params(), false);
+        struct ZurueckSchalten {
+            bool an;
+            fb::ConnectionParams p;
+            ~ZurueckSchalten() {
+                if (!an)
+                    return;
+                try {
+                    fb::Connection::setForcedWrites(p, true);
+                } catch (const fb::Error&) {
+                }
+            }
+        } zurueck{lokal, v->haupt.params()};
+        const DemoErgebnis ergebnis =
+            DemoFuhrparkAnlegen(v->haupt, o, [&](int erledigt, int gesamt) {
+                const int prozent = int(qint64(erledigt) * 100 / gesamt);
+                if (prozent == zuletzt)
+                    return;
+                zuletzt = prozent;
+                zeileOffen = true;
+                fehler() << "\rDemo-Fuhrpark: " << erledigt << " von " << gesamt << " Fahrzeugen ("
+                         << prozent << " %)";
+                fehler().flush();
+            });
+        if (zeileOffen)
+            fehler() << "\n";
+        zeileOffen = false;
+        aus() << "Demo-Fuhrpark angelegt (Startwert " << o.seed << ", Stichtag "
+              << o.heute.toString(QStringLiteral("dd.MM.yyyy")) << ", "
+              << QString::number(double(uhr.elapsed()) / 1000.0, 'f', 1) << " s):\n";
+        for (const auto& [tabelle, zeilen] : ergebnis)
+            aus() << "  " << tabelle.leftJustified(18) << " " << zeilen << "\n";
+    } catch (const fb::Error& e) {
+        if (zeileOffen)
+            fehler() << "\n";
+        fehler() << "Der Demo-Fuhrpark wurde nicht angelegt: " << e.text() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The dialog service of the desktop program: German Qt message boxes ("Ja",
+// "Nein", "OK", "Abbrechen") and file and colour dialogs. After every file
+// dialog the working folder is set back to the program's folder.
+
+#include "common/Dialogdienst.h"
+#include "common/Fortschritt.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+
+class QProgressBar;
+
+class QtDialogdienst : public Dialogdienst {
+public:
+    explicit QtDialogdienst(QWidget* elternfenster = nullptr) : eltern_(elternfenster) {}
+    void setElternfenster(QWidget* w) { eltern_ = w; }
+    void setProgrammverzeichnis(const QString& pfad) { programmverzeichnis_ = pfad; }
+
+    Antwort meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) override;
+    QString dateiOeffnen(const QString& titel, const QString& ordner,
+                         const QString& filter) override;
+    QString dateiSpeichern(const QString& titel, const QString& vorschlag,
+                           const QString& filter) override;
+    std::optional<QColor> farbe(const QColor& start) override;
+
+private:
+    void zurueckInsProgrammverzeichnis() const;
+    QPointer<QWidget> eltern_;
+    QString programmverzeichnis_;
+};
+
+// Progress of long work on a progress bar; the window repaints between steps.
+class Fortschrittsbalken : public Fortschritt {
+public:
+    explicit Fortschrittsbalken(QProgressBar* balken) : balken_(balken) {}
+    void beginnen(int maximum, const QString& text) override;
+    void setzen(int position) override;
+    void beenden() override;
+
+private:
+    void neuZeichnen();
+    QProgressBar* balken_;
+    bool warSichtbar_ = false;
+    QString alterText_;
+    QElapsedTimer uhr_;
+};
