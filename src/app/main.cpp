@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
+#include <QScreen>
 #include <QStyleFactory>
 
 int main(int argc, char** argv) {
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("TEVANO Fuhrpark 2"));
     QApplication::setApplicationDisplayName(QStringLiteral("TEVANO Fuhrpark 2"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // German calendars, month names and numbers whatever the machine says.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     QtDialogdienst dialoge;
     TDataModuleFuhrpark dm(dialoge);
@@ -45,6 +49,9 @@ int main(int argc, char** argv) {
                                   QLatin1String("J"));
     if (dm.orte().modus != Verbindungsmodus::Server)
         haupt.setWindowTitle(haupt.windowTitle() + QStringLiteral(" (Lokal) "));
+    // Without a window manager "maximised" means nothing; fill the screen.
+    if (QScreen* bildschirm = haupt.screen())
+        haupt.setGeometry(bildschirm->availableGeometry());
     haupt.showMaximized();
     return app.exec();
 }

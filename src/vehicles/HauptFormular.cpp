@@ -547,6 +547,8 @@ QWidget* THauptFormular::seiteStammdaten() {
                    const QString& objekt, const QString& spalte, bool editierbar) {
         auto* b = new DBComboBox(editierbar, inhalt);
         b->setObjectName(objekt);
+        b->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        b->setMinimumContentsLength(6);
         b->binden(ds, spalte);
         zeileHinzu(gruppe, beschriftung(titel, labelName, inhalt), b);
         return b;
