@@ -61,7 +61,7 @@ SQL
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then break; fi
     sleep 0.2
   done
-  printf 'FB_TEST_SERVER=127.0.0.1/%s\nFB_TEST_DATADIR=%s\nISC_USER=%s\nISC_PASSWORD=%s\n' "$port" "$dir/data" "$user" "$pass"
+  printf 'FB_TEST_SERVER=127.0.0.1/%s\nFB_TEST_DATADIR=%s\nFB_TEST_USER=%s\nFB_TEST_PASSWORD=%s\n' "$port" "$dir/data" "$user" "$pass"
   ;;
 stop)
   if [ -f "$dir/server.pid" ]; then

@@ -14,6 +14,32 @@ const CliBefehl kBefehle[] = {
     {"info", "zeigt, welche Datenbanken die Konfiguration öffnet", befehlInfo},
     {"csv", "DATEI [--trenner Z] [--quote Z] [--ohne-trim] [--json]: liest eine CSV-Datei",
      befehlCsv},
+    {"termine",
+     "[--stichtag TT.MM.JJJJ] [--zeitraum jahr|monat|woche|tag] [--ohne-vorwarnung] "
+     "[--werkstatt heute|morgen|7tage] [--json] [--zaehlen]: prüft die Termine",
+     befehlTermine},
+    {"fortschreiben", "KENNZEICHEN TERMINn: schreibt einen Termin um sein Intervall fort",
+     befehlFortschreiben},
+    {"kosten",
+     "--jahr JJJJ [--monat M] [--gruppe X | --standort X | --kostenstelle X] [--json]: "
+     "berechnet die Fuhrparkkosten",
+     befehlKosten},
+    {"fahrzeugkosten",
+     "KENNZEICHEN --jahr JJJJ [--monat M] [--wert 0-7] [--json]: wertet die Kosten eines "
+     "Fahrzeugs aus",
+     befehlFahrzeugkosten},
+    {"buchen",
+     "KENNZEICHEN --von \"TT.MM.JJJJ HH:MM\" --bis \"TT.MM.JJJJ HH:MM\" [--fahrer NAME] "
+     "[--tour TEXT] [--kostenstelle TEXT]: bucht ein Poolfahrzeug",
+     befehlBuchen},
+    {"frei",
+     "--von TT.MM.JJJJ [--bis TT.MM.JJJJ] [--uhrzeit-von HH:MM --uhrzeit-bis HH:MM] "
+     "[--welche frei|reserviert|alle] [--json]: zeigt freie Poolfahrzeuge",
+     befehlFrei},
+    {"import",
+     "--datei DATEI [--konfig NAME] (--pruefen | --km-buchen | --kosten-buchen) "
+     "[--trotz-fehlern] [--json]: liest, prüft und bucht eine Tankkartenabrechnung",
+     befehlImport},
 };
 
 int hilfe(FILE* out) {

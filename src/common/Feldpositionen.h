@@ -4,8 +4,8 @@
 // database) and sorting a grid by a click on a column title.
 
 #include <QHash>
-#include <functional>
 #include <QString>
+#include <functional>
 
 class Dataset;
 class Dialogdienst;

@@ -63,8 +63,8 @@ public:
     // only logged.
     void setDialogdienst(Dialogdienst* d) { dialoge_ = d; }
 
-    std::function<void()> anzeigen;        // show the field's value
-    std::function<fb::Value()> wertHolen;  // the control's value for the dataset
+    std::function<void()> anzeigen;       // show the field's value
+    std::function<fb::Value()> wertHolen; // the control's value for the dataset
     std::function<void(bool)> nurLesenSetzen;
 
 private:
@@ -189,8 +189,18 @@ private:
 class DBNavigator : public QWidget {
     Q_OBJECT
 public:
-    enum Knopf { Erster, Vorheriger, Naechster, Letzter, Einfuegen, Loeschen, Speichern,
-                 Abbrechen, Aktualisieren, AnzahlKnoepfe };
+    enum Knopf {
+        Erster,
+        Vorheriger,
+        Naechster,
+        Letzter,
+        Einfuegen,
+        Loeschen,
+        Speichern,
+        Abbrechen,
+        Aktualisieren,
+        AnzahlKnoepfe
+    };
     explicit DBNavigator(QWidget* parent = nullptr);
     void binden(Dataset* ds);
     void setDialogdienst(Dialogdienst* d) { dialoge_ = d; }

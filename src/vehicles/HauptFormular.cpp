@@ -106,10 +106,7 @@ THauptFormular::THauptFormular(TDataModuleFuhrpark& dm, Dialogdienst& dialoge,
     DBGridStammdaten->binden(&dm_.ZQueryStammdaten);
     links->addWidget(DBGridStammdaten, 1);
     connect(DBGridStammdaten, &DBGrid::rechtsklick, this, [this] {
-        if (layouts_.AnsichtenZurueckgesetzt)
-            return;
-        if (dialoge_.frage(Meldung(4)))
-            layouts_.FeldpositionenSpeichern(QStringLiteral("Main"));
+        FeldpositionenBeiRechtsklick(layouts_, QStringLiteral("Main"), dialoge_);
     });
     layouts_.registrieren(QStringLiteral("Main"), &dm_.ZQueryStammdaten, DBGridStammdaten);
 

@@ -324,7 +324,7 @@ TEST_F(Demo, OdometerRisesWithTheCostsOverYearsAndFuelMatchesTheDriveType) {
         const char* fremd; // fuel such a vehicle never gets
     };
     for (const Fall& f : {Fall{"Diesel", "'Benzin', 'Strom'"}, Fall{"Benzin", "'Diesel', 'Strom'"},
-                          Fall{"Elektro", "'Benzin', 'Diesel'"}}) {
+                          Fall{"Strom", "'Benzin', 'Diesel'"}}) {
         EXPECT_GT(anzahl(QStringLiteral("SELECT COUNT(*) FROM VARKOSTEN v JOIN STAMMDATEN s ON "
                                         "s.KENNZEICHEN = v.KENNZEICHEN WHERE s.ANTRIEBSART = '%1'")
                              .arg(f.antrieb)),

@@ -11,7 +11,7 @@
 namespace {
 
 // Needs the Firebird server that the test script starts (FB_TEST_SERVER,
-// ISC_USER, ISC_PASSWORD). Without it the test is skipped, unless the run
+// FB_TEST_USER, FB_TEST_PASSWORD). Without it the test is skipped, unless the run
 // demands server tests (FUHRPARK_SERVERTESTS=1), as the test script does.
 class ServerModusTest : public ::testing::Test {
 protected:
@@ -33,6 +33,7 @@ TEST_F(ServerModusTest, TwoWorkstationsShareTheMainDatabaseAndKeepTheirOwnPrivat
     const QString hauptPfad = testutil::testServerDataDir() + "/FUHRPARK-" +
                               QUuid::createUuid().toString(QUuid::WithoutBraces) + ".GDB";
     const QString server = testutil::testServer();
+    const testutil::ServerAnmeldung serverAnmeldung;
     const Anmeldung anmeldung = AnmeldungLesen(QString());
 
     Arbeitsplatz a, b;

@@ -1,4 +1,5 @@
 #include "import/CSVReader.h"
+#include "support/TestUtil.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,16 +14,6 @@
 #include <tuple>
 #include <vector>
 
-// Readable failure messages; found by argument-dependent lookup.
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-void PrintTo(const QStringList& l, std::ostream* os) {
-    *os << '[';
-    for (const QString& s : l)
-        *os << '"' << s.toStdString() << "\" ";
-    *os << ']';
-}
 
 namespace {
 

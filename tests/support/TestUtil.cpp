@@ -29,6 +29,25 @@ fb::ConnectionParams embedded(const QString& path, fb::Charset cs) {
 QString testServer() { return qEnvironmentVariable("FB_TEST_SERVER"); }
 QString testServerDataDir() { return qEnvironmentVariable("FB_TEST_DATADIR"); }
 
+ServerAnmeldung::ServerAnmeldung()
+    : user_(qgetenv("ISC_USER")), password_(qgetenv("ISC_PASSWORD")),
+      hatteUser_(qEnvironmentVariableIsSet("ISC_USER")),
+      hattePassword_(qEnvironmentVariableIsSet("ISC_PASSWORD")) {
+    qputenv("ISC_USER", qgetenv("FB_TEST_USER"));
+    qputenv("ISC_PASSWORD", qgetenv("FB_TEST_PASSWORD"));
+}
+
+ServerAnmeldung::~ServerAnmeldung() {
+    if (hatteUser_)
+        qputenv("ISC_USER", user_);
+    else
+        qunsetenv("ISC_USER");
+    if (hattePassword_)
+        qputenv("ISC_PASSWORD", password_);
+    else
+        qunsetenv("ISC_PASSWORD");
+}
+
 QString writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

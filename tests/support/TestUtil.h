@@ -6,6 +6,7 @@
 #include "fb/Firebird.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,12 @@
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[';
+    for (const QString& s : l)
+        *os << '"' << s.toStdString() << "\" ";
+    *os << ']';
+}
 
 namespace testutil {
 
@@ -30,6 +37,19 @@ QString testServer();
 QString testServerDataDir();
 
 QString writeFile(const QString& path, const QByteArray& content);
+
+// While it lives, the database user and password of this process (and of the
+// programs it starts) are those of the test server (FB_TEST_USER,
+// FB_TEST_PASSWORD); the embedded tests run as the owner of their files.
+class ServerAnmeldung {
+public:
+    ServerAnmeldung();
+    ~ServerAnmeldung();
+
+private:
+    QByteArray user_, password_;
+    bool hatteUser_, hattePassword_;
+};
 
 } // namespace testutil
 

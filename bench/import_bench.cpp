@@ -1,0 +1,330 @@
+// The fuel-card import of a 20 000-row csv statement against a fleet of
+// 10 000 vehicles with 100 000 earlier costs: the check pass beside the time
+// of reading the file alone and of one pass over STAMMDATEN (goal: within
+// 3 × the file read plus that pass), and the cost booking (one transaction
+// per cost) beside inserting the same rows with one prepared statement in one
+// transaction.
+
+#include "common/Dialogdienst.h"
+#include "common/Fortschritt.h"
+#include "data/Datenbanken.h"
+#include "fb/Firebird.h"
+#include "import/CSVReader.h"
+#include "import/Tankdatenimport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kFahrzeuge = 10000;
+constexpr int kZeilen = 20000;
+constexpr int kFruehereKostenJeFahrzeug = 10;
+
+fb::ConnectionParams parameter(const QString& pfad, fb::Charset cs) {
+    fb::ConnectionParams p;
+    p.database = pfad;
+    p.user = QStringLiteral("SYSDBA");
+    p.charset = cs;
+    return p;
+}
+
+QString kennzeichen(int i) {
+    return QStringLiteral("B-%1 %2").arg(QChar(u'A' + i % 26)).arg(i, 6, 10, QLatin1Char('0'));
+}
+
+QString komma(double d) {
+    return QString::number(d, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// One statement row as it is booked.
+struct Kosten {
+    QString kennzeichen;
+    QDate datum;
+    QString beleg;
+    int km;
+    QString kostenart;
+    double kosten;
+    double menge;
+    int index;
+};
+
+// The fleet, its earlier costs, the configuration and the statement file,
+// built once.
+struct Umgebung {
+    QTemporaryDir dir;
+    fb::Connection haupt;
+    QString datei;
+    std::vector<Kosten> kosten;
+
+    Umgebung() {
+        const QString h = dir.filePath(QStringLiteral("FUHRPARK.GDB"));
+        datenbanken::HauptdatenbankAnlegen(parameter(h, fb::Charset::Utf8));
+        // As the test databases: the disk's latency is not what is measured.
+        fb::Connection::setForcedWrites(parameter(h, fb::Charset::Utf8), false);
+        haupt = fb::Connection::attach(parameter(h, fb::Charset::Utf8));
+        fuellen();
+        datei = dir.filePath(QStringLiteral("KARTE.csv"));
+        abrechnungSchreiben();
+    }
+
+    void fuellen() {
+        std::mt19937 zufall(20240601u);
+        auto zahl = [&](int von, int bis) {
+            return std::uniform_int_distribution<int>(von, bis)(zufall);
+        };
+        fb::Transaction t(haupt);
+        fb::Statement fz(haupt, t,
+                         QStringLiteral("INSERT INTO STAMMDATEN (KENNZEICHEN, KMSTAND) "
+                                        "VALUES (?, ?)"));
+        fb::Statement vk(haupt, t,
+                         QStringLiteral("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, "
+                                        "KMSTAND, KOSTENART, KOSTEN, MENGE, KOSTENINDEX) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        const QDate start(2023, 7, 1);
+        for (int i = 0; i < kFahrzeuge; ++i) {
+            const int km = zahl(1000, 80000);
+            fz.set(0, kennzeichen(i)).set(1, km);
+            fz.execute();
+            for (int k = 0; k < kFruehereKostenJeFahrzeug; ++k) {
+                vk.set(0, kennzeichen(i))
+                    .set(1, start.addDays(k * 36 + zahl(0, 35)))
+                    .set(2, QStringLiteral("A%1-%2").arg(i).arg(k))
+                    .set(3, km - 1000 + k * 100)
+                    .set(4, "Diesel")
+                    .set(5, zahl(2000, 9000) / 100.0)
+                    .set(6, zahl(1000, 6000) / 100.0)
+                    .set(7, 2);
+                vk.execute();
+            }
+        }
+        haupt.execute(QStringLiteral(
+            "INSERT INTO TIMPORTKONFIG (TANKGESELLSCHAFT, DATEITYP, SATZART, FELDTRENNER, "
+            "FELDBEGRENZERZEICHEN, WARENGRUPPE1, VARKOSTEN1, WARENGRUPPE2, VARKOSTEN2, "
+            "WARENGRUPPE3, VARKOSTEN3, FELDNAME_SATZART, FELDNAME_KENNZEICHEN, "
+            "FELDNAME_RECHNUNGSDATUM, FELDNAME_KMSTAND, FELDNAME_BELEGNUMMER, "
+            "FELDNAME_ARTIKELBEZEICHNUNG, FELDNAME_WARENGRUPPENSCHLUESSEL, FELDNAME_MENGE, "
+            "FELDNAME_NETTOWARENWERT, FELDNAME_UMSATZSTEUERBETRAG, FELDNAME_BRUTTOWARENWERT) "
+            "VALUES ('KARTE', 'csv', 'K', ';', '\"', '10', '2', '20', '1', '30', '4', "
+            "'Satzart', 'Kennzeichen', 'Datum', 'Km', 'Beleg', 'Artikel', 'WG', 'Menge', "
+            "'Netto', 'USt', 'Brutto')"));
+        t.commit();
+        haupt.execute(QStringLiteral("UPDATE SYSTEM SET AKT_TANKDATENTYP = 'KARTE'"));
+    }
+
+    // June 2024; plates written with and without blanks and hyphens; every
+    // hundredth row names a vehicle that does not exist.
+    void abrechnungSchreiben() {
+        std::mt19937 zufall(7u);
+        auto zahl = [&](int von, int bis) {
+            return std::uniform_int_distribution<int>(von, bis)(zufall);
+        };
+        QString text = QStringLiteral("Satzart;Kennzeichen;Datum;Km;Beleg;Artikel;WG;Menge;"
+                                      "Netto;USt;Brutto\r\n");
+        for (int r = 0; r < kZeilen; ++r) {
+            const int fz = zahl(0, kFahrzeuge - 1);
+            const bool unbekannt = r % 100 == 99;
+            QString kz = unbekannt ? QStringLiteral("X-X %1").arg(r) : kennzeichen(fz);
+            if (r % 2)
+                kz = kz.remove(QLatin1Char('-')).remove(QLatin1Char(' '));
+            const int wg = r % 7 == 0 ? 20 : (r % 13 == 0 ? 30 : 10);
+            const double brutto = zahl(500, 12000) / 100.0;
+            const double menge = zahl(500, 8000) / 100.0;
+            const QDate datum(2024, 6, 1 + r % 30);
+            const int km = 90000 + r;
+            const QString beleg = QStringLiteral("T%1").arg(r, 6, 10, QLatin1Char('0'));
+            text +=
+                QStringLiteral("K;%1;%2;%3;%4;%5;%6;%7;%8;%9;%10\r\n")
+                    .arg(kz, datum.toString(QStringLiteral("dd.MM.yyyy")), QString::number(km),
+                         beleg, wg == 30 ? QStringLiteral("Wäsche") : QStringLiteral("Kraftstoff"),
+                         QString::number(wg), komma(menge), komma(brutto / 1.19),
+                         komma(brutto - brutto / 1.19), komma(brutto));
+            if (!unbekannt)
+                kosten.push_back(
+                    {kennzeichen(fz), datum, beleg, km,
+                     wg == 20 ? QStringLiteral("Benzin")
+                              : (wg == 30 ? QStringLiteral("Reparatur") : QStringLiteral("Diesel")),
+                     brutto, menge, wg == 20 ? 1 : (wg == 30 ? 4 : 2)});
+        }
+        QFile f(datei);
+        f.open(QIODevice::WriteOnly);
+        f.write(text.toUtf8());
+    }
+
+    void neueKostenLoeschen() {
+        haupt.execute(QStringLiteral("DELETE FROM VARKOSTEN WHERE BELEGNUMMER STARTING WITH 'T'"));
+    }
+};
+
+Umgebung& umgebung() {
+    static std::unique_ptr<Umgebung> u;
+    if (!u)
+        u = std::make_unique<Umgebung>();
+    return *u;
+}
+
+double sekunden(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+using Uhr = std::chrono::steady_clock;
+
+// The reader alone, as it reads any csv file.
+int dateiLesen(const QString& datei) {
+    TCSVReader reader;
+    reader.setCommaSeparator(QLatin1Char(';'));
+    reader.LoadFromFilename(datei);
+    return reader.Linescount();
+}
+
+int64_t stammdatenLesen(fb::Connection& haupt) {
+    fb::Transaction t(haupt, {.readOnly = true});
+    fb::Statement s(haupt, t, QStringLiteral("SELECT KENNZEICHEN FROM STAMMDATEN"));
+    fb::ResultSet rs = s.query();
+    int64_t n = 0;
+    while (rs.next())
+        ++n;
+    t.commit();
+    return n;
+}
+
+// The earlier costs of the statement's month, as the duplicate check reads
+// them.
+int64_t monatskostenLesen(fb::Connection& haupt) {
+    fb::Transaction t(haupt, {.readOnly = true});
+    fb::Statement s(haupt, t,
+                    QStringLiteral("SELECT KENNZEICHEN, DATUM, BELEGNUMMER, KOSTENINDEX FROM "
+                                   "VARKOSTEN WHERE DATUM BETWEEN '2024-06-01' AND '2024-06-30'"));
+    fb::ResultSet rs = s.query();
+    int64_t n = 0;
+    while (rs.next())
+        ++n;
+    t.commit();
+    return n;
+}
+
+void BM_DateiLesen(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dateiLesen(u.datei));
+}
+
+void BM_StammdatenLesen(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stammdatenLesen(u.haupt));
+}
+
+// Each iteration measures the references too, so all see the same caches;
+// the check pass's time is the benchmark's.
+void BM_Pruefen(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    StillerDialogdienst dialog;
+    KeinFortschritt fortschritt;
+    double lesen = 0, stammdaten = 0, monatskosten = 0, importLesen = 0, pruefen = 0;
+    int fehlerhaft = 0;
+    int64_t kosten = 0;
+    for (auto _ : state) {
+        const auto a = Uhr::now();
+        benchmark::DoNotOptimize(dateiLesen(u.datei));
+        const auto b = Uhr::now();
+        benchmark::DoNotOptimize(stammdatenLesen(u.haupt));
+        const auto m = Uhr::now();
+        kosten = monatskostenLesen(u.haupt);
+        monatskosten += sekunden(Uhr::now() - m);
+        const auto c = Uhr::now();
+        Tankdatenimport imp(u.haupt, dialog, fortschritt);
+        imp.konfigurationLaden();
+        imp.dateiLesen(u.datei);
+        const auto d = Uhr::now();
+        imp.pruefen();
+        const auto e = Uhr::now();
+        fehlerhaft = imp.zaehler().fehlerhaft;
+        lesen += sekunden(b - a);
+        stammdaten += sekunden(m - b);
+        importLesen += sekunden(d - c);
+        pruefen += sekunden(e - d);
+        state.SetIterationTime(sekunden(e - d));
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["datei_s"] = lesen / n;
+    state.counters["stammdaten_s"] = stammdaten / n;
+    state.counters["import_lesen_s"] = importLesen / n;
+    state.counters["pruefen_s"] = pruefen / n;
+    state.counters["ziel_s"] = (3 * lesen + stammdaten) / n;
+    state.counters["anteil_am_ziel"] = pruefen / (3 * lesen + stammdaten);
+    // The goal leaves out the earlier costs the duplicate check must read.
+    state.counters["monatskosten_s"] = monatskosten / n;
+    state.counters["anteil_mit_monatskosten"] = pruefen / (3 * lesen + stammdaten + monatskosten);
+    state.counters["monatskosten"] = static_cast<double>(kosten);
+    state.counters["fehlerhaft"] = fehlerhaft;
+}
+
+// The same rows with one prepared statement in one transaction.
+void einfuegen(Umgebung& u) {
+    fb::Transaction t(u.haupt);
+    fb::Statement s(u.haupt, t,
+                    QStringLiteral("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, "
+                                   "KMSTAND, KOSTENART, KOSTEN, MENGE, BEMERKUNG1, KOSTENINDEX) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const Kosten& k : u.kosten) {
+        s.set(0, k.kennzeichen)
+            .set(1, k.datum)
+            .set(2, k.beleg)
+            .set(3, k.km)
+            .set(4, k.kostenart)
+            .set(5, k.kosten)
+            .set(6, k.menge)
+            .set(7, QStringLiteral("Tankdatenimport Kraftstoff"))
+            .set(8, k.index);
+        s.execute();
+    }
+    t.commit();
+}
+
+void BM_Kostenbuchung(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    StillerDialogdienst dialog;
+    KeinFortschritt fortschritt;
+    double buchen = 0, insert = 0;
+    int gebucht = 0;
+    for (auto _ : state) {
+        u.neueKostenLoeschen();
+        const auto a = Uhr::now();
+        einfuegen(u);
+        const auto b = Uhr::now();
+        u.neueKostenLoeschen();
+        Tankdatenimport imp(u.haupt, dialog, fortschritt);
+        imp.konfigurationLaden();
+        imp.datenimport(u.datei);
+        const auto c = Uhr::now();
+        const Buchungsergebnis e = imp.varKostenBuchen();
+        const auto d = Uhr::now();
+        gebucht = e.gebucht;
+        insert += sekunden(b - a);
+        buchen += sekunden(d - c);
+        state.SetIterationTime(sekunden(d - c));
+    }
+    u.neueKostenLoeschen();
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["einfuegen_s"] = insert / n;
+    state.counters["buchen_s"] = buchen / n;
+    state.counters["verhaeltnis"] = buchen / insert;
+    state.counters["gebucht"] = gebucht;
+}
+
+BENCHMARK(BM_DateiLesen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StammdatenLesen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pruefen)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kostenbuchung)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,199 @@
+// The fleet cost computation for one year beside the time Firebird needs to
+// merely read the same VARKOSTEN rows by plate and date. Goal: within 1.5
+// times that read at 10 000 vehicles with 100 costs each.
+
+#include "common/Dialogdienst.h"
+#include "common/Fortschritt.h"
+#include "costs/Fuhrparkkosten.h"
+#include "data/Datenbanken.h"
+#include "fb/Firebird.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kKostenJeFahrzeug = 100;
+const Auswertungszeitraum kZeitraum = Auswertungszeitraum::ganzesJahr(2024);
+
+fb::ConnectionParams parameter(const QString& pfad, fb::Charset cs) {
+    fb::ConnectionParams p;
+    p.database = pfad;
+    p.user = QStringLiteral("SYSDBA");
+    p.charset = cs;
+    return p;
+}
+
+// A generated fleet in a main database of its own, with two private
+// databases: one with forced writes as delivered, one without, so the cost
+// of synchronous page writes when the work table is committed shows apart.
+struct Flotte {
+    QTemporaryDir dir;
+    fb::Connection haupt, privatSynchron, privatAsynchron;
+
+    explicit Flotte(int fahrzeuge) {
+        const QString h = dir.filePath(QStringLiteral("FUHRPARK.GDB"));
+        const QString ps = dir.filePath(QStringLiteral("FUHRPARKPRV.GDB"));
+        const QString pa = dir.filePath(QStringLiteral("FUHRPARKPRV_ASYNC.GDB"));
+        datenbanken::HauptdatenbankAnlegen(parameter(h, fb::Charset::Utf8));
+        datenbanken::PrivatdatenbankAnlegen(parameter(ps, fb::Charset::Win1252),
+                                            QStringLiteral("BENCH"));
+        datenbanken::PrivatdatenbankAnlegen(parameter(pa, fb::Charset::Win1252),
+                                            QStringLiteral("BENCH"));
+        // The main database is only read while measuring; loading it goes
+        // faster without synchronous writes.
+        fb::Connection::setForcedWrites(parameter(h, fb::Charset::Utf8), false);
+        fb::Connection::setForcedWrites(parameter(pa, fb::Charset::Win1252), false);
+        haupt = fb::Connection::attach(parameter(h, fb::Charset::Utf8));
+        privatSynchron = fb::Connection::attach(parameter(ps, fb::Charset::Win1252));
+        privatAsynchron = fb::Connection::attach(parameter(pa, fb::Charset::Win1252));
+        fuellen(fahrzeuge);
+    }
+
+    void fuellen(int fahrzeuge) {
+        std::mt19937 zufall(20240101u + static_cast<unsigned>(fahrzeuge));
+        auto zahl = [&](int von, int bis) {
+            return std::uniform_int_distribution<int>(von, bis)(zufall);
+        };
+        const char* arten[] = {
+            "Benzin", "Diesel", "Strom",        "Reparatur",   "Wartung/Inspektion",
+            "Reifen", "Maut",   "Parkgebühren", "Wagenwäsche", "Sonstiges"};
+        const char* gruppen[] = {"Vertrieb", "Technik", "Verwaltung", "Pool"};
+
+        fb::Transaction t(haupt);
+        fb::Statement fz(haupt, t,
+                         QStringLiteral("INSERT INTO STAMMDATEN (KENNZEICHEN, INFO, HERSTELLER, "
+                                        "TYP, GRUPPE, STANDORT, KOSTENSTELLE, FAHRZEUG_AKTIV, "
+                                        "FIXKOSTEN1, FIXKOSTEN2, FIXKOSTEN3) VALUES (?, ?, ?, ?, "
+                                        "?, ?, ?, ?, ?, ?, ?)"));
+        fb::Statement vk(haupt, t,
+                         QStringLiteral("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, "
+                                        "KMSTAND, KOSTENART, KOSTEN, MENGE) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        fb::Statement fk(haupt, t,
+                         QStringLiteral("INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, "
+                                        "GUELTIG_DATUM, SPEICHERDATUM) VALUES (?, ?, ?, ?)"));
+        const QDate start(2020, 1, 1);
+        for (int i = 0; i < fahrzeuge; ++i) {
+            const QString kz =
+                QStringLiteral("B-%1 %2").arg(QChar(u'A' + i % 26)).arg(i, 6, 10, QLatin1Char('0'));
+            fz.set(0, kz)
+                .set(1, QStringLiteral("Fahrzeug %1").arg(i))
+                .set(2, "Hersteller")
+                .set(3, "Typ")
+                .set(4, gruppen[i % 4])
+                .set(5, "Standort")
+                .set(6, QString::number(100 + i % 7))
+                .set(7, i % 20 == 0 ? "N" : "J")
+                .set(8, zahl(200, 900) * 1.0)
+                .set(9, zahl(300, 1500) * 1.0)
+                .set(10, zahl(0, 4000) / 7.0);
+            fz.execute();
+            // 100 costs over five years, readings rising.
+            int km = zahl(1000, 80000);
+            for (int k = 0; k < kKostenJeFahrzeug; ++k) {
+                km += zahl(100, 900);
+                vk.set(0, kz)
+                    .set(1, start.addDays(k * 18 + zahl(0, 17)))
+                    .set(2, QStringLiteral("R%1").arg(k))
+                    .set(3, zahl(0, 9) == 0 ? fb::Value() : fb::Value(km))
+                    .set(4, arten[zahl(0, 9)])
+                    .set(5, zahl(100, 2000000) / 1000.0)
+                    .set(6, zahl(0, 8000) / 100.0);
+                vk.execute();
+            }
+            if (i % 2 == 0) {
+                for (int m : {4, 9}) {
+                    const QDate d(2024, m, 15);
+                    fk.set(0, kz).set(1, zahl(500, 3000) * 1.0).set(2, d).set(3, d);
+                    fk.execute();
+                }
+            }
+        }
+        t.commit();
+    }
+};
+
+Flotte& flotte(int fahrzeuge) {
+    static std::map<int, std::unique_ptr<Flotte>> flotten;
+    auto& f = flotten[fahrzeuge];
+    if (!f)
+        f = std::make_unique<Flotte>(fahrzeuge);
+    return *f;
+}
+
+// The reference: the computation's VARKOSTEN statement, every row fetched.
+int64_t varkostenLesen(fb::Connection& haupt) {
+    fb::Transaction t(haupt, {.readOnly = true, .snapshot = true});
+    fb::Statement s(haupt, t, FuhrparkVarkostenSql());
+    s.set(QStringLiteral("P1"), kZeitraum.ende());
+    fb::ResultSet rs = s.query();
+    int64_t n = 0;
+    while (rs.next())
+        ++n;
+    t.commit();
+    return n;
+}
+
+double sekunden(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+void BM_VarkostenLesen(benchmark::State& state) {
+    Flotte& f = flotte(static_cast<int>(state.range(0)));
+    int64_t zeilen = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zeilen = varkostenLesen(f.haupt));
+    state.counters["zeilen"] = static_cast<double>(zeilen);
+}
+
+// Each iteration reads the rows, computes and reads them again, so the
+// computation and its reference see the same caches and load; the
+// computation's time is the benchmark's, the mean of the two reads a counter.
+// Second argument: 1 = private database with forced writes (as delivered).
+void BM_FuhrparkkostenBerechnen(benchmark::State& state) {
+    Flotte& f = flotte(static_cast<int>(state.range(0)));
+    fb::Connection& privat = state.range(1) ? f.privatSynchron : f.privatAsynchron;
+    StillerDialogdienst dialog;
+    KeinFortschritt fortschritt;
+    double lesen = 0, rechnen = 0;
+    int64_t fahrzeuge = 0;
+    for (auto _ : state) {
+        const auto a = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(varkostenLesen(f.haupt));
+        const auto b = std::chrono::steady_clock::now();
+        const FuhrparkkostenErgebnis e =
+            FuhrparkkostenBerechnen(f.haupt, privat, kZeitraum, {}, dialog, fortschritt);
+        const auto c = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(varkostenLesen(f.haupt));
+        const auto d = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(e.gesamtkostenFuhrpark);
+        fahrzeuge = static_cast<int64_t>(e.zeilen.size());
+        lesen += (sekunden(b - a) + sekunden(d - c)) / 2;
+        rechnen += sekunden(c - b);
+        state.SetIterationTime(sekunden(c - b));
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["lesen_s"] = lesen / n;
+    state.counters["rechnen_s"] = rechnen / n;
+    state.counters["verhaeltnis"] = rechnen / lesen;
+    state.counters["fahrzeuge"] = static_cast<double>(fahrzeuge);
+}
+
+BENCHMARK(BM_VarkostenLesen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FuhrparkkostenBerechnen)
+    ->ArgsProduct({{1000, 10000}, {1, 0}})
+    ->ArgNames({"fahrzeuge", "synchron"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

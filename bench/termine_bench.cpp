@@ -1,0 +1,241 @@
+// Rebuilding TERMINE and counting the vehicles due, beside merely reading
+// SELECT * FROM STAMMDATEN of the same fleet: the rebuild should cost no more
+// than twice the read. Fleets of 1 000, 10 000 and 100 000 vehicles, all 50
+// slots active and filled, a fifth of the vehicles due.
+
+#include "common/Dialogdienst.h"
+#include "common/Fortschritt.h"
+#include "data/Datenbanken.h"
+#include "duedates/Terminverwaltung.h"
+#include "fb/Firebird.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+fb::ConnectionParams parameter(const QString& pfad, fb::Charset cs) {
+    fb::ConnectionParams p;
+    p.database = pfad;
+    p.user = QStringLiteral("SYSDBA");
+    p.charset = cs;
+    return p;
+}
+
+struct Flotte {
+    QTemporaryDir dir;
+    fb::Connection haupt;
+    fb::Connection privat;
+    int gelistet = 0; // vehicles generated as due
+};
+
+QString datum(const QDate& d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// Due vehicles get one to three slots due (some only within the pre-warning
+// margins); every other slot lies beyond the margins. A plate order unlike
+// the insertion order, as a fleet grows over the years.
+void fuellen(Flotte& f, int anzahl) {
+    const QDate heute = QDate::currentDate();
+    std::mt19937 rng(4711 + anzahl);
+    auto zahl = [&](int von, int bis) { return std::uniform_int_distribution<int>(von, bis)(rng); };
+    const char* staedte[] = {"B", "M", "HH", "K", "F", "S", "L", "D", "H", "N"};
+    const char* typen[] = {"VW Golf 2.0 TDI",       "Skoda Octavia Combi", "BMW 320d Touring",
+                           "Mercedes-Benz Vito",    "Opel Astra",          "Ford Transit Custom",
+                           "Renault Zoe R135",      "Tesla Model 3",       "Audi A4 Avant",
+                           "VW Caddy Cargo 2.0 TDI"};
+
+    std::vector<int> reihenfolge(static_cast<size_t>(anzahl));
+    for (int i = 0; i < anzahl; ++i)
+        reihenfolge[static_cast<size_t>(i)] = i;
+    std::shuffle(reihenfolge.begin(), reihenfolge.end(), rng);
+
+    QStringList spalten{"KENNZEICHEN", "INFO",         "HERSTELLER",     "TYP",
+                        "FARBE",       "KMSTAND",      "KAUFDATUM",      "STANDORT",
+                        "GRUPPE",      "KOSTENSTELLE", "FAHRZEUG_AKTIV", "POOLFAHRZEUG"};
+    const int ersteSlotspalte = static_cast<int>(spalten.size());
+    for (int i = 1; i <= termine::kSlots; ++i)
+        spalten << termine::Spaltenname(i);
+    QStringList platzhalter;
+    for (int i = 1; i <= spalten.size(); ++i)
+        platzhalter << QStringLiteral(":P%1").arg(i);
+
+    fb::Transaction t(f.haupt);
+    fb::Statement s(f.haupt, t,
+                    QStringLiteral("INSERT INTO STAMMDATEN (%1) VALUES (%2)")
+                        .arg(spalten.join(", "), platzhalter.join(", ")));
+    fb::Statement info(f.haupt, t,
+                       QStringLiteral("INSERT INTO TERMININFO (KENNZEICHEN, TERMINNAME, "
+                                      "TERMINWERT, TERMIN_VEREINBART, FREIFELD1) "
+                                      "VALUES (:P1, :P2, :P3, :P4, :P5)"));
+    for (int nr : reihenfolge) {
+        const QString kennzeichen = QStringLiteral("%1-%2%3 %4")
+                                        .arg(QLatin1String(staedte[nr % 10]))
+                                        .arg(QChar(u'A' + (nr / 10) % 26))
+                                        .arg(QChar(u'A' + (nr / 260) % 26))
+                                        .arg(nr / 6760 + 1000 + nr % 10);
+        const int km = zahl(1000, 250000);
+        const bool faellig = nr % 5 == 0;
+        s.set(0, kennzeichen);
+        s.set(1, QString::fromLatin1(typen[nr % 10]) + QStringLiteral(" Nr. %1").arg(nr));
+        s.set(2, QStringLiteral("Hersteller %1").arg(nr % 7));
+        s.set(3, QString::fromLatin1(typen[nr % 10]));
+        s.set(4, QStringLiteral("silber"));
+        s.set(5, km);
+        s.set(6, heute.addDays(-zahl(0, 3000)));
+        s.set(7, QString::fromLatin1(staedte[nr % 10]));
+        s.set(8, QStringLiteral("Gruppe %1").arg(nr % 4));
+        s.set(9, QStringLiteral("KST %1").arg(100 + nr % 20));
+        s.set(10, QStringLiteral("J"));
+        s.set(11, nr % 3 == 0 ? QStringLiteral("J") : QStringLiteral("N"));
+        std::vector<int> dueSlots;
+        if (faellig)
+            for (int k = zahl(1, 3); k > 0; --k)
+                dueSlots.push_back(zahl(1, termine::kSlots));
+        for (int slot = 1; slot <= termine::kSlots; ++slot) {
+            const bool due = std::find(dueSlots.begin(), dueSlots.end(), slot) != dueSlots.end();
+            QString wert;
+            if (termine::IstKmSlot(slot))
+                wert = QString::number(due ? km - zahl(-900, 20000) : km + zahl(1001, 60000));
+            else
+                wert = datum(due ? heute.addDays(zahl(-300, 29)) : heute.addDays(zahl(31, 1500)));
+            s.set(ersteSlotspalte + slot - 1, wert);
+            // Appointment details for half of the due slots, and a few that
+            // belong to slots not due.
+            if ((due && nr % 2 == 0) || (!due && slot == 27 && nr % 10 == 3)) {
+                info.set(0, kennzeichen);
+                info.set(1, termine::Spaltenname(slot));
+                info.set(2, wert);
+                info.set(3, nr % 4 == 0 ? datum(heute) : QString());
+                info.set(4, QStringLiteral("Werkstatt"));
+                info.execute();
+            }
+        }
+        s.execute();
+        if (faellig)
+            ++f.gelistet;
+    }
+    t.commit();
+    f.haupt.execute(QStringLiteral("UPDATE SYSTEM SET ANZAHL_SICHTBARER_KM_TERMINE = 25, "
+                                   "ANZAHL_SICHTBARER_DATUM_TERMINE = 25"));
+}
+
+Flotte& flotte(int anzahl) {
+    static std::map<int, std::unique_ptr<Flotte>> flotten;
+    auto& f = flotten[anzahl];
+    if (!f) {
+        f = std::make_unique<Flotte>();
+        const QString haupt = f->dir.filePath(QStringLiteral("FUHRPARK.GDB"));
+        const QString privat = f->dir.filePath(QStringLiteral("FUHRPARKPRV.GDB"));
+        datenbanken::HauptdatenbankAnlegen(parameter(haupt, fb::Charset::Utf8));
+        datenbanken::PrivatdatenbankAnlegen(parameter(privat, fb::Charset::Win1252),
+                                            QStringLiteral("BENCH"));
+        f->haupt = fb::Connection::attach(parameter(haupt, fb::Charset::Utf8));
+        f->privat = fb::Connection::attach(parameter(privat, fb::Charset::Win1252));
+        const auto start = std::chrono::steady_clock::now();
+        fuellen(*f, anzahl);
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::fprintf(stderr, "Flotte mit %d Fahrzeugen erzeugt in %.1f s\n", anzahl, s);
+    }
+    return *f;
+}
+
+// Seconds per iteration of the plain read, per fleet size, for the ratios.
+std::map<int, double>& lesezeit() {
+    static std::map<int, double> m;
+    return m;
+}
+
+double sekundenJeLauf(const benchmark::State& state, std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count() / static_cast<double>(state.iterations());
+}
+
+void BM_StammdatenLesen(benchmark::State& state) {
+    const int anzahl = static_cast<int>(state.range(0));
+    Flotte& f = flotte(anzahl);
+    std::chrono::steady_clock::duration gesamt{};
+    int zeilen = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        fb::Transaction t(f.haupt, {.readOnly = true});
+        fb::Statement s(f.haupt, t, QStringLiteral("SELECT * FROM STAMMDATEN"));
+        fb::ResultSet rs = s.query();
+        zeilen = 0;
+        while (rs.next())
+            ++zeilen;
+        gesamt += std::chrono::steady_clock::now() - start;
+    }
+    lesezeit()[anzahl] = sekundenJeLauf(state, gesamt);
+    state.counters["zeilen"] = zeilen;
+}
+
+template <bool Aufbauen> void BM_Termine(benchmark::State& state) {
+    const int anzahl = static_cast<int>(state.range(0));
+    Flotte& f = flotte(anzahl);
+    StillerDialogdienst dlg;
+    KeinFortschritt fortschritt;
+    Terminverwaltung tv(dlg);
+    tv.EinstellungenLaden(f.haupt, f.privat);
+    std::chrono::steady_clock::duration gesamt{};
+    int gelistet = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        gelistet = Aufbauen ? tv.TermineAufbauen(f.haupt, f.privat, true, fortschritt)
+                            : tv.FaelligeFahrzeugeZaehlen(f.haupt, true);
+        gesamt += std::chrono::steady_clock::now() - start;
+    }
+    if (gelistet != f.gelistet || !dlg.meldungen.isEmpty())
+        state.SkipWithError("unerwartetes Ergebnis");
+    state.counters["gelistet"] = gelistet;
+    if (const auto it = lesezeit().find(anzahl); it != lesezeit().end())
+        state.counters["x_lesen"] = sekundenJeLauf(state, gesamt) / it->second;
+}
+
+// Interleaved by size so that each fleet is generated once and read before
+// the rebuild is compared with it.
+void registrieren() {
+    for (int n : {1000, 10000, 100000}) {
+        const int laeufe = n >= 100000 ? 3 : 10;
+        benchmark::RegisterBenchmark("BM_StammdatenLesen", BM_StammdatenLesen)
+            ->Arg(n)
+            ->Iterations(laeufe)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_TermineAufbauen", BM_Termine<true>)
+            ->Arg(n)
+            ->Iterations(laeufe)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_FaelligeFahrzeugeZaehlen", BM_Termine<false>)
+            ->Arg(n)
+            ->Iterations(laeufe)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    registrieren();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,404 @@
+// fuhrpark-cli kosten and fahrzeugkosten: the fleet cost evaluation and the
+// evaluation of one vehicle, as the windows show them.
+
+#include "cli/Befehle.h"
+#include "cli/CliGemeinsam.h"
+
+#include "common/Format.h"
+#include "costs/Fahrzeugauswertung.h"
+#include "costs/Fuhrparkkosten.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Keys in the order they are written: the work table's column order.
+using json = nlohmann::ordered_json;
+
+const char* const kAufrufKosten = "Aufruf: fuhrpark-cli kosten --jahr JJJJ [--monat M] "
+                                  "[--gruppe X | --standort X | --kostenstelle X] [--json]\n";
+const char* const kAufrufFahrzeug =
+    "Aufruf: fuhrpark-cli fahrzeugkosten KENNZEICHEN --jahr JJJJ [--monat M] [--wert 0-7] "
+    "[--json]\n";
+
+int aufruffehler(const QString& text, const char* aufruf) {
+    fehler() << text << "\n" << aufruf;
+    fehler().flush();
+    return 2;
+}
+
+// Messages go to stderr; questions are answered with their first button.
+class CliDialogdienst : public StillerDialogdienst {
+public:
+    Antwort meldung(MeldungsArt art, const QString& text, Knoepfe k) override {
+        ::fehler() << QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";
+        ::fehler().flush();
+        return StillerDialogdienst::meldung(art, text, k);
+    }
+};
+
+// A progress line on stderr, only when someone watches it.
+class CliFortschritt : public Fortschritt {
+public:
+    void beginnen(int maximum, const QString& text) override {
+        aktiv_ = isatty(fileno(stderr)) && maximum > 0;
+        maximum_ = maximum;
+        text_ = text;
+    }
+    void setzen(int position) override {
+        if (aktiv_ && (position % 100 == 0 || position == maximum_)) {
+            fehler() << "\r" << text_ << ": " << position << "/" << maximum_;
+            fehler().flush();
+        }
+    }
+    void beenden() override {
+        if (aktiv_) {
+            fehler() << "\n";
+            fehler().flush();
+        }
+        aktiv_ = false;
+    }
+
+private:
+    bool aktiv_ = false;
+    int maximum_ = 0;
+    QString text_;
+};
+
+// The period from --jahr and --monat; an error text when they are unusable.
+std::optional<Auswertungszeitraum> zeitraumLesen(const Argumente& a, QString* fehlertext) {
+    const auto jahrText = a.wert(QStringLiteral("jahr"));
+    if (!jahrText) {
+        *fehlertext = QStringLiteral("Das Jahr (--jahr) fehlt.");
+        return std::nullopt;
+    }
+    const auto jahr = GanzzahlAusText(*jahrText);
+    if (!jahr || *jahr < 2000 || *jahr > 2030) {
+        *fehlertext =
+            QStringLiteral("Das Jahr muss zwischen 2000 und 2030 liegen: %1").arg(*jahrText);
+        return std::nullopt;
+    }
+    const auto monatText = a.wert(QStringLiteral("monat"));
+    if (!monatText)
+        return Auswertungszeitraum::ganzesJahr(static_cast<int>(*jahr));
+    const auto monat = GanzzahlAusText(*monatText);
+    if (!monat || *monat < 1 || *monat > 12) {
+        *fehlertext = QStringLiteral("Der Monat muss zwischen 1 und 12 liegen: %1").arg(*monatText);
+        return std::nullopt;
+    }
+    return Auswertungszeitraum::einMonat(static_cast<int>(*jahr), static_cast<int>(*monat));
+}
+
+// A figure as shown: rounded to two decimals on its fixed-point value.
+double zweiStellen(double wert) {
+    const auto g = Geld::ausBetrag(wert);
+    return g ? g->zweiNachkommastellen() : wert;
+}
+double zweiStellen(Geld g) {
+    return g.zweiNachkommastellen();
+}
+
+QString einStelle(double wert) {
+    return ZahlAlsText(wert, 1, false);
+}
+QString zweiStellenText(double wert) {
+    const auto g = Geld::ausBetrag(wert);
+    return g ? g->text() : ZahlAlsText(wert, 2, false);
+}
+
+QString zeitraumText(const Auswertungszeitraum& z) {
+    return z.monatsmodus() ? QStringLiteral("Monat %1 %2").arg(Monatsname(z.monat)).arg(z.jahr)
+                           : QStringLiteral("Jahr %1").arg(z.jahr);
+}
+
+// The work table as the fleet cost window lists it.
+struct Arbeitstabelle {
+    std::vector<fb::ColumnInfo> spalten;
+    std::vector<std::vector<fb::Value>> zeilen;
+};
+
+Arbeitstabelle arbeitstabelleLesen(fb::Connection& privat) {
+    Arbeitstabelle a;
+    fb::Transaction t(privat, {.readOnly = true});
+    fb::Statement s(privat, t,
+                    QStringLiteral("SELECT * FROM FUHRPARKAUSWERTUNG ORDER BY KENNZEICHEN ASC"));
+    fb::ResultSet rs = s.query();
+    a.spalten = rs.columns();
+    while (rs.next()) {
+        std::vector<fb::Value> z;
+        for (int i = 0; i < rs.columnCount(); ++i)
+            z.push_back(rs.value(i));
+        a.zeilen.push_back(std::move(z));
+    }
+    t.commit();
+    return a;
+}
+
+json jsonWert(const fb::Value& v) {
+    switch (v.kind()) {
+    case fb::Value::Kind::Null:
+        return nullptr;
+    case fb::Value::Kind::Int32:
+    case fb::Value::Kind::Int64:
+        return v.toInt64();
+    case fb::Value::Kind::Double:
+        return zweiStellen(v.toDouble());
+    default:
+        return v.toString().toStdString();
+    }
+}
+
+void kostenJson(const FuhrparkkostenErgebnis& e, const Arbeitstabelle& tabelle) {
+    json fahrzeuge = json::array();
+    for (const auto& zeile : tabelle.zeilen) {
+        json o = json::object();
+        for (size_t i = 0; i < tabelle.spalten.size(); ++i)
+            o[tabelle.spalten[i].name.toStdString()] = jsonWert(zeile[i]);
+        fahrzeuge.push_back(std::move(o));
+    }
+    json summen = json::object();
+    for (int k = 1; k <= kAnzahlKostenarten; ++k)
+        summen["KOSTEN" + std::to_string(k)] =
+            zweiStellen(e.kostenFuhrpark[static_cast<size_t>(k - 1)]);
+    summen["VARKOSTEN"] = zweiStellen(e.varkostenFuhrpark);
+    summen["FIXKOSTEN"] = zweiStellen(e.fixkostenFuhrpark);
+    summen["GESAMTKOSTEN"] = zweiStellen(e.gesamtkostenFuhrpark);
+    summen["KILOMETER"] = e.kilometerFuhrpark;
+    summen["BENZIN_L"] = zweiStellen(e.mengeFuhrpark[kKostenartBenzin - 1]);
+    summen["DIESEL_L"] = zweiStellen(e.mengeFuhrpark[kKostenartDiesel - 1]);
+    summen["ELEKTRO_KWH"] = zweiStellen(e.mengeFuhrpark[kKostenartStrom - 1]);
+    const json ausgabe = {{"fahrzeuge", fahrzeuge}, {"summen", summen}};
+    aus() << QString::fromStdString(ausgabe.dump(2)) << "\n";
+}
+
+void kostenText(const FuhrparkkostenErgebnis& e, const Arbeitstabelle& tabelle,
+                const QString& filterText) {
+    QTextStream& o = aus();
+    o << "Fuhrparkkosten - Auswertungszeitraum: " << zeitraumText(e.zeitraum) << "\n";
+    if (!filterText.isEmpty())
+        o << filterText << "\n";
+    o << "\n";
+
+    // The grid's visible columns with their titles.
+    struct Spalte {
+        QString name, titel;
+    };
+    std::vector<Spalte> spalten = {
+        {QStringLiteral("KENNZEICHEN"), QStringLiteral("KENNZEICHEN")},
+        {QStringLiteral("BEZEICHNUNG"), QStringLiteral("INFO")},
+        {QStringLiteral("GESAMTKOSTEN"), QStringLiteral("Gesamtkosten")}};
+    for (int k = 1; k <= kAnzahlKostenarten; ++k)
+        if (e.kostenarten.benannt(k))
+            spalten.push_back({QStringLiteral("KOSTEN%1").arg(k), e.kostenarten.name(k)});
+    spalten.push_back({QStringLiteral("KILOMETER"), QStringLiteral("Gef. Kilometer")});
+    spalten.push_back({QStringLiteral("DVERBRAUCHLITER"), QStringLiteral("Menge/L.")});
+    spalten.push_back(
+        {QStringLiteral("DVERBRAUCHLITER100KM"), QStringLiteral("D.Verbrauch/L./100Km")});
+
+    QStringList kopf;
+    std::vector<int> position;
+    for (const Spalte& s : spalten) {
+        kopf << s.titel;
+        int p = -1;
+        for (size_t i = 0; i < tabelle.spalten.size(); ++i)
+            if (tabelle.spalten[i].name == s.name)
+                p = static_cast<int>(i);
+        position.push_back(p);
+    }
+    o << kopf.join(QLatin1Char('\t')) << "\n";
+    for (const auto& zeile : tabelle.zeilen) {
+        QStringList felder;
+        for (size_t i = 0; i < spalten.size(); ++i) {
+            const int p = position[i];
+            if (p < 0) {
+                felder << QString();
+                continue;
+            }
+            const fb::Value& v = zeile[static_cast<size_t>(p)];
+            if (spalten[i].name == QLatin1String("DVERBRAUCHLITER"))
+                felder << einStelle(v.toDouble());
+            else if (v.kind() == fb::Value::Kind::Double)
+                felder << zweiStellenText(v.toDouble());
+            else
+                felder << v.toString();
+        }
+        o << felder.join(QLatin1Char('\t')) << "\n";
+    }
+
+    o << "\nFuhrpark aufgelaufene Kosten:\n";
+    for (int k = 1; k <= kAnzahlKostenarten; ++k)
+        if (e.kostenarten.benannt(k))
+            o << "  " << e.kostenarten.name(k) << ": "
+              << e.kostenFuhrpark[static_cast<size_t>(k - 1)].text() << "\n";
+    o << "Summen:\n"
+      << "  Var. Kosten: " << e.varkostenFuhrpark.text() << "\n"
+      << "  Fixkosten: " << e.fixkostenFuhrpark.text() << "\n"
+      << "  Gesamtkosten: " << e.gesamtkostenFuhrpark.text() << "\n"
+      << "  Gef. Km.: " << einStelle(static_cast<double>(e.kilometerFuhrpark)) << "\n"
+      << "  Benzin/L.: " << einStelle(e.mengeFuhrpark[kKostenartBenzin - 1]) << "\n"
+      << "  Diesel/L.: " << einStelle(e.mengeFuhrpark[kKostenartDiesel - 1]) << "\n"
+      << "  Elektro/KWh.: " << einStelle(e.mengeFuhrpark[kKostenartStrom - 1]) << "\n";
+}
+
+} // namespace
+
+int befehlKosten(const QStringList& args) {
+    const QString gruppe = QStringLiteral("gruppe"), standort = QStringLiteral("standort"),
+                  kostenstelle = QStringLiteral("kostenstelle");
+    Argumente a(args,
+                {QStringLiteral("jahr"), QStringLiteral("monat"), gruppe, standort, kostenstelle},
+                {QStringLiteral("json")});
+    if (!a.ok())
+        return aufruffehler(a.fehlerText(), kAufrufKosten);
+    if (!a.positionell().isEmpty())
+        return aufruffehler(QStringLiteral("Zu viele Angaben: %1").arg(a.positionell().join(' ')),
+                            kAufrufKosten);
+    QString fehlertext;
+    const auto zeitraum = zeitraumLesen(a, &fehlertext);
+    if (!zeitraum)
+        return aufruffehler(fehlertext, kAufrufKosten);
+
+    Fahrzeugauswahl auswahl;
+    QString filterText;
+    int filter = 0;
+    for (const auto& [name, art, text] :
+         {std::tuple{gruppe, Schnellfilter::Gruppe, "Filter: Gruppe = "},
+          std::tuple{standort, Schnellfilter::Standort, "Filter: Standort = "},
+          std::tuple{kostenstelle, Schnellfilter::Kostenstelle, "Filter: Kostenstelle = "}}) {
+        if (const auto wert = a.wert(name)) {
+            ++filter;
+            auswahl.schnellfilter = art;
+            auswahl.schnellfilterWert = *wert;
+            filterText = QString::fromUtf8(text) + *wert;
+        }
+    }
+    if (filter > 1)
+        return aufruffehler(QStringLiteral("Es kann nur ein Schnellfilter gesetzt werden."),
+                            kAufrufKosten);
+
+    auto db = cliVerbinden();
+    if (!db)
+        return 1;
+    try {
+        CliDialogdienst dialog;
+        CliFortschritt fortschritt;
+        const FuhrparkkostenErgebnis e =
+            FuhrparkkostenBerechnen(db->haupt, db->privat, *zeitraum, auswahl, dialog, fortschritt);
+        if (e.schnellfilterAusgeschaltet)
+            filterText.clear();
+        const Arbeitstabelle tabelle = arbeitstabelleLesen(db->privat);
+        if (a.schalter(QStringLiteral("json")))
+            kostenJson(e, tabelle);
+        else
+            kostenText(e, tabelle, filterText);
+    } catch (const fb::Error& e) {
+        fehler() << "Die Fuhrparkkosten konnten nicht berechnet werden: " << e.text() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int befehlFahrzeugkosten(const QStringList& args) {
+    Argumente a(args, {QStringLiteral("jahr"), QStringLiteral("monat"), QStringLiteral("wert")},
+                {QStringLiteral("json")});
+    if (!a.ok())
+        return aufruffehler(a.fehlerText(), kAufrufFahrzeug);
+    if (a.positionell().size() != 1)
+        return aufruffehler(a.positionell().isEmpty()
+                                ? QStringLiteral("Das Kennzeichen fehlt.")
+                                : QStringLiteral("Es kann nur ein Fahrzeug ausgewertet werden."),
+                            kAufrufFahrzeug);
+    QString fehlertext;
+    const auto zeitraum = zeitraumLesen(a, &fehlertext);
+    if (!zeitraum)
+        return aufruffehler(fehlertext, kAufrufFahrzeug);
+    GrafikWert wert = GrafikWert::Varkosten;
+    if (const auto w = a.wert(QStringLiteral("wert"))) {
+        const auto zahl = GanzzahlAusText(*w);
+        if (!zahl || *zahl < 0 || *zahl > 7)
+            return aufruffehler(QStringLiteral("Der Wert muss zwischen 0 und 7 liegen: %1").arg(*w),
+                                kAufrufFahrzeug);
+        wert = static_cast<GrafikWert>(*zahl);
+    }
+    const QString kennzeichen = a.positionell().first();
+
+    auto db = cliVerbinden();
+    if (!db)
+        return 1;
+    std::optional<Fahrzeugauswertung> ergebnis;
+    try {
+        ergebnis = FahrzeugauswertungBerechnen(db->haupt, kennzeichen, *zeitraum, wert);
+    } catch (const fb::Error& e) {
+        fehler() << "Die Fahrzeugkosten konnten nicht berechnet werden: " << e.text() << "\n";
+        return 1;
+    }
+    if (!ergebnis) {
+        fehler() << "Es gibt kein Fahrzeug mit dem Kennzeichen " << kennzeichen << ".\n";
+        return 1;
+    }
+    const Fahrzeugauswertung& f = *ergebnis;
+    auto benzin = [&](const auto& menge) { return menge[kKostenartBenzin - 1]; };
+    auto diesel = [&](const auto& menge) { return menge[kKostenartDiesel - 1]; };
+    auto strom = [&](const auto& menge) { return menge[kKostenartStrom - 1]; };
+
+    if (a.schalter(QStringLiteral("json"))) {
+        json arten = json::array();
+        for (int k = 1; k <= kAnzahlKostenarten; ++k) {
+            if (!f.kostenarten.benannt(k))
+                continue;
+            const auto i = static_cast<size_t>(k - 1);
+            arten.push_back({{"nr", k},
+                             {"name", f.kostenarten.name(k).toStdString()},
+                             {"zeitraum", zweiStellen(f.kosten[i])},
+                             {"gesamt", zweiStellen(f.kostenGesamtzeit[i])}});
+        }
+        json jahre = json::array();
+        for (const Jahresbalken& b : f.jahre)
+            jahre.push_back({{"jahr", b.jahr}, {"wert", zweiStellen(b.wert)}});
+        const json o = {{"fixkosten", zweiStellen(f.fixkosten)},
+                        {"varkosten", zweiStellen(f.varkosten)},
+                        {"summe", zweiStellen(f.summe)},
+                        {"kosten_pro_km", zweiStellen(f.kostenProKm)},
+                        {"kilometer", f.kilometer},
+                        {"benzin_l", zweiStellen(benzin(f.menge))},
+                        {"diesel_l", zweiStellen(diesel(f.menge))},
+                        {"elektro_kwh", zweiStellen(strom(f.menge))},
+                        {"liter_100km", zweiStellen(f.literPro100Km)},
+                        {"kwh_100km", zweiStellen(f.kwhPro100Km)},
+                        {"kostenarten", arten},
+                        {"jahre", jahre}};
+        aus() << QString::fromStdString(o.dump(2)) << "\n";
+        return 0;
+    }
+
+    QTextStream& o = aus();
+    o << f.ueberschrift << "\n"
+      << "Kennzeichen: " << f.kennzeichen << "\n\n"
+      << "Kostenart\tAusw.zeitraum\tGesamte Zeit\n";
+    for (int k = 1; k <= kAnzahlKostenarten; ++k) {
+        if (!f.kostenarten.benannt(k))
+            continue;
+        const auto i = static_cast<size_t>(k - 1);
+        o << f.kostenarten.name(k) << "\t" << f.kosten[i].text() << "\t"
+          << f.kostenGesamtzeit[i].text() << "\n";
+    }
+    o << "Summe:\t" << f.varkosten.text() << "\t" << f.varkostenGesamtzeit.text() << "\n\n"
+      << "Fixkosten: " << f.fixkosten.text() << "\n"
+      << "Var.Kosten: " << f.varkosten.text() << "\n"
+      << "Summe Kosten: " << f.summe.text() << "\n"
+      << "Kosten Pro Km.: " << f.kostenProKm.text() << "\n"
+      << "Gef. Kilometer: " << f.kilometer << "\n"
+      << "Benzin/L.: " << einStelle(benzin(f.menge)) << "\n"
+      << "Diesel/L.: " << einStelle(diesel(f.menge)) << "\n"
+      << "Elektro/KWh.: " << einStelle(strom(f.menge)) << "\n"
+      << "Liter/100 Km: " << zweiStellenText(f.literPro100Km) << "\n"
+      << "KWh./100 Km: " << zweiStellenText(f.kwhPro100Km) << "\n\n"
+      << f.grafikTitel << " (" << f.grafikLegendentitel << ")\n";
+    for (const Jahresbalken& b : f.jahre)
+        o << (b.gewaehltesJahr ? "* " : "  ") << b.jahr << "\t" << zweiStellenText(b.wert) << "\n";
+    return 0;
+}

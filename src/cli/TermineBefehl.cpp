@@ -1,0 +1,285 @@
+#include "cli/Befehle.h"
+#include "cli/CliGemeinsam.h"
+
+#include "common/Dialogdienst.h"
+#include "common/Format.h"
+#include "common/Fortschritt.h"
+#include "common/Meldungen.h"
+#include "duedates/Terminverwaltung.h"
+
+#include <QRegularExpression>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Messages of the core go to stderr; nobody is there to answer a question,
+// so every question is answered with its cautious button.
+class KonsolenDialogdienst : public Dialogdienst {
+public:
+    Antwort meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) override {
+        const char* praefix[] = {"Hinweis: ", "Warnung: ", "Fehler: ", "Frage: "};
+        QString t = text;
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        ::fehler() << praefix[static_cast<int>(art)] << t << "\n";
+        ::fehler().flush();
+        switch (knoepfe) {
+        case Knoepfe::Ok:
+            return Antwort::Ok;
+        case Knoepfe::OkAbbrechen:
+            return Antwort::Abbrechen;
+        case Knoepfe::JaNein:
+        case Knoepfe::JaNeinAbbrechen:
+            return Antwort::Nein;
+        }
+        return Antwort::Abbrechen;
+    }
+    QString dateiOeffnen(const QString&, const QString&, const QString&) override { return {}; }
+    QString dateiSpeichern(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QColor> farbe(const QColor&) override { return std::nullopt; }
+};
+
+// A progress line on a terminal; nothing when stderr is a file or a pipe.
+class KonsolenFortschritt : public Fortschritt {
+public:
+    void beginnen(int maximum, const QString& text) override {
+        aktiv_ = isatty(fileno(stderr)) && maximum > 0;
+        maximum_ = maximum;
+        text_ = text;
+        prozent_ = -1;
+    }
+    void setzen(int position) override {
+        if (!aktiv_)
+            return;
+        const int p = static_cast<int>(qint64(position) * 100 / maximum_);
+        if (p == prozent_)
+            return;
+        prozent_ = p;
+        ::fehler() << "\r" << text_ << ": " << p << " %";
+        ::fehler().flush();
+    }
+    void beenden() override {
+        if (aktiv_) {
+            ::fehler() << "\r" << QString(text_.size() + 8, QLatin1Char(' ')) << "\r";
+            ::fehler().flush();
+        }
+        aktiv_ = false;
+    }
+
+private:
+    bool aktiv_ = false;
+    int maximum_ = 0;
+    int prozent_ = -1;
+    QString text_;
+};
+
+int termineAufruf(const QString& grund) {
+    if (!grund.isEmpty())
+        fehler() << grund << "\n";
+    fehler() << "Aufruf: fuhrpark-cli termine [--stichtag TT.MM.JJJJ] "
+                "[--zeitraum jahr|monat|woche|tag] [--ohne-vorwarnung] "
+                "[--werkstatt heute|morgen|7tage] [--json] [--zaehlen]\n";
+    return 2;
+}
+
+int fortschreibenAufruf(const QString& grund) {
+    if (!grund.isEmpty())
+        fehler() << grund << "\n";
+    fehler() << "Aufruf: fuhrpark-cli fortschreiben KENNZEICHEN TERMINn\n";
+    return 2;
+}
+
+// Exactly TT.MM.JJJJ: the short forms the program reads elsewhere are not
+// accepted on the command line.
+std::optional<QDate> cliDatum(const QString& text) {
+    static const QRegularExpression muster(QStringLiteral(R"(^\d{2}\.\d{2}\.\d{4}$)"));
+    if (!muster.match(text).hasMatch())
+        return std::nullopt;
+    return DatumAusText(text);
+}
+
+std::string utf8(const QString& s) {
+    return s.toStdString();
+}
+
+} // namespace
+
+int befehlTermine(const QStringList& args) {
+    Argumente a(
+        args, {QStringLiteral("stichtag"), QStringLiteral("zeitraum"), QStringLiteral("werkstatt")},
+        {QStringLiteral("ohne-vorwarnung"), QStringLiteral("json"), QStringLiteral("zaehlen")});
+    if (!a.ok())
+        return termineAufruf(a.fehlerText());
+    if (!a.positionell().isEmpty())
+        return termineAufruf(QStringLiteral("Zu viele Angaben: %1").arg(a.positionell().join(' ')));
+
+    std::optional<QDate> stichtag;
+    if (const auto t = a.wert(QStringLiteral("stichtag"))) {
+        stichtag = cliDatum(*t);
+        if (!stichtag)
+            return termineAufruf(
+                QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*t));
+    }
+    Zeitraum zeitraum = Zeitraum::Jahr;
+    if (const auto t = a.wert(QStringLiteral("zeitraum"))) {
+        const QString z = t->toLower();
+        if (z == QLatin1String("jahr"))
+            zeitraum = Zeitraum::Jahr;
+        else if (z == QLatin1String("monat"))
+            zeitraum = Zeitraum::Monat;
+        else if (z == QLatin1String("woche"))
+            zeitraum = Zeitraum::Woche;
+        else if (z == QLatin1String("tag"))
+            zeitraum = Zeitraum::Tag;
+        else
+            return termineAufruf(QStringLiteral("Unbekannter Zeitraum: %1").arg(*t));
+    }
+    Werkstattmodus werkstatt = Werkstattmodus::Heute;
+    if (const auto t = a.wert(QStringLiteral("werkstatt"))) {
+        const QString w = t->toLower();
+        if (w == QLatin1String("heute"))
+            werkstatt = Werkstattmodus::Heute;
+        else if (w == QLatin1String("morgen"))
+            werkstatt = Werkstattmodus::Morgen;
+        else if (w == QLatin1String("7tage"))
+            werkstatt = Werkstattmodus::SiebenTage;
+        else
+            return termineAufruf(QStringLiteral("Unbekannte Werkstatt-Überwachung: %1").arg(*t));
+    }
+    const bool zaehlen = a.schalter(QStringLiteral("zaehlen"));
+    const bool json = a.schalter(QStringLiteral("json"));
+    if (zaehlen && a.schalter(QStringLiteral("ohne-vorwarnung")))
+        return termineAufruf(QStringLiteral("--zaehlen prüft immer mit Vorwarnungen."));
+
+    auto v = cliVerbinden();
+    if (!v)
+        return 1;
+    KonsolenDialogdienst dialoge;
+    Terminverwaltung tv(dialoge);
+    try {
+        tv.EinstellungenLaden(v->haupt, v->privat);
+        tv.Stichtag = stichtag.value_or(tv.Heute());
+        tv.ZeitraumSetzen(zeitraum, tv.Stichtag);
+        tv.WerkstattmodusSetzen(werkstatt);
+        tv.VorwarnungenZeigen = !a.schalter(QStringLiteral("ohne-vorwarnung"));
+
+        if (zaehlen) {
+            const int n = tv.FaelligeFahrzeugeZaehlen(v->haupt, true);
+            if (json)
+                aus() << QString::fromStdString(nlohmann::ordered_json{{"anzahl", n}}.dump(2))
+                      << "\n";
+            else
+                aus() << n << "\n";
+            return 0;
+        }
+
+        KonsolenFortschritt fortschritt;
+        const int anzahl =
+            tv.TermineAufbauen(v->haupt, v->privat, tv.VorwarnungenZeigen, fortschritt);
+
+        nlohmann::ordered_json liste = nlohmann::ordered_json::array();
+        fb::Transaction t(v->privat, {.readOnly = true});
+        fb::Statement s(v->privat, t,
+                        QStringLiteral("SELECT * FROM TERMINE ORDER BY KENNZEICHEN ASC"));
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+            const QString kennzeichen = rs.value(QStringLiteral("KENNZEICHEN")).toString();
+            const QString info = rs.value(QStringLiteral("INFO")).toString();
+            const qint64 km = rs.value(QStringLiteral("KMSTAND")).toInt64();
+            nlohmann::ordered_json zeile{
+                {"KENNZEICHEN", utf8(kennzeichen)}, {"INFO", utf8(info)}, {"KMSTAND", km}};
+            nlohmann::ordered_json dringlichkeit = nlohmann::ordered_json::object();
+            if (!json) {
+                aus() << kennzeichen;
+                if (!info.isEmpty())
+                    aus() << " - " << info;
+                aus() << " (KM-Stand: " << km << ")\n";
+            }
+            for (int i = 1; i <= termine::kSlots; ++i) {
+                const QString spalte = termine::Spaltenname(i);
+                const QString wert = rs.value(spalte).toString();
+                if (wert.isEmpty())
+                    continue;
+                const int klasse = tv.TerminDringlichkeit(
+                    spalte, Terminverwaltung::MarkeEntfernen(wert), km, tv.Zeitraumbeginn);
+                if (json) {
+                    zeile[utf8(spalte)] = utf8(wert);
+                    dringlichkeit[utf8(spalte)] = klasse;
+                } else {
+                    const QString& name = tv.Terminnamen[static_cast<size_t>(i - 1)];
+                    aus() << "  " << (name.isEmpty() ? spalte : name) << " (" << spalte
+                          << "): " << wert << " - Dringlichkeit " << klasse << "\n";
+                }
+            }
+            zeile["DRINGLICHKEIT"] = dringlichkeit;
+            liste.push_back(std::move(zeile));
+        }
+        if (json)
+            aus() << QString::fromStdString(
+                         nlohmann::ordered_json{{"anzahl", anzahl}, {"termine", liste}}.dump(2))
+                  << "\n";
+        else
+            aus() << "Fahrzeuge: " << anzahl << "\n";
+    } catch (const fb::Error& e) {
+        fehler() << "Die Termine konnten nicht geprüft werden: " << e.text() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int befehlFortschreiben(const QStringList& args) {
+    Argumente a(args, {}, {});
+    if (!a.ok())
+        return fortschreibenAufruf(a.fehlerText());
+    if (a.positionell().size() != 2)
+        return fortschreibenAufruf({});
+    const QString kennzeichen = a.positionell().at(0);
+    const int slot = termine::Slotnummer(a.positionell().at(1));
+    if (!slot)
+        return fortschreibenAufruf(
+            QStringLiteral("Unbekannte Terminspalte: %1 (TERMIN1 bis TERMIN50)")
+                .arg(a.positionell().at(1)));
+    const QString spalte = termine::Spaltenname(slot);
+
+    auto v = cliVerbinden();
+    if (!v)
+        return 1;
+    KonsolenDialogdienst dialoge;
+    Terminverwaltung tv(dialoge);
+    QString wert;
+    try {
+        fb::Transaction t(v->haupt, {.readOnly = true});
+        fb::Statement s(
+            v->haupt, t,
+            QStringLiteral("SELECT %1 FROM STAMMDATEN WHERE KENNZEICHEN = :P1").arg(spalte));
+        s.set(QStringLiteral("P1"), kennzeichen);
+        fb::ResultSet rs = s.query();
+        if (!rs.next()) {
+            fehler() << "Das Fahrzeug " << kennzeichen << " ist nicht vorhanden.\n";
+            return 1;
+        }
+        wert = rs.value(0).toString().trimmed();
+    } catch (const fb::Error& e) {
+        fehler() << "Das Fahrzeug konnte nicht gelesen werden: " << e.text() << "\n";
+        return 1;
+    }
+    if (wert.isEmpty()) {
+        fehler() << Meldung(504) << "\n";
+        return 1;
+    }
+    QString neu;
+    if (!tv.TerminFortschreiben(v->haupt, kennzeichen, spalte, wert,
+                                TerminInfoBeimFortschreiben::Loeschen, &neu))
+        return 1;
+    aus() << neu << "\n";
+    return 0;
+}

@@ -1,0 +1,221 @@
+#include "costs/Fahrzeugauswertung.h"
+
+#include "common/Format.h"
+#include "costs/Fixkosten.h"
+#include "costs/Kilometerstand.h"
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// Costs and quantities per cost type of the range being collected.
+struct Sammler {
+    std::array<Geld, kAnzahlKostenarten> kosten{};
+    std::array<double, kAnzahlKostenarten> menge{};
+    Geld varkosten;
+
+    // A row whose amount would overflow a sum counts as unreadable.
+    void hinzufuegen(const Kostenzeile& z) {
+        if (!z.zaehlt())
+            return;
+        const auto k = static_cast<size_t>(z.kostenart - 1);
+        Geld art = kosten[k];
+        Geld summe = varkosten;
+        if (!art.addieren(z.kosten) || !summe.addieren(z.kosten))
+            return;
+        kosten[k] = art;
+        varkosten = summe;
+        menge[k] += z.menge;
+    }
+};
+
+double balkenwert(const Sammler& jahr, GrafikWert w) {
+    auto kosten = [&](int k) { return jahr.kosten[static_cast<size_t>(k - 1)].betrag(); };
+    auto menge = [&](int k) { return jahr.menge[static_cast<size_t>(k - 1)]; };
+    switch (w) {
+    case GrafikWert::Varkosten:
+        return jahr.varkosten.betrag();
+    case GrafikWert::Reparaturen:
+        return kosten(kKostenartReparatur);
+    case GrafikWert::BenzinKosten:
+        return kosten(kKostenartBenzin);
+    case GrafikWert::DieselKosten:
+        return kosten(kKostenartDiesel);
+    case GrafikWert::ElektroKosten:
+        return kosten(kKostenartStrom);
+    case GrafikWert::BenzinMenge:
+        return menge(kKostenartBenzin);
+    case GrafikWert::DieselMenge:
+        return menge(kKostenartDiesel);
+    case GrafikWert::ElektroMenge:
+        return menge(kKostenartStrom);
+    }
+    return 0.0;
+}
+
+} // namespace
+
+QString GrafikTitelZusatz(GrafikWert w) {
+    switch (w) {
+    case GrafikWert::Varkosten:
+        return QStringLiteral("Var. Kosten/€/Jährlich");
+    case GrafikWert::Reparaturen:
+        return QStringLiteral("Reparaturen/€/Jährlich");
+    case GrafikWert::BenzinKosten:
+        return QStringLiteral("Benzin/€/Jährlich");
+    case GrafikWert::DieselKosten:
+        return QStringLiteral("Diesel/€./Jährlich");
+    case GrafikWert::ElektroKosten:
+        return QStringLiteral("Elektro/€/Jährlich");
+    case GrafikWert::BenzinMenge:
+        return QStringLiteral("Benzin/L./Jährlich");
+    case GrafikWert::DieselMenge:
+        return QStringLiteral("Diesel/L./Jährlich");
+    case GrafikWert::ElektroMenge:
+        return QStringLiteral("Elektro/KWh./Jährlich");
+    }
+    return {};
+}
+
+QString GrafikLegendentitel(GrafikWert w) {
+    return static_cast<int>(w) >= static_cast<int>(GrafikWert::BenzinMenge)
+               ? QStringLiteral("Liter")
+               : QStringLiteral("Kosten");
+}
+
+std::optional<Fahrzeugauswertung> FahrzeugauswertungBerechnen(fb::Connection& haupt,
+                                                              const QString& kennzeichen,
+                                                              const Auswertungszeitraum& zeitraum,
+                                                              GrafikWert grafikWert) {
+    Fahrzeugauswertung a;
+    a.kennzeichen = kennzeichen;
+    a.zeitraumText =
+        zeitraum.monatsmodus()
+            ? QStringLiteral("Monat %1 %2").arg(Monatsname(zeitraum.monat)).arg(zeitraum.jahr)
+            : QStringLiteral("Jahr %1").arg(zeitraum.jahr);
+    a.ueberschrift =
+        QStringLiteral("Fahrzeug Kostenauswertung - Auswertungszeitraum: ") + a.zeitraumText;
+
+    double fixkostenSumme = 0.0;
+    std::vector<Kostenzeile> zeilen; // ascending DATUM
+    std::vector<AeltereFixkosten> aeltere;
+    {
+        fb::Transaction t(haupt, {.readOnly = true, .snapshot = true});
+        a.kostenarten = Kostenarten::lesen(haupt, t);
+        {
+            QStringList spalten;
+            for (int i = 1; i <= 10; ++i)
+                spalten << QStringLiteral("FIXKOSTEN%1").arg(i);
+            fb::Statement s(haupt, t,
+                            QStringLiteral("SELECT %1 FROM STAMMDATEN WHERE KENNZEICHEN = :P1")
+                                .arg(spalten.join(QStringLiteral(", "))));
+            s.set(QStringLiteral("P1"), kennzeichen);
+            fb::ResultSet rs = s.query();
+            if (!rs.next())
+                return std::nullopt;
+            for (int i = 0; i < 10; ++i) {
+                if (rs.isNull(i))
+                    continue;
+                bool ok = false;
+                const double b = rs.value(i).toDouble(&ok);
+                fixkostenSumme += ok ? b : NAN;
+            }
+        }
+        {
+            fb::Statement s(haupt, t,
+                            QStringLiteral("SELECT DATUM, KMSTAND, KOSTENART, KOSTEN, MENGE "
+                                           "FROM VARKOSTEN WHERE Kennzeichen = :Kennzeichen "
+                                           "ORDER BY Datum ASC"));
+            s.set(QStringLiteral("Kennzeichen"), kennzeichen);
+            fb::ResultSet rs = s.query();
+            const Kostenspalten sp(rs);
+            while (rs.next())
+                zeilen.push_back(KostenzeileLesen(rs, sp, a.kostenarten));
+        }
+        {
+            fb::Statement s(haupt, t,
+                            QStringLiteral("SELECT KOSTEN, GUELTIG_DATUM FROM FIXKOSTEN "
+                                           "WHERE (Kennzeichen = :Kennzeichen) AND "
+                                           "GUELTIG_DATUM >= :P1 AND GUELTIG_DATUM < :P2 "
+                                           "ORDER BY GUELTIG_DATUM, KOSTEN"));
+            s.set(QStringLiteral("Kennzeichen"), kennzeichen);
+            s.set(QStringLiteral("P1"), QDate(zeitraum.jahr, 1, 1));
+            s.set(QStringLiteral("P2"), QDate(zeitraum.jahr + 1, 1, 1));
+            fb::ResultSet rs = s.query();
+            while (rs.next()) {
+                bool ok = true;
+                const double kosten = rs.isNull(0) ? 0.0 : rs.value(0).toDouble(&ok);
+                aeltere.push_back({rs.value(1).toDate().month(), ok ? kosten : NAN});
+            }
+        }
+        t.commit();
+    }
+
+    // The period, walking the costs newest first as the page lists them.
+    Sammler zeitraumSammler;
+    for (auto it = zeilen.rbegin(); it != zeilen.rend(); ++it)
+        if (zeitraum.enthaelt(it->datum))
+            zeitraumSammler.hinzufuegen(*it);
+    a.kosten = zeitraumSammler.kosten;
+    a.menge = zeitraumSammler.menge;
+    a.varkosten = zeitraumSammler.varkosten;
+    a.fixkosten =
+        FixkostenBerechnen(fixkostenSumme, aeltere, zeitraum.monatsmodus()).value_or(Geld());
+
+    std::vector<Ablesung> ablesungen;
+    ablesungen.reserve(zeilen.size());
+    for (const Kostenzeile& z : zeilen)
+        ablesungen.push_back({z.datum, z.kmStand});
+    a.kilometer = GefahreneKilometerBerechnen(ablesungen, zeitraum.jahr,
+                                              zeitraum.monatsmodus() ? zeitraum.monat : 0)
+                      .kilometer;
+
+    a.summe = a.varkosten;
+    a.summe.addieren(a.fixkosten);
+    const int km = a.kilometer;
+    if (km > 0 && a.varkosten > Geld())
+        a.kostenProKm = a.summe.geteiltDurch(km);
+    const double benzin = a.menge[kKostenartBenzin - 1];
+    const double diesel = a.menge[kKostenartDiesel - 1];
+    const double strom = a.menge[kKostenartStrom - 1];
+    if (km > 0 && benzin > 0)
+        a.literPro100Km = benzin * 100 / km;
+    else if (km > 0 && diesel > 0)
+        a.literPro100Km = diesel * 100 / km;
+    if (km > 0 && strom > 0)
+        a.kwhPro100Km = strom * 100 / km;
+    a.kostenanteileSichtbar = a.varkosten > Geld();
+
+    // The whole history, newest year first, one bar per year with costs.
+    std::optional<int> sammeljahr;
+    Sammler jahr;
+    Sammler gesamt;
+    auto jahrAbschliessen = [&](int j) {
+        a.jahre.push_back({j, balkenwert(jahr, grafikWert), j == zeitraum.jahr});
+        for (size_t k = 0; k < kAnzahlKostenarten; ++k) {
+            gesamt.kosten[k].addieren(jahr.kosten[k]);
+            gesamt.menge[k] += jahr.menge[k];
+        }
+        gesamt.varkosten.addieren(jahr.varkosten);
+        jahr = Sammler();
+    };
+    for (auto it = zeilen.rbegin(); it != zeilen.rend(); ++it) {
+        if (!it->datum.isValid())
+            continue;
+        const int j = it->datum.year();
+        if (sammeljahr && *sammeljahr != j)
+            jahrAbschliessen(*sammeljahr);
+        sammeljahr = j;
+        jahr.hinzufuegen(*it);
+    }
+    jahrAbschliessen(sammeljahr.value_or(0));
+    a.kostenGesamtzeit = gesamt.kosten;
+    a.mengeGesamtzeit = gesamt.menge;
+    a.varkostenGesamtzeit = gesamt.varkosten;
+    a.grafikTitel = QStringLiteral("Kennz.: ") + kennzeichen + QStringLiteral("  ") +
+                    GrafikTitelZusatz(grafikWert);
+    a.grafikLegendentitel = GrafikLegendentitel(grafikWert);
+    a.entwicklungSichtbar = a.varkostenGesamtzeit > Geld();
+    return a;
+}

@@ -1,0 +1,333 @@
+#include "costs/Fuhrparkkosten.h"
+
+#include "common/Meldungen.h"
+#include "costs/Fixkosten.h"
+#include "costs/Kilometerstand.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+struct Fahrzeug {
+    QString kennzeichen, info, hersteller, typ, gruppe, kostenstelle, standort;
+    bool aktiv = false;
+    double fixkostenSumme = 0.0; // FIXKOSTEN1..10; NaN when one cannot be read
+    int platte = -1;             // index into the plates of active vehicles
+};
+
+// What the cost rows of one plate add up to; several vehicle rows with the
+// same plate share it, as each of them would find the same rows.
+struct Platte {
+    explicit Platte(const Auswertungszeitraum& z) : kilometer(z) {}
+    std::array<Geld, kAnzahlKostenarten> kosten{};
+    std::array<double, kAnzahlKostenarten> menge{};
+    Geld summe;
+    KilometerImZeitraumZaehler kilometer;
+    std::vector<AeltereFixkosten> fixkosten;
+};
+
+QString text(const fb::ResultSet& rs, int spalte) {
+    return spalte < 0 ? QString() : rs.value(spalte).toString();
+}
+
+std::vector<Fahrzeug> fahrzeugeLesen(fb::Connection& haupt, fb::Transaction& t,
+                                     const FahrzeuglistenAbfrage& abfrage) {
+    fb::Statement s(haupt, t, abfrage.sql);
+    for (const auto& [name, wert] : abfrage.parameter)
+        s.set(name, wert);
+    fb::ResultSet rs = s.query();
+    const int kz = rs.indexOf(QStringLiteral("KENNZEICHEN"));
+    const int info = rs.indexOf(QStringLiteral("INFO"));
+    const int hersteller = rs.indexOf(QStringLiteral("HERSTELLER"));
+    const int typ = rs.indexOf(QStringLiteral("TYP"));
+    const int gruppe = rs.indexOf(QStringLiteral("GRUPPE"));
+    const int kostenstelle = rs.indexOf(QStringLiteral("KOSTENSTELLE"));
+    const int standort = rs.indexOf(QStringLiteral("STANDORT"));
+    const int aktiv = rs.indexOf(QStringLiteral("FAHRZEUG_AKTIV"));
+    std::array<int, 10> fix{};
+    for (int i = 0; i < 10; ++i)
+        fix[static_cast<size_t>(i)] = rs.indexOf(QStringLiteral("FIXKOSTEN%1").arg(i + 1));
+
+    std::vector<Fahrzeug> fahrzeuge;
+    while (rs.next()) {
+        Fahrzeug f;
+        f.kennzeichen = text(rs, kz);
+        f.info = text(rs, info);
+        f.hersteller = text(rs, hersteller);
+        f.typ = text(rs, typ);
+        f.gruppe = text(rs, gruppe);
+        f.kostenstelle = text(rs, kostenstelle);
+        f.standort = text(rs, standort);
+        f.aktiv = text(rs, aktiv) == QLatin1String("J");
+        for (int spalte : fix) {
+            if (spalte < 0 || rs.isNull(spalte))
+                continue;
+            bool ok = false;
+            const double b = rs.value(spalte).toDouble(&ok);
+            f.fixkostenSumme += ok ? b : NAN;
+        }
+        fahrzeuge.push_back(std::move(f));
+    }
+    return fahrzeuge;
+}
+
+// Ends the progress display however the computation ends.
+class FortschrittBeenden {
+public:
+    explicit FortschrittBeenden(Fortschritt& f) : f_(f) {}
+    ~FortschrittBeenden() { f_.beenden(); }
+    FortschrittBeenden(const FortschrittBeenden&) = delete;
+    FortschrittBeenden& operator=(const FortschrittBeenden&) = delete;
+
+private:
+    Fortschritt& f_;
+};
+
+bool gueltigerSpaltenname(const QString& name) {
+    static const QRegularExpression muster(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    return muster.match(name).hasMatch();
+}
+
+} // namespace
+
+FahrzeuglistenAbfrage FahrzeugauswahlAbfrage(const Fahrzeugauswahl& auswahl) {
+    if (auswahl.schnellfilter == Schnellfilter::Keiner)
+        return auswahl.fahrzeugliste;
+    const char* spalte = auswahl.schnellfilter == Schnellfilter::Gruppe     ? "GRUPPE"
+                         : auswahl.schnellfilter == Schnellfilter::Standort ? "STANDORT"
+                                                                            : "KOSTENSTELLE";
+    // The sort column comes from the vehicle list; anything that is not a
+    // plain column name falls back to the plate.
+    const QString sortierung = gueltigerSpaltenname(auswahl.sortierspalte)
+                                   ? auswahl.sortierspalte
+                                   : QStringLiteral("KENNZEICHEN");
+    FahrzeuglistenAbfrage a;
+    a.sql = QStringLiteral("SELECT * FROM Stammdaten AS S WHERE (S.%1=:P1) ORDER BY S.%2")
+                .arg(QLatin1String(spalte), sortierung);
+    a.parameter = {{QStringLiteral("P1"), auswahl.schnellfilterWert}};
+    return a;
+}
+
+Verbrauch VerbrauchBerechnen(const std::array<double, kAnzahlKostenarten>& mengeFahrzeug,
+                             int kilometer) {
+    Verbrauch v;
+    if (kilometer <= 0)
+        return v;
+    double menge = 0.0;
+    if (mengeFahrzeug[kKostenartBenzin - 1] > 0)
+        menge = mengeFahrzeug[kKostenartBenzin - 1];
+    else if (mengeFahrzeug[kKostenartDiesel - 1] > 0)
+        menge = mengeFahrzeug[kKostenartDiesel - 1];
+    else
+        return v;
+    v.liter = menge;
+    v.literPro100Km = menge / kilometer * 100.0;
+    return v;
+}
+
+QString AuswertungZeileEinfuegenSql() {
+    QStringList kosten;
+    for (int k = 1; k <= kAnzahlKostenarten; ++k)
+        kosten << QStringLiteral("KOSTEN%1").arg(k);
+    // Positional parameters: the statement runs once per vehicle.
+    QStringList werte;
+    for (int i = 0; i < 8 + kAnzahlKostenarten + 4; ++i)
+        werte << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO FUHRPARKAUSWERTUNG (KENNZEICHEN, BEZEICHNUNG, HERSTELLER, "
+                          "TYP, GRUPPE, KOSTENSTELLE, STANDORT, GESAMTKOSTEN, %1, KILOMETER, "
+                          "DVERBRAUCHLITER, DVERBRAUCHLITER100KM, XINDEX) VALUES (%2)")
+        .arg(kosten.join(QStringLiteral(", ")), werte.join(QStringLiteral(", ")));
+}
+
+bool AuswertungZeileSchreiben(fb::Statement& einfuegen, const AuswertungZeile& z) {
+    try {
+        int i = 0;
+        for (const QString* t : {&z.kennzeichen, &z.bezeichnung, &z.hersteller, &z.typ, &z.gruppe,
+                                 &z.kostenstelle, &z.standort})
+            einfuegen.set(i++, *t);
+        einfuegen.set(i++, z.gesamtkosten.betrag());
+        for (const Geld& k : z.kosten)
+            einfuegen.set(i++, k.betrag());
+        einfuegen.set(i++, z.kilometer);
+        einfuegen.set(i++, z.verbrauch.liter);
+        einfuegen.set(i++, z.verbrauch.literPro100Km);
+        einfuegen.set(i++, z.xindex);
+        einfuegen.execute();
+        return true;
+    } catch (const fb::Error&) {
+        return false;
+    }
+}
+
+QString FuhrparkVarkostenSql() {
+    return QStringLiteral("SELECT KENNZEICHEN, DATUM, KMSTAND, KOSTENART, KOSTEN, MENGE "
+                          "FROM VARKOSTEN WHERE DATUM < :P1 ORDER BY KENNZEICHEN, DATUM");
+}
+
+FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connection& privat,
+                                               const Auswertungszeitraum& zeitraum,
+                                               const Fahrzeugauswahl& auswahl, Dialogdienst& dialog,
+                                               Fortschritt& fortschritt) {
+    FuhrparkkostenErgebnis e;
+    e.zeitraum = zeitraum;
+
+    // One snapshot for every read, so vehicles and costs fit together.
+    fb::Transaction t(haupt, {.readOnly = true, .snapshot = true});
+    e.kostenarten = Kostenarten::lesen(haupt, t);
+
+    std::vector<Fahrzeug> fahrzeuge = fahrzeugeLesen(haupt, t, FahrzeugauswahlAbfrage(auswahl));
+    if (fahrzeuge.empty()) {
+        if (auswahl.schnellfilter != Schnellfilter::Keiner) {
+            e.schnellfilterAusgeschaltet = true;
+            fahrzeuge = fahrzeugeLesen(haupt, t, auswahl.fahrzeugliste);
+        }
+        dialog.information(Meldung(1608));
+    }
+    e.fahrzeugeGelesen = static_cast<int>(fahrzeuge.size());
+    fortschritt.beginnen(e.fahrzeugeGelesen, QStringLiteral("Fuhrparkkosten"));
+    const FortschrittBeenden beenden(fortschritt);
+
+    // Only plates of active vehicles collect costs.
+    QHash<QString, int> plattenIndex;
+    std::vector<Platte> platten;
+    for (Fahrzeug& f : fahrzeuge) {
+        if (!f.aktiv)
+            continue;
+        const QString schluessel = KennzeichenSchluessel(f.kennzeichen);
+        auto it = plattenIndex.find(schluessel);
+        if (it == plattenIndex.end()) {
+            it = plattenIndex.insert(schluessel, static_cast<int>(platten.size()));
+            platten.emplace_back(zeitraum);
+        }
+        f.platte = *it;
+    }
+
+    // Older fixed-cost sums of the year, once for the fleet.
+    {
+        fb::Statement s(haupt, t,
+                        QStringLiteral("SELECT KENNZEICHEN, KOSTEN, GUELTIG_DATUM FROM FIXKOSTEN "
+                                       "WHERE GUELTIG_DATUM >= :P1 AND GUELTIG_DATUM < :P2 "
+                                       "ORDER BY KENNZEICHEN, GUELTIG_DATUM, KOSTEN"));
+        s.set(QStringLiteral("P1"), QDate(zeitraum.jahr, 1, 1));
+        s.set(QStringLiteral("P2"), QDate(zeitraum.jahr + 1, 1, 1));
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+            const auto it = plattenIndex.constFind(KennzeichenSchluessel(rs.value(0).toString()));
+            if (it == plattenIndex.constEnd())
+                continue;
+            bool ok = true;
+            const double kosten = rs.isNull(1) ? 0.0 : rs.value(1).toDouble(&ok);
+            platten[static_cast<size_t>(*it)].fixkosten.push_back(
+                {rs.value(2).toDate().month(), ok ? kosten : NAN});
+        }
+    }
+
+    // The variable costs, once for the fleet, by plate and date: each
+    // plate's rows arrive together and in date order.
+    int gemeldet = 0;
+    {
+        fb::Statement s(haupt, t, FuhrparkVarkostenSql());
+        s.set(QStringLiteral("P1"), zeitraum.ende());
+        fb::ResultSet rs = s.query();
+        const int kz = rs.indexOf(QStringLiteral("KENNZEICHEN"));
+        const Kostenspalten sp(rs);
+        const QDate beginn = zeitraum.beginn();
+        QString letztesKennzeichen;
+        Platte* platte = nullptr;
+        bool ersteZeile = true;
+        while (rs.next()) {
+            const QString kennzeichen = rs.value(kz).toString();
+            if (ersteZeile || kennzeichen != letztesKennzeichen) {
+                // Reading the costs is the long part: a finished vehicle
+                // moves the progress on.
+                if (platte)
+                    fortschritt.setzen(++gemeldet);
+                ersteZeile = false;
+                letztesKennzeichen = kennzeichen;
+                const auto it = plattenIndex.constFind(KennzeichenSchluessel(kennzeichen));
+                platte =
+                    it == plattenIndex.constEnd() ? nullptr : &platten[static_cast<size_t>(*it)];
+            }
+            if (!platte)
+                continue;
+            const QDate datum = rs.value(sp.datum).toDate();
+            const int km = rs.isNull(sp.kmStand) ? 0 : rs.value(sp.kmStand).toInt();
+            platte->kilometer.zeile(datum, km);
+            if (datum < beginn)
+                continue;
+            Kostenzeile z;
+            KostenLesen(rs, sp, e.kostenarten, &z);
+            if (!z.zaehlt())
+                continue;
+            // A row that would overflow the sums counts as unreadable.
+            const auto k = static_cast<size_t>(z.kostenart - 1);
+            Geld art = platte->kosten[k];
+            Geld summe = platte->summe;
+            if (!art.addieren(z.kosten) || !summe.addieren(z.kosten))
+                continue;
+            platte->kosten[k] = art;
+            platte->summe = summe;
+            platte->menge[k] += z.menge;
+        }
+    }
+    t.commit();
+
+    // The vehicles in the selection's order.
+    int xindex = 0;
+    int gelesen = 0;
+    for (const Fahrzeug& f : fahrzeuge) {
+        if (++gelesen > gemeldet)
+            fortschritt.setzen(gemeldet = gelesen);
+        if (!f.aktiv)
+            continue;
+        const Platte& p = platten[static_cast<size_t>(f.platte)];
+
+        if (const auto fix =
+                FixkostenBerechnen(f.fixkostenSumme, p.fixkosten, zeitraum.monatsmodus())) {
+            Geld neu = e.fixkostenFuhrpark;
+            if (neu.addieren(*fix))
+                e.fixkostenFuhrpark = neu;
+        }
+
+        AuswertungZeile z;
+        z.kennzeichen = f.kennzeichen;
+        z.bezeichnung = f.info;
+        z.hersteller = f.hersteller;
+        z.typ = f.typ;
+        z.gruppe = f.gruppe;
+        z.kostenstelle = f.kostenstelle;
+        z.standort = f.standort;
+        z.kilometer = p.kilometer.ergebnis();
+        e.kilometerFuhrpark += z.kilometer;
+        z.kosten = p.kosten;
+        z.gesamtkosten = p.summe;
+        for (size_t k = 0; k < kAnzahlKostenarten; ++k) {
+            Geld neu = e.kostenFuhrpark[k];
+            if (neu.addieren(p.kosten[k]))
+                e.kostenFuhrpark[k] = neu;
+            e.mengeFuhrpark[k] += p.menge[k];
+        }
+        z.verbrauch = VerbrauchBerechnen(p.menge, z.kilometer);
+        Geld neu = e.varkostenFuhrpark;
+        if (neu.addieren(p.summe))
+            e.varkostenFuhrpark = neu;
+        z.xindex = xindex++;
+        e.zeilen.push_back(std::move(z));
+    }
+    e.gesamtkostenFuhrpark = e.varkostenFuhrpark;
+    e.gesamtkostenFuhrpark.addieren(e.fixkostenFuhrpark);
+
+    // The work table is replaced in one transaction: a failure leaves the
+    // previous result; a single refused row is only left out.
+    fb::Transaction w(privat);
+    fb::Statement leeren(privat, w, QStringLiteral("DELETE FROM FUHRPARKAUSWERTUNG"));
+    leeren.execute();
+    fb::Statement einfuegen(privat, w, AuswertungZeileEinfuegenSql());
+    for (const AuswertungZeile& z : e.zeilen)
+        if (!AuswertungZeileSchreiben(einfuegen, z))
+            ++e.zeilenNichtGeschrieben;
+    w.commit();
+    return e;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Money in the evaluations: a 64-bit count of ten-thousandths, so that sums
+// over a whole fleet's history do not drift. Every amount is rounded to
+// ten-thousandths (ties to the even neighbour) when it enters a sum.
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class Geld {
+public:
+    constexpr Geld() = default;
+    static constexpr Geld ausZehntausendsteln(int64_t z) { return Geld(z); }
+
+    // The amount rounded to ten-thousandths from the exact value of the
+    // double; nothing for NaN, infinity or an amount outside the 64-bit range.
+    static std::optional<Geld> ausBetrag(double betrag);
+
+    constexpr int64_t zehntausendstel() const { return z_; }
+    double betrag() const { return static_cast<double>(z_) / 10000.0; }
+
+    // Adds o; false (and unchanged) when the sum would leave the 64-bit range.
+    bool addieren(Geld o);
+    // Divided by a whole number, rounded to ten-thousandths, ties to even.
+    Geld geteiltDurch(int64_t n) const;
+
+    // Whole cents, half a cent rounded away from zero (as shown).
+    int64_t cent() const;
+    // The shown value as a number: the amount rounded to two decimals.
+    double zweiNachkommastellen() const { return static_cast<double>(cent()) / 100.0; }
+    // "1234,56": two decimals, decimal comma, no thousands separator.
+    QString text() const;
+
+    constexpr bool operator==(const Geld&) const = default;
+    constexpr auto operator<=>(const Geld&) const = default;
+
+private:
+    constexpr explicit Geld(int64_t z) : z_(z) {}
+    int64_t z_ = 0;
+};

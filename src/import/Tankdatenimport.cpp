@@ -1,0 +1,917 @@
+#include "import/Tankdatenimport.h"
+
+#include "common/Datensatzpruefungen.h"
+#include "common/Format.h"
+#include "common/Meldungen.h"
+#include "common/Win1252.h"
+#include "costs/Kilometerstand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <limits>
+
+namespace {
+
+const QString kDuplikatSql = QStringLiteral(
+    "SELECT COUNT(Kennzeichen) As Anzahl FROM VARKOSTEN WHERE (KENNZEICHEN = :P1 and DATUM = "
+    ":P2 and BELEGNUMMER = :P3 and KOSTENINDEX = :P4)");
+const QString kEinfuegenSql = QStringLiteral(
+    "INSERT INTO Varkosten (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTENART, KOSTEN, MENGE, "
+    "BEMERKUNG1, KOSTENINDEX) VALUES (:P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9)");
+const QString kKmLesenSql =
+    QStringLiteral("SELECT KENNZEICHEN, KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = :P1");
+const QString kKmSchreibenSql =
+    QStringLiteral("UPDATE STAMMDATEN SET KMSTAND = :P1 WHERE KENNZEICHEN = :P2");
+
+// Width of VARKOSTEN.BEMERKUNG1: a long article text must not cost the row
+// its booking.
+constexpr int kBemerkungLaenge = 50;
+
+const char* const kTxtTitel[kAnzahlImportfelder] = {
+    "Satzart",
+    "Kennzeichen",
+    "Datum",
+    "Km-Stand",
+    "Belegnummer",
+    "Artikelbezeichnung",
+    "Warengruppenschlüssel",
+    "Menge",
+    "Nettowarenwert",
+    "Umsatzsteuersatz",
+    "Umsatzsteuerbetrag",
+    "Bruttowarenwert",
+};
+
+QString mitAnfuehrung(const QString& t) {
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+// A whole number the INTEGER columns can hold.
+std::optional<int> kilometer(const QString& text) {
+    const auto v = GanzzahlAusText(text);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+// Firebird compares texts with trailing blanks ignored.
+QString ohneEndblanks(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+struct Kostenschluessel {
+    QString kennzeichen;
+    QString beleg;
+    qint64 tag = 0;
+    int index = 0;
+    bool operator==(const Kostenschluessel&) const = default;
+};
+
+size_t qHash(const Kostenschluessel& k, size_t seed = 0) {
+    return qHashMulti(seed, k.kennzeichen, k.beleg, k.tag, k.index);
+}
+
+Kostenschluessel kostenschluessel(const QString& kz, const QDate& datum, const QString& beleg,
+                                  int index) {
+    return {ohneEndblanks(kz), ohneEndblanks(beleg), datum.toJulianDay(), index};
+}
+
+// The existing variable costs as the duplicate check sees them: the costs of
+// the statement's period read once, or, when there are too many of them, one
+// prepared query per row.
+class Kostenbestand {
+public:
+    Kostenbestand(fb::Connection& haupt, const QDate& von, const QDate& bis, int maxVorgeladen)
+        : t_(haupt, {.readOnly = true}) {
+        if (!von.isValid())
+            return;
+        fb::Statement s(haupt, t_,
+                        QStringLiteral("SELECT FIRST (:ANZAHL) KENNZEICHEN, DATUM, BELEGNUMMER, "
+                                       "KOSTENINDEX FROM VARKOSTEN WHERE DATUM BETWEEN :VON AND "
+                                       ":BIS"));
+        s.set(QStringLiteral("ANZAHL"), static_cast<int64_t>(maxVorgeladen) + 1)
+            .set(QStringLiteral("VON"), von)
+            .set(QStringLiteral("BIS"), bis);
+        fb::ResultSet rs = s.query();
+        qint64 gelesen = 0;
+        while (rs.next()) {
+            if (++gelesen > maxVorgeladen) {
+                vorhanden_.clear();
+                einzeln_.emplace(haupt, t_, kDuplikatSql);
+                return;
+            }
+            if (rs.isNull(3))
+                continue; // no index matches a null
+            vorhanden_.insert(kostenschluessel(rs.value(0).toString(), rs.value(1).toDate(),
+                                               rs.value(2).toString(), rs.value(3).toInt()));
+        }
+    }
+
+    bool vorhanden(const QString& kz, const QString& beleg, int index, const QDate& datum) {
+        if (!einzeln_)
+            return vorhanden_.contains(kostenschluessel(kz, datum, beleg, index));
+        einzeln_->set(QStringLiteral("P1"), kz)
+            .set(QStringLiteral("P2"), datum)
+            .set(QStringLiteral("P3"), beleg)
+            .set(QStringLiteral("P4"), index);
+        fb::ResultSet rs = einzeln_->query();
+        return rs.next() && rs.value(0).toInt64() > 0;
+    }
+
+private:
+    fb::Transaction t_;
+    QSet<Kostenschluessel> vorhanden_;
+    std::optional<fb::Statement> einzeln_;
+};
+
+// Statements hold thousands of plain values such as "12345", "59,50" and
+// "15.03.2024". These read them without the general parsers; any other text
+// goes to the parsers of Format.h, which decide.
+bool nurZiffern(QStringView t, qsizetype von, qsizetype bis) {
+    for (qsizetype i = von; i < bis; ++i)
+        if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+std::optional<int> kilometerSchnell(const QString& text) {
+    if (!text.isEmpty() && text.size() <= 9 && nurZiffern(text, 0, text.size()))
+        return text.toInt();
+    return kilometer(text);
+}
+
+// Digits with at most one decimal comma and at least one digit; never
+// negative.
+bool einfacheZahl(const QString& t) {
+    if (t.isEmpty() || t.size() > 15)
+        return false;
+    const qsizetype komma = t.indexOf(QLatin1Char(','));
+    if (komma < 0)
+        return nurZiffern(t, 0, t.size());
+    return t.size() > 1 && nurZiffern(t, 0, komma) && nurZiffern(t, komma + 1, t.size());
+}
+
+bool istZahlSchnell(const QString& t) {
+    return einfacheZahl(t) || IstZahl(t);
+}
+
+std::optional<QDate> datumSchnell(const QString& t) {
+    if (t.size() == 10 && t[2] == QLatin1Char('.') && t[5] == QLatin1Char('.') &&
+        nurZiffern(t, 0, 2) && nurZiffern(t, 3, 5) && nurZiffern(t, 6, 10)) {
+        const QDate d(QStringView(t).sliced(6, 4).toInt(), QStringView(t).sliced(3, 2).toInt(),
+                      QStringView(t).sliced(0, 2).toInt());
+        if (d.isValid())
+            return d;
+        return std::nullopt;
+    }
+    return DatumAusText(t);
+}
+
+// Reading and raising a vehicle's odometer with statements prepared once.
+class KmFortschreibung {
+public:
+    explicit KmFortschreibung(fb::Connection& haupt)
+        : haupt_(haupt), vorbereitung_(haupt), lesen_(haupt, vorbereitung_, kKmLesenSql),
+          schreiben_(haupt, vorbereitung_, kKmSchreibenSql) {
+        vorbereitung_.commit();
+    }
+
+    // The stored reading (0 when empty) when exactly one vehicle has the plate.
+    std::optional<int> stand(fb::Transaction& t, const QString& kz) {
+        lesen_.setTransaction(t);
+        lesen_.set(QStringLiteral("P1"), kz);
+        fb::ResultSet rs = lesen_.query();
+        if (!rs.next())
+            return std::nullopt;
+        const fb::Value v = rs.value(1);
+        if (rs.next())
+            return std::nullopt;
+        return v.isNull() ? 0 : v.toInt();
+    }
+
+    // Reads in a transaction of its own, then writes through KmStandSpeichern.
+    bool fortschreiben(const QString& kz, const QString& kmText) {
+        const auto km = kilometer(kmText);
+        if (!km)
+            return false;
+        std::optional<int> gespeichert;
+        try {
+            fb::Transaction t(haupt_, {.readOnly = true});
+            gespeichert = stand(t, kz);
+            t.commit();
+        } catch (const fb::Error&) {
+            return false;
+        }
+        if (!gespeichert)
+            return false;
+        return *gespeichert < *km ? KmStandSpeichern(haupt_, kz, *km) : true;
+    }
+
+    // Inside the transaction of a cost, so that the cost and its reading are
+    // committed together. A failing statement is undone on its own and
+    // leaves the transaction usable; the cost is booked all the same.
+    void inTransaktion(fb::Transaction& t, const QString& kz, int km) {
+        try {
+            const auto gespeichert = stand(t, kz);
+            if (!gespeichert || *gespeichert >= km)
+                return;
+            schreiben_.setTransaction(t);
+            schreiben_.set(QStringLiteral("P1"), km).set(QStringLiteral("P2"), kz);
+            schreiben_.execute();
+        } catch (const fb::Error&) {
+        }
+    }
+
+private:
+    fb::Connection& haupt_;
+    fb::Transaction vorbereitung_;
+    fb::Statement lesen_;
+    fb::Statement schreiben_;
+};
+
+QString kurzeZahl(double d) {
+    QString s = QLocale::c().toString(d, 'f', QLocale::FloatingPointShortest);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+struct Datumslayout {
+    const char* name;
+    int tag, monat, jahr, jahrLaenge;
+    bool jahrhundert; // "20" before a two-digit year
+};
+
+const Datumslayout kDatumslayouts[] = {
+    {"YYYYMMTT", 7, 5, 1, 4, false},   {"TT.MM.YYYY", 1, 4, 7, 4, false},
+    {"YYMMTT", 5, 3, 1, 2, true},      {"TTMMYY", 1, 3, 5, 2, true},
+    {"MMTTYYYY", 3, 1, 5, 4, false},   {"TTMMYYYY", 1, 3, 5, 4, false},
+    {"YYYY.MM.TT", 9, 6, 1, 4, false}, {"MM.TT.YYYY", 4, 1, 7, 4, false},
+};
+
+} // namespace
+
+// ------------------------------------------------------------- conversions
+
+QString ImportZahlUmwandeln(const QString& Text, int Nachkommastellen) {
+    QString t = Text;
+    const qsizetype punkt = t.indexOf(QLatin1Char('.'));
+    if (punkt >= 0)
+        t[punkt] = QLatin1Char(',');
+    const auto zahl = ZahlAusText(t);
+    if (!zahl)
+        return QStringLiteral("FE");
+    QString s = kurzeZahl(*zahl);
+    if (s.contains(QLatin1Char(',')) || Nachkommastellen <= 0)
+        return s;
+    QString vorzeichen;
+    if (s.startsWith(QLatin1Char('-'))) {
+        vorzeichen = QStringLiteral("-");
+        s.remove(0, 1);
+    }
+    // Fewer digits than decimals: the missing ones are leading zeros, so that
+    // 000005 with two decimals is 0,05 and not 0,5.
+    if (s.size() <= Nachkommastellen)
+        s = QLatin1Char(',') + s.rightJustified(Nachkommastellen, QLatin1Char('0'));
+    else
+        s.insert(s.size() - Nachkommastellen, QLatin1Char(','));
+    return vorzeichen + s;
+}
+
+QString ImportDatumUmwandeln(const QString& Text, const QString& Datumsformat) {
+    const QString fehler = QStringLiteral("DF");
+    if (Text.isEmpty())
+        return fehler;
+    for (const Datumslayout& l : kDatumslayouts) {
+        if (Datumsformat.compare(QLatin1String(l.name), Qt::CaseInsensitive) != 0)
+            continue;
+        // A part cut short by the end of the text is no part: "3112" as
+        // TTMMYY must not become the year 20.
+        if (Text.size() < qMax(qMax(l.tag, l.monat) + 1, l.jahr + l.jahrLaenge - 1))
+            return fehler;
+        const auto tag = GanzzahlAusText(Text.mid(l.tag - 1, 2));
+        const auto monat = GanzzahlAusText(Text.mid(l.monat - 1, 2));
+        const auto jahr = GanzzahlAusText((l.jahrhundert ? QStringLiteral("20") : QString()) +
+                                          Text.mid(l.jahr - 1, l.jahrLaenge));
+        if (!tag || !monat || !jahr)
+            return fehler;
+        const QDate d(static_cast<int>(*jahr), static_cast<int>(*monat), static_cast<int>(*tag));
+        if (!d.isValid() || d.year() == 1899)
+            return fehler;
+        return KurzesDatum(d);
+    }
+    return fehler;
+}
+
+Feldposition FeldpositionLesen(const QString& Text) {
+    const qsizetype komma = Text.indexOf(QLatin1Char(','));
+    if (komma < 0)
+        return {};
+    const auto beginn = kilometer(Text.left(komma));
+    const auto laenge = kilometer(Text.mid(komma + 1));
+    if (!beginn || !laenge)
+        return {};
+    return {*beginn, *laenge};
+}
+
+bool FahrzeugKmFortschreiben(fb::Connection& haupt, const QString& Kennzeichen,
+                             const QString& Kilometer) {
+    try {
+        KmFortschreibung f(haupt);
+        return f.fortschreiben(Kennzeichen, Kilometer);
+    } catch (const fb::Error&) {
+        return false;
+    }
+}
+
+std::optional<QString> ImportdateiText(const QByteArray& bytes, QString* grund) {
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
+        bytes.startsWith("\xFE\xFF"))
+        return TCSVReader::decodeText(bytes);
+    if (bytes.contains('\0')) {
+        if (grund)
+            *grund = QStringLiteral(
+                "Die Datei enthält Null-Bytes: sie ist keine Textdatei in Windows-1252 oder "
+                "UTF-8 (vielleicht UTF-16 ohne Byte-Order-Mark). Es wurde nichts eingelesen.");
+        return std::nullopt;
+    }
+    // German text in Windows-1252 is practically never valid UTF-8; a file
+    // that is, was written as UTF-8 and would lose its umlauts otherwise.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return win1252::decode(bytes);
+}
+
+// ----------------------------------------------------------------- Importtabelle
+
+void Importtabelle::neu(Importformat format) {
+    format_ = format;
+    gitter_.clear();
+    gitter_.setRowCount(1);
+    gitter_.setColumnCount(15);
+    gitter_.fixedColumns = 1;
+    spalten_.fill(-1);
+    nichtBuchbar_ = 13;
+    gebucht_ = 14;
+    befunde_.assign(1, 0);
+    zuVieleWerte_.assign(1, false);
+}
+
+bool Importtabelle::editierbar(int zeile, int spalte) const {
+    return zeile >= 1 && zeile < zeilenanzahl() && spalte >= 1 && spalte < nichtBuchbar_;
+}
+
+bool Importtabelle::zelleAendern(int zeile, int spalte, const QString& text) {
+    return editierbar(zeile, spalte) && gitter_.setCell(zeile, spalte, text);
+}
+
+bool Importtabelle::nichtBuchbar(int zeile) const {
+    return gitter_.cell(zeile, nichtBuchbar_) == QLatin1String("1");
+}
+
+bool Importtabelle::gebucht(int zeile) const {
+    return gitter_.cell(zeile, gebucht_) == QLatin1String("1");
+}
+
+unsigned Importtabelle::befund(int zeile) const {
+    return zeile >= 0 && static_cast<size_t>(zeile) < befunde_.size()
+               ? befunde_[static_cast<size_t>(zeile)]
+               : 0u;
+}
+
+bool Importtabelle::zuVieleWerte(int zeile) const {
+    return zeile >= 0 && static_cast<size_t>(zeile) < zuVieleWerte_.size() &&
+           zuVieleWerte_[static_cast<size_t>(zeile)];
+}
+
+QStringList Importtabelle::werte(int zeile) const {
+    QStringList w;
+    for (int s = 1; s < nichtBuchbar_; ++s)
+        w << gitter_.cell(zeile, s);
+    return w;
+}
+
+// ----------------------------------------------------------------- Tankdatenimport
+
+Tankdatenimport::Tankdatenimport(fb::Connection& haupt, Dialogdienst& dialoge,
+                                 Fortschritt& fortschritt)
+    : haupt_(haupt), dialoge_(dialoge), fortschritt_(fortschritt) {
+    tabelle_.neu(Importformat::Csv);
+}
+
+bool Tankdatenimport::konfigurationLaden(const std::optional<QString>& tankgesellschaft) {
+    konfigGeladen_ = false;
+    QString ursache;
+    try {
+        if (auto k = AktuelleImportKonfigurationLesen(haupt_, tankgesellschaft)) {
+            konfigurationSetzen(*k);
+            return true;
+        }
+        ursache = tankgesellschaft
+                      ? QStringLiteral("Keine Konfiguration für die Tankgesellschaft %1.")
+                            .arg(mitAnfuehrung(*tankgesellschaft))
+                      : QStringLiteral("Es ist keine Importkonfiguration vorhanden.");
+    } catch (const fb::Error& e) {
+        ursache = e.text();
+    }
+    konfig_ = ImportKonfiguration{};
+    dialoge_.fehler(mitAnfuehrung(konfig_.DATEITYP) + Meldung(62) + QLatin1Char('\n') + ursache);
+    return false;
+}
+
+void Tankdatenimport::konfigurationSetzen(const ImportKonfiguration& k) {
+    konfig_ = k;
+    konfigGeladen_ = true;
+}
+
+QString Tankdatenimport::datenformatText() const {
+    return QStringLiteral("Datenformat: ") + konfig_.TANKGESELLSCHAFT;
+}
+
+bool Tankdatenimport::datenimport(const QString& datei) {
+    if (!dateiLesen(datei))
+        return false;
+    pruefen();
+    return true;
+}
+
+bool Tankdatenimport::dateiLesen(const QString& datei) {
+    gelesen_ = false;
+    pruefenMoeglich_ = false;
+    buchenMoeglich_ = false;
+    zaehler_ = {};
+    status_.clear();
+    if (konfig_.DATEITYP == QLatin1String("csv"))
+        gelesen_ = csvLesen(datei);
+    else if (konfig_.DATEITYP == QLatin1String("txt (fest)"))
+        gelesen_ = txtLesen(datei);
+    else
+        dialoge_.fehler(mitAnfuehrung(konfig_.DATEITYP) + Meldung(57));
+    return gelesen_;
+}
+
+bool Tankdatenimport::dateiTextLesen(const QString& datei, QString* text, QString* grund) const {
+    QFile f(datei);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *grund = QStringLiteral("Die Datei %1 kann nicht geöffnet werden.")
+                     .arg(mitAnfuehrung(QDir::toNativeSeparators(datei)));
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        *grund = QStringLiteral("Die Datei %1 kann nicht gelesen werden.")
+                     .arg(mitAnfuehrung(QDir::toNativeSeparators(datei)));
+        return false;
+    }
+    auto t = ImportdateiText(bytes, grund);
+    if (!t)
+        return false;
+    *text = std::move(*t);
+    return true;
+}
+
+bool Tankdatenimport::csvLesen(const QString& datei) {
+    tabelle_.neu(Importformat::Csv);
+    if (konfig_.FELDTRENNER.isEmpty()) {
+        dialoge_.warnung(Meldung(58));
+        return false;
+    }
+    QString text, grund;
+    if (!dateiTextLesen(datei, &text, &grund)) {
+        dialoge_.fehler(mitAnfuehrung(konfig_.DATEITYP) + Meldung(59) + QLatin1Char('\n') + grund);
+        return false;
+    }
+    TCSVReader reader;
+    reader.setCommaSeparator(konfig_.FELDTRENNER.at(0));
+    // Without a quote character a blank takes its place; blank skipping
+    // then never lets a value start with it.
+    reader.setQuoteDelimiter(konfig_.FELDBEGRENZERZEICHEN.isEmpty()
+                                 ? QChar(QLatin1Char(' '))
+                                 : konfig_.FELDBEGRENZERZEICHEN.at(0));
+    reader.setAddNumbersColumn(true);
+    reader.setTrimBlanks(true);
+    reader.setFilename(datei);
+    reader.setGrid(&tabelle_.gitter_);
+    reader.LoadFromString(text);
+
+    const int felder = qMax(0, reader.Fieldscount());
+    CsvGrid& g = tabelle_.gitter_;
+    g.setRowCount(qMax(1, reader.Linescount()));
+    g.setColumnCount(felder + 3);
+    g.fixedColumns = 1;
+    tabelle_.nichtBuchbar_ = felder + 1;
+    tabelle_.gebucht_ = felder + 2;
+    g.setCell(0, felder + 1, QStringLiteral("Nicht buchbar"));
+    g.setCell(0, felder + 2, QStringLiteral("Gebucht"));
+    const auto zeilen = static_cast<size_t>(g.rowCount());
+    tabelle_.befunde_.assign(zeilen, 0);
+    tabelle_.zuVieleWerte_.assign(zeilen, false);
+    for (int r = 1; r < reader.Linescount(); ++r)
+        tabelle_.zuVieleWerte_[static_cast<size_t>(r)] = reader.lineValues(r).size() > felder;
+    status_ = QStringLiteral("Anzahl importierter Datensätze: %1").arg(tabelle_.datenzeilen());
+
+    // Columns by their exact header name.
+    const QStringList kopf = reader.Fieldnames().value_or(QStringList());
+    auto finden = [&](Importfeld f) {
+        const QString& name = konfig_.feldname(f);
+        const int i = name.isEmpty() ? -1 : static_cast<int>(kopf.indexOf(name));
+        tabelle_.spalten_[static_cast<size_t>(f)] = i < 0 ? -1 : i + 1;
+        return i >= 0;
+    };
+    if (!finden(Importfeld::Satzart))
+        dialoge_.warnung(Meldung(72));
+    const std::pair<Importfeld, int> pflicht[] = {
+        {Importfeld::Kennzeichen, 50},
+        {Importfeld::Datum, 71},
+        {Importfeld::KmStand, 51},
+        {Importfeld::Belegnummer, 73},
+        {Importfeld::Artikelbezeichnung, 74},
+        {Importfeld::Warengruppenschluessel, 75},
+        {Importfeld::Menge, 76},
+        {Importfeld::Nettowarenwert, 77},
+        {Importfeld::Umsatzsteuerbetrag, 78},
+        {Importfeld::Bruttowarenwert, 79},
+    };
+    for (const auto& [feld, meldung] : pflicht) {
+        if (!finden(feld)) {
+            dialoge_.fehler(Meldung(meldung));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Tankdatenimport::txtLesen(const QString& datei) {
+    tabelle_.neu(Importformat::TxtFest);
+    CsvGrid& g = tabelle_.gitter_;
+    for (int f = 0; f < kAnzahlImportfelder; ++f) {
+        tabelle_.spalten_[static_cast<size_t>(f)] = f + 1;
+        g.setCell(0, f + 1, QString::fromUtf8(kTxtTitel[f]));
+    }
+    QString text, grund;
+    if (!dateiTextLesen(datei, &text, &grund)) {
+        dialoge_.fehler(Meldung(61) + QLatin1Char('\n') + grund);
+        return false;
+    }
+    std::array<Feldposition, kAnzahlImportfelder> positionen;
+    for (int f = 0; f < kAnzahlImportfelder; ++f)
+        positionen[static_cast<size_t>(f)] =
+            FeldpositionLesen(konfig_.feldname(static_cast<Importfeld>(f)));
+
+    auto feldtext = [&](const QString& zeile, int f) -> QString {
+        const Feldposition p = positionen[static_cast<size_t>(f)];
+        if (p.beginn < 0 || p.laenge <= 0)
+            return {};
+        const qsizetype start = qMax(p.beginn, 1) - 1;
+        if (start >= zeile.size())
+            return {}; // the line ends before the field
+        const QString teil = zeile.mid(start, p.laenge);
+        const auto feld = static_cast<Importfeld>(f);
+        switch (feld) {
+        case Importfeld::Satzart:
+        case Importfeld::Kennzeichen:
+        case Importfeld::Belegnummer:
+        case Importfeld::Artikelbezeichnung:
+        case Importfeld::Warengruppenschluessel:
+            return teil;
+        case Importfeld::Datum:
+            return ImportDatumUmwandeln(teil, konfig_.DATUMSFORMAT);
+        default:
+            break;
+        }
+        // A number cut off by the end of a short line would be read with the
+        // wrong magnitude.
+        if (start + static_cast<qsizetype>(p.laenge) > zeile.size())
+            return QStringLiteral("FE");
+        if (!IstZahl(teil))
+            return QStringLiteral("NN");
+        int stellen = 0;
+        if (feld == Importfeld::Menge)
+            stellen = konfig_.MENGE_NACHKOMMASTELLEN;
+        else if (feld != Importfeld::KmStand && feld != Importfeld::Umsatzsteuersatz)
+            stellen = konfig_.BETRAEGE_NACHKOMMASTELLEN;
+        return ImportZahlUmwandeln(teil, stellen);
+    };
+
+    const QStringList zeilen = TCSVReader::splitLines(text);
+    g.setRowCount(static_cast<int>(zeilen.size()) + 1);
+    for (int i = 0; i < zeilen.size(); ++i) {
+        const int r = i + 1;
+        g.setCell(r, 0, QString::number(r));
+        for (int f = 0; f < kAnzahlImportfelder; ++f)
+            g.setCell(r, f + 1, feldtext(zeilen[i], f));
+    }
+    g.setCell(0, 13, QStringLiteral("Nicht buchbar"));
+    g.setCell(0, 14, QStringLiteral("Gebucht"));
+    tabelle_.befunde_.assign(static_cast<size_t>(g.rowCount()), 0);
+    tabelle_.zuVieleWerte_.assign(static_cast<size_t>(g.rowCount()), false);
+    status_ = QStringLiteral("Anzahl importierter Datensätze: %1").arg(tabelle_.datenzeilen());
+    return true;
+}
+
+QString Tankdatenimport::wert(int zeile, Importfeld f) const {
+    const int s = tabelle_.spalte(f);
+    return s < 0 ? QString() : tabelle_.zelle(zeile, s);
+}
+
+QString Tankdatenimport::satzart(int zeile) const {
+    return wert(zeile, Importfeld::Satzart);
+}
+
+bool Tankdatenimport::vonPruefungVerarbeitet(int zeile) const {
+    const QString art = satzart(zeile);
+    if (tabelle_.format() == Importformat::Csv)
+        return art == konfig_.SATZART || art.isEmpty();
+    return art == konfig_.SATZART;
+}
+
+// Only rows the check has seen are booked: the record-type rule of the
+// bookings alone would also take control rows that were never checked.
+bool Tankdatenimport::zuBuchen(int zeile) const {
+    if (!vonPruefungVerarbeitet(zeile))
+        return false;
+    return konfig_.SATZART.isEmpty() || satzart(zeile) == konfig_.SATZART ||
+           (tabelle_.format() == Importformat::Csv && tabelle_.spalte(Importfeld::Satzart) < 0);
+}
+
+bool Tankdatenimport::pruefen() {
+    zaehler_ = {};
+    if (!gelesen_)
+        return false;
+    return pruefungAusfuehren();
+}
+
+bool Tankdatenimport::pruefungAusfuehren() {
+    const int n = tabelle_.datenzeilen();
+    const int sKennzeichen = tabelle_.spalte(Importfeld::Kennzeichen);
+    const int sKm = tabelle_.spalte(Importfeld::KmStand);
+    fortschritt_.beginnen(n, QStringLiteral("Datenprüfung"));
+    try {
+        const KennzeichenVerzeichnis verzeichnis(haupt_);
+        // The period of the statement bounds the costs the duplicate check
+        // reads.
+        std::vector<std::optional<QDate>> daten(static_cast<size_t>(n) + 1);
+        QDate von, bis;
+        for (int r = 1; r <= n; ++r) {
+            if (!vonPruefungVerarbeitet(r))
+                continue;
+            const auto d = datumSchnell(wert(r, Importfeld::Datum));
+            daten[static_cast<size_t>(r)] = d;
+            if (d) {
+                if (!von.isValid() || *d < von)
+                    von = *d;
+                if (!bis.isValid() || *d > bis)
+                    bis = *d;
+            }
+        }
+        Kostenbestand bestand(haupt_, von, bis, maxVorgeladen_);
+        QHash<QString, Kostenzuordnung> zuordnungen;
+
+        for (int r = 1; r <= n; ++r) {
+            unsigned befund = 0;
+            if (!vonPruefungVerarbeitet(r)) {
+                ++zaehler_.steuer;
+            } else {
+                ++zaehler_.gueltig;
+                QString kz = tabelle_.zelle(r, sKennzeichen);
+                if (!kz.isEmpty() && verzeichnis.ermitteln(kz)) {
+                    tabelle_.setzen(r, sKennzeichen, kz);
+                } else {
+                    ++zaehler_.kennzeichen;
+                    befund |= BefundKennzeichen;
+                }
+                const QString gruppe = wert(r, Importfeld::Warengruppenschluessel);
+                auto z = zuordnungen.constFind(gruppe);
+                if (z == zuordnungen.constEnd())
+                    z = zuordnungen.insert(gruppe, konfig_.kostenartZuordnen(gruppe));
+                const Kostenzuordnung& zuordnung = *z;
+                if (!zuordnung.ok) {
+                    ++zaehler_.kostenzuordnung;
+                    befund |= BefundKostenzuordnung;
+                }
+
+                // Values in order; the first failure ends them.
+                QString km = wert(r, Importfeld::KmStand);
+                const qsizetype punkt = km.indexOf(QLatin1Char('.'));
+                if (punkt >= 0)
+                    km.remove(punkt, 1);
+                const QString betrag =
+                    wert(r, konfig_.nettoKostenZuordnen ? Importfeld::Nettowarenwert
+                                                        : Importfeld::Bruttowarenwert);
+                const QString menge = wert(r, Importfeld::Menge);
+                const auto& datum = daten[static_cast<size_t>(r)];
+                bool mengeOk = menge.isEmpty() || einfacheZahl(menge);
+                if (!mengeOk) {
+                    const auto m = ZahlAusText(menge);
+                    mengeOk = m && *m >= 0;
+                }
+                if (!kilometerSchnell(km) || !istZahlSchnell(betrag) || !mengeOk) {
+                    ++zaehler_.nichtNumerisch;
+                    befund |= BefundNichtNumerisch;
+                } else if (!datum) {
+                    befund |= BefundDatum;
+                } else {
+                    tabelle_.setzen(r, sKm, km);
+                }
+
+                if (datum && bestand.vorhanden(kz, wert(r, Importfeld::Belegnummer),
+                                               zuordnung.nummer, *datum)) {
+                    ++zaehler_.doppelt;
+                    befund |= BefundDoppelt;
+                }
+                // More values than the header: the values have slipped out of
+                // their columns.
+                if (tabelle_.zuVieleWerte(r))
+                    befund |= BefundFeldanzahl;
+                if (befund)
+                    ++zaehler_.fehlerhaft;
+            }
+            tabelle_.befunde_[static_cast<size_t>(r)] = befund;
+            tabelle_.setzen(r, tabelle_.spalteNichtBuchbar(),
+                            befund ? QStringLiteral("1") : QString());
+            fortschritt_.setzen(r);
+        }
+    } catch (const fb::Error& e) {
+        fortschritt_.beenden();
+        pruefenMoeglich_ = n > 0;
+        buchenMoeglich_ = false;
+        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + e.text());
+        return false;
+    }
+    fortschritt_.beenden();
+    pruefenMoeglich_ = n > 0;
+    buchenMoeglich_ = zaehler_.gueltig > 0;
+    dialoge_.information(pruefungText());
+    return zaehler_.fehlerhaft == 0;
+}
+
+QString Tankdatenimport::pruefungText() const {
+    const QChar nl(QLatin1Char('\n'));
+    return QStringLiteral("Datenprüfung:") + nl + Meldung(70) + QString::number(zaehler_.gueltig) +
+           nl + Meldung(69) + QString::number(zaehler_.steuer) + nl + Meldung(65) +
+           QString::number(zaehler_.fehlerhaft) + nl + nl + Meldung(66) +
+           QString::number(zaehler_.kennzeichen) + nl + Meldung(67) +
+           QString::number(zaehler_.kostenzuordnung) + nl + Meldung(82) +
+           QString::number(zaehler_.nichtNumerisch) + nl + Meldung(68) +
+           QString::number(zaehler_.doppelt);
+}
+
+Buchungsergebnis Tankdatenimport::kmStaendeBuchen() {
+    Buchungsergebnis e;
+    if (!gelesen_ || !buchenMoeglich_ || !dialoge_.frage(Meldung(52)))
+        return e;
+    e.ausgefuehrt = true;
+    const int n = tabelle_.datenzeilen();
+    fortschritt_.beginnen(n, QStringLiteral("Kilometerstände buchen"));
+    try {
+        KmFortschreibung km(haupt_);
+        for (int r = 1; r <= n; ++r) {
+            fortschritt_.setzen(r);
+            if (tabelle_.nichtBuchbar(r)) {
+                ++e.uebersprungen;
+                continue;
+            }
+            if (!zuBuchen(r))
+                continue;
+            if (km.fortschreiben(wert(r, Importfeld::Kennzeichen), wert(r, Importfeld::KmStand)))
+                ++e.gebucht;
+            else
+                ++e.fehlgeschlagen;
+        }
+    } catch (const fb::Error& f) {
+        fortschritt_.beenden();
+        e.abgebrochen = true;
+        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + f.text());
+        return e;
+    }
+    fortschritt_.beenden();
+    const QChar nl(QLatin1Char('\n'));
+    e.text = Meldung(53) + QString::number(e.gebucht) + nl + Meldung(83) +
+             QString::number(e.uebersprungen) + nl + Meldung(54) +
+             QString::number(e.fehlgeschlagen);
+    dialoge_.information(e.text);
+    return e;
+}
+
+Buchungsergebnis Tankdatenimport::varKostenBuchen() {
+    Buchungsergebnis e;
+    if (!gelesen_ || !buchenMoeglich_ || !dialoge_.frage(Meldung(63)))
+        return e;
+    if (tabelle_.format() == Importformat::TxtFest) {
+        const bool fehlerfrei = pruefen();
+        if (!buchenMoeglich_)
+            return e;
+        if (!fehlerfrei && !dialoge_.frage(Meldung(80)))
+            return e;
+    }
+    e.ausgefuehrt = true;
+    const int n = tabelle_.datenzeilen();
+    fortschritt_.beginnen(n, QStringLiteral("Var. Kosten buchen"));
+    try {
+        fb::Transaction vorbereitung(haupt_);
+        fb::Statement duplikat(haupt_, vorbereitung, kDuplikatSql);
+        fb::Statement einfuegen(haupt_, vorbereitung, kEinfuegenSql);
+        vorbereitung.commit();
+        KmFortschreibung kmStand(haupt_);
+
+        for (int r = 1; r <= n; ++r) {
+            fortschritt_.setzen(r);
+            if (tabelle_.nichtBuchbar(r) || tabelle_.gebucht(r)) {
+                ++e.uebersprungen;
+                continue;
+            }
+            if (!zuBuchen(r))
+                continue;
+            const QString kz = wert(r, Importfeld::Kennzeichen);
+            const QString beleg = wert(r, Importfeld::Belegnummer);
+            const QString kmText = wert(r, Importfeld::KmStand);
+            const QString bemerkung =
+                (QStringLiteral("Tankdatenimport ") + wert(r, Importfeld::Artikelbezeichnung))
+                    .left(kBemerkungLaenge);
+            const QString betragText =
+                wert(r, konfig_.nettoKostenZuordnen ? Importfeld::Nettowarenwert
+                                                    : Importfeld::Bruttowarenwert);
+            const Kostenzuordnung zuordnung =
+                konfig_.kostenartZuordnen(wert(r, Importfeld::Warengruppenschluessel));
+            const QString datumText = wert(r, Importfeld::Datum);
+            const auto datum = DatumAusText(datumText);
+            if (!datum) {
+                // Possible only when the cell was changed after the check.
+                fortschritt_.beenden();
+                e.abgebrochen = true;
+                dialoge_.fehler(QStringLiteral("'%1' ist kein gültiges Datum").arg(datumText));
+                return e;
+            }
+
+            fb::Transaction t(haupt_);
+            duplikat.setTransaction(t);
+            duplikat.set(QStringLiteral("P1"), kz)
+                .set(QStringLiteral("P2"), *datum)
+                .set(QStringLiteral("P3"), beleg)
+                .set(QStringLiteral("P4"), zuordnung.nummer);
+            bool vorhanden = false;
+            {
+                fb::ResultSet rs = duplikat.query();
+                vorhanden = rs.next() && rs.value(0).toInt64() > 0;
+            }
+            if (vorhanden) {
+                ++e.doppelt;
+                ++zaehler_.doppelt;
+                continue; // the transaction rolls back on destruction
+            }
+
+            // An empty odometer or quantity is no number: the row is not booked.
+            const auto km = kilometer(kmText);
+            const auto betrag = ZahlAusText(betragText);
+            const auto menge = ZahlAusText(wert(r, Importfeld::Menge));
+            bool eingefuegt = false;
+            if (km && betrag && menge) {
+                try {
+                    einfuegen.setTransaction(t);
+                    einfuegen.set(QStringLiteral("P1"), kz)
+                        .set(QStringLiteral("P2"), *datum)
+                        .set(QStringLiteral("P3"), beleg)
+                        .set(QStringLiteral("P4"), *km)
+                        .set(QStringLiteral("P5"), zuordnung.name)
+                        .set(QStringLiteral("P6"), *betrag)
+                        .set(QStringLiteral("P7"), *menge)
+                        .set(QStringLiteral("P8"), bemerkung)
+                        .set(QStringLiteral("P9"), zuordnung.nummer);
+                    einfuegen.execute();
+                    kmStand.inTransaktion(t, kz, *km);
+                    t.commit();
+                    eingefuegt = true;
+                } catch (const fb::Error&) {
+                }
+            }
+            if (eingefuegt) {
+                ++e.gebucht;
+                tabelle_.setzen(r, tabelle_.spalteGebucht(), QStringLiteral("1"));
+            } else {
+                ++e.fehlgeschlagen;
+                if (t.isActive())
+                    t.rollback();
+                kmStand.fortschreiben(kz, kmText);
+            }
+        }
+    } catch (const fb::Error& f) {
+        fortschritt_.beenden();
+        e.abgebrochen = true;
+        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + f.text());
+        return e;
+    }
+    fortschritt_.beenden();
+    const QChar nl(QLatin1Char('\n'));
+    e.text = Meldung(81) + QString::number(n) + nl + Meldung(64) + QString::number(e.gebucht) + nl +
+             Meldung(68) + QString::number(zaehler_.doppelt);
+    dialoge_.information(e.text);
+    return e;
+}

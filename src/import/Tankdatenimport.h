@@ -1,0 +1,197 @@
+#pragma once
+
+// Fuel-card statements: read into the import table, check every row against
+// the fleet, book the rows as odometer readings or as variable costs. The
+// import window only shows and edits the table; the command line runs the
+// same steps without it.
+
+#include "common/Dialogdienst.h"
+#include "common/Fortschritt.h"
+#include "fb/Firebird.h"
+#include "import/CSVReader.h"
+#include "import/Importkonfiguration.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// A fixed-width number with implied decimals: "001250" with 2 decimals gives
+// "12,50", "12.5" gives "12,5"; "FE" when the text is no number.
+QString ImportZahlUmwandeln(const QString& Text, int Nachkommastellen);
+
+// A date field laid out as Datumsformat ("TTMMYY", "YYYYMMTT", ...) in the
+// short date format; "DF" when it is empty, the layout is unknown or the
+// date does not exist.
+QString ImportDatumUmwandeln(const QString& Text, const QString& Datumsformat);
+
+// Where a fixed-width field lies: "Beginn,Feldlänge" (start from 1).
+struct Feldposition {
+    int beginn = -1;
+    int laenge = -1;
+};
+// Both -1 unless the text is two whole numbers separated by a comma.
+Feldposition FeldpositionLesen(const QString& Text);
+
+// Raises the vehicle's odometer to Kilometer when the stored reading is
+// lower; never lowers it. False when Kilometer is no whole number, not
+// exactly one vehicle has the plate, or the database refuses.
+bool FahrzeugKmFortschreiben(fb::Connection& haupt, const QString& Kennzeichen,
+                             const QString& Kilometer);
+
+// The text of a statement file. A byte-order mark decides the encoding;
+// without one, text that is valid UTF-8 is read as UTF-8 and everything else
+// as Windows-1252. Zero bytes mean an encoding the import cannot read
+// (UTF-16 without mark, or no text at all): nothing, with the reason.
+std::optional<QString> ImportdateiText(const QByteArray& bytes, QString* grund = nullptr);
+
+enum class Importformat { Csv, TxtFest };
+
+// Why the check marked a row "Nicht buchbar"; one bit per failed test.
+enum Pruefbefund : unsigned {
+    BefundKennzeichen = 1u << 0,     // no plate, or none of the fleet
+    BefundKostenzuordnung = 1u << 1, // product group without cost type
+    BefundNichtNumerisch = 1u << 2,  // odometer, amount or quantity
+    BefundDatum = 1u << 3,           // date cell is no date
+    BefundDoppelt = 1u << 4,         // the cost is booked already
+    BefundFeldanzahl = 1u << 5,      // csv line with more values than the header
+};
+
+// The statement as read: title row 0 and data rows 1..N. Column 0 holds the
+// row number; the data columns follow (csv: the file's columns, txt: the
+// twelve fields), then "Nicht buchbar" and "Gebucht".
+class Importtabelle {
+public:
+    Importformat format() const { return format_; }
+    int zeilenanzahl() const { return gitter_.rowCount(); }
+    int datenzeilen() const { return qMax(0, gitter_.rowCount() - 1); }
+    int spaltenanzahl() const { return gitter_.columnCount(); }
+    QString zelle(int zeile, int spalte) const { return gitter_.cell(zeile, spalte); }
+    QString titel(int spalte) const { return gitter_.cell(0, spalte); }
+
+    // The window may change the value cells of data rows; the passes read
+    // the cells as they stand.
+    bool editierbar(int zeile, int spalte) const;
+    bool zelleAendern(int zeile, int spalte, const QString& text);
+
+    // Column of a field, -1 when the statement has none.
+    int spalte(Importfeld f) const { return spalten_[static_cast<size_t>(f)]; }
+    int spalteNichtBuchbar() const { return nichtBuchbar_; }
+    int spalteGebucht() const { return gebucht_; }
+    bool nichtBuchbar(int zeile) const;
+    bool gebucht(int zeile) const;
+    // Pruefbefund bits of the last check.
+    unsigned befund(int zeile) const;
+    // The value cells of a row (column 1 up to the last data column).
+    QStringList werte(int zeile) const;
+
+private:
+    friend class Tankdatenimport;
+    void neu(Importformat format);
+    void setzen(int zeile, int spalte, const QString& text) {
+        gitter_.setCell(zeile, spalte, text);
+    }
+    bool zuVieleWerte(int zeile) const;
+
+    CsvGrid gitter_;
+    Importformat format_ = Importformat::Csv;
+    std::array<int, kAnzahlImportfelder> spalten_{};
+    int nichtBuchbar_ = 13;
+    int gebucht_ = 14;
+    std::vector<unsigned> befunde_;  // by row
+    std::vector<bool> zuVieleWerte_; // by row (csv)
+};
+
+// Counters of the last check pass. The duplicate counter also grows with
+// the duplicates a cost booking finds, as its summary shows them.
+struct Pruefzaehler {
+    int gueltig = 0;
+    int steuer = 0;
+    int fehlerhaft = 0;
+    int kennzeichen = 0;
+    int kostenzuordnung = 0;
+    int nichtNumerisch = 0;
+    int doppelt = 0;
+};
+
+struct Buchungsergebnis {
+    // False when the booking did not start (not confirmed, nothing checked,
+    // or faulty rows and booking them was declined).
+    bool ausgefuehrt = false;
+    // A row ended the booking early (its date cell is no date) or the
+    // database failed; the rows booked before stay booked.
+    bool abgebrochen = false;
+    int gebucht = 0;
+    int doppelt = 0; // found by this booking
+    int fehlgeschlagen = 0;
+    int uebersprungen = 0; // marked "Nicht buchbar", or (costs) booked already
+    QString text;          // the summary shown
+};
+
+class Tankdatenimport {
+public:
+    Tankdatenimport(fb::Connection& haupt, Dialogdienst& dialoge, Fortschritt& fortschritt);
+
+    // Loads the configuration (the current one when no name is given).
+    // On failure shows message 62 and disables "Datenimport".
+    bool konfigurationLaden(const std::optional<QString>& tankgesellschaft = std::nullopt);
+    void konfigurationSetzen(const ImportKonfiguration& k);
+    const ImportKonfiguration& AktuelleImportKonfiguration() const { return konfig_; }
+    bool datenimportMoeglich() const { return konfigGeladen_; }
+    // "Datenformat: " and the company.
+    QString datenformatText() const;
+
+    // Reads the file by the configured layout and checks it. False when
+    // nothing could be checked (the reason was shown).
+    bool datenimport(const QString& datei);
+    // Only the reading (and, for csv, locating the columns).
+    bool dateiLesen(const QString& datei);
+    // The check pass; true when no row was marked "Nicht buchbar".
+    bool pruefen();
+    // Books the odometer readings after confirmation 52.
+    Buchungsergebnis kmStaendeBuchen();
+    // Books the rows as variable costs after confirmation 63, each cost in a
+    // transaction of its own.
+    Buchungsergebnis varKostenBuchen();
+
+    Importtabelle& tabelle() { return tabelle_; }
+    const Importtabelle& tabelle() const { return tabelle_; }
+    const Pruefzaehler& zaehler() const { return zaehler_; }
+    // The summary of the last check pass.
+    QString pruefungText() const;
+    // "Anzahl importierter Datensätze: " and N after a file was read.
+    QString statusText() const { return status_; }
+    bool pruefenMoeglich() const { return pruefenMoeglich_; }
+    bool buchenMoeglich() const { return buchenMoeglich_; }
+
+    // Up to this many existing costs in the statement's period are read
+    // into memory for the duplicate check; with more, each row asks the
+    // database.
+    void setMaxVorgeladeneKosten(int n) { maxVorgeladen_ = n; }
+
+private:
+    bool csvLesen(const QString& datei);
+    bool txtLesen(const QString& datei);
+    bool dateiTextLesen(const QString& datei, QString* text, QString* grund) const;
+    QString wert(int zeile, Importfeld f) const;
+    QString satzart(int zeile) const;
+    bool vonPruefungVerarbeitet(int zeile) const;
+    bool zuBuchen(int zeile) const;
+    bool pruefungAusfuehren();
+
+    fb::Connection& haupt_;
+    Dialogdienst& dialoge_;
+    Fortschritt& fortschritt_;
+    ImportKonfiguration konfig_;
+    bool konfigGeladen_ = false;
+    Importtabelle tabelle_;
+    bool gelesen_ = false;
+    bool pruefenMoeglich_ = false;
+    bool buchenMoeglich_ = false;
+    Pruefzaehler zaehler_;
+    QString status_;
+    int maxVorgeladen_ = 250000;
+};

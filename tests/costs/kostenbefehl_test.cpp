@@ -1,0 +1,184 @@
+#include "Kostendaten.h"
+#include "common/Meldungen.h"
+#include "support/TestDatenbanken.h"
+#include "support/TestUtil.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using json = nlohmann::json;
+using kostendaten::Fahrzeug;
+using kostendaten::fahrzeug;
+using kostendaten::fixkosten;
+using kostendaten::kosten;
+
+struct Aufruf {
+    int rc = -1;
+    QString aus, err;
+};
+
+// Two vehicles; the command line then opens the databases itself.
+class KostenbefehlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+        FB_OK(fahrzeug(db.haupt(), Fahrzeug("B-CL 1").mitGruppe("Vertrieb").mitFixkosten({2400})));
+        FB_OK(fahrzeug(db.haupt(), Fahrzeug("B-CL 2").mitGruppe("Technik")));
+        FB_OK(fixkosten(db.haupt(), "B-CL 1", QDate(2024, 3, 15), 1200));
+        FB_OK(fixkosten(db.haupt(), "B-CL 1", QDate(2024, 8, 15), 1800));
+        FB_OK(kosten(db.haupt(), "B-CL 1", QDate(2024, 1, 10), 10000, "Benzin", 12.34567, 40));
+        FB_OK(kosten(db.haupt(), "B-CL 1", QDate(2024, 12, 1), 11000, "Benzin", 100, 10));
+        FB_OK(kosten(db.haupt(), "B-CL 1", QDate(2023, 5, 1), 0, "Reparatur", 250));
+        FB_OK(kosten(db.haupt(), "B-CL 2", QDate(2024, 6, 1), 0, "Diesel", 100, 20));
+        db.haupt().close();
+        db.privat().close();
+    }
+
+    Aufruf cli(const QStringList& args) {
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(FUHRPARK_CLI_PATH), args);
+        p.waitForFinished(120000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    json jsonAufruf(const QStringList& args) {
+        const Aufruf a = cli(args);
+        EXPECT_EQ(a.rc, 0) << a.err.toStdString();
+        return json::parse(a.aus.toStdString(), nullptr, false);
+    }
+
+    TestDatenbanken db;
+};
+
+TEST_F(KostenbefehlTest, FleetCostsAsJson) {
+    const json j = jsonAufruf({"kosten", "--jahr", "2024", "--json"});
+    ASSERT_FALSE(j.is_discarded());
+    ASSERT_EQ(j["fahrzeuge"].size(), 2u);
+    const json& v = j["fahrzeuge"][0];
+    EXPECT_EQ(v["KENNZEICHEN"], "B-CL 1");
+    EXPECT_EQ(v["GRUPPE"], "Vertrieb");
+    EXPECT_DOUBLE_EQ(v["KOSTEN1"].get<double>(), 112.35);
+    EXPECT_DOUBLE_EQ(v["GESAMTKOSTEN"].get<double>(), 112.35);
+    EXPECT_DOUBLE_EQ(v["KOSTEN4"].get<double>(), 0.0);
+    EXPECT_EQ(v["KILOMETER"], 1000);
+    EXPECT_DOUBLE_EQ(v["DVERBRAUCHLITER"].get<double>(), 50.0);
+    EXPECT_DOUBLE_EQ(v["DVERBRAUCHLITER100KM"].get<double>(), 5.0);
+    EXPECT_EQ(v["XINDEX"], 0);
+    EXPECT_TRUE(v.contains("KOSTEN20"));
+    EXPECT_EQ(j["fahrzeuge"][1]["KENNZEICHEN"], "B-CL 2");
+
+    const json& s = j["summen"];
+    EXPECT_DOUBLE_EQ(s["KOSTEN1"].get<double>(), 112.35);
+    EXPECT_DOUBLE_EQ(s["KOSTEN2"].get<double>(), 100.0);
+    EXPECT_DOUBLE_EQ(s["KOSTEN20"].get<double>(), 0.0);
+    EXPECT_DOUBLE_EQ(s["VARKOSTEN"].get<double>(), 212.35);
+    EXPECT_DOUBLE_EQ(s["FIXKOSTEN"].get<double>(), 1850.0);
+    EXPECT_DOUBLE_EQ(s["GESAMTKOSTEN"].get<double>(), 2062.35);
+    EXPECT_EQ(s["KILOMETER"], 1000);
+    EXPECT_DOUBLE_EQ(s["BENZIN_L"].get<double>(), 50.0);
+    EXPECT_DOUBLE_EQ(s["DIESEL_L"].get<double>(), 20.0);
+    EXPECT_DOUBLE_EQ(s["ELEKTRO_KWH"].get<double>(), 0.0);
+
+    const json m = jsonAufruf({"kosten", "--jahr", "2024", "--monat", "5", "--json"});
+    EXPECT_DOUBLE_EQ(m["summen"]["FIXKOSTEN"].get<double>(), 154.17);
+    EXPECT_DOUBLE_EQ(m["summen"]["VARKOSTEN"].get<double>(), 0.0);
+    EXPECT_EQ(m["fahrzeuge"].size(), 2u);
+}
+
+TEST_F(KostenbefehlTest, QuickFilterAndItsEmptyCase) {
+    const json j = jsonAufruf({"kosten", "--jahr", "2024", "--gruppe", "Technik", "--json"});
+    ASSERT_EQ(j["fahrzeuge"].size(), 1u);
+    EXPECT_EQ(j["fahrzeuge"][0]["KENNZEICHEN"], "B-CL 2");
+    EXPECT_DOUBLE_EQ(j["summen"]["FIXKOSTEN"].get<double>(), 0.0);
+
+    // No vehicle in the group: message 1608, then the whole list.
+    const Aufruf a = cli({"kosten", "--jahr", "2024", "--standort", "Nirgendwo"});
+    EXPECT_EQ(a.rc, 0) << a.err.toStdString();
+    EXPECT_TRUE(a.err.contains(Meldung(1608).section('\r', 0, 0))) << a.err.toStdString();
+    EXPECT_TRUE(a.aus.contains("\nB-CL 1\t")) << a.aus.toStdString();
+    EXPECT_TRUE(a.aus.contains("\nB-CL 2\t")) << a.aus.toStdString();
+    EXPECT_FALSE(a.aus.contains("Filter: Standort")) << a.aus.toStdString();
+}
+
+TEST_F(KostenbefehlTest, FleetCostsAsText) {
+    const Aufruf t = cli({"kosten", "--jahr", "2024"});
+    ASSERT_EQ(t.rc, 0) << t.err.toStdString();
+    for (const char* zeile :
+         {"Fuhrparkkosten - Auswertungszeitraum: Jahr 2024\n",
+          "KENNZEICHEN\tINFO\tGesamtkosten\tBenzin\tDiesel\t",
+          "\nB-CL 1\tInfo B-CL 1\t112,35\t112,35\t0,00\t", "  Benzin: 112,35\n",
+          "  Var. Kosten: 212,35\n", "  Fixkosten: 1850,00\n", "  Gesamtkosten: 2062,35\n",
+          "  Gef. Km.: 1000,0\n", "  Diesel/L.: 20,0\n"})
+        EXPECT_TRUE(t.aus.contains(QString::fromUtf8(zeile))) << zeile << "\n"
+                                                              << t.aus.toStdString();
+}
+
+TEST_F(KostenbefehlTest, VehicleCostsAsJsonAndText) {
+    const json j =
+        jsonAufruf({"fahrzeugkosten", "B-CL 1", "--jahr", "2024", "--wert", "5", "--json"});
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_DOUBLE_EQ(j["fixkosten"].get<double>(), 1850.0);
+    EXPECT_DOUBLE_EQ(j["varkosten"].get<double>(), 112.35);
+    EXPECT_DOUBLE_EQ(j["summe"].get<double>(), 1962.35);
+    EXPECT_DOUBLE_EQ(j["kosten_pro_km"].get<double>(), 1.96);
+    EXPECT_EQ(j["kilometer"], 1000);
+    EXPECT_DOUBLE_EQ(j["benzin_l"].get<double>(), 50.0);
+    EXPECT_DOUBLE_EQ(j["liter_100km"].get<double>(), 5.0);
+    EXPECT_DOUBLE_EQ(j["kwh_100km"].get<double>(), 0.0);
+    ASSERT_EQ(j["kostenarten"].size(), 12u); // the named types only
+    EXPECT_EQ(j["kostenarten"][0]["nr"], 1);
+    EXPECT_EQ(j["kostenarten"][0]["name"], "Benzin");
+    EXPECT_DOUBLE_EQ(j["kostenarten"][0]["zeitraum"].get<double>(), 112.35);
+    EXPECT_DOUBLE_EQ(j["kostenarten"][3]["gesamt"].get<double>(), 250.0);
+    EXPECT_EQ(j["jahre"],
+              json::parse(R"([{"jahr": 2024, "wert": 50.0}, {"jahr": 2023, "wert": 0.0}])"));
+
+    const Aufruf t = cli({"fahrzeugkosten", "B-CL 1", "--jahr", "2024", "--monat", "12"});
+    ASSERT_EQ(t.rc, 0) << t.err.toStdString();
+    for (const char* zeile :
+         {"Fahrzeug Kostenauswertung - Auswertungszeitraum: Monat Dezember 2024\n",
+          "Benzin\t100,00\t112,35\n", "Fixkosten: 154,17\n", "Summe Kosten: 254,17\n",
+          "Gef. Kilometer: 1000\n", "Kosten Pro Km.: 0,25\n",
+          "Kennz.: B-CL 1  Var. Kosten/€/Jährlich (Kosten)\n", "* 2024\t112,35\n",
+          "  2023\t250,00\n"})
+        EXPECT_TRUE(t.aus.contains(QString::fromUtf8(zeile))) << zeile << "\n"
+                                                              << t.aus.toStdString();
+
+    const Aufruf u = cli({"fahrzeugkosten", "X-UNBEKANNT", "--jahr", "2024"});
+    EXPECT_EQ(u.rc, 1);
+    EXPECT_TRUE(u.err.contains("X-UNBEKANNT")) << u.err.toStdString();
+}
+
+TEST_F(KostenbefehlTest, BadArgumentsShowTheUsage) {
+    const QList<QStringList> faelle = {
+        {"kosten"},
+        {"kosten", "--jahr", "1999"},
+        {"kosten", "--jahr", "2031"},
+        {"kosten", "--jahr", "zwanzig"},
+        {"kosten", "--jahr", "2024", "--monat", "13"},
+        {"kosten", "--jahr", "2024", "--monat", "0"},
+        {"kosten", "--jahr", "2024", "--gruppe", "A", "--standort", "B"},
+        {"kosten", "--jahr", "2024", "--unbekannt"},
+        {"fahrzeugkosten", "--jahr", "2024"},
+        {"fahrzeugkosten", "B-CL 1", "--jahr", "1999"},
+        {"fahrzeugkosten", "B-CL 1", "--jahr", "2024", "--wert", "8"},
+        {"fahrzeugkosten", "B-CL 1", "B-CL 2", "--jahr", "2024"},
+    };
+    for (const QStringList& args : faelle) {
+        const Aufruf a = cli(args);
+        EXPECT_EQ(a.rc, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(a.err.contains("Aufruf: fuhrpark-cli " + args.first()))
+            << args.join(' ').toStdString() << ": " << a.err.toStdString();
+        EXPECT_TRUE(a.aus.isEmpty());
+    }
+}
+
+} // namespace

@@ -1,0 +1,236 @@
+// fuhrpark-cli termine / fortschreiben, run as the built program against the
+// fixture's databases. The program reads the real clock, so the data is laid
+// out around the real today.
+
+#include "common/Meldungen.h"
+#include "support/TestDatenbanken.h"
+#include "support/TestUtil.h"
+
+#include "Termintestdaten.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using termintest::datum;
+using termintest::fahrzeug;
+
+struct Lauf {
+    int code = -1;
+    QString aus;
+    QString fehler;
+};
+
+class TermineCli : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(db.ok()) << db.fehler().toStdString(); }
+
+    // The program opens the databases itself; ours are closed meanwhile.
+    Lauf starten(const QStringList& args) {
+        db.haupt().close();
+        db.privat().close();
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
+        p.setProcessEnvironment(env);
+        p.start(FUHRPARK_CLI_PATH, args);
+        Lauf l;
+        if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
+            l.code = p.exitCode();
+        l.aus = QString::fromUtf8(p.readAllStandardOutput());
+        l.fehler = QString::fromUtf8(p.readAllStandardError());
+        db.haupt() = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+        db.privat() =
+            fb::Connection::attach(testutil::embedded(db.privatPfad(), fb::Charset::Win1252));
+        return l;
+    }
+
+    nlohmann::json json(const QStringList& args) {
+        const Lauf l = starten(args);
+        EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
+        return nlohmann::json::parse(l.aus.toStdString(), nullptr, false);
+    }
+
+    static QStringList kennzeichen(const nlohmann::json& j) {
+        QStringList out;
+        for (const auto& z : j["termine"])
+            out << QString::fromStdString(z["KENNZEICHEN"].get<std::string>());
+        return out;
+    }
+
+    TestDatenbanken db;
+    const QDate heute = QDate::currentDate();
+};
+
+TEST_F(TermineCli, JsonListetSlotsMitMarkeUndDringlichkeit) {
+    FB_OK(fahrzeug(db.haupt(), "A-1", 59500, {{1, "60000"}, {27, datum(heute)}}, "Golf"));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 10000, {{28, datum(heute.addYears(1))}}));
+    FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN27", datum(heute)));
+
+    const auto j = json({"termine", "--json"});
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["anzahl"], 1);
+    ASSERT_EQ(j["termine"].size(), 1u);
+    const auto& a = j["termine"][0];
+    EXPECT_EQ(a["KENNZEICHEN"], "A-1");
+    EXPECT_EQ(a["INFO"], "Golf");
+    EXPECT_EQ(a["KMSTAND"], 59500);
+    EXPECT_EQ(a["TERMIN1"], "60000");
+    EXPECT_EQ(a["TERMIN27"], "!" + datum(heute).toStdString());
+    EXPECT_FALSE(a.contains("TERMIN28"));
+    // Default margins: 1000 km pre-warning, 14 days overdraw.
+    EXPECT_EQ(a["DRINGLICHKEIT"], (nlohmann::json{{"TERMIN1", 1}, {"TERMIN27", 2}}));
+
+    // The work table holds the same list afterwards.
+    const auto termine = termintest::termineLesen(db.privat());
+    ASSERT_EQ(termine.count("A-1"), 1u);
+    EXPECT_EQ(termine.at("A-1").at("TERMIN27"), "!" + datum(heute));
+}
+
+TEST_F(TermineCli, TextNenntSlotnameWertUndKlasse) {
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(heute.addDays(-20))}}, "Golf"));
+    const Lauf l = starten({"termine"});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_TRUE(l.aus.contains("A-1")) << l.aus.toStdString();
+    // Default name of slot 27; 20 days past due with 14 days allowed: class 3.
+    EXPECT_TRUE(l.aus.contains(QString::fromUtf8("UVV-Prüfung (TERMIN27): ") +
+                               datum(heute.addDays(-20)) + " - Dringlichkeit 3"))
+        << l.aus.toStdString();
+    EXPECT_TRUE(l.aus.trimmed().endsWith("Fahrzeuge: 1")) << l.aus.toStdString();
+}
+
+TEST_F(TermineCli, OptionenBestimmenWasGelistetUndGezaehltWird) {
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(heute)}}));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{28, datum(heute.addDays(10))}}));   // pre-warning
+    FB_OK(fahrzeug(db.haupt(), "C-3", 0, {{29, datum(heute.addDays(-100))}})); // overdue
+    FB_OK(fahrzeug(db.haupt(), "D-4", 0, {{30, datum(heute.addDays(60))}}));
+    struct Fall {
+        QStringList args;
+        QStringList gelistet;
+    };
+    const QString spaeter = datum(heute.addDays(40));
+    const Fall faelle[] = {
+        {{}, {"A-1", "B-2", "C-3"}},
+        {{"--ohne-vorwarnung"}, {"A-1", "C-3"}},
+        {{"--zeitraum", "monat"}, {"A-1", "B-2"}},
+        {{"--zeitraum", "tag", "--ohne-vorwarnung"}, {"A-1"}},
+        {{"--stichtag", spaeter}, {"A-1", "B-2", "C-3", "D-4"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.args.join(' ').toStdString());
+        const auto j = json(QStringList{"termine", "--json"} + f.args);
+        EXPECT_EQ(kennzeichen(j), f.gelistet);
+        EXPECT_EQ(j["anzahl"], f.gelistet.size());
+    }
+
+    const std::pair<QStringList, QString> zaehlen[] = {
+        {{}, "3"}, {{"--stichtag", spaeter}, "4"}, {{"--zeitraum", "woche"}, "2"}};
+    for (const auto& [args, anzahl] : zaehlen) {
+        const Lauf l = starten(QStringList{"termine", "--zaehlen"} + args);
+        EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
+        EXPECT_EQ(l.aus.trimmed(), anzahl) << args.join(' ').toStdString();
+    }
+}
+
+TEST_F(TermineCli, WerkstattUeberwachungSetztDieMarke) {
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(heute)}}));
+    FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN27", datum(heute.addDays(1))));
+    const std::pair<const char*, const char*> faelle[] = {
+        {"heute", "*"}, {"morgen", "!"}, {"7tage", "!"}};
+    for (const auto& [modus, marke] : faelle) {
+        const auto j = json({"termine", "--json", "--werkstatt", modus});
+        ASSERT_EQ(j["termine"].size(), 1u) << modus;
+        EXPECT_EQ(j["termine"][0]["TERMIN27"], marke + datum(heute).toStdString()) << modus;
+    }
+}
+
+TEST_F(TermineCli, UnlesbarerWertWirdGemeldetUndDerLaufGehtWeiter) {
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, "31.02.2025"}}));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{27, datum(heute)}}));
+    const Lauf l = starten({"termine", "--json"});
+    ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_EQ(l.fehler.count(Meldung(3)), 1) << l.fehler.toStdString();
+    EXPECT_TRUE(l.fehler.contains("A-1, TERMIN27")) << l.fehler.toStdString();
+    const auto j = nlohmann::json::parse(l.aus.toStdString(), nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << "Meldungen gehören nicht in die Ausgabe";
+    EXPECT_EQ(kennzeichen(j), QStringList{"B-2"});
+}
+
+TEST_F(TermineCli, FalscheAngabenZeigenDenAufrufMitCode2) {
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(heute)}}));
+    FB_OK(db.privat().execute("INSERT INTO TERMINE (KENNZEICHEN) VALUES ('ALT-1')"));
+    const QStringList faelle[] = {
+        {"--stichtag", "1.5.2025"},
+        {"--stichtag", "31.02.2025"},
+        {"--stichtag", "2025-05-01"},
+        {"--stichtag", "01.05.25"},
+        {"--stichtag"},
+        {"--zeitraum", "quartal"},
+        {"--werkstatt", "gestern"},
+        {"--unbekannt"},
+        {"weiteres"},
+        {"--zaehlen", "--ohne-vorwarnung"},
+    };
+    for (const auto& args : faelle) {
+        const Lauf l = starten(QStringList{"termine"} + args);
+        EXPECT_EQ(l.code, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(l.fehler.contains("Aufruf: fuhrpark-cli termine")) << l.fehler.toStdString();
+        EXPECT_TRUE(l.aus.isEmpty());
+    }
+    // Nothing was rebuilt.
+    EXPECT_EQ(termintest::termineLesen(db.privat()).count("ALT-1"), 1u);
+}
+
+TEST_F(TermineCli, FortschreibenDruecktDenNeuenWertAusUndLoeschtDieTermininfo) {
+    FB_OK(db.haupt().execute("UPDATE SYSTEM SET TERMININTERVALL_TERMIN26 = 1"));
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{26, "31.01.2025"}, {1, "60000"}}));
+    FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN26", "20.01.2025"));
+
+    Lauf l = starten({"fortschreiben", "A-1", "termin26"});
+    EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_EQ(l.aus.trimmed(), "28.02.2025");
+    EXPECT_EQ(termintest::slotwert(db.haupt(), "A-1", 26), "28.02.2025");
+    EXPECT_EQ(termintest::terminInfoAnzahl(db.haupt(), "A-1", "TERMIN26"), 0);
+
+    // Default interval of slot 1: 30000 km.
+    l = starten({"fortschreiben", "A-1", "TERMIN1"});
+    EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_EQ(l.aus.trimmed(), "90000");
+}
+
+TEST_F(TermineCli, FortschreibenScheitertMitMeldungUndCode1) {
+    // Slot 50 (leasing end) has no interval by default.
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{50, "30.06.2026"}}));
+    FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN50", "20.06.2026"));
+
+    Lauf l = starten({"fortschreiben", "A-1", "TERMIN50"});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains(Meldung(500) + "TERMIN50")) << l.fehler.toStdString();
+    EXPECT_TRUE(l.fehler.contains(Meldung(511))) << l.fehler.toStdString();
+    EXPECT_TRUE(l.aus.isEmpty());
+    EXPECT_EQ(termintest::slotwert(db.haupt(), "A-1", 50), "30.06.2026");
+    EXPECT_EQ(termintest::terminInfoAnzahl(db.haupt(), "A-1", "TERMIN50"), 1);
+
+    l = starten({"fortschreiben", "X-9", "TERMIN27"});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains("X-9")) << l.fehler.toStdString();
+
+    l = starten({"fortschreiben", "A-1", "TERMIN27"});
+    EXPECT_EQ(l.code, 1);
+    EXPECT_TRUE(l.fehler.contains(Meldung(504))) << l.fehler.toStdString();
+
+    for (const QStringList& args :
+         {QStringList{"A-1"}, QStringList{"A-1", "TERMIN51"}, QStringList{"A-1", "INFO"},
+          QStringList{"A-1", "TERMIN1", "x"}}) {
+        l = starten(QStringList{"fortschreiben"} + args);
+        EXPECT_EQ(l.code, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(l.fehler.contains("Aufruf: fuhrpark-cli fortschreiben"));
+    }
+}
+
+} // namespace

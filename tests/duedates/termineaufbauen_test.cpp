@@ -1,0 +1,281 @@
+// The rebuild of TERMINE and the due-date check over real databases.
+
+#include "common/Fortschritt.h"
+#include "common/Meldungen.h"
+#include "duedates/Terminverwaltung.h"
+#include "support/SkriptDialogdienst.h"
+#include "support/TestDatenbanken.h"
+#include "support/TestUtil.h"
+
+#include "Termintestdaten.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using termintest::datum;
+using termintest::fahrzeug;
+using termintest::kHeute;
+using termintest::termineLesen;
+
+class ProtokollFortschritt : public Fortschritt {
+public:
+    void beginnen(int maximum, const QString&) override { this->maximum = maximum; }
+    void setzen(int position) override { positionen.push_back(position); }
+    void beenden() override { ++beendet; }
+    int maximum = -1;
+    std::vector<int> positionen;
+    int beendet = 0;
+};
+
+class TermineAufbauen : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(db.ok()) << db.fehler().toStdString(); }
+
+    // Slot settings of SYSTEM, then loaded as at program start.
+    void einstellen(const QString& zuweisungen) {
+        FB_OK(db.haupt().execute(QStringLiteral("UPDATE SYSTEM SET ") + zuweisungen));
+        FB_OK(tv.EinstellungenLaden(db.haupt(), db.privat()));
+    }
+
+    int aufbauen(bool mitVorwarnung = true) {
+        int n = -1;
+        EXPECT_TRUE(testutil::fbOk(
+            [&] { n = tv.TermineAufbauen(db.haupt(), db.privat(), mitVorwarnung, fortschritt); }));
+        return n;
+    }
+
+    int zaehlen() {
+        int n = -1;
+        EXPECT_TRUE(testutil::fbOk([&] { n = tv.FaelligeFahrzeugeZaehlen(db.haupt(), true); }));
+        return n;
+    }
+
+    TestDatenbanken db;
+    SkriptDialogdienst dlg;
+    Terminverwaltung tv{dlg, [] { return kHeute; }};
+    ProtokollFortschritt fortschritt;
+};
+
+TEST_F(TermineAufbauen, EinstellungenKommenAusSystemUndSystemprv) {
+    FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET TERMINE_FARBIG = 'N'"));
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 3, ANZAHL_SICHTBARER_DATUM_TERMINE = 2, "
+               "TERMINVORWARNZEIT_TAGE = -5, TERMINVORWARNZEIT_KM = NULL, "
+               "TERMINUEBERZIEHUNG_TAGE = 7, TERMINUEBERZIEHUNG_KM = 250, "
+               "NAME_TERMIN27 = 'UVV'");
+    for (int i = 1; i <= 50; ++i)
+        EXPECT_EQ(tv.TerminAktiv[i - 1], i <= 3 || i == 26 || i == 27) << i;
+    EXPECT_EQ(tv.VorwarnzeitTage, 0);
+    EXPECT_EQ(tv.VorwarnungKm, 0);
+    EXPECT_EQ(tv.UeberziehungTage, 7);
+    EXPECT_EQ(tv.UeberziehungKm, 250);
+    EXPECT_EQ(tv.Terminnamen[26], "UVV");
+    EXPECT_FALSE(tv.TermineFarbig);
+
+    FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET TERMINE_FARBIG = 'J'"));
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 40, ANZAHL_SICHTBARER_DATUM_TERMINE = NULL");
+    for (int i = 1; i <= 50; ++i)
+        EXPECT_EQ(tv.TerminAktiv[i - 1], i <= 25) << i;
+    EXPECT_TRUE(tv.TermineFarbig);
+}
+
+// Workshop watch mode -> marker of a slot whose details were agreed for
+// tomorrow.
+class Werkstattmarke : public TermineAufbauen,
+                       public ::testing::WithParamInterface<std::pair<Werkstattmodus, char>> {};
+
+TEST_P(Werkstattmarke, ListetFaelligeSlotsMitIhrenMarken) {
+    const auto [modus, marke] = GetParam();
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25, "
+               "TERMINVORWARNZEIT_TAGE = 30, TERMINVORWARNZEIT_KM = 1000");
+    FB_OK(
+        fahrzeug(db.haupt(), "A-1", 59000,
+                 {{1, "60000"}, {2, "70000"}, {27, datum(kHeute)}, {40, datum(kHeute.addYears(1))}},
+                 "Golf Kombi"));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 10000, {{26, datum(kHeute.addYears(2))}, {3, "90000"}}));
+    FB_OK(fahrzeug(db.haupt(), "C-3", std::nullopt, {{28, "10.5.2025"}}));
+    FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN27", datum(kHeute.addDays(1))));
+    // Details of a slot that is not due, and of a plate with a trailing
+    // blank as the database would still match it.
+    FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN2", datum(kHeute.addDays(1))));
+    FB_OK(termintest::terminInfo(db.haupt(), "C-3 ", "TERMIN28"));
+    // A row of an earlier rebuild that must not survive.
+    FB_OK(db.privat().execute("INSERT INTO TERMINE (KENNZEICHEN, TERMIN1) VALUES ('ALT-1', '5')"));
+
+    tv.WerkstattmodusSetzen(modus);
+    EXPECT_EQ(aufbauen(), 2);
+
+    const auto termine = termineLesen(db.privat());
+    const termintest::Termintabelle erwartet{
+        {"A-1",
+         {{"KENNZEICHEN", "A-1"},
+          {"INFO", "Golf Kombi"},
+          {"KMSTAND", "59000"},
+          {"TERMIN1", "60000"},
+          {"TERMIN27", QString(QChar::fromLatin1(marke)) + datum(kHeute)}}},
+        {"C-3", {{"KENNZEICHEN", "C-3"}, {"KMSTAND", "0"}, {"TERMIN28", "*10.05.2025"}}},
+    };
+    EXPECT_EQ(termine, erwartet);
+    EXPECT_EQ(tv.WerkstattterminGefunden, marke == '!');
+    for (int i = 1; i <= 50; ++i)
+        EXPECT_EQ(tv.TerminSpalteBelegt[i - 1], i == 1 || i == 27 || i == 28) << i;
+    EXPECT_EQ(zaehlen(), 2);
+    EXPECT_TRUE(dlg.gezeigt.isEmpty()) << dlg.texte().join("|").toStdString();
+}
+
+std::string modusName(const ::testing::TestParamInfo<std::pair<Werkstattmodus, char>>& info) {
+    const char* namen[] = {"Heute", "Morgen", "SiebenTage"};
+    return namen[static_cast<int>(info.param.first)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Modi, Werkstattmarke,
+                         ::testing::Values(std::pair{Werkstattmodus::Heute, '*'},
+                                           std::pair{Werkstattmodus::Morgen, '!'},
+                                           std::pair{Werkstattmodus::SiebenTage, '!'}),
+                         modusName);
+
+TEST_F(TermineAufbauen, OhneVorwarnungNurWasAmStichtagFaelligIst) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25, "
+               "TERMINVORWARNZEIT_TAGE = 30, TERMINVORWARNZEIT_KM = 1000");
+    FB_OK(fahrzeug(db.haupt(), "A-1", 59500, {{1, "60000"}}));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{30, datum(kHeute.addDays(10))}}));
+    FB_OK(fahrzeug(db.haupt(), "C-3", 0, {{30, datum(kHeute)}}));
+    EXPECT_EQ(aufbauen(false), 1);
+    EXPECT_EQ(termineLesen(db.privat()).count("C-3"), 1u);
+    EXPECT_EQ(aufbauen(true), 3);
+    // The check always counts with pre-warnings.
+    EXPECT_EQ(zaehlen(), 3);
+}
+
+TEST_F(TermineAufbauen, OhneAktiveSlotsWirdNieEtwasGelistet) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 0, ANZAHL_SICHTBARER_DATUM_TERMINE = 0");
+    FB_OK(fahrzeug(db.haupt(), "A-1", 99999, {{1, "100"}, {26, datum(kHeute)}}));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{2, "kaputt"}, {27, "32.13.2025"}}));
+    EXPECT_EQ(aufbauen(), 0);
+    EXPECT_TRUE(termineLesen(db.privat()).empty());
+    EXPECT_EQ(zaehlen(), 0);
+    EXPECT_TRUE(dlg.gezeigt.isEmpty());
+    EXPECT_EQ(tv.TerminSpalteBelegt, Slotschalter{});
+}
+
+TEST_F(TermineAufbauen, InaktiveSlotsWerdenNichtGelistetAberBeimSpeichernGeprueft) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 1, ANZAHL_SICHTBARER_DATUM_TERMINE = 1");
+    FB_OK(fahrzeug(db.haupt(), "A-1", 99999, {{2, "100"}, {27, datum(kHeute)}}));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{2, "kaputt"}, {26, datum(kHeute)}}));
+    EXPECT_EQ(aufbauen(), 1);
+    EXPECT_EQ(
+        termineLesen(db.privat()),
+        (termintest::Termintabelle{
+            {"B-2", {{"KENNZEICHEN", "B-2"}, {"KMSTAND", "0"}, {"TERMIN26", datum(kHeute)}}}}));
+    EXPECT_TRUE(dlg.gezeigt.isEmpty()) << "inaktiver Slot geprüft";
+
+    Slottexte werte;
+    werte[1] = "kaputt";
+    EXPECT_FALSE(Terminverwaltung::TerminwertePruefen(werte, dlg));
+    EXPECT_EQ(dlg.texte(), QStringList{Meldung(2)});
+}
+
+TEST_F(TermineAufbauen, UnlesbareWerteWerdenJeSlotUndFahrzeugEinmalGemeldet) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
+    // Stored out of plate order; the messages still come in plate order.
+    FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{2, "x"}}));
+    FB_OK(fahrzeug(db.haupt(), "C-3", 0, {{30, datum(kHeute)}}));
+    FB_OK(fahrzeug(db.haupt(), "A-1", 70000,
+                   {{1, "15.000"}, {26, "31.02.2025"}, {27, datum(kHeute)}, {3, "60000"}}));
+
+    const QStringList erwartet{
+        Meldung(2) + "\n" + Meldung(505) + "A-1, TERMIN1: 15.000",
+        Meldung(3) + "\n" + Meldung(505) + "A-1, TERMIN26: 31.02.2025",
+        Meldung(2) + "\n" + Meldung(505) + "B-2, TERMIN2: x",
+    };
+    EXPECT_EQ(aufbauen(), 2);
+    EXPECT_EQ(dlg.texte(), erwartet);
+    for (const auto& m : dlg.gezeigt)
+        EXPECT_EQ(m.art, MeldungsArt::Fehler);
+    const auto termine = termineLesen(db.privat());
+    ASSERT_EQ(termine.count("A-1"), 1u);
+    EXPECT_EQ(termine.at("A-1").count("TERMIN1"), 0u);
+    EXPECT_EQ(termine.at("A-1").count("TERMIN26"), 0u);
+    EXPECT_EQ(termine.at("A-1").at("TERMIN3"), "60000");
+    EXPECT_EQ(termine.count("C-3"), 1u);
+
+    dlg.leeren();
+    EXPECT_EQ(zaehlen(), 2);
+    EXPECT_EQ(dlg.texte(), erwartet);
+}
+
+TEST_F(TermineAufbauen, GelisteteWerteStehenInNormalformUndPassenMitMarkeInDieSpalte) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
+    // Twenty characters, the full width of the slot column; with a marker in
+    // front the text as stored would no longer fit into TERMINE.
+    FB_OK(fahrzeug(db.haupt(), "A-1", 70000, {{1, "00000000000000060000"}, {27, " 1.5.2025"}}));
+    FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN1"));
+    EXPECT_EQ(aufbauen(), 1);
+    const auto termine = termineLesen(db.privat());
+    ASSERT_EQ(termine.count("A-1"), 1u);
+    EXPECT_EQ(termine.at("A-1").at("TERMIN1"), "*60000");
+    EXPECT_EQ(termine.at("A-1").at("TERMIN27"), "01.05.2025");
+}
+
+TEST_F(TermineAufbauen, EineLeereTabelleBleibtNachDemNeuoeffnenLeer) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(kHeute)}}));
+    auto neuOeffnen = [&] {
+        db.privat().close();
+        db.privat() =
+            fb::Connection::attach(testutil::embedded(db.privatPfad(), fb::Charset::Win1252));
+        return fb::queryValue(db.privat(), "SELECT COUNT(*) FROM TERMINE").toInt();
+    };
+    EXPECT_EQ(aufbauen(), 1);
+    int zeilen = -1;
+    FB_OK(zeilen = neuOeffnen());
+    EXPECT_EQ(zeilen, 1);
+
+    FB_OK(db.haupt().execute("UPDATE STAMMDATEN SET TERMIN27 = '01.01.2030'"));
+    EXPECT_EQ(aufbauen(), 0);
+    FB_OK(zeilen = neuOeffnen());
+    EXPECT_EQ(zeilen, 0);
+}
+
+TEST_F(TermineAufbauen, FortschrittJeFahrzeugGelistetOderNicht) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(kHeute)}}));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 0, {}));
+    FB_OK(fahrzeug(db.haupt(), "C-3", 0, {{27, datum(kHeute.addYears(1))}}));
+    EXPECT_EQ(aufbauen(), 1);
+    EXPECT_EQ(fortschritt.maximum, 3);
+    EXPECT_EQ(fortschritt.positionen, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(fortschritt.beendet, 1);
+}
+
+TEST_F(TermineAufbauen, OhneFahrzeugeNullUndLeereTabelle) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
+    FB_OK(db.privat().execute("INSERT INTO TERMINE (KENNZEICHEN) VALUES ('ALT-1')"));
+    EXPECT_EQ(aufbauen(), 0);
+    EXPECT_TRUE(termineLesen(db.privat()).empty());
+    EXPECT_EQ(fortschritt.maximum, 0);
+    EXPECT_EQ(fortschritt.beendet, 1);
+}
+
+TEST_F(TermineAufbauen, EinAbgebrochenerAufbauLaesstDieBisherigeListeStehen) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(kHeute)}}));
+    EXPECT_EQ(aufbauen(), 1);
+    const auto vorher = termineLesen(db.privat());
+    const Slotschalter belegtVorher = tv.TerminSpalteBelegt;
+
+    // The private database refuses the second vehicle's row.
+    FB_OK(db.privat().execute("CREATE EXCEPTION TEST_ABBRUCH 'abgelehnt'"));
+    FB_OK(db.privat().execute("CREATE TRIGGER TEST_ABBRUCH FOR TERMINE BEFORE INSERT AS BEGIN "
+                              "IF (NEW.KENNZEICHEN = 'B-2') THEN EXCEPTION TEST_ABBRUCH; END"));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{28, datum(kHeute)}}));
+    fortschritt.beendet = 0;
+    EXPECT_THROW(tv.TermineAufbauen(db.haupt(), db.privat(), true, fortschritt), fb::Error);
+    EXPECT_EQ(fortschritt.beendet, 1);
+    EXPECT_EQ(termineLesen(db.privat()), vorher);
+    EXPECT_EQ(tv.TerminSpalteBelegt, belegtVorher);
+}
+
+} // namespace

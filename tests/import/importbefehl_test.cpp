@@ -1,0 +1,303 @@
+// fuhrpark-cli import: its output, its answers to the questions of the
+// booking, and a booking killed half-way.
+
+#include "support/TestDatenbanken.h"
+#include "support/TestUtil.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <vector>
+
+namespace {
+
+using json = nlohmann::json;
+
+struct Aufruf {
+    int rc = -1;
+    QString aus, err;
+};
+
+const char* const kKopf = "Kennzeichen;Datum;Km;Beleg;Artikel;WG;Menge;Netto;USt;Brutto\r\n";
+
+// The expected content of one statement row and of the cost it books.
+struct Kosten {
+    QString kennzeichen;
+    QDate datum;
+    int km = 0;
+    QString beleg;
+    QString artikel;
+    int warengruppe = 10;
+    double menge = 0;
+    double brutto = 0;
+
+    QString zeile() const {
+        return QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;%9;%10\r\n")
+            .arg(kennzeichen, datum.toString("dd.MM.yyyy"), QString::number(km), beleg, artikel,
+                 QString::number(warengruppe), QString::number(menge, 'f', 2).replace('.', ','),
+                 QString::number(brutto / 1.19, 'f', 2).replace('.', ','), QStringLiteral("0"),
+                 QString::number(brutto, 'f', 2).replace('.', ','));
+    }
+};
+
+// Vehicles and the current configuration "KARTE" (groups 10 = diesel,
+// 20 = petrol); the command line opens the databases itself, so the
+// fixture's connections are closed before it runs.
+class ImportbefehlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+        FB_OK(db.haupt().execute(
+            "INSERT INTO TIMPORTKONFIG (TANKGESELLSCHAFT, DATEITYP, FELDTRENNER, "
+            "FELDBEGRENZERZEICHEN, WARENGRUPPE1, VARKOSTEN1, WARENGRUPPE2, VARKOSTEN2, "
+            "FELDNAME_KENNZEICHEN, FELDNAME_RECHNUNGSDATUM, FELDNAME_KMSTAND, "
+            "FELDNAME_BELEGNUMMER, FELDNAME_ARTIKELBEZEICHNUNG, "
+            "FELDNAME_WARENGRUPPENSCHLUESSEL, FELDNAME_MENGE, FELDNAME_NETTOWARENWERT, "
+            "FELDNAME_UMSATZSTEUERBETRAG, FELDNAME_BRUTTOWARENWERT) VALUES ('KARTE', 'csv', "
+            "';', '\"', '10', '2', '20', '1', 'Kennzeichen', 'Datum', 'Km', 'Beleg', 'Artikel', "
+            "'WG', 'Menge', 'Netto', 'USt', 'Brutto')"));
+        FB_OK(db.haupt().execute("UPDATE SYSTEM SET AKT_TANKDATENTYP = 'KARTE'"));
+    }
+
+    void fahrzeuge(int anzahl) {
+        fb::Transaction t(db.haupt());
+        fb::Statement s(db.haupt(), t,
+                        "INSERT INTO STAMMDATEN (KENNZEICHEN, KMSTAND) VALUES (?, 1000)");
+        for (int i = 1; i <= anzahl; ++i) {
+            s.set(0, QStringLiteral("F-K %1").arg(i));
+            s.execute();
+        }
+        t.commit();
+    }
+
+    QString abrechnung(const std::vector<Kosten>& kosten, const QString& zusatz = {}) {
+        QString text = QString::fromLatin1(kKopf);
+        for (const Kosten& k : kosten)
+            text += k.zeile();
+        return testutil::writeFile(dir.filePath("KARTE.csv"), (text + zusatz).toUtf8());
+    }
+
+    void verbindungenSchliessen() {
+        db.haupt().close();
+        db.privat().close();
+    }
+
+    QProcessEnvironment umgebung() const {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
+        return env;
+    }
+
+    Aufruf cli(const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(umgebung());
+        p.start(QStringLiteral(FUHRPARK_CLI_PATH), QStringList{"import"} + args);
+        p.waitForFinished(300000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    json jsonAufruf(const QStringList& args, int rc) {
+        const Aufruf a = cli(args + QStringList{"--json"});
+        EXPECT_EQ(a.rc, rc) << a.err.toStdString();
+        json j = json::parse(a.aus.toStdString(), nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << a.aus.toStdString();
+        return j;
+    }
+
+    TestDatenbanken db;
+    QTemporaryDir dir;
+};
+
+std::vector<Kosten> dreiZeilen() {
+    return {{"F-K 1", QDate(2024, 5, 2), 1500, "A1", "Diesel", 10, 40.5, 59.5},
+            {"FK2", QDate(2024, 5, 3), 2500, "A2", "Super", 20, 30, 52.25},
+            {"F-K 9", QDate(2024, 5, 3), 900, "A3", "Diesel", 10, 10, 15}}; // unknown plate
+}
+
+TEST_F(ImportbefehlTest, PruefenAlsJson) {
+    FB_OK(fahrzeuge(2));
+    const QString datei = abrechnung(dreiZeilen());
+    verbindungenSchliessen();
+    const json j = jsonAufruf({"--datei", datei, "--pruefen"}, 3);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["pruefung"], json({{"gueltig", 3},
+                                   {"steuer", 0},
+                                   {"fehlerhaft", 1},
+                                   {"kennzeichen", 1},
+                                   {"kostenzuordnung", 0},
+                                   {"nicht_numerisch", 0},
+                                   {"doppelt", 0}}));
+    ASSERT_EQ(j["zeilen"].size(), 3u);
+    const json& z = j["zeilen"][1];
+    EXPECT_EQ(z["nr"], 2);
+    EXPECT_EQ(z["werte"], json({"F-K 2", "03.05.2024", "2500", "A2", "Super", "20", "30,00",
+                                "43,91", "0", "52,25"}));
+    EXPECT_EQ(z["nicht_buchbar"], false);
+    EXPECT_EQ(z["gebucht"], false);
+    EXPECT_EQ(j["zeilen"][2]["nicht_buchbar"], true);
+    EXPECT_EQ(j["zeilen"][2]["fehler"], json({"kennzeichen"}));
+    EXPECT_TRUE(j["buchung"].is_null());
+}
+
+TEST_F(ImportbefehlTest, BuchungNurTrotzFehlern) {
+    FB_OK(fahrzeuge(2));
+    const QString datei = abrechnung(dreiZeilen());
+    verbindungenSchliessen();
+
+    // Faulty rows: without --trotz-fehlern nothing is booked.
+    for (const char* art : {"--kosten-buchen", "--km-buchen"}) {
+        const Aufruf a = cli({"--datei", datei, art});
+        EXPECT_EQ(a.rc, 3);
+        EXPECT_TRUE(a.aus.contains("Datenprüfung:\nAnzahl gültige Datensätze: 3"))
+            << a.aus.toStdString();
+        EXPECT_TRUE(a.aus.contains("  3: Kennzeichen unbekannt")) << a.aus.toStdString();
+        EXPECT_TRUE(a.err.contains("--trotz-fehlern")) << a.err.toStdString();
+        EXPECT_FALSE(a.aus.contains("gebucht")) << a.aus.toStdString();
+    }
+
+    const Aufruf a = cli({"--datei", datei, "--km-buchen", "--trotz-fehlern"});
+    EXPECT_EQ(a.rc, 3);
+    EXPECT_TRUE(a.aus.contains("Kilometerstände wurden gebucht: 2\nBei der Prüfung fehlerhafte "
+                               "Datensätze: 1\nWeitere fehlerhafte Datensätze: 0"))
+        << a.aus.toStdString();
+
+    const json j = jsonAufruf({"--datei", datei, "--kosten-buchen", "--trotz-fehlern"}, 3);
+    EXPECT_EQ(j["buchung"], json({{"gebucht", 2},
+                                  {"doppelt", 0},
+                                  {"fehlgeschlagen", 0},
+                                  {"uebersprungen", 1},
+                                  {"abgebrochen", false}}));
+    EXPECT_EQ(j["zeilen"][0]["gebucht"], true);
+    EXPECT_EQ(j["zeilen"][2]["gebucht"], false);
+
+    fb::Connection haupt = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+    EXPECT_EQ(fb::queryValue(haupt, "SELECT COUNT(*) FROM VARKOSTEN").toInt(), 2);
+    EXPECT_EQ(
+        fb::queryValue(haupt, "SELECT KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = 'F-K 2'").toInt(),
+        2500);
+}
+
+TEST_F(ImportbefehlTest, FehlerVorDerPruefung) {
+    const QString datei = abrechnung(dreiZeilen());
+    verbindungenSchliessen();
+    const std::vector<std::tuple<QStringList, int, const char*>> faelle = {
+        {{"--datei", datei}, 2, "Genau eine von"},
+        {{"--datei", datei, "--pruefen", "--km-buchen"}, 2, "Genau eine von"},
+        {{"--pruefen"}, 2, "--datei"},
+        {{"--datei", datei, "--pruefen", "--schnell"}, 2, "Unbekannte Option"},
+        {{"--datei", datei, "--pruefen", "--konfig", "SHELL"},
+         1,
+         "Fehler beim Lesen der Konfigurationsdatei"},
+        {{"--datei", dir.filePath("fehlt.csv"), "--pruefen"},
+         1,
+         "Beim Datenimport ist ein schwerer Fehler aufgetreten"},
+    };
+    for (const auto& [args, rc, text] : faelle) {
+        const Aufruf a = cli(args);
+        EXPECT_EQ(a.rc, rc) << args.join(' ').toStdString();
+        EXPECT_TRUE(a.err.contains(QString::fromUtf8(text))) << a.err.toStdString();
+        EXPECT_TRUE(a.aus.isEmpty()) << a.aus.toStdString();
+    }
+}
+
+// A booking killed half-way leaves every cost either booked with all its
+// values or absent, with the vehicle's odometer raised together with it; the
+// next booking of the statement books exactly the rest.
+TEST_F(ImportbefehlTest, AbgebrocheneBuchungVerliertNichts) {
+    constexpr int kFahrzeuge = 25;
+    // Large enough that the booking runs for seconds when it is killed
+    // after a fraction of one.
+    constexpr int kZeilen = 20000;
+    FB_OK(fahrzeuge(kFahrzeuge));
+    std::vector<Kosten> kosten;
+    QMap<QString, Kosten> erwartet;
+    for (int i = 0; i < kZeilen; ++i) {
+        Kosten k{QStringLiteral("F-K %1").arg(i % kFahrzeuge + 1),
+                 QDate(2024, 1, 1).addDays(i / 100),
+                 2000 + i,
+                 QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0')),
+                 i % 3 ? "Diesel" : "Super",
+                 i % 3 ? 10 : 20,
+                 20.0 + i % 50,
+                 30.0 + i % 97};
+        kosten.push_back(k);
+        erwartet.insert(k.beleg, k);
+    }
+    const QString datei = abrechnung(kosten);
+    verbindungenSchliessen();
+
+    QProcess p;
+    p.setProcessEnvironment(umgebung());
+    p.start(QStringLiteral(FUHRPARK_CLI_PATH), {"import", "--datei", datei, "--kosten-buchen"});
+    // The check's summary is printed before the booking begins.
+    QByteArray aus;
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!aus.contains("Datenprüfung:") && uhr.elapsed() < 120000 &&
+           p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(100);
+        aus += p.readAllStandardOutput();
+    }
+    ASSERT_TRUE(aus.contains("Datenprüfung:")) << p.readAllStandardError().toStdString();
+    QThread::msleep(150);
+    p.kill();
+    p.waitForFinished();
+    ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << "the booking ended before it was killed";
+
+    auto lesen = [&](QMap<QString, int>* hoechsterKm) {
+        fb::Connection haupt = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+        fb::Transaction t(haupt);
+        fb::Statement s(haupt, t,
+                        "SELECT KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTENART, KOSTEN, "
+                        "MENGE, BEMERKUNG1, KOSTENINDEX FROM VARKOSTEN");
+        fb::ResultSet rs = s.query();
+        int n = 0;
+        QSet<QString> belege;
+        while (rs.next()) {
+            ++n;
+            const QString beleg = rs.value(2).toString();
+            EXPECT_FALSE(belege.contains(beleg)) << "twice: " << beleg.toStdString();
+            belege.insert(beleg);
+            EXPECT_TRUE(erwartet.contains(beleg)) << beleg.toStdString();
+            const Kosten& k = erwartet[beleg];
+            EXPECT_EQ(rs.value(0).toString(), k.kennzeichen);
+            EXPECT_EQ(rs.value(1).toDate(), k.datum);
+            EXPECT_EQ(rs.value(3).toInt(), k.km);
+            EXPECT_EQ(rs.value(4).toString(), k.warengruppe == 10 ? "Diesel" : "Benzin");
+            EXPECT_DOUBLE_EQ(rs.value(5).toDouble(), k.brutto);
+            EXPECT_DOUBLE_EQ(rs.value(6).toDouble(), k.menge);
+            EXPECT_EQ(rs.value(7).toString(), "Tankdatenimport " + k.artikel);
+            EXPECT_EQ(rs.value(8).toInt(), k.warengruppe == 10 ? 2 : 1);
+            int& km = (*hoechsterKm)[k.kennzeichen];
+            km = qMax(km, k.km);
+        }
+        // The odometer moves with the costs: never behind a booked reading.
+        fb::Statement f(haupt, t, "SELECT KENNZEICHEN, KMSTAND FROM STAMMDATEN");
+        fb::ResultSet fz = f.query();
+        while (fz.next())
+            EXPECT_EQ(fz.value(1).toInt(), qMax(1000, hoechsterKm->value(fz.value(0).toString())))
+                << fz.value(0).toString().toStdString();
+        return n;
+    };
+
+    QMap<QString, int> km;
+    const int gebucht = lesen(&km);
+    ASSERT_GT(gebucht, 0);
+    ASSERT_LT(gebucht, kZeilen);
+
+    const json j = jsonAufruf({"--datei", datei, "--kosten-buchen", "--trotz-fehlern"}, 3);
+    EXPECT_EQ(j["pruefung"]["doppelt"], gebucht);
+    EXPECT_EQ(j["buchung"]["gebucht"], kZeilen - gebucht);
+    EXPECT_EQ(j["buchung"]["fehlgeschlagen"], 0);
+    km.clear();
+    EXPECT_EQ(lesen(&km), kZeilen);
+}
+
+} // namespace

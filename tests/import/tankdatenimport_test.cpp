@@ -1,0 +1,785 @@
+// Reading, checking and booking fuel-card statements against a small fleet.
+
+#include "common/Fortschritt.h"
+#include "common/Meldungen.h"
+#include "import/Tankdatenimport.h"
+#include "support/SkriptDialogdienst.h"
+#include "support/TestDatenbanken.h"
+#include "support/TestUtil.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Spalten = std::vector<std::pair<QString, fb::Value>>;
+
+void einfuegen(fb::Connection& c, const QString& tabelle, const Spalten& spalten) {
+    QStringList namen, parameter;
+    for (const auto& [name, wert] : spalten) {
+        namen << name;
+        parameter << QLatin1Char(':') + name;
+    }
+    c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(tabelle, namen.join(QLatin1Char(',')), parameter.join(QLatin1Char(','))),
+              spalten);
+}
+
+// One statement row; the fields a test does not name hold a valid purchase.
+struct Zeile {
+    QString satzart;
+    QString kennzeichen = QStringLiteral("AB 123");
+    QString datum = QStringLiteral("15.03.2024");
+    QString km = QStringLiteral("12345");
+    QString beleg = QStringLiteral("R1");
+    QString artikel = QStringLiteral("Diesel");
+    QString warengruppe = QStringLiteral("10");
+    QString menge = QStringLiteral("40,5");
+    QString netto = QStringLiteral("50,00");
+    QString ustBetrag = QStringLiteral("9,50");
+    QString brutto = QStringLiteral("59,50");
+};
+
+const QString kKopf = QStringLiteral("Satzart;Kennzeichen;Datum;Km;Beleg;Artikel;WG;Menge;Netto;"
+                                     "USt-Satz;USt;Brutto");
+
+QString csvZeile(const Zeile& z) {
+    return QStringList{z.satzart,   z.kennzeichen, z.datum, z.km,    z.beleg,
+                       z.artikel,   z.warengruppe, z.menge, z.netto, QStringLiteral("19"),
+                       z.ustBetrag, z.brutto}
+        .join(QLatin1Char(';'));
+}
+
+QString csv(const std::vector<Zeile>& zeilen, const QString& kopf = kKopf) {
+    QString t = kopf + QStringLiteral("\r\n");
+    for (const Zeile& z : zeilen)
+        t += csvZeile(z) + QStringLiteral("\r\n");
+    return t;
+}
+
+// A fleet of three vehicles and a csv configuration "TANKCARD" that is the
+// current one: product group 10 is diesel (type 2), 20 petrol (type 1).
+class TankdatenimportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+        FB_OK(fahrzeug("AB-123", 10000));
+        FB_OK(fahrzeug("B-XY 77", 50000));
+        FB_OK(fahrzeug("M-Q 1", fb::Value()));
+        FB_OK(konfiguration({}));
+        FB_OK(haupt().execute(QStringLiteral("UPDATE SYSTEM SET AKT_TANKDATENTYP = 'TANKCARD'")));
+    }
+
+    fb::Connection& haupt() { return db.haupt(); }
+
+    void fahrzeug(const QString& kz, const fb::Value& km) {
+        einfuegen(haupt(), QStringLiteral("STAMMDATEN"),
+                  {{QStringLiteral("KENNZEICHEN"), kz}, {QStringLiteral("KMSTAND"), km}});
+    }
+
+    // The csv configuration with the columns of kKopf; aenderungen replace
+    // or add columns.
+    void konfiguration(const Spalten& aenderungen, const QString& name = "TANKCARD") {
+        Spalten s = {{"TANKGESELLSCHAFT", name},
+                     {"DATEITYP", "csv"},
+                     {"SATZART", ""},
+                     {"FELDTRENNER", ";"},
+                     {"FELDBEGRENZERZEICHEN", "\""},
+                     {"NETTOKOSTENZUORDNEN", "N"},
+                     {"WARENGRUPPE1", "10"},
+                     {"VARKOSTEN1", "2"},
+                     {"WARENGRUPPE2", "20"},
+                     {"VARKOSTEN2", "1"},
+                     {"FELDNAME_SATZART", "Satzart"},
+                     {"FELDNAME_KENNZEICHEN", "Kennzeichen"},
+                     {"FELDNAME_RECHNUNGSDATUM", "Datum"},
+                     {"FELDNAME_KMSTAND", "Km"},
+                     {"FELDNAME_BELEGNUMMER", "Beleg"},
+                     {"FELDNAME_ARTIKELBEZEICHNUNG", "Artikel"},
+                     {"FELDNAME_WARENGRUPPENSCHLUESSEL", "WG"},
+                     {"FELDNAME_MENGE", "Menge"},
+                     {"FELDNAME_NETTOWARENWERT", "Netto"},
+                     {"FELDNAME_UMSATZSTEUERSATZ", "USt-Satz"},
+                     {"FELDNAME_UMSATZSTEUERBETRAG", "USt"},
+                     {"FELDNAME_BRUTTOWARENWERT", "Brutto"}};
+        for (const auto& a : aenderungen) {
+            auto it =
+                std::find_if(s.begin(), s.end(), [&](const auto& p) { return p.first == a.first; });
+            if (it != s.end())
+                it->second = a.second;
+            else
+                s.push_back(a);
+        }
+        einfuegen(haupt(), QStringLiteral("TIMPORTKONFIG"), s);
+    }
+
+    void konfigurationAendern(const QString& spalte, const fb::Value& wert) {
+        haupt().execute(QStringLiteral("UPDATE TIMPORTKONFIG SET %1 = :W").arg(spalte),
+                        {{QStringLiteral("W"), wert}});
+    }
+
+    QString datei(const QByteArray& inhalt, const QString& name = "TANKCARD.csv") {
+        return testutil::writeFile(dir.filePath(name), inhalt);
+    }
+    QString datei(const QString& inhalt, const QString& name = "TANKCARD.csv") {
+        return datei(inhalt.toUtf8(), name);
+    }
+
+    // A fresh import with the current configuration.
+    Tankdatenimport& import() {
+        imp = std::make_unique<Tankdatenimport>(haupt(), dialog, fortschritt);
+        EXPECT_TRUE(imp->konfigurationLaden()) << dialog.texte().join("|").toStdString();
+        return *imp;
+    }
+
+    // Reads and checks the rows; the messages of that are dropped.
+    Tankdatenimport& gelesen(const std::vector<Zeile>& zeilen) {
+        Tankdatenimport& i = import();
+        EXPECT_TRUE(i.datenimport(datei(csv(zeilen))));
+        dialog.leeren();
+        return i;
+    }
+
+    qint64 anzahl(const QString& sql) { return fb::queryValue(haupt(), sql).toInt64(); }
+    int kmStand(const QString& kz) {
+        return fb::queryValue(haupt(), "SELECT KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = :K",
+                              {{"K", kz}})
+            .toInt();
+    }
+    qint64 kosten() { return anzahl(QStringLiteral("SELECT COUNT(*) FROM VARKOSTEN")); }
+
+    TestDatenbanken db;
+    SkriptDialogdienst dialog;
+    KeinFortschritt fortschritt;
+    QTemporaryDir dir;
+    std::unique_ptr<Tankdatenimport> imp;
+};
+
+QString pruefungstext(int gueltig, int steuer, int fehlerhaft, int kennzeichen, int zuordnung,
+                      int numerisch, int doppelt) {
+    return QStringLiteral("Datenprüfung:\nAnzahl gültige Datensätze: %1\nAnzahl "
+                          "Steuerdatensätze: %2\nFehlerhafte Import-Datensätze: %3\n\n"
+                          "Fehlerhafte Kennzeichen: %4\nKeine Kostenzuordnung: %5\nNicht "
+                          "numerisch (Beträge/Mengen/Kilometer): %6\nIdentischer "
+                          "Kosten-Datensatz vorhanden: %7")
+        .arg(gueltig)
+        .arg(steuer)
+        .arg(fehlerhaft)
+        .arg(kennzeichen)
+        .arg(zuordnung)
+        .arg(numerisch)
+        .arg(doppelt);
+}
+
+// ------------------------------------------------------------------ reading
+
+TEST_F(TankdatenimportTest, FehlendeSpalteStopptMitIhrerMeldung) {
+    // Header names are compared exactly; the first missing column in the
+    // fixed order names the message.
+    const std::vector<std::pair<QString, int>> faelle = {
+        {"Kennzeichen", 50}, {"Datum", 71}, {"Km", 51},    {"Beleg", 73}, {"Artikel", 74},
+        {"WG", 75},          {"Menge", 76}, {"Netto", 77}, {"USt", 78},   {"Brutto", 79},
+    };
+    for (const auto& [spalte, meldung] : faelle) {
+        SCOPED_TRACE(spalte.toStdString());
+        QStringList kopf = kKopf.split(QLatin1Char(';'));
+        kopf[kopf.indexOf(spalte)] = spalte.toLower();
+        Tankdatenimport& i = import();
+        dialog.leeren();
+        EXPECT_FALSE(i.datenimport(datei(csv({Zeile{}}, kopf.join(QLatin1Char(';'))))));
+        ASSERT_EQ(dialog.gezeigt.size(), 1);
+        EXPECT_EQ(dialog.gezeigt[0].art, MeldungsArt::Fehler);
+        EXPECT_EQ(dialog.gezeigt[0].text, Meldung(meldung));
+        EXPECT_FALSE(i.pruefenMoeglich());
+        EXPECT_FALSE(i.buchenMoeglich());
+        EXPECT_EQ(i.varKostenBuchen().ausgefuehrt, false);
+    }
+
+    // Two columns missing: the earlier in the order is reported, alone.
+    Tankdatenimport& i = import();
+    dialog.leeren();
+    EXPECT_FALSE(i.datenimport(
+        datei(csv({Zeile{}}, QString(kKopf).replace("Menge", "M").replace("Datum", "D")))));
+    EXPECT_EQ(dialog.texte(), QStringList{Meldung(71)});
+    EXPECT_EQ(kosten(), 0);
+}
+
+TEST_F(TankdatenimportTest, OhneSatzartspalteWarnungUndAlleZeilenGeprueft) {
+    QStringList kopf = kKopf.split(QLatin1Char(';'));
+    kopf[0] = QStringLiteral("Typ");
+    Zeile s;
+    s.satzart = QStringLiteral("S"); // would be a control row with the column
+    s.beleg = QStringLiteral("R2");
+    Tankdatenimport& i = import();
+    dialog.leeren();
+    ASSERT_TRUE(i.datenimport(datei(csv({Zeile{}, s}, kopf.join(QLatin1Char(';'))))));
+    ASSERT_EQ(dialog.gezeigt.size(), 2);
+    EXPECT_EQ(dialog.gezeigt[0].art, MeldungsArt::Warnung);
+    EXPECT_EQ(dialog.gezeigt[0].text, Meldung(72));
+    EXPECT_EQ(dialog.gezeigt[1].text, pruefungstext(2, 0, 0, 0, 0, 0, 0));
+    EXPECT_TRUE(i.buchenMoeglich());
+    EXPECT_EQ(i.varKostenBuchen().gebucht, 2);
+}
+
+TEST_F(TankdatenimportTest, DateiOderKonfigurationUnbrauchbar) {
+    struct Fall {
+        const char* name;
+        QString spalte;
+        fb::Value wert;
+        QByteArray inhalt;
+        MeldungsArt art;
+        QString text;
+    };
+    const QByteArray gut = csv({Zeile{}}).toUtf8();
+    QByteArray utf16("\x00S", 2);
+    const std::vector<Fall> faelle = {
+        {"unbekanntes Format", "DATEITYP", "xls", gut, MeldungsArt::Fehler,
+         "\"xls\"" + Meldung(57)},
+        {"ohne Feldtrenner", "FELDTRENNER", "", gut, MeldungsArt::Warnung, Meldung(58)},
+        {"UTF-16 ohne Kennung",
+         "",
+         {},
+         utf16 + utf16,
+         MeldungsArt::Fehler,
+         "\"csv\"" + Meldung(59)},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        FB_OK(haupt().execute("DELETE FROM TIMPORTKONFIG"); konfiguration({}));
+        if (!f.spalte.isEmpty()) {
+            FB_OK(konfigurationAendern(f.spalte, f.wert));
+        }
+        Tankdatenimport& i = import();
+        dialog.leeren();
+        EXPECT_FALSE(i.datenimport(datei(f.inhalt)));
+        ASSERT_EQ(dialog.gezeigt.size(), 1);
+        EXPECT_EQ(dialog.gezeigt[0].art, f.art);
+        EXPECT_TRUE(dialog.gezeigt[0].text.startsWith(f.text))
+            << dialog.gezeigt[0].text.toStdString();
+        EXPECT_EQ(i.tabelle().datenzeilen(), 0);
+        EXPECT_FALSE(i.buchenMoeglich());
+    }
+    FB_OK(haupt().execute("DELETE FROM TIMPORTKONFIG"); konfiguration({}));
+
+    // A file that cannot be opened names itself.
+    Tankdatenimport& i = import();
+    dialog.leeren();
+    EXPECT_FALSE(i.datenimport(dir.filePath("fehlt.csv")));
+    ASSERT_EQ(dialog.texte().size(), 1);
+    EXPECT_TRUE(dialog.texte()[0].startsWith("\"csv\"" + Meldung(59)));
+    EXPECT_TRUE(dialog.texte()[0].contains("fehlt.csv"));
+}
+
+TEST_F(TankdatenimportTest, KonfigurationNachNameOderDieErste) {
+    FB_OK(konfiguration({{"SATZART", "K"}}, "ARAL"));
+    // Named explicitly.
+    Tankdatenimport i(haupt(), dialog, fortschritt);
+    ASSERT_TRUE(i.konfigurationLaden(QStringLiteral("ARAL")));
+    EXPECT_EQ(i.AktuelleImportKonfiguration().SATZART, "K");
+    EXPECT_EQ(i.datenformatText(), "Datenformat: ARAL");
+    EXPECT_EQ(i.AktuelleImportKonfiguration().kostenartNamen[1], "Diesel");
+    // The current one is TANKCARD; when SYSTEM names none, the first by name.
+    ASSERT_TRUE(i.konfigurationLaden());
+    EXPECT_EQ(i.AktuelleImportKonfiguration().TANKGESELLSCHAFT, "TANKCARD");
+    FB_OK(haupt().execute("UPDATE SYSTEM SET AKT_TANKDATENTYP = 'SHELL'"));
+    ASSERT_TRUE(i.konfigurationLaden());
+    EXPECT_EQ(i.AktuelleImportKonfiguration().TANKGESELLSCHAFT, "ARAL");
+    // A name that does not exist is an error, not another company's layout.
+    dialog.leeren();
+    EXPECT_FALSE(i.konfigurationLaden(QStringLiteral("SHELL")));
+    EXPECT_FALSE(i.datenimportMoeglich());
+    ASSERT_EQ(dialog.texte().size(), 1);
+    EXPECT_TRUE(dialog.texte()[0].startsWith("\"\"" + Meldung(62)));
+    // No configuration at all: nothing to import with.
+    FB_OK(haupt().execute("DELETE FROM TIMPORTKONFIG"));
+    EXPECT_FALSE(i.konfigurationLaden());
+    EXPECT_FALSE(i.datenimportMoeglich());
+}
+
+// ------------------------------------------------------------------ check
+
+TEST_F(TankdatenimportTest, PruefungMarkiertZaehltUndMeldet) {
+    std::vector<Zeile> z(10);
+    z[1].km = "12.345";          // thousands point: 12345
+    z[2].km = "12.345.678";      // only the first point goes: not a number
+    z[3].brutto = "12.50";       // decimal point is no decimal separator
+    z[4].brutto = "12,50";       // fine
+    z[5].kennzeichen = "ab-123"; // letter case counts
+    z[6].warengruppe = "99";     // no cost type
+    z[7].datum = "30.02.2024";   // counts for the row only
+    z[8].menge = "-1";           // a negative quantity
+    z[9].kennzeichen = "";       // no plate
+    z[9].netto = "x";            // the net amount is not booked here
+    for (size_t k = 0; k < z.size(); ++k)
+        z[k].beleg = QStringLiteral("R%1").arg(k);
+
+    Tankdatenimport& i = import();
+    dialog.leeren();
+    EXPECT_TRUE(i.datenimport(datei(csv(z))));
+    EXPECT_EQ(dialog.texte(), QStringList{pruefungstext(10, 0, 7, 2, 1, 3, 0)});
+    EXPECT_EQ(i.pruefungText(), pruefungstext(10, 0, 7, 2, 1, 3, 0));
+    EXPECT_EQ(i.statusText(), "Anzahl importierter Datensätze: 10");
+
+    const Importtabelle& t = i.tabelle();
+    const int sKz = t.spalte(Importfeld::Kennzeichen), sKm = t.spalte(Importfeld::KmStand);
+    const std::vector<unsigned> befund = {0,
+                                          0,
+                                          BefundNichtNumerisch,
+                                          BefundNichtNumerisch,
+                                          0,
+                                          BefundKennzeichen,
+                                          BefundKostenzuordnung,
+                                          BefundDatum,
+                                          BefundNichtNumerisch,
+                                          BefundKennzeichen};
+    for (int r = 1; r <= 10; ++r) {
+        EXPECT_EQ(t.befund(r), befund[r - 1]) << "Zeile " << r;
+        EXPECT_EQ(t.nichtBuchbar(r), befund[r - 1] != 0) << "Zeile " << r;
+    }
+    // The plate as stored replaces the cell, the cleaned reading too.
+    EXPECT_EQ(t.zelle(1, sKz), "AB-123");
+    EXPECT_EQ(t.zelle(2, sKm), "12345");
+    EXPECT_EQ(t.zelle(3, sKm), "12.345.678");
+    EXPECT_EQ(t.zelle(6, sKz), "ab-123");
+    EXPECT_EQ(t.titel(t.spalteNichtBuchbar()), "Nicht buchbar");
+    EXPECT_EQ(t.titel(t.spalteGebucht()), "Gebucht");
+    EXPECT_EQ(t.titel(0), "");
+    EXPECT_EQ(t.zelle(4, 0), "4");
+}
+
+TEST_F(TankdatenimportTest, SatzartEntscheidetWasGeprueftUndGebuchtWird) {
+    // K = purchase, S = control row, empty = no record type.
+    std::vector<Zeile> z(3);
+    z[0].satzart = "K";
+    z[1].satzart = "S";
+    z[1].kennzeichen = "UNBEKANNT"; // never checked, so never counted
+    z[2].satzart = "";
+    for (size_t k = 0; k < z.size(); ++k)
+        z[k].beleg = QStringLiteral("R%1").arg(k);
+
+    struct Fall {
+        const char* satzart;
+        QString text;
+        int gebucht;
+        QStringList belege;
+    };
+    const std::vector<Fall> faelle = {
+        // Rows with the type or none are checked; the booking takes the type.
+        {"K", pruefungstext(2, 1, 0, 0, 0, 0, 0), 1, {"R0"}},
+        // No type configured: only rows without a type are checked, and an
+        // unchecked control row is never booked.
+        {"", pruefungstext(1, 2, 0, 0, 0, 0, 0), 1, {"R2"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.satzart);
+        FB_OK(konfigurationAendern("SATZART", f.satzart));
+        FB_OK(haupt().execute("DELETE FROM VARKOSTEN"));
+        Tankdatenimport& i = import();
+        dialog.leeren();
+        ASSERT_TRUE(i.datenimport(datei(csv(z))));
+        EXPECT_EQ(dialog.texte(), QStringList{f.text});
+        const Buchungsergebnis e = i.varKostenBuchen();
+        EXPECT_EQ(e.gebucht, f.gebucht);
+        QStringList belege;
+        fb::Transaction t(haupt());
+        fb::Statement s(haupt(), t, "SELECT BELEGNUMMER FROM VARKOSTEN ORDER BY 1");
+        fb::ResultSet rs = s.query();
+        while (rs.next())
+            belege << rs.value(0).toString();
+        EXPECT_EQ(belege, f.belege);
+    }
+}
+
+class DuplikatpruefungTest : public TankdatenimportTest,
+                             public ::testing::WithParamInterface<int> {};
+
+// The costs read into memory and the query per row find the same duplicates,
+// with the database's rules for trailing blanks and letter case.
+TEST_P(DuplikatpruefungTest, FindetGebuchteKosten) {
+    auto kosten = [&](const QString& beleg, int index, const QDate& d) {
+        einfuegen(haupt(), "VARKOSTEN",
+                  {{"KENNZEICHEN", "AB-123"},
+                   {"DATUM", d},
+                   {"BELEGNUMMER", beleg},
+                   {"KOSTENINDEX", index},
+                   {"KOSTENART", "Diesel"}});
+    };
+    const QDate d(2024, 3, 15);
+    FB_OK(kosten("R1", 2, d));
+    FB_OK(kosten("R2", 3, d));                  // another cost index
+    FB_OK(kosten("R3 ", 2, d));                 // trailing blank
+    FB_OK(kosten("r4", 2, d));                  // letter case
+    FB_OK(kosten("R5", 2, QDate(2024, 3, 16))); // another day
+    FB_OK(einfuegen(haupt(), "VARKOSTEN",
+                    {{"KENNZEICHEN", "AB-123"}, {"DATUM", d}, {"BELEGNUMMER", "R6"}}));
+
+    std::vector<Zeile> z(7);
+    for (int k = 0; k < 6; ++k)
+        z[static_cast<size_t>(k)].beleg = QStringLiteral("R%1").arg(k + 1);
+    z[6].beleg = "R1";
+    z[6].warengruppe = "99"; // unmapped: index 0, no duplicate of R1
+
+    Tankdatenimport& i = import();
+    i.setMaxVorgeladeneKosten(GetParam());
+    ASSERT_TRUE(i.datenimport(datei(csv(z))));
+    EXPECT_EQ(i.zaehler().doppelt, 2);
+    for (int r = 1; r <= 7; ++r)
+        EXPECT_EQ((i.tabelle().befund(r) & BefundDoppelt) != 0, r == 1 || r == 3) << "Zeile " << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(VorgeladenUndJeZeile, DuplikatpruefungTest, ::testing::Values(1000, 0));
+
+// ------------------------------------------------------------------ costs
+
+TEST_F(TankdatenimportTest, KostenMitAllenWertenGebucht) {
+    Zeile z;
+    z.km = "12.345";
+    z.artikel = "Diesel Premium mit Additiv und Reinigungszusatz XXL 1000";
+    Zeile benzin;
+    benzin.kennzeichen = "BXY77";
+    benzin.beleg = "R2";
+    benzin.warengruppe = "20";
+    benzin.km = "";
+    benzin.menge = "0";
+    ASSERT_TRUE(gelesen({z, benzin}).tabelle().nichtBuchbar(2)); // the empty reading
+    benzin.km = "50100";
+    Tankdatenimport& i = gelesen({z, benzin});
+    ASSERT_EQ(i.zaehler().fehlerhaft, 0);
+
+    const Buchungsergebnis e = i.varKostenBuchen();
+    EXPECT_TRUE(e.ausgefuehrt);
+    EXPECT_EQ(e.gebucht, 2);
+    ASSERT_EQ(dialog.gezeigt.size(), 2);
+    EXPECT_EQ(dialog.gezeigt[0].art, MeldungsArt::Bestaetigung);
+    EXPECT_EQ(dialog.gezeigt[0].text, Meldung(63));
+    EXPECT_EQ(dialog.gezeigt[1].text,
+              "Anzahl importierter Datensätze: 2\nAnzahl gebuchter Datensätze: 2\n"
+              "Identischer Kosten-Datensatz vorhanden: 0");
+    EXPECT_TRUE(i.tabelle().gebucht(1));
+    EXPECT_TRUE(i.tabelle().gebucht(2));
+
+    fb::Transaction t(haupt());
+    fb::Statement s(haupt(), t,
+                    "SELECT KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTENART, KOSTEN, MENGE, "
+                    "BEMERKUNG1, KOSTENINDEX FROM VARKOSTEN ORDER BY BELEGNUMMER");
+    fb::ResultSet rs = s.query();
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.value(0).toString(), "AB-123");
+    EXPECT_EQ(rs.value(1).toDate(), QDate(2024, 3, 15));
+    EXPECT_EQ(rs.value(2).toString(), "R1");
+    EXPECT_EQ(rs.value(3).toInt(), 12345);
+    EXPECT_EQ(rs.value(4).toString(), "Diesel");
+    EXPECT_DOUBLE_EQ(rs.value(5).toDouble(), 59.5); // gross
+    EXPECT_DOUBLE_EQ(rs.value(6).toDouble(), 40.5);
+    // Cut to the column's 50 characters instead of failing the row.
+    EXPECT_EQ(
+        rs.value(7).toString(),
+        QString("Tankdatenimport Diesel Premium mit Additiv und Reinigungszusatz XXL").left(50));
+    EXPECT_EQ(rs.value(8).toInt(), 2); // the configured number, not a list position
+    ASSERT_TRUE(rs.next());
+    EXPECT_EQ(rs.value(0).toString(), "B-XY 77");
+    EXPECT_EQ(rs.value(4).toString(), "Benzin");
+    EXPECT_EQ(rs.value(8).toInt(), 1);
+    EXPECT_DOUBLE_EQ(rs.value(6).toDouble(), 0.0);
+}
+
+TEST_F(TankdatenimportTest, NettobetragWennKonfiguriert) {
+    FB_OK(konfigurationAendern("NETTOKOSTENZUORDNEN", "j"));
+    Zeile z;
+    z.brutto = "kein Betrag"; // not looked at
+    Tankdatenimport& i = gelesen({z});
+    EXPECT_EQ(i.zaehler().fehlerhaft, 0);
+    EXPECT_EQ(i.varKostenBuchen().gebucht, 1);
+    EXPECT_DOUBLE_EQ(fb::queryValue(haupt(), "SELECT KOSTEN FROM VARKOSTEN").toDouble(), 50.0);
+}
+
+TEST_F(TankdatenimportTest, ZweimalGebuchtWirdNichtsDoppelt) {
+    std::vector<Zeile> z(3);
+    z[1].beleg = "R2";
+    z[2].beleg = "R2"; // the same cost twice in one statement
+    Tankdatenimport& i = gelesen(z);
+    ASSERT_EQ(i.zaehler().fehlerhaft, 0);
+    Buchungsergebnis e = i.varKostenBuchen();
+    EXPECT_EQ(e.gebucht, 2);
+    EXPECT_EQ(e.doppelt, 1);
+    EXPECT_EQ(dialog.texte().last(),
+              "Anzahl importierter Datensätze: 3\nAnzahl gebuchter Datensätze: 2\n"
+              "Identischer Kosten-Datensatz vorhanden: 1");
+    EXPECT_EQ(kosten(), 2);
+
+    // Booking the same table again: booked rows are skipped.
+    e = i.varKostenBuchen();
+    EXPECT_EQ(e.gebucht, 0);
+    EXPECT_EQ(e.uebersprungen, 2);
+    EXPECT_EQ(kosten(), 2);
+
+    // Reading the statement again: the check finds every row booked.
+    Tankdatenimport& neu = gelesen(z);
+    EXPECT_EQ(neu.zaehler().doppelt, 3);
+    EXPECT_EQ(neu.varKostenBuchen().gebucht, 0);
+    EXPECT_EQ(kosten(), 2);
+}
+
+TEST_F(TankdatenimportTest, KilometerstandDesFahrzeugsDerZeileNurAngehoben) {
+    std::vector<Zeile> z(4);
+    z[0].km = "12000"; // AB-123 at 10000: raised
+    z[1].kennzeichen = "B-XY 77";
+    z[1].km = "40000"; // at 50000: stays
+    z[2].kennzeichen = "M-Q 1";
+    z[2].km = "700";   // no reading yet: counts as 0
+    z[3].km = "11000"; // lower than the row before it
+    for (size_t k = 0; k < z.size(); ++k)
+        z[k].beleg = QStringLiteral("R%1").arg(k);
+    Tankdatenimport& i = gelesen(z);
+    EXPECT_EQ(i.varKostenBuchen().gebucht, 4);
+    EXPECT_EQ(kmStand("AB-123"), 12000);
+    EXPECT_EQ(kmStand("B-XY 77"), 50000);
+    EXPECT_EQ(kmStand("M-Q 1"), 700);
+}
+
+TEST_F(TankdatenimportTest, LeereMengeGeprueftAberNichtGebucht) {
+    Zeile z;
+    z.menge = "";
+    z.km = "15000";
+    Tankdatenimport& i = gelesen({z});
+    EXPECT_EQ(i.zaehler().fehlerhaft, 0);
+    const Buchungsergebnis e = i.varKostenBuchen();
+    EXPECT_EQ(e.gebucht, 0);
+    EXPECT_EQ(e.fehlgeschlagen, 1);
+    EXPECT_FALSE(i.tabelle().gebucht(1));
+    EXPECT_EQ(kosten(), 0);
+    // The reading is forwarded all the same.
+    EXPECT_EQ(kmStand("AB-123"), 15000);
+}
+
+TEST_F(TankdatenimportTest, DatumNachDerPruefungGeaendertBeendetDieBuchung) {
+    std::vector<Zeile> z(3);
+    for (size_t k = 0; k < z.size(); ++k)
+        z[k].beleg = QStringLiteral("R%1").arg(k);
+    Tankdatenimport& i = gelesen(z);
+    ASSERT_TRUE(i.tabelle().zelleAendern(2, i.tabelle().spalte(Importfeld::Datum), "31.02."));
+    EXPECT_FALSE(i.tabelle().zelleAendern(2, i.tabelle().spalteGebucht(), "1"));
+    const Buchungsergebnis e = i.varKostenBuchen();
+    EXPECT_TRUE(e.abgebrochen);
+    EXPECT_EQ(e.gebucht, 1);
+    EXPECT_EQ(dialog.gezeigt.last().art, MeldungsArt::Fehler);
+    EXPECT_TRUE(dialog.gezeigt.last().text.contains("31.02."));
+    EXPECT_EQ(kosten(), 1);
+    // Mended, the rest is booked and the first row not again.
+    ASSERT_TRUE(i.tabelle().zelleAendern(2, i.tabelle().spalte(Importfeld::Datum), "16.03.2024"));
+    EXPECT_EQ(i.varKostenBuchen().gebucht, 2);
+    EXPECT_EQ(kosten(), 3);
+}
+
+TEST_F(TankdatenimportTest, AbgelehnteRueckfrageBuchtNichts) {
+    Tankdatenimport& i = gelesen({Zeile{}});
+    dialog.antworten << Antwort::Nein << Antwort::Nein;
+    EXPECT_FALSE(i.varKostenBuchen().ausgefuehrt);
+    EXPECT_FALSE(i.kmStaendeBuchen().ausgefuehrt);
+    EXPECT_EQ(dialog.texte(), (QStringList{Meldung(63), Meldung(52)}));
+    EXPECT_EQ(kosten(), 0);
+    EXPECT_EQ(kmStand("AB-123"), 10000);
+}
+
+TEST_F(TankdatenimportTest, VerrutschteWerteWerdenNichtGebucht) {
+    // With the comma as separator an unquoted decimal comma splits a value
+    // and moves every later value one column to the right.
+    FB_OK(konfigurationAendern("FELDTRENNER", ","));
+    const QString text = QString(kKopf).replace(';', ',') + "\r\n" +
+                         ",AB 123,15.03.2024,12345,R1,Diesel,10,40,50,19,9,59\r\n" +
+                         ",AB 123,15.03.2024,12345,R2,Diesel,10,40,5,50,19,9,59\r\n";
+    Tankdatenimport& i = import();
+    ASSERT_TRUE(i.datenimport(datei(text)));
+    EXPECT_FALSE(i.tabelle().nichtBuchbar(1));
+    EXPECT_TRUE(i.tabelle().nichtBuchbar(2));
+    EXPECT_EQ(i.tabelle().befund(2), unsigned(BefundFeldanzahl));
+    EXPECT_EQ(i.varKostenBuchen().gebucht, 1);
+    EXPECT_EQ(fb::queryValue(haupt(), "SELECT BELEGNUMMER FROM VARKOSTEN").toString(), "R1");
+}
+
+TEST_F(TankdatenimportTest, KodierungDerDateiBleibtErhalten) {
+    const QString artikel = QStringLiteral("Wäsche Größe");
+    Zeile z;
+    z.artikel = artikel;
+    const QString text = csv({z});
+    const std::vector<std::pair<const char*, QByteArray>> faelle = {
+        {"Windows-1252", QByteArray(text.toLatin1())},
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 mit Kennung", "\xEF\xBB\xBF" + text.toUtf8()},
+    };
+    for (const auto& [name, bytes] : faelle) {
+        SCOPED_TRACE(name);
+        FB_OK(haupt().execute("DELETE FROM VARKOSTEN"));
+        Tankdatenimport& i = import();
+        ASSERT_TRUE(i.datenimport(datei(bytes)));
+        EXPECT_EQ(i.varKostenBuchen().gebucht, 1);
+        EXPECT_EQ(fb::queryValue(haupt(), "SELECT BEMERKUNG1 FROM VARKOSTEN").toString(),
+                  "Tankdatenimport " + artikel);
+    }
+}
+
+// ------------------------------------------------------------------ odometer
+
+TEST_F(TankdatenimportTest, KilometerstaendeBuchen) {
+    FB_OK(fahrzeug("D-UP 2", 100));
+    FB_OK(fahrzeug("D-UP 2", 200)); // the plate twice: no single vehicle
+    std::vector<Zeile> z(5);
+    z[0].km = "12.000";
+    z[1].kennzeichen = "B-XY 77";
+    z[1].km = "40000";              // lower: nothing written, yet booked
+    z[2].kennzeichen = "X-NICHT 1"; // marked by the check: skipped
+    z[3].kennzeichen = "D-UP 2";
+    z[3].km = "300";
+    z[4].kennzeichen = "M-Q 1";
+    z[4].km = "800";
+    for (size_t k = 0; k < z.size(); ++k)
+        z[k].beleg = QStringLiteral("R%1").arg(k);
+    Tankdatenimport& i = gelesen(z);
+    const Buchungsergebnis e = i.kmStaendeBuchen();
+    EXPECT_EQ(e.gebucht, 3);
+    EXPECT_EQ(e.uebersprungen, 1);
+    EXPECT_EQ(e.fehlgeschlagen, 1);
+    EXPECT_EQ(dialog.texte(),
+              (QStringList{Meldung(52), "Kilometerstände wurden gebucht: 3\nBei der Prüfung "
+                                        "fehlerhafte Datensätze: 1\nWeitere fehlerhafte "
+                                        "Datensätze: 1"}));
+    EXPECT_EQ(kmStand("AB-123"), 12000);
+    EXPECT_EQ(kmStand("B-XY 77"), 50000);
+    EXPECT_EQ(kmStand("M-Q 1"), 800);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM STAMMDATEN WHERE KENNZEICHEN = 'D-UP 2' AND "
+                     "KMSTAND >= 300"),
+              0);
+    EXPECT_EQ(kosten(), 0);
+}
+
+TEST_F(TankdatenimportTest, FahrzeugKmFortschreibenEinzeln) {
+    const std::vector<std::tuple<const char*, const char*, bool, int>> faelle = {
+        {"AB-123", "12a", false, 10000},   // not a whole number
+        {"AB 123", "20000", false, 10000}, // plates are compared as stored
+        {"AB-123", "9000", true, 10000},   // never lowered
+        {"AB-123", "10500", true, 10500},  {"AB-123", " 11000", true, 11000},
+    };
+    for (const auto& [kz, km, ergebnis, danach] : faelle) {
+        EXPECT_EQ(FahrzeugKmFortschreiben(haupt(), kz, km), ergebnis) << kz << " " << km;
+        EXPECT_EQ(kmStand("AB-123"), danach) << kz << " " << km;
+    }
+}
+
+// ------------------------------------------------------------------ fixed width
+
+// "txt (fest)": type 1,1  plate 2,10  date 12,6 (TTMMYY)  km 18,7  document
+// 25,5  article 30,10  group 40,2  quantity 42,6  net 48,6  VAT rate 54,2
+// VAT 56,6  gross 62,6; two implied decimals for amounts and quantities.
+class FestbreiteTest : public TankdatenimportTest {
+protected:
+    void SetUp() override {
+        TankdatenimportTest::SetUp();
+        FB_OK(konfiguration({{"DATEITYP", "txt (fest)"},
+                             {"SATZART", "K"},
+                             {"DATUMSFORMAT", "TTMMYY"},
+                             {"BETRAEGE_NACHKOMMASTELLEN", 2},
+                             {"MENGE_NACHKOMMASTELLEN", 2},
+                             {"FELDNAME_SATZART", "1,1"},
+                             {"FELDNAME_KENNZEICHEN", "2,10"},
+                             {"FELDNAME_RECHNUNGSDATUM", "12,6"},
+                             {"FELDNAME_KMSTAND", "18,7"},
+                             {"FELDNAME_BELEGNUMMER", "25,5"},
+                             {"FELDNAME_ARTIKELBEZEICHNUNG", "30,10"},
+                             {"FELDNAME_WARENGRUPPENSCHLUESSEL", "40,2"},
+                             {"FELDNAME_MENGE", "42,6"},
+                             {"FELDNAME_NETTOWARENWERT", "48,6"},
+                             {"FELDNAME_UMSATZSTEUERSATZ", "54,2"},
+                             {"FELDNAME_UMSATZSTEUERBETRAG", "56,6"},
+                             {"FELDNAME_BRUTTOWARENWERT", "62,6"}},
+                            "FEST"));
+        FB_OK(haupt().execute("UPDATE SYSTEM SET AKT_TANKDATENTYP = 'FEST'"));
+    }
+
+    static QString satz(const QString& art, const QString& kz, const QString& datum,
+                        const QString& beleg,
+                        const QString& rest = "004050005000190009500059"
+                                              "50") {
+        return art + kz.leftJustified(10) + datum + "0012345" + beleg.leftJustified(5) +
+               QString("Diesel").leftJustified(10) + "10" + rest;
+    }
+};
+
+TEST_F(FestbreiteTest, FelderNachPositionUndFormat) {
+    const QStringList zeilen = {
+        satz("K", "AB 123", "311224", "B1"),
+        satz("K", "AB 123", "300224", "B2"),              // no 30th of February
+        satz("S", "", "010124", "SUM"),                   // a control row
+        satz("K", "AB 123", "311224", "B4", "0040"),      // quantity cut by the line's end
+        satz("K", "AB 123", "311224", "B5", "004050005"), // net cut, the rest beyond the end
+        satz("K", "AB 123", "311224", "B6", "00AB50"),    // quantity not a number
+        "",                                               // an empty line is a row, too
+    };
+    const QString text = zeilen.join("\r\n") + "\r\n";
+    Tankdatenimport& i = import();
+    dialog.leeren();
+    ASSERT_TRUE(i.datenimport(datei(text, "FEST.txt")));
+    const Importtabelle& t = i.tabelle();
+    ASSERT_EQ(t.datenzeilen(), 7);
+    EXPECT_EQ(i.statusText(), "Anzahl importierter Datensätze: 7");
+    ASSERT_EQ(t.spaltenanzahl(), 15);
+    EXPECT_EQ(t.titel(7), "Warengruppenschlüssel");
+    EXPECT_EQ(t.titel(13), "Nicht buchbar");
+
+    EXPECT_EQ(t.werte(1), (QStringList{"K", "AB-123", "31.12.2024", "12345", "B1   ", "Diesel    ",
+                                       "10", "40,50", "50,00", "19", "9,50", "59,50"}));
+    EXPECT_EQ(t.zelle(2, 3), "DF");
+    EXPECT_EQ(t.befund(2), unsigned(BefundDatum));
+    EXPECT_EQ(t.zelle(4, 8), "FE"); // cut numbers are not read with the wrong magnitude
+    EXPECT_EQ(t.zelle(4, 9), "");   // starts beyond the line's end
+    EXPECT_EQ(t.zelle(5, 8), "40,50");
+    EXPECT_EQ(t.zelle(5, 9), "FE");
+    EXPECT_EQ(t.zelle(5, 12), "");
+    EXPECT_EQ(t.zelle(6, 8), "NN");
+    // The empty line is a row of type "" and so a control row.
+    EXPECT_EQ(dialog.texte().last(), pruefungstext(5, 2, 4, 0, 0, 3, 0));
+}
+
+TEST_F(FestbreiteTest, KostenbuchungPrueftErneutUndFragtBeiFehlern) {
+    const QString text = satz("K", "AB-123", "311224", "B1") + "\n" +
+                         satz("K", "AB-123", "300224", "B2") + "\n" +
+                         satz("K", "AB-123", "301224", "B3") + "\n";
+    Tankdatenimport& i = import();
+    ASSERT_TRUE(i.datenimport(datei(text, "FEST.txt")));
+
+    // Declined: no booking and no summary.
+    dialog.leeren();
+    dialog.antworten << Antwort::Ja << Antwort::Ok << Antwort::Nein; // 63, summary, 80
+    EXPECT_FALSE(i.varKostenBuchen().ausgefuehrt);
+    EXPECT_EQ(dialog.texte(),
+              (QStringList{Meldung(63), pruefungstext(3, 0, 1, 0, 0, 0, 0), Meldung(80)}));
+    EXPECT_EQ(kosten(), 0);
+
+    dialog.leeren();
+    const Buchungsergebnis e = i.varKostenBuchen();
+    EXPECT_EQ(e.gebucht, 2);
+    EXPECT_EQ(e.uebersprungen, 1);
+    EXPECT_EQ(dialog.texte().last(),
+              "Anzahl importierter Datensätze: 3\nAnzahl gebuchter Datensätze: 2\n"
+              "Identischer Kosten-Datensatz vorhanden: 0");
+    EXPECT_DOUBLE_EQ(fb::queryValue(haupt(), "SELECT SUM(KOSTEN) FROM VARKOSTEN").toDouble(),
+                     2 * 59.5);
+    EXPECT_DOUBLE_EQ(fb::queryValue(haupt(), "SELECT MAX(MENGE) FROM VARKOSTEN").toDouble(), 40.5);
+    EXPECT_EQ(kmStand("AB-123"), 12345);
+}
+
+TEST_F(FestbreiteTest, UnbrauchbarePositionLaesstDieSpalteLeer) {
+    FB_OK(konfigurationAendern("FELDNAME_MENGE", "42;6"));
+    FB_OK(konfigurationAendern("FELDNAME_KMSTAND", "-1,7"));
+    Tankdatenimport& i = import();
+    ASSERT_TRUE(i.datenimport(datei(satz("K", "AB-123", "311224", "B1"), "FEST.txt")));
+    EXPECT_EQ(i.tabelle().zelle(1, 8), "");
+    EXPECT_EQ(i.tabelle().zelle(1, 4), "");
+    // Without a reading the row is not numeric; an empty quantity would pass.
+    EXPECT_EQ(i.tabelle().befund(1), unsigned(BefundNichtNumerisch));
+}
+
+} // namespace

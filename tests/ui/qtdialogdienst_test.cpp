@@ -1,0 +1,218 @@
+#include "ui/QtDialogdienst.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Acts on the next modal dialog as soon as it is open.
+void wennOffen(std::function<void(QWidget*)> tun) {
+    auto* uhr = new QTimer;
+    uhr->setInterval(10);
+    QObject::connect(uhr, &QTimer::timeout, [uhr, tun] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+            uhr->stop();
+            uhr->deleteLater();
+            tun(d);
+        }
+    });
+    uhr->start();
+}
+
+QStringList knopftexte(QMessageBox* box) {
+    QStringList out;
+    for (QAbstractButton* b : box->buttons())
+        out << b->text();
+    out.sort();
+    return out;
+}
+
+TEST(QtDialogdienstTest, MessageBoxesAreGermanAndAnswerByTheirButtons) {
+    struct Fall {
+        MeldungsArt art;
+        Knoepfe knoepfe;
+        QStringList texte;
+        const char* druecken; // nullptr: Escape
+        Antwort erwartet;
+        QMessageBox::Icon symbol;
+    };
+    const Fall faelle[] = {
+        {MeldungsArt::Information,
+         Knoepfe::Ok,
+         {"OK"},
+         nullptr,
+         Antwort::Ok,
+         QMessageBox::Information},
+        {MeldungsArt::Fehler,
+         Knoepfe::OkAbbrechen,
+         {"Abbrechen", "OK"},
+         "OK",
+         Antwort::Ok,
+         QMessageBox::Critical},
+        {MeldungsArt::Warnung,
+         Knoepfe::OkAbbrechen,
+         {"Abbrechen", "OK"},
+         nullptr,
+         Antwort::Abbrechen,
+         QMessageBox::Warning},
+        {MeldungsArt::Bestaetigung,
+         Knoepfe::JaNein,
+         {"Ja", "Nein"},
+         "Nein",
+         Antwort::Nein,
+         QMessageBox::Question},
+        {MeldungsArt::Bestaetigung,
+         Knoepfe::JaNein,
+         {"Ja", "Nein"},
+         "Ja",
+         Antwort::Ja,
+         QMessageBox::Question},
+        {MeldungsArt::Bestaetigung,
+         Knoepfe::JaNein,
+         {"Ja", "Nein"},
+         nullptr,
+         Antwort::Nein,
+         QMessageBox::Question},
+        {MeldungsArt::Bestaetigung,
+         Knoepfe::JaNeinAbbrechen,
+         {"Abbrechen", "Ja", "Nein"},
+         nullptr,
+         Antwort::Abbrechen,
+         QMessageBox::Question},
+    };
+    QtDialogdienst dienst;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.texte.join(",").toStdString() + " " + (f.druecken ? f.druecken : "Esc"));
+        QString titel, text;
+        QStringList texte;
+        QMessageBox::Icon symbol = QMessageBox::NoIcon;
+        wennOffen([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box) {
+                w->close();
+                return;
+            }
+            titel = box->windowTitle();
+            text = box->text();
+            texte = knopftexte(box);
+            symbol = box->icon();
+            if (!f.druecken) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == f.druecken)
+                    b->click();
+        });
+        const Antwort a = dienst.meldung(f.art, "Möchten Sie das wirklich?", f.knoepfe);
+        EXPECT_EQ(titel, "TEVANO Fuhrpark 2");
+        EXPECT_EQ(text, "Möchten Sie das wirklich?");
+        EXPECT_EQ(texte, f.texte);
+        EXPECT_EQ(symbol, f.symbol);
+        EXPECT_EQ(a, f.erwartet);
+    }
+}
+
+TEST(QtDialogdienstTest, FileDialogsReturnTheChoiceAndRestoreTheWorkingFolder) {
+    QTemporaryDir programm, daten;
+    ASSERT_TRUE(programm.isValid() && daten.isValid());
+    QFile datei(daten.filePath("fahrzeuge.csv"));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.close();
+    QtDialogdienst dienst;
+    dienst.setProgrammverzeichnis(programm.path());
+    QDir::setCurrent(daten.path());
+
+    QStringList beschriftung;
+    wennOffen([&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        beschriftung << d->labelText(QFileDialog::Accept) << d->labelText(QFileDialog::Reject)
+                     << d->nameFilters();
+        d->selectFile(daten.filePath("fahrzeuge.csv"));
+        static_cast<QDialog*>(d)->accept(); // the file dialog checks the name
+    });
+    const QString gewaehlt =
+        dienst.dateiOeffnen("Importdatei", daten.path(), "CSV-Dateien|*.csv;*.txt");
+    EXPECT_EQ(gewaehlt, QDir::toNativeSeparators(daten.filePath("fahrzeuge.csv")));
+    EXPECT_EQ(beschriftung, QStringList({"Öffnen", "Abbrechen", "CSV-Dateien (*.csv *.txt)"}));
+    EXPECT_EQ(QDir::current(), QDir(programm.path()));
+
+    // Cancelled: empty, and the folder is restored as well.
+    QDir::setCurrent(daten.path());
+    wennOffen([](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    EXPECT_TRUE(
+        dienst.dateiSpeichern("Export", daten.filePath("liste.pdf"), "PDF (*.pdf)").isEmpty());
+    EXPECT_EQ(QDir::current(), QDir(programm.path()));
+}
+
+TEST(QtDialogdienstTest, OverwritingAFileIsConfirmedInGerman) {
+    QTemporaryDir daten;
+    QFile vorhanden(daten.filePath("liste.pdf"));
+    ASSERT_TRUE(vorhanden.open(QIODevice::WriteOnly));
+    vorhanden.close();
+    QtDialogdienst dienst;
+    dienst.setProgrammverzeichnis(daten.path());
+
+    // Save over the existing file, refuse; save again, agree.
+    QStringList fragen;
+    std::function<void(QWidget*)> dialog, frage;
+    int runde = 0;
+    dialog = [&](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->labelText(QFileDialog::Accept), "Speichern");
+        wennOffen(frage);
+        d->selectFile(daten.filePath("liste.pdf"));
+        static_cast<QDialog*>(d)->accept(); // the file dialog checks the name
+    };
+    frage = [&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        fragen << box->text();
+        const QString antwort = runde++ == 0 ? "Nein" : "Ja";
+        if (runde == 1)
+            wennOffen(dialog);
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == antwort)
+                b->click();
+    };
+    wennOffen(dialog);
+    const QString gewaehlt =
+        dienst.dateiSpeichern("Export", daten.filePath("liste.pdf"), "PDF (*.pdf)");
+    EXPECT_EQ(gewaehlt, QDir::toNativeSeparators(daten.filePath("liste.pdf")));
+    ASSERT_EQ(fragen.size(), 2);
+    EXPECT_TRUE(fragen[0].contains("bereits vorhanden")) << fragen[0].toStdString();
+}
+
+TEST(QtDialogdienstTest, ProgressBarShowsTheWorkAndReturnsToItsState) {
+    QProgressBar balken;
+    balken.setFormat("bereit");
+    balken.hide();
+    Fortschrittsbalken f(&balken);
+    f.beginnen(200, "Fahrzeuge");
+    EXPECT_TRUE(balken.isVisible());
+    EXPECT_EQ(balken.maximum(), 200);
+    EXPECT_EQ(balken.value(), 0);
+    EXPECT_TRUE(balken.text().startsWith("Fahrzeuge")) << balken.text().toStdString();
+    for (int i = 1; i <= 200; ++i)
+        f.setzen(i);
+    EXPECT_EQ(balken.value(), 200);
+    f.beenden();
+    EXPECT_FALSE(balken.isVisible());
+    EXPECT_EQ(balken.format(), "bereit");
+}
+
+} // namespace
