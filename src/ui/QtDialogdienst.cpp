@@ -47,7 +47,10 @@ void deutscheBeschriftung(QFileDialog& d, bool speichern) {
 Antwort QtDialogdienst::meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) {
     QMessageBox box(eltern_);
     box.setWindowTitle(kTitel);
-    box.setText(text);
+    // The catalogue separates lines with a carriage return alone.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                    .replace(QLatin1Char('\r'), QLatin1Char('\n')));
     switch (art) {
     case MeldungsArt::Information:
         box.setIcon(QMessageBox::Information);

@@ -125,6 +125,21 @@ TEST(QtDialogdienstTest, MessageBoxesAreGermanAndAnswerByTheirButtons) {
     }
 }
 
+TEST(QtDialogdienstTest, CatalogueLineBreaksBecomeLinesOfTheBox) {
+    QtDialogdienst dienst;
+    QString text;
+    wennOffen([&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            text = box->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else {
+            w->close();
+        }
+    });
+    dienst.meldung(MeldungsArt::Information, "Zeile 1\r\rTIP: Zeile 3", Knoepfe::Ok);
+    EXPECT_EQ(text, "Zeile 1\n\nTIP: Zeile 3");
+}
+
 TEST(QtDialogdienstTest, FileDialogsReturnTheChoiceAndRestoreTheWorkingFolder) {
     QTemporaryDir programm, daten;
     ASSERT_TRUE(programm.isValid() && daten.isValid());
