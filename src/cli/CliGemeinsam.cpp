@@ -3,6 +3,13 @@
 #include <QMap>
 
 #include <cstdio>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
 
 QTextStream& aus() {
     static QTextStream s(stdout);
@@ -55,4 +62,30 @@ std::optional<QString> Argumente::wert(const QString& name) const {
     if (it == werte_.end())
         return std::nullopt;
     return *it;
+}
+
+void KonsolenFortschritt::beginnen(int maximum, const QString& text) {
+    aktiv_ = isatty(fileno(stderr)) && maximum > 0;
+    maximum_ = maximum;
+    text_ = text;
+    prozent_ = -1;
+}
+
+void KonsolenFortschritt::setzen(int position) {
+    if (!aktiv_)
+        return;
+    const int p = static_cast<int>(qint64(position) * 100 / maximum_);
+    if (p == prozent_)
+        return;
+    prozent_ = p;
+    fehler() << "\r" << text_ << ": " << p << " %";
+    fehler().flush();
+}
+
+void KonsolenFortschritt::beenden() {
+    if (aktiv_) {
+        fehler() << "\r" << QString(text_.size() + 8, QLatin1Char(' ')) << "\r";
+        fehler().flush();
+    }
+    aktiv_ = false;
 }

@@ -3,6 +3,7 @@
 // What the commands of fuhrpark-cli share: output, argument parsing and the
 // connection to the databases through the same start-up as the program.
 
+#include "common/Fortschritt.h"
 #include "data/Verbindungen.h"
 
 #include <QString>
@@ -17,6 +18,21 @@ QTextStream& fehler(); // stderr, UTF-8
 // Start-up as the desktop program does it; on failure prints the start-up
 // message (and the cause on a second line) and returns nothing.
 std::optional<Datenbankverbindungen> cliVerbinden();
+
+// A progress line on stderr, only when a terminal shows it (nothing when
+// stderr is a file or a pipe).
+class KonsolenFortschritt : public Fortschritt {
+public:
+    void beginnen(int maximum, const QString& text) override;
+    void setzen(int position) override;
+    void beenden() override;
+
+private:
+    bool aktiv_ = false;
+    int maximum_ = 0;
+    int prozent_ = -1;
+    QString text_;
+};
 
 // Simple option parsing: "--name wert" pairs and "--schalter" flags.
 class Argumente {

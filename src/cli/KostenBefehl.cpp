@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -39,34 +38,6 @@ public:
         ::fehler().flush();
         return StillerDialogdienst::meldung(art, text, k);
     }
-};
-
-// A progress line on stderr, only when someone watches it.
-class CliFortschritt : public Fortschritt {
-public:
-    void beginnen(int maximum, const QString& text) override {
-        aktiv_ = isatty(fileno(stderr)) && maximum > 0;
-        maximum_ = maximum;
-        text_ = text;
-    }
-    void setzen(int position) override {
-        if (aktiv_ && (position % 100 == 0 || position == maximum_)) {
-            fehler() << "\r" << text_ << ": " << position << "/" << maximum_;
-            fehler().flush();
-        }
-    }
-    void beenden() override {
-        if (aktiv_) {
-            fehler() << "\n";
-            fehler().flush();
-        }
-        aktiv_ = false;
-    }
-
-private:
-    bool aktiv_ = false;
-    int maximum_ = 0;
-    QString text_;
 };
 
 // The period from --jahr and --monat; an error text when they are unusable.
@@ -285,7 +256,7 @@ int befehlKosten(const QStringList& args) {
         return 1;
     try {
         CliDialogdienst dialog;
-        CliFortschritt fortschritt;
+        KonsolenFortschritt fortschritt;
         const FuhrparkkostenErgebnis e =
             FuhrparkkostenBerechnen(db->haupt, db->privat, *zeitraum, auswahl, dialog, fortschritt);
         if (e.schnellfilterAusgeschaltet)

@@ -12,13 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#ifdef Q_OS_WIN
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -46,40 +39,6 @@ public:
     QString dateiOeffnen(const QString&, const QString&, const QString&) override { return {}; }
     QString dateiSpeichern(const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QColor> farbe(const QColor&) override { return std::nullopt; }
-};
-
-// A progress line on a terminal; nothing when stderr is a file or a pipe.
-class KonsolenFortschritt : public Fortschritt {
-public:
-    void beginnen(int maximum, const QString& text) override {
-        aktiv_ = isatty(fileno(stderr)) && maximum > 0;
-        maximum_ = maximum;
-        text_ = text;
-        prozent_ = -1;
-    }
-    void setzen(int position) override {
-        if (!aktiv_)
-            return;
-        const int p = static_cast<int>(qint64(position) * 100 / maximum_);
-        if (p == prozent_)
-            return;
-        prozent_ = p;
-        ::fehler() << "\r" << text_ << ": " << p << " %";
-        ::fehler().flush();
-    }
-    void beenden() override {
-        if (aktiv_) {
-            ::fehler() << "\r" << QString(text_.size() + 8, QLatin1Char(' ')) << "\r";
-            ::fehler().flush();
-        }
-        aktiv_ = false;
-    }
-
-private:
-    bool aktiv_ = false;
-    int maximum_ = 0;
-    int prozent_ = -1;
-    QString text_;
 };
 
 int termineAufruf(const QString& grund) {
