@@ -47,15 +47,7 @@ int freiAufruf(const QString& grund) {
     return 2;
 }
 
-// Exactly TT.MM.JJJJ and HH:MM: the short forms the dialogs accept are not
-// taken on the command line.
-std::optional<QDate> cliDatum(const QString& text) {
-    static const QRegularExpression muster(QStringLiteral(R"(^\d{2}\.\d{2}\.\d{4}$)"));
-    if (!muster.match(text).hasMatch())
-        return std::nullopt;
-    return DatumAusText(text);
-}
-
+// Times on the command line: exactly HH:MM.
 std::optional<QTime> cliUhrzeit(const QString& text) {
     static const QRegularExpression muster(QStringLiteral(R"(^([01]\d|2[0-3]):([0-5]\d)$)"));
     const auto m = muster.match(text);

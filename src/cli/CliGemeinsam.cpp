@@ -1,5 +1,9 @@
 #include "cli/CliGemeinsam.h"
 
+#include "common/Format.h"
+
+#include <QRegularExpression>
+
 #include <QMap>
 
 #include <cstdio>
@@ -88,4 +92,11 @@ void KonsolenFortschritt::beenden() {
         fehler().flush();
     }
     aktiv_ = false;
+}
+
+std::optional<QDate> cliDatum(const QString& text) {
+    static const QRegularExpression muster(QStringLiteral(R"(^\d{2}\.\d{2}\.\d{4}$)"));
+    if (!muster.match(text).hasMatch())
+        return std::nullopt;
+    return DatumAusText(text);
 }

@@ -6,6 +6,7 @@
 #include "common/Fortschritt.h"
 #include "data/Verbindungen.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -33,6 +34,10 @@ private:
     int prozent_ = -1;
     QString text_;
 };
+
+// A date on the command line: exactly TT.MM.JJJJ (the short forms the
+// windows accept are not taken here).
+std::optional<QDate> cliDatum(const QString& text);
 
 // Simple option parsing: "--name wert" pairs and "--schalter" flags.
 class Argumente {

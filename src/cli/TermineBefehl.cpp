@@ -57,15 +57,6 @@ int fortschreibenAufruf(const QString& grund) {
     return 2;
 }
 
-// Exactly TT.MM.JJJJ: the short forms the program reads elsewhere are not
-// accepted on the command line.
-std::optional<QDate> cliDatum(const QString& text) {
-    static const QRegularExpression muster(QStringLiteral(R"(^\d{2}\.\d{2}\.\d{4}$)"));
-    if (!muster.match(text).hasMatch())
-        return std::nullopt;
-    return DatumAusText(text);
-}
-
 std::string utf8(const QString& s) {
     return s.toStdString();
 }

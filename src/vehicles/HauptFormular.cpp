@@ -250,13 +250,8 @@ THauptFormular::THauptFormular(TDataModuleFuhrpark& dm, Dialogdienst& dialoge,
             &THauptFormular::memoAnzeige);
     connect(&dm_.ZQueryStammdaten, &Dataset::neuGeladen, this, &THauptFormular::memoAnzeige);
     connect(&dm_.ZQueryStammdaten, &Dataset::zeileGeaendert, this, &THauptFormular::memoAnzeige);
-    connect(DBMemoFahrzeug, &QPlainTextEdit::textChanged, this, [this] {
-        QPalette p = PanFahrzeugMemoLED->palette();
-        p.setColor(QPalette::Window, DBMemoFahrzeug->toPlainText().isEmpty()
-                                         ? palette().color(QPalette::Button)
-                                         : QColor(Qt::red));
-        PanFahrzeugMemoLED->setPalette(p);
-    });
+    connect(DBMemoFahrzeug, &QPlainTextEdit::textChanged, this,
+            [this] { memoLedSetzen(!DBMemoFahrzeug->toPlainText().isEmpty()); });
 
     dm_.setHauptfenster(this);
     einstellungenAnwenden();
@@ -1195,8 +1190,12 @@ void THauptFormular::memoAnzeige() {
         memo = dm_.ZQueryStammdaten.text(QStringLiteral("MEMO"));
     } catch (...) {
     }
+    memoLedSetzen(!memo.isEmpty());
+}
+
+void THauptFormular::memoLedSetzen(bool hatMemo) {
     QPalette p = PanFahrzeugMemoLED->palette();
-    p.setColor(QPalette::Window, memo.isEmpty() ? palette().color(QPalette::Button) : QColor(Qt::red));
+    p.setColor(QPalette::Window, hatMemo ? QColor(Qt::red) : palette().color(QPalette::Button));
     PanFahrzeugMemoLED->setPalette(p);
 }
 

@@ -89,6 +89,7 @@ private:
     void loeschenAbfangen();
     bool seitenwechselErlaubt();
     void memoAnzeige();
+    void memoLedSetzen(bool hatMemo);
     void bearbeitenMenueOeffnen();
     void zwischenablage(int aktion);
     void unterseiteSpeichern(int meldung);
