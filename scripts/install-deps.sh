@@ -12,6 +12,7 @@ PACKAGES=(
   libxlsxwriter-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  tzdata
 )
 
 missing=()

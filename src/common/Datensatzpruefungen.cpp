@@ -12,7 +12,8 @@ bool anzahlGroesserNull(fb::Connection& c, const QString& sql,
 bool KennzeichenVorhanden(fb::Connection& haupt, const QString& kennzeichen) {
     return anzahlGroesserNull(
         haupt,
-        QStringLiteral("SELECT COUNT (KENNZEICHEN) AS Anzahl FROM STAMMDATEN WHERE :P1 = KENNZEICHEN"),
+        QStringLiteral(
+            "SELECT COUNT (KENNZEICHEN) AS Anzahl FROM STAMMDATEN WHERE :P1 = KENNZEICHEN"),
         {{QStringLiteral("P1"), kennzeichen}});
 }
 
@@ -36,7 +37,7 @@ bool VarKostenVorhanden(fb::Connection& haupt, const QString& kennzeichen,
         QStringLiteral("SELECT COUNT(Kennzeichen) As Anzahl FROM VARKOSTEN WHERE (KENNZEICHEN = "
                        ":P1 and DATUM = :P2 and BELEGNUMMER = :P3 and KOSTENINDEX = :P4)"),
         {{QStringLiteral("P1"), kennzeichen},
-         {QStringLiteral("P2"), QDateTime(datum, QTime(0, 0))},
+         {QStringLiteral("P2"), QDateTime(datum, QTime(0, 0), Qt::UTC)},
          {QStringLiteral("P3"), belegnummer},
          {QStringLiteral("P4"), kostenindex}});
 }
@@ -53,8 +54,7 @@ bool FixkostenMonatVorhanden(fb::Connection& haupt, const QString& kennzeichen,
          {QStringLiteral("P4"), datum.year()}});
 }
 
-bool FixkostenMonatLoeschen(fb::Connection& haupt, const QString& kennzeichen,
-                            const QDate& datum) {
+bool FixkostenMonatLoeschen(fb::Connection& haupt, const QString& kennzeichen, const QDate& datum) {
     try {
         fb::Transaction t(haupt);
         fb::Statement s(haupt, t,
@@ -131,9 +131,10 @@ std::optional<QStringList> PoolFahrzeugListeFuellen(fb::Connection& haupt, PoolQ
     try {
         fb::Transaction t(haupt, {.readOnly = true});
         const bool alle = quelle == PoolQuelle::AlleFahrzeuge;
-        fb::Statement s(haupt, t,
-                        alle ? QStringLiteral("SELECT KENNZEICHEN, INFO, POOLFAHRZEUG FROM STAMMDATEN")
-                             : liste.sql);
+        fb::Statement s(
+            haupt, t,
+            alle ? QStringLiteral("SELECT KENNZEICHEN, INFO, POOLFAHRZEUG FROM STAMMDATEN")
+                 : liste.sql);
         if (!alle)
             for (const auto& [name, wert] : liste.parameter)
                 s.set(name, wert);

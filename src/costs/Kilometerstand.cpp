@@ -1,17 +1,20 @@
 #include "costs/Kilometerstand.h"
 
+#include "data/Arbeitseinheit.h"
+
 #include <algorithm>
 
 bool KmStandSpeichern(fb::Connection& haupt, const QString& kennzeichen, int km) {
     try {
-        fb::Transaction t(haupt);
+        // Joins the save of the cost that raised the reading.
+        Arbeitseinheit t(haupt);
         fb::Statement s(
-            haupt, t,
+            haupt, t.transaktion(),
             QStringLiteral("UPDATE STAMMDATEN SET KMSTAND = :P1 WHERE KENNZEICHEN = :P2"));
         s.set(QStringLiteral("P1"), km);
         s.set(QStringLiteral("P2"), kennzeichen);
         s.execute();
-        t.commit();
+        t.abschliessen();
         return true;
     } catch (const fb::Error&) {
         return false; // the transaction rolls back on destruction

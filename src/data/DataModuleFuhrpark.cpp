@@ -6,6 +6,7 @@
 #include "common/Meldungen.h"
 #include "common/Nachschlagelisten.h"
 #include "costs/Kilometerstand.h"
+#include "data/Arbeitseinheit.h"
 #include "duedates/Terminverwaltung.h"
 
 #include <QDate>
@@ -49,14 +50,35 @@ TDataModuleFuhrpark::~TDataModuleFuhrpark() {
     // Datasets first: their read transactions belong to the connections.
     for (Dataset* ds : findChildren<Dataset*>())
         ds->schliessen();
-    for (Dataset* ds :
-         {&ZQueryStammdaten, &ZQueryDisposition, &ZQueryBilder, &ZQueryDokumente,
-          &ZQueryVarKosten, &ZTblSystem, &ZQueryBenutzer, &ZQuerySchadensmanagement,
-          &ZQueryHistorie, &ZQueryReifen, &ZTblDropdown, &ZQueryFixkosten, &ZQueryFahrer,
-          &ZQueryFahrerDokumente, &ZQueryFahrerHistorie, &ZQueryImportKonfig, &ZTblSystemPrv,
-          &ZQueryTerminePrv, &ZQueryMaschinenparkauswertung, &ZQueryFahrerFaelligeTermine,
-          &ZQueryDispoFFahrzeuge, &ZQueryVar, &ZQueryVar2, &ZQueryVar3, &ZQueryVar4, &ZQueryVar5,
-          &ZQueryExport, &ZQueryDrucken1, &ZQueryStammdatenauswertung}) {
+    for (Dataset* ds : {&ZQueryStammdaten,
+                        &ZQueryDisposition,
+                        &ZQueryBilder,
+                        &ZQueryDokumente,
+                        &ZQueryVarKosten,
+                        &ZTblSystem,
+                        &ZQueryBenutzer,
+                        &ZQuerySchadensmanagement,
+                        &ZQueryHistorie,
+                        &ZQueryReifen,
+                        &ZTblDropdown,
+                        &ZQueryFixkosten,
+                        &ZQueryFahrer,
+                        &ZQueryFahrerDokumente,
+                        &ZQueryFahrerHistorie,
+                        &ZQueryImportKonfig,
+                        &ZTblSystemPrv,
+                        &ZQueryTerminePrv,
+                        &ZQueryMaschinenparkauswertung,
+                        &ZQueryFahrerFaelligeTermine,
+                        &ZQueryDispoFFahrzeuge,
+                        &ZQueryVar,
+                        &ZQueryVar2,
+                        &ZQueryVar3,
+                        &ZQueryVar4,
+                        &ZQueryVar5,
+                        &ZQueryExport,
+                        &ZQueryDrucken1,
+                        &ZQueryStammdatenauswertung}) {
         ds->masterEntfernen();
         ds->schliessen();
     }
@@ -80,14 +102,16 @@ void TDataModuleFuhrpark::datasetsEinrichten() {
                         "DATUM_VON DESC, UHRZEIT_VON DESC"),
          &ZQueryStammdaten, "Kennzeichen", "KENNZEICHEN"},
         {&ZQueryBilder, haupt,
-         QStringLiteral("SELECT * FROM BILDER WHERE Kennzeichen = :Kennzeichen ORDER BY Sortierung"),
+         QStringLiteral(
+             "SELECT * FROM BILDER WHERE Kennzeichen = :Kennzeichen ORDER BY Sortierung"),
          &ZQueryStammdaten, "Kennzeichen", "KENNZEICHEN"},
         {&ZQueryDokumente, haupt,
          QStringLiteral(
              "SELECT * FROM Dokumente WHERE Kennzeichen = :Kennzeichen ORDER BY Sortierung"),
          &ZQueryStammdaten, "Kennzeichen", "KENNZEICHEN"},
         {&ZQueryVarKosten, haupt,
-         QStringLiteral("SELECT * FROM VARKOSTEN WHERE Kennzeichen = :Kennzeichen ORDER BY Datum DESC"),
+         QStringLiteral(
+             "SELECT * FROM VARKOSTEN WHERE Kennzeichen = :Kennzeichen ORDER BY Datum DESC"),
          &ZQueryStammdaten, "Kennzeichen", "KENNZEICHEN"},
         {&ZTblSystem, haupt, QStringLiteral("SELECT * FROM SYSTEM"), nullptr, nullptr, nullptr},
         {&ZQueryBenutzer, haupt, QStringLiteral("SELECT * FROM Benutzer ORDER BY Name"), nullptr,
@@ -120,8 +144,8 @@ void TDataModuleFuhrpark::datasetsEinrichten() {
          QStringLiteral("SELECT * FROM HISTORIE_FAHRER WHERE Name = :Name ORDER BY DATUM"),
          &ZQueryFahrer, "Name", "NAME"},
         {&ZQueryImportKonfig, haupt,
-         QStringLiteral("SELECT * FROM TIMPORTKONFIG ORDER BY TANKGESELLSCHAFT"), nullptr,
-         nullptr, nullptr},
+         QStringLiteral("SELECT * FROM TIMPORTKONFIG ORDER BY TANKGESELLSCHAFT"), nullptr, nullptr,
+         nullptr},
         {&ZQueryTerminePrv, privat,
          QStringLiteral("SELECT * FROM TERMINE ORDER BY KENNZEICHEN ASC"), nullptr, nullptr,
          nullptr},
@@ -132,8 +156,8 @@ void TDataModuleFuhrpark::datasetsEinrichten() {
          QStringLiteral("SELECT * FROM FAHRER_FAELLIGETERMINE ORDER BY FAHRER_NAME"), nullptr,
          nullptr, nullptr},
         {&ZQueryDispoFFahrzeuge, privat,
-         QStringLiteral("SELECT * FROM FREIE_FAHRZEUGE ORDER BY Kennzeichen ASC"), nullptr,
-         nullptr, nullptr},
+         QStringLiteral("SELECT * FROM FREIE_FAHRZEUGE ORDER BY Kennzeichen ASC"), nullptr, nullptr,
+         nullptr},
     };
     for (const auto& e : eintraege) {
         e.ds->setParent(this);
@@ -145,6 +169,23 @@ void TDataModuleFuhrpark::datasetsEinrichten() {
     for (Dataset* ds : {&ZQueryVar, &ZQueryVar2, &ZQueryVar3, &ZQueryVar4, &ZQueryVar5,
                         &ZQueryExport, &ZQueryDrucken1, &ZQueryStammdatenauswertung})
         ds->setParent(this);
+    // Vehicles and drivers have a key: a save writes the changed fields to
+    // the row with that key, so two workstations changing different fields
+    // of one vehicle do not refuse each other.
+    ZQueryStammdaten.setSchluesselfelder({QStringLiteral("KENNZEICHEN")});
+    ZQueryFahrer.setSchluesselfelder({QStringLiteral("NAME")});
+    for (Dataset* ds : findChildren<Dataset*>())
+        ds->setRueckfrage([this](Dataset&) {
+            switch (dialoge_.meldung(MeldungsArt::Bestaetigung, kOffeneAenderungenFrage,
+                                     Knoepfe::JaNeinAbbrechen)) {
+            case Antwort::Ja:
+                return Dataset::Offenes::Speichern;
+            case Antwort::Nein:
+                return Dataset::Offenes::Verwerfen;
+            default:
+                return Dataset::Offenes::Bleiben;
+            }
+        });
 }
 
 void TDataModuleFuhrpark::AbfrageZuruecksetzen(Dataset& abfrage) {
@@ -171,10 +212,10 @@ bool TDataModuleFuhrpark::DataModuleCreate(Datenbankverbindungen&& verbindungen,
 
 bool TDataModuleFuhrpark::startDatasetsOeffnen(StartFehler* fehler) {
     try {
-        for (Dataset* ds : {&ZQueryStammdaten, &ZQueryDisposition, &ZQueryBilder,
-                            &ZQueryDokumente, &ZQueryVarKosten, &ZTblSystem, &ZQueryBenutzer,
-                            &ZQuerySchadensmanagement, &ZQueryHistorie, &ZQueryReifen,
-                            &ZTblDropdown, &ZQueryFixkosten})
+        for (Dataset* ds :
+             {&ZQueryStammdaten, &ZQueryDisposition, &ZQueryBilder, &ZQueryDokumente,
+              &ZQueryVarKosten, &ZTblSystem, &ZQueryBenutzer, &ZQuerySchadensmanagement,
+              &ZQueryHistorie, &ZQueryReifen, &ZTblDropdown, &ZQueryFixkosten})
             ds->oeffnen();
     } catch (const fb::Error& e) {
         if (fehler)
@@ -262,7 +303,9 @@ template <typename F> void ohneFehler(F&& f) {
     }
 }
 
-bool hatZeilen(Dataset& ds) { return ds.istOffen() && !ds.istLeer(); }
+bool hatZeilen(Dataset& ds) {
+    return ds.istOffen() && !ds.istLeer();
+}
 
 } // namespace
 
@@ -311,15 +354,14 @@ void TDataModuleFuhrpark::regelnAnhaengen() {
             const QString spalte = termine::Spaltenname(i);
             if (neu != ds.text(spalte))
                 ds.setWert(spalte, neu.isEmpty() && ds.wert(spalte).isNull() ? fb::Value()
-                                                                              : fb::Value(neu));
+                                                                             : fb::Value(neu));
         }
         ohneFehler([&] { ds.setWert(QStringLiteral("GEAENDERTAM"), QDate::currentDate()); });
         const QString leasingende =
             boxOderFeld(QStringLiteral("DBEditLeasingende"), ds, QStringLiteral("LEASING_ENDE"));
         ohneFehler([&] {
-            const QString gesellschaft =
-                boxOderFeld(QStringLiteral("DBCmbBoxLeasinggesellschaft"), ds,
-                            QStringLiteral("LEASINGGESELLSCHAFT"));
+            const QString gesellschaft = boxOderFeld(QStringLiteral("DBCmbBoxLeasinggesellschaft"),
+                                                     ds, QStringLiteral("LEASINGGESELLSCHAFT"));
             ds.setWert(QStringLiteral("LEASINGFAHRZEUG"),
                        gesellschaft.isEmpty() && leasingende.isEmpty() ? QStringLiteral("N")
                                                                        : QStringLiteral("J"));
@@ -343,8 +385,16 @@ void TDataModuleFuhrpark::regelnAnhaengen() {
         for (const auto& [box, feld, tabelle, spalte] : listen) {
             QString wert;
             ohneFehler([&] { wert = boxOderFeld(QLatin1String(box), ds, QLatin1String(feld)); });
-            NachschlagewertEintragen(ZTblDropdown, QLatin1String(tabelle), QLatin1String(spalte),
-                                     wert);
+            // The value joins the list in the save's unit of work, or the
+            // save does not happen.
+            if (!NachschlagewertEintragen(ZTblDropdown, QLatin1String(tabelle),
+                                          QLatin1String(spalte), wert)) {
+                dialoge_.fehler(
+                    QStringLiteral("Der Wert \u201E%1\u201C konnte nicht in die Auswahlliste "
+                                   "aufgenommen werden. Das Fahrzeug wurde nicht gespeichert.")
+                        .arg(wert));
+                throw Abbruch{};
+            }
         }
         ds.aktualisieren();
     });
@@ -356,16 +406,17 @@ void TDataModuleFuhrpark::regelnAnhaengen() {
     st.regel(E::VorLoeschen, [this](Dataset& ds) {
         const QString kennzeichen = ds.text(QStringLiteral("KENNZEICHEN"));
         try {
-            fb::Transaction t(db_.haupt);
+            // Joins the vehicle's delete: both happen or neither.
+            Arbeitseinheit einheit(db_.haupt);
             for (const char* sql : {"DELETE FROM Disposition WHERE (KENNZEICHEN = :P1)",
                                     "DELETE FROM Dokumente WHERE (KENNZEICHEN = :P1)",
                                     "DELETE FROM Bilder WHERE (KENNZEICHEN = :P1)",
                                     "DELETE FROM Varkosten WHERE (KENNZEICHEN = :P1)"}) {
-                fb::Statement s(db_.haupt, t, QLatin1String(sql));
+                fb::Statement s(db_.haupt, einheit.transaktion(), QLatin1String(sql));
                 s.set(QStringLiteral("P1"), kennzeichen);
                 s.execute();
             }
-            t.commit();
+            einheit.abschliessen();
         } catch (const fb::Error&) {
             dialoge_.fehler(Meldung(99));
             throw Abbruch{};
@@ -403,9 +454,9 @@ void TDataModuleFuhrpark::regelnAnhaengen() {
     fa.regel(E::NeuerDatensatz, [this](Dataset& ds) {
         ohneFehler([&] {
             ds.setWert(QStringLiteral("SEIT"), QDate::currentDate());
-            ds.setWert(QStringLiteral("NUMMER"),
-                       HoechsterWert(db_.haupt, QStringLiteral("FAHRER"), QStringLiteral("NUMMER")) +
-                           1);
+            ds.setWert(
+                QStringLiteral("NUMMER"),
+                HoechsterWert(db_.haupt, QStringLiteral("FAHRER"), QStringLiteral("NUMMER")) + 1);
         });
     });
     fa.regel(E::VorSpeichern, [this](Dataset& ds) {
@@ -419,25 +470,27 @@ void TDataModuleFuhrpark::regelnAnhaengen() {
     });
     fa.regel(E::NachSpeichern, [this](Dataset&) {
         ohneFehler([this] {
-            NachschlagewertEintragen(
-                ZTblDropdown, QStringLiteral("N_STANDORTE"), QStringLiteral("Standort"),
-                fahrerBoxOderFeld(QStringLiteral("DBCmbBoxStandortFahrer"), QStringLiteral("STANDORT")));
-            NachschlagewertEintragen(
-                ZTblDropdown, QStringLiteral("N_GRUPPEN_FAHRER"), QStringLiteral("Gruppe"),
-                fahrerBoxOderFeld(QStringLiteral("DBCmbBoxGruppeFahrer"), QStringLiteral("GRUPPE")));
+            NachschlagewertEintragen(ZTblDropdown, QStringLiteral("N_STANDORTE"),
+                                     QStringLiteral("Standort"),
+                                     fahrerBoxOderFeld(QStringLiteral("DBCmbBoxStandortFahrer"),
+                                                       QStringLiteral("STANDORT")));
+            NachschlagewertEintragen(ZTblDropdown, QStringLiteral("N_GRUPPEN_FAHRER"),
+                                     QStringLiteral("Gruppe"),
+                                     fahrerBoxOderFeld(QStringLiteral("DBCmbBoxGruppeFahrer"),
+                                                       QStringLiteral("GRUPPE")));
         });
     });
     fa.regel(E::VorLoeschen, [this](Dataset& ds) {
         const QString name = ds.text(QStringLiteral("NAME"));
         try {
-            fb::Transaction t(db_.haupt);
+            Arbeitseinheit einheit(db_.haupt);
             for (const char* sql : {"DELETE FROM Dokumente_Fahrer WHERE (NAME = :P1)",
                                     "DELETE FROM Historie_Fahrer WHERE (NAME = :P1)"}) {
-                fb::Statement s(db_.haupt, t, QLatin1String(sql));
+                fb::Statement s(db_.haupt, einheit.transaktion(), QLatin1String(sql));
                 s.set(QStringLiteral("P1"), name);
                 s.execute();
             }
-            t.commit();
+            einheit.abschliessen();
         } catch (const fb::Error&) {
             dialoge_.fehler(Meldung(1806));
             throw Abbruch{};
@@ -468,7 +521,7 @@ void TDataModuleFuhrpark::regelnAnhaengen() {
             const QDate d = ds.wert(QLatin1String(datum)).toDate();
             const QTime z = ds.wert(QLatin1String(uhrzeit)).toTime();
             ds.setWert(QLatin1String(ziel),
-                       d.isValid() ? fb::Value(QDateTime(d, z.isValid() ? z : QTime(0, 0)))
+                       d.isValid() ? fb::Value(QDateTime(d, z.isValid() ? z : QTime(0, 0), Qt::UTC))
                                    : fb::Value());
         };
         zusammen("DATUM_VON", "UHRZEIT_VON", "DATUM_UHRZEIT_VON");
@@ -479,8 +532,8 @@ void TDataModuleFuhrpark::regelnAnhaengen() {
     ZQueryDisposition.regel(E::NachBlaettern, [this](Dataset& ds) {
         ohneFehler([&] {
             const bool darf = werte_.Rechte.DispoAendern;
-            const bool pool = ZQueryStammdaten.text(QStringLiteral("POOLFAHRZEUG")) ==
-                              QLatin1String("J");
+            const bool pool =
+                ZQueryStammdaten.text(QStringLiteral("POOLFAHRZEUG")) == QLatin1String("J");
             haupt().dispoKnoepfe(darf && hatZeilen(ds), darf && pool);
         });
     });
@@ -549,8 +602,9 @@ void TDataModuleFuhrpark::regelnAnhaengen() {
     ZQueryReifen.regel(E::NachSpeichern, [this](Dataset& ds) {
         for (const char* saison : {"So", "Wi"})
             for (int achse = 1; achse <= 7; ++achse) {
-                const QString box =
-                    QStringLiteral("DBCmbBoxAchse%1Reifentyp%2").arg(achse).arg(QLatin1String(saison));
+                const QString box = QStringLiteral("DBCmbBoxAchse%1Reifentyp%2")
+                                        .arg(achse)
+                                        .arg(QLatin1String(saison));
                 const QString feld = QStringLiteral("ACHSE%1_REIFENTYP_%2")
                                          .arg(achse)
                                          .arg(QString::fromLatin1(saison).toUpper());
@@ -571,7 +625,8 @@ void TDataModuleFuhrpark::regelnAnhaengen() {
         }
     });
     ZQueryDokumente.regel(E::DatenGeaendert, [this](Dataset& ds) {
-        ohneFehler([&] { haupt().dokumenteZustand(hatZeilen(ds), werte_.Rechte.DokumenteAendern); });
+        ohneFehler(
+            [&] { haupt().dokumenteZustand(hatZeilen(ds), werte_.Rechte.DokumenteAendern); });
     });
 
     // --- Import configurations ----------------------------------------------------------

@@ -46,6 +46,11 @@ struct Programmwerte {
     QString Arbeitsplatzname;
 };
 
+// Asked when a row with unsaved changes would be left behind.
+inline const QString kOffeneAenderungenFrage =
+    QStringLiteral("Die Änderungen am Datensatz wurden noch nicht gespeichert.\r"
+                   "Sollen sie jetzt gespeichert werden?");
+
 // Characters allowed in a plate: blank, "-", digits, A-Z and a-z.
 bool KennzeichenZeichenErlaubt(const QString& kennzeichen);
 
@@ -141,5 +146,7 @@ private:
     bool bildWirdGespeichert_ = false;
 
     HauptfensterAnbindung& haupt() { return hauptfenster_ ? *hauptfenster_ : keinHauptfenster_; }
-    FahrerfensterAnbindung& fahrer() { return fahrerfenster_ ? *fahrerfenster_ : keinFahrerfenster_; }
+    FahrerfensterAnbindung& fahrer() {
+        return fahrerfenster_ ? *fahrerfenster_ : keinFahrerfenster_;
+    }
 };

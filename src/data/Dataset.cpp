@@ -1,6 +1,9 @@
 #include "data/Dataset.h"
 
 #include "common/Format.h"
+#include "data/Arbeitseinheit.h"
+
+#include <QPointer>
 
 #include <QRegularExpression>
 
@@ -37,7 +40,8 @@ void Dataset::setSql(const QString& sql) {
     // "SELECT * FROM TABELLE ..." is written back through that table; the key
     // of each row comes along in an extra column.
     static const QRegularExpression stern(
-        QStringLiteral(R"(^\s*SELECT\s+\*\s+FROM\s+([A-Za-z_][A-Za-z0-9_$]*)(\s+([A-Za-z_][A-Za-z0-9_$]*))?(.*)$)"),
+        QStringLiteral(
+            R"(^\s*SELECT\s+\*\s+FROM\s+([A-Za-z_][A-Za-z0-9_$]*)(\s+([A-Za-z_][A-Za-z0-9_$]*))?(.*)$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QStringList schluesselwoerter = {
         QStringLiteral("WHERE"), QStringLiteral("ORDER"), QStringLiteral("GROUP"),
@@ -79,7 +83,9 @@ void Dataset::setParameter(const QString& name, const fb::Value& wert) {
     parameter_.emplace_back(n, wert);
 }
 
-void Dataset::parameterLeeren() { parameter_.clear(); }
+void Dataset::parameterLeeren() {
+    parameter_.clear();
+}
 
 void Dataset::setMaster(Dataset* master, const QString& parameter, const QString& masterfeld) {
     masterEntfernen();
@@ -88,6 +94,7 @@ void Dataset::setMaster(Dataset* master, const QString& parameter, const QString
     masterFeld_ = masterfeld;
     if (!master)
         return;
+    master->details_.push_back(this);
     masterVerbindungen_ << connect(master, &Dataset::aktuelleZeileGewechselt, this,
                                    [this] { masterGewechselt(); });
     masterVerbindungen_ << connect(master, &Dataset::neuGeladen, this,
@@ -108,12 +115,18 @@ void Dataset::masterEntfernen() {
     for (const auto& v : masterVerbindungen_)
         disconnect(v);
     masterVerbindungen_.clear();
+    if (master_)
+        std::erase(master_->details_, this);
     master_ = nullptr;
 }
 
-void Dataset::setNurLesen(bool nurLesen) { nurLesen_ = nurLesen; }
+void Dataset::setNurLesen(bool nurLesen) {
+    nurLesen_ = nurLesen;
+}
 
-void Dataset::regel(Ereignis e, Regel r) { regeln_[static_cast<size_t>(e)].push_back(std::move(r)); }
+void Dataset::regel(Ereignis e, Regel r) {
+    regeln_[static_cast<size_t>(e)].push_back(std::move(r));
+}
 
 int Dataset::uebernahmeAnmelden(std::function<void()> f) {
     const int id = naechsteUebernahme_++;
@@ -121,7 +134,9 @@ int Dataset::uebernahmeAnmelden(std::function<void()> f) {
     return id;
 }
 
-void Dataset::uebernahmeAbmelden(int id) { uebernahmen_.erase(id); }
+void Dataset::uebernahmeAbmelden(int id) {
+    uebernahmen_.erase(id);
+}
 
 void Dataset::speicherfehlerRegel(Speicherfehlerregel r) {
     speicherfehlerRegeln_.push_back(std::move(r));
@@ -146,8 +161,8 @@ fb::Value Dataset::masterWert() const {
 void Dataset::startCursor() {
     if (!verbindung_ || !verbindung_->isOpen())
         throw fb::Error(QStringLiteral("Datenmenge %1 hat keine offene Verbindung").arg(name_));
-    lesen_ = std::make_unique<fb::Transaction>(*verbindung_,
-                                               fb::TransactionOptions{.readOnly = true});
+    lesen_ =
+        std::make_unique<fb::Transaction>(*verbindung_, fb::TransactionOptions{.readOnly = true});
     abfrage_ = std::make_unique<fb::Statement>(*verbindung_, *lesen_, lesesql_);
     const QStringList namen = abfrage_->parameterNames();
     for (const auto& [n, v] : parameter_)
@@ -243,7 +258,8 @@ void Dataset::leseMemo(Zeile& z, int spalte) const {
     if (z.memoGelesen[i])
         return;
     const Feld& f = felder_[i];
-    fb::Value v = f.istMemo() ? fb::Value(z.memos[i].readText()) : fb::Value(z.memos[i].readBytes());
+    fb::Value v =
+        f.istMemo() ? fb::Value(z.memos[i].readText()) : fb::Value(z.memos[i].readBytes());
     z.memoGelesen[i] = true;
     z.memos[i] = fb::Blob();
     // A value set meanwhile must not be overwritten by the stored one.
@@ -334,8 +350,8 @@ int Dataset::datensatzanzahlServer() {
     if (!cursor_)
         return static_cast<int>(zeilen_.size());
     fb::Transaction t(*verbindung_, {.readOnly = true});
-    fb::Statement s(*verbindung_, t, QStringLiteral("SELECT COUNT(*) FROM (") + sql_ +
-                                         QStringLiteral(")"));
+    fb::Statement s(*verbindung_, t,
+                    QStringLiteral("SELECT COUNT(*) FROM (") + sql_ + QStringLiteral(")"));
     const QStringList namen = s.parameterNames();
     for (const auto& [n, v] : parameter_)
         if (namen.contains(n))
@@ -466,7 +482,7 @@ fb::Value Dataset::umwandeln(const Feld& f, const fb::Value& v) const {
             if (!z)
                 throw ungueltig();
             return f.typ == fb::ColumnType::Int64 ? fb::Value(static_cast<int64_t>(*z))
-                                                   : fb::Value(static_cast<int>(*z));
+                                                  : fb::Value(static_cast<int>(*z));
         }
         bool ok = false;
         const int64_t z = v.toInt64(&ok);
@@ -526,7 +542,7 @@ fb::Value Dataset::umwandeln(const Feld& f, const fb::Value& v) const {
                 z = QTime::fromString(uhr, QStringLiteral("H:mm:ss"));
             if (!z.isValid())
                 throw ungueltig();
-            return fb::Value(QDateTime(*d, z));
+            return fb::Value(QDateTime(*d, z, Qt::UTC)); // wall clock
         }
         return fb::Value(v.toDateTime());
     default:
@@ -555,12 +571,16 @@ void Dataset::setWert(const QString& feldname, const fb::Value& wert) {
     datenGeaendert();
 }
 
-void Dataset::datenGeaendert() { ausloesen(Ereignis::DatenGeaendert); }
+void Dataset::datenGeaendert() {
+    ausloesen(Ereignis::DatenGeaendert);
+}
 
 // ---------------------------------------------------------------------------
 // Navigation
 
 void Dataset::blaettern(int ziel) {
+    if (entfernenLaeuft_)
+        return;
     pruefeOffen();
     pruefeAnzeigen();
     holeBis(ziel);
@@ -572,6 +592,7 @@ void Dataset::blaettern(int ziel) {
     ziel = qBound(0, ziel, static_cast<int>(zeilen_.size()) - 1);
     if (ziel == aktuell_)
         return;
+    detailsKlaeren();
     ausloesen(Ereignis::VorBlaettern);
     aktuell_ = ziel;
     ausloesen(Ereignis::NachBlaettern);
@@ -740,8 +761,79 @@ void Dataset::neuLaden(bool positionHalten) {
 
 void Dataset::aktualisieren() {
     pruefeOffen();
+    if (verbindung_ && Arbeitseinheit::offen(*verbindung_)) {
+        // Inside a save or delete the list is read again once the work is
+        // committed; a read now would not see it.
+        QPointer<Dataset> ich(this);
+        Arbeitseinheit::nachAbschluss(
+            *verbindung_,
+            [ich] {
+                if (ich && ich->istOffen() && ich->zustand() == Zustand::Anzeigen)
+                    ich->neuLaden(true);
+            },
+            this);
+        return;
+    }
     pruefeAnzeigen();
     neuLaden(true);
+}
+
+void Dataset::zeileMitSchluesselNeuLesen(const QByteArray& dbKey) {
+    if (!istOffen() || dbKey.isEmpty())
+        return;
+    for (size_t i = 0; i < zeilen_.size(); ++i)
+        if (zeilen_[i].dbKey == dbKey) {
+            if (zustand_ != Zustand::Anzeigen && static_cast<int>(i) == aktuell_)
+                return;
+            zeileNeuLesen(static_cast<int>(i));
+            emit zeileGeaendert(static_cast<int>(i));
+            return;
+        }
+}
+
+void Dataset::detailsKlaeren() {
+    const auto details = details_;
+    for (Dataset* d : details)
+        if (!d->offeneAenderungenKlaeren())
+            throw Abbruch{};
+}
+
+bool Dataset::offeneZeileKlaeren() {
+    if (zustand_ != Zustand::Bearbeiten && zustand_ != Zustand::Einfuegen)
+        return true;
+    // What controls still hold counts as typed.
+    const auto uebernahmen = uebernahmen_;
+    for (const auto& [id, f] : uebernahmen)
+        f();
+    Offenes was = Offenes::Speichern;
+    if (!geaendert_)
+        was = Offenes::Verwerfen; // nothing typed, nothing to lose
+    else if (rueckfrage_)
+        was = rueckfrage_(*this);
+    switch (was) {
+    case Offenes::Speichern:
+        return speichern();
+    case Offenes::Verwerfen:
+        abbrechen();
+        return true;
+    case Offenes::Bleiben:
+        break;
+    }
+    return false;
+}
+
+bool Dataset::offeneAenderungenKlaeren() {
+    if (!istOffen())
+        return true;
+    const auto details = details_;
+    for (Dataset* d : details)
+        if (!d->offeneAenderungenKlaeren())
+            return false;
+    try {
+        return offeneZeileKlaeren();
+    } catch (const Abbruch&) {
+        return false;
+    }
 }
 
 void Dataset::masterGewechselt() {
@@ -762,6 +854,7 @@ bool Dataset::neuerDatensatz(int position) {
     pruefeSchreibbar();
     try {
         pruefeAnzeigen();
+        detailsKlaeren();
         ausloesen(Ereignis::VorEinfuegen);
         if (!zeilen_.empty())
             ausloesen(Ereignis::VorBlaettern);
@@ -774,6 +867,7 @@ bool Dataset::neuerDatensatz(int position) {
     z.memoGelesen.assign(felder_.size(), true);
     z.neu = true;
     position = qBound(0, position, static_cast<int>(zeilen_.size()));
+    zeileVorEinfuegen_ = aktuell_;
     emit zeileWirdEingefuegt(position);
     zeilen_.insert(zeilen_.begin() + position, std::move(z));
     emit zeileEingefuegt(position);
@@ -847,6 +941,9 @@ QString Dataset::bedingung(const Zeile& z,
         const Feld& f = felder_[i];
         if (f.istMemo() || f.typ == fb::ColumnType::Blob || i >= z.original.size())
             continue;
+        if (!schluesselfelder_.isEmpty() &&
+            !schluesselfelder_.contains(f.name, Qt::CaseInsensitive))
+            continue;
         if (z.original[i].isNull()) {
             teile << f.name + QStringLiteral(" IS NULL");
         } else {
@@ -864,14 +961,17 @@ bool Dataset::speichern() {
     const auto uebernahmen = uebernahmen_;
     for (const auto& [id, f] : uebernahmen)
         f();
+    // The post, the rules it triggers and what they write are one unit.
+    Arbeitseinheit einheit(*verbindung_);
     try {
         ausloesen(Ereignis::VorSpeichern);
     } catch (const Abbruch&) {
         return false;
     }
-    Zeile& z = zeilen_[static_cast<size_t>(aktuell_)];
+    const int zeile = aktuell_;
+    Zeile& z = zeilen_[static_cast<size_t>(zeile)];
+    const Zustand vorher = zustand_;
     try {
-        fb::Transaction t(*verbindung_);
         std::vector<std::pair<QString, fb::Value>> werte;
         QString sql;
         if (zustand_ == Zustand::Einfuegen) {
@@ -892,6 +992,7 @@ bool Dataset::speichern() {
                           .arg(basistabelle_, spalten.join(QStringLiteral(", ")),
                                platzhalter.join(QStringLiteral(", ")));
         } else {
+            // Only what the user changed is written.
             QStringList zuweisungen;
             for (size_t i = 0; i < felder_.size(); ++i) {
                 if (i < z.original.size() && gleich(z.werte[i], z.original[i]))
@@ -907,39 +1008,83 @@ bool Dataset::speichern() {
             }
         }
         if (!sql.isEmpty()) {
-            fb::Statement s(*verbindung_, t, sql);
+            fb::Statement s(*verbindung_, einheit.transaktion(), sql);
             for (const auto& [n, v] : werte)
                 s.set(n, v);
             const int64_t n = s.execute();
             if (zustand_ == Zustand::Einfuegen) {
                 z.dbKey = s.output(0).toBytes();
             } else if (n == 0) {
-                throw fb::Error(QStringLiteral(
-                    "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert "
-                    "oder gelöscht. Bitte brechen Sie die Änderung ab und bearbeiten Sie ihn "
-                    "erneut."));
+                throw fb::Error(
+                    schluesselfelder_.isEmpty()
+                        ? QStringLiteral(
+                              "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz "
+                              "geändert oder gelöscht. Bitte brechen Sie die Änderung ab und "
+                              "bearbeiten Sie ihn erneut.")
+                        : QStringLiteral("Der Datensatz wurde inzwischen an einem anderen "
+                                         "Arbeitsplatz gelöscht. Ihre Eingaben sind noch nicht "
+                                         "gespeichert."));
             }
-            t.commit();
         }
     } catch (const fb::Error& e) {
+        einheit.verwerfen();
+        if (zustand_ == Zustand::Einfuegen)
+            z.dbKey.clear();
         for (const auto& r : speicherfehlerRegeln_)
             if (r(*this, e))
                 return false;
         throw;
     }
+    const Zeile eingegeben = z;
+    const std::optional<Zeile> sicherung = sicherung_;
     z.neu = false;
     z.original = z.werte;
     sicherung_.reset();
-    // What the database made of the values (defaults, conversions).
-    try {
-        zeileNeuLesen(aktuell_);
-    } catch (const fb::Error&) {
-    }
     zustand_ = Zustand::Anzeigen;
     geaendert_ = false;
     emit zustandGewechselt(zustand_);
-    emit zeileGeaendert(aktuell_);
-    ausloesen(Ereignis::NachSpeichern);
+    emit zeileGeaendert(zeile);
+    // Undoes the post in the list when a later rule or the commit fails: the
+    // row is in the database neither, and what was typed is still there.
+    auto zurueck = [&] {
+        einheit.verwerfen();
+        if (zeile < static_cast<int>(zeilen_.size())) {
+            zeilen_[static_cast<size_t>(zeile)] = eingegeben;
+            if (vorher == Zustand::Einfuegen)
+                zeilen_[static_cast<size_t>(zeile)].dbKey.clear();
+            aktuell_ = zeile;
+        }
+        sicherung_ = sicherung;
+        zustand_ = vorher;
+        geaendert_ = true;
+        emit zustandGewechselt(zustand_);
+        emit zeileGeaendert(zeile);
+    };
+    try {
+        ausloesen(Ereignis::NachSpeichern);
+        // What the database made of the values (defaults, conversions), read
+        // once the row is committed.
+        QPointer<Dataset> ich(this);
+        const QByteArray key = z.dbKey;
+        Arbeitseinheit::nachAbschluss(*verbindung_, [ich, key] {
+            if (ich)
+                ich->zeileMitSchluesselNeuLesen(key);
+        });
+        einheit.abschliessen();
+    } catch (const Abbruch&) {
+        zurueck();
+        return false;
+    } catch (const fb::Error& e) {
+        if (einheit.festgeschrieben()) {
+            datenGeaendert();
+            throw; // saved; only reading it again afterwards failed
+        }
+        zurueck();
+        for (const auto& r : speicherfehlerRegeln_)
+            if (r(*this, e))
+                return false;
+        throw;
+    }
     datenGeaendert();
     return true;
 }
@@ -948,22 +1093,32 @@ void Dataset::abbrechen() {
     if (zustand_ != Zustand::Bearbeiten && zustand_ != Zustand::Einfuegen)
         return;
     ausloesen(Ereignis::VorAbbrechen);
-    if (zustand_ == Zustand::Einfuegen) {
+    const bool warNeu = zustand_ == Zustand::Einfuegen;
+    // The state changes first: a view that moves its current row while the
+    // new row leaves the list must neither post it nor move the dataset.
+    zustand_ = Zustand::Anzeigen;
+    geaendert_ = false;
+    if (warNeu) {
         const int zeile = aktuell_;
+        entfernenLaeuft_ = true;
         emit zeileWirdEntfernt(zeile);
         zeilen_.erase(zeilen_.begin() + zeile);
         emit zeileEntfernt(zeile);
-        aktuell_ = qMin(zeile, static_cast<int>(zeilen_.size()) - 1);
+        entfernenLaeuft_ = false;
+        const int anzahl = static_cast<int>(zeilen_.size());
+        aktuell_ = zeileVorEinfuegen_ >= 0 && zeileVorEinfuegen_ < anzahl ? zeileVorEinfuegen_
+                                                                          : qMin(zeile, anzahl - 1);
     } else if (sicherung_) {
         zeilen_[static_cast<size_t>(aktuell_)] = *sicherung_;
         emit zeileGeaendert(aktuell_);
     }
     sicherung_.reset();
-    zustand_ = Zustand::Anzeigen;
-    geaendert_ = false;
     eof_ = zeilen_.empty();
+    bof_ = aktuell_ <= 0;
     emit zustandGewechselt(zustand_);
     ausloesen(Ereignis::NachAbbrechen);
+    if (warNeu)
+        ausloesen(Ereignis::NachBlaettern); // the row shown before is current again
     emit aktuelleZeileGewechselt(aktuell_);
     datenGeaendert();
 }
@@ -979,6 +1134,9 @@ bool Dataset::loeschen() {
         return false;
     if (zustand_ == Zustand::Bearbeiten)
         abbrechen();
+    // The rules' deletes of dependent rows and this delete are one unit: when
+    // the row cannot be deleted, its dependents stay too.
+    Arbeitseinheit einheit(*verbindung_);
     try {
         ausloesen(Ereignis::VorLoeschen);
         ausloesen(Ereignis::VorBlaettern);
@@ -987,27 +1145,41 @@ bool Dataset::loeschen() {
     }
     const int zeile = aktuell_;
     {
-        fb::Transaction t(*verbindung_);
         std::vector<std::pair<QString, fb::Value>> werte;
         const QString wo = bedingung(zeilen_[static_cast<size_t>(zeile)], werte);
-        fb::Statement s(*verbindung_, t,
+        fb::Statement s(*verbindung_, einheit.transaktion(),
                         QStringLiteral("DELETE FROM %1 WHERE %2").arg(basistabelle_, wo));
         for (const auto& [n, v] : werte)
             s.set(n, v);
         if (s.execute() == 0)
-            throw fb::Error(QStringLiteral(
-                "Der Datensatz wurde inzwischen an einem anderen Arbeitsplatz geändert oder "
-                "gelöscht und wurde deshalb nicht gelöscht."));
-        t.commit();
+            throw fb::Error(
+                schluesselfelder_.isEmpty()
+                    ? QStringLiteral("Der Datensatz wurde inzwischen an einem anderen "
+                                     "Arbeitsplatz geändert oder gelöscht und wurde deshalb "
+                                     "nicht gelöscht.")
+                    : QStringLiteral("Der Datensatz wurde inzwischen an einem anderen "
+                                     "Arbeitsplatz gelöscht."));
     }
-    emit zeileWirdEntfernt(zeile);
-    zeilen_.erase(zeilen_.begin() + zeile);
-    emit zeileEntfernt(zeile);
-    holeBis(zeile);
-    aktuell_ = qMin(zeile, static_cast<int>(zeilen_.size()) - 1);
-    eof_ = zeilen_.empty();
-    ausloesen(Ereignis::NachLoeschen);
-    ausloesen(Ereignis::NachBlaettern);
+    try {
+        emit zeileWirdEntfernt(zeile);
+        zeilen_.erase(zeilen_.begin() + zeile);
+        emit zeileEntfernt(zeile);
+        holeBis(zeile);
+        aktuell_ = qMin(zeile, static_cast<int>(zeilen_.size()) - 1);
+        eof_ = zeilen_.empty();
+        ausloesen(Ereignis::NachLoeschen);
+        ausloesen(Ereignis::NachBlaettern);
+        einheit.abschliessen();
+    } catch (...) {
+        if (einheit.festgeschrieben())
+            throw; // deleted; only reading again afterwards failed
+        // The row is still in the database: show the list as it is there.
+        const bool aeusserste = einheit.istAeusserste();
+        einheit.verwerfen();
+        if (aeusserste)
+            neuLaden(false);
+        throw;
+    }
     emit aktuelleZeileGewechselt(aktuell_);
     datenGeaendert();
     return true;

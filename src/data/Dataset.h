@@ -4,9 +4,13 @@
 // current row and the states browse / edit / insert. Rows are fetched when
 // they are needed and memo columns are read when they are accessed. Changes
 // are written through generated statements on the statement's single base
-// table; a row is identified by RDB$DB_KEY together with its original
-// values, so an update or delete touches exactly the row the user sees (also
-// in tables without a key, where two rows may be identical).
+// table. In a table with a key (a vehicle's plate, a driver's name) a row is
+// identified by RDB$DB_KEY and its key, and an update writes only the fields
+// the user changed, so the last writer wins field by field. In a table
+// without a key, RDB$DB_KEY and all original values identify the row, so an
+// update or delete touches exactly the row the user sees even where two rows
+// are identical. A post or delete is one unit of work with the rules it
+// triggers (see Arbeitseinheit).
 
 #include "fb/Firebird.h"
 
@@ -27,14 +31,14 @@ struct Abbruch {};
 struct Feld {
     QString name;
     fb::ColumnType typ = fb::ColumnType::Text;
-    int groesse = 0;          // characters of a text column
-    bool pflicht = false;     // NOT NULL in the table
-    QString anzeigename;      // column title; the name by default
+    int groesse = 0;      // characters of a text column
+    bool pflicht = false; // NOT NULL in the table
+    QString anzeigename;  // column title; the name by default
     bool sichtbar = true;
-    int anzeigebreite = 0;    // characters; 0 = from the size
-    QString anzeigeformat;    // e.g. "######0.00" or "hh:mm"
+    int anzeigebreite = 0; // characters; 0 = from the size
+    QString anzeigeformat; // e.g. "######0.00" or "hh:mm"
     bool ausgerichtetRechts = false;
-    int spalte = 0;           // index in the row
+    int spalte = 0; // index in the row
     bool istMemo() const { return typ == fb::ColumnType::TextBlob; }
     bool istZahl() const {
         return typ == fb::ColumnType::Int16 || typ == fb::ColumnType::Int32 ||
@@ -67,6 +71,10 @@ public:
         VorSchliessen,
     };
     using Regel = std::function<void(Dataset&)>;
+    // What to do with a row whose changes are not saved yet when the user
+    // leaves it (another master row, closing the window, read-only mode).
+    enum class Offenes { Speichern, Verwerfen, Bleiben };
+    using Rueckfrage = std::function<Offenes(Dataset&)>;
     // Returns true when it handled the error (shown its own message): the
     // failed post ends silently and the dataset stays in edit state.
     using Speicherfehlerregel = std::function<bool(Dataset&, const fb::Error&)>;
@@ -93,6 +101,17 @@ public:
     Dataset* master() const { return master_; }
     void setNurLesen(bool nurLesen);
     bool nurLesen() const { return nurLesen_; }
+    // The columns that identify a row of the base table; empty: none, the row
+    // is identified by all its original values.
+    void setSchluesselfelder(const QStringList& felder) { schluesselfelder_ = felder; }
+    const QStringList& schluesselfelder() const { return schluesselfelder_; }
+    // Asked when changes not yet saved would be left behind; without it they
+    // are saved.
+    void setRueckfrage(Rueckfrage r) { rueckfrage_ = std::move(r); }
+    // Settles unsaved changes of this row and of the detail rows that follow
+    // it, asking where something was typed. False when the user chose to stay
+    // or a save failed: the caller then does not go on.
+    bool offeneAenderungenKlaeren();
     // Re-read the current row before it is edited (optimistic locking).
     void setVorBearbeitenNeuLesen(bool ja) { neuLesenVorBearbeiten_ = ja; }
     // How many rows one fetch brings.
@@ -194,6 +213,10 @@ private:
     };
 
     void ausloesen(Ereignis e);
+    // Throws Abbruch when a detail row's unsaved changes keep this row.
+    void detailsKlaeren();
+    bool offeneZeileKlaeren();
+    void zeileMitSchluesselNeuLesen(const QByteArray& dbKey);
     void pruefeOffen() const;
     void pruefeAnzeigen();
     void pruefeSchreibbar() const;
@@ -222,6 +245,11 @@ private:
     bool mitSchluessel_ = false;
     std::vector<std::pair<QString, fb::Value>> parameter_;
     Dataset* master_ = nullptr;
+    std::vector<Dataset*> details_;
+    QStringList schluesselfelder_;
+    Rueckfrage rueckfrage_;
+    bool entfernenLaeuft_ = false; // a row leaves the list: views must not move it
+    int zeileVorEinfuegen_ = -1;
     QString masterParameter_, masterFeld_;
     QList<QMetaObject::Connection> masterVerbindungen_;
     fb::Value letzterMasterWert_;
@@ -241,7 +269,7 @@ private:
     int aktuell_ = -1;
     bool eof_ = true, bof_ = true;
     bool geaendert_ = false;
-    bool stillLaden_ = false; // rows arrive inside a reset of the whole list
+    bool stillLaden_ = false;        // rows arrive inside a reset of the whole list
     std::optional<Zeile> sicherung_; // the row before edit, for cancel
 
     // The open cursor and the read-only transaction whose blobs the rows

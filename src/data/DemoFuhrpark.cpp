@@ -1734,8 +1734,8 @@ private:
             d(QStringLiteral("KENNZEICHEN"), f.kz)(QStringLiteral("DATUM_VON"), tag)(
                 QStringLiteral("UHRZEIT_VON"), von)(QStringLiteral("DATUM_BIS"),
                                                     ende)(QStringLiteral("UHRZEIT_BIS"), nach);
-            d(QStringLiteral("DATUM_UHRZEIT_VON"),
-              QDateTime(tag, von))(QStringLiteral("DATUM_UHRZEIT_BIS"), QDateTime(ende, nach));
+            d(QStringLiteral("DATUM_UHRZEIT_VON"), QDateTime(tag, von, Qt::UTC))(
+                QStringLiteral("DATUM_UHRZEIT_BIS"), QDateTime(ende, nach, Qt::UTC));
             d(QStringLiteral("BESITZER"), besitzer_);
             d(QStringLiteral("BEMERKUNG1"), u(z_.aus(kZwecke)))(QStringLiteral("BEMERKUNG2"),
                                                                 u(z_.aus(kZiele)));

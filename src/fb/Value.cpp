@@ -154,7 +154,7 @@ QDateTime Value::toDateTime() const {
     case Kind::Timestamp:
         return std::get<QDateTime>(v_);
     case Kind::Date:
-        return QDateTime(std::get<QDate>(v_), QTime(0, 0));
+        return QDateTime(std::get<QDate>(v_), QTime(0, 0), Qt::UTC);
     default:
         return {};
     }

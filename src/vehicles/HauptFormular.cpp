@@ -93,10 +93,9 @@ THauptFormular::THauptFormular(TDataModuleFuhrpark& dm, Dialogdienst& dialoge,
     PanStammdaten->setObjectName(QStringLiteral("PanStammdaten"));
     auto* links = new QVBoxLayout(PanStammdaten);
     links->setContentsMargins(0, 0, 0, 0);
-    auto* breite = knopf(QStringLiteral("SpeedBtnTabellenSichtbarkeit"),
-                         QStringLiteral("Tabellenbreite"),
-                         QStringLiteral("Macht die Stammdaten-Tabelle breiter oder schmaler  "),
-                         PanStammdaten);
+    auto* breite = knopf(
+        QStringLiteral("SpeedBtnTabellenSichtbarkeit"), QStringLiteral("Tabellenbreite"),
+        QStringLiteral("Macht die Stammdaten-Tabelle breiter oder schmaler  "), PanStammdaten);
     connect(breite, &QToolButton::clicked, this, &THauptFormular::tabellenbreite);
     links->addWidget(breite, 0, Qt::AlignLeft);
     DBGridStammdaten = new DBGrid(PanStammdaten);
@@ -105,9 +104,8 @@ THauptFormular::THauptFormular(TDataModuleFuhrpark& dm, Dialogdienst& dialoge,
     DBGridStammdaten->setAktuelleZeileFarbe(kAktuelleZeile);
     DBGridStammdaten->binden(&dm_.ZQueryStammdaten);
     links->addWidget(DBGridStammdaten, 1);
-    connect(DBGridStammdaten, &DBGrid::rechtsklick, this, [this] {
-        FeldpositionenBeiRechtsklick(layouts_, QStringLiteral("Main"), dialoge_);
-    });
+    connect(DBGridStammdaten, &DBGrid::rechtsklick, this,
+            [this] { FeldpositionenBeiRechtsklick(layouts_, QStringLiteral("Main"), dialoge_); });
     layouts_.registrieren(QStringLiteral("Main"), &dm_.ZQueryStammdaten, DBGridStammdaten);
 
     PageCtrlMain = new QTabWidget(SplitterMain);
@@ -134,9 +132,9 @@ THauptFormular::THauptFormular(TDataModuleFuhrpark& dm, Dialogdienst& dialoge,
     PageCtrlStammdaten->addTab(TabSheetStammdatenTermine, QStringLiteral("Termine"));
     PageCtrlStammdaten->addTab(seiteMemo(), QStringLiteral("Memo"));
     PageCtrlStammdaten->addTab(seiteLeasing(), QStringLiteral("Leasing"));
-    for (const auto& [name, titel] : {std::pair{"TabSheetFixkosten", "Fixkosten"},
-                                      std::pair{"TabSheetBilder", "Bilder"},
-                                      std::pair{"TabSheetDokumente", "Dokumente"}}) {
+    for (const auto& [name, titel] :
+         {std::pair{"TabSheetFixkosten", "Fixkosten"}, std::pair{"TabSheetBilder", "Bilder"},
+          std::pair{"TabSheetDokumente", "Dokumente"}}) {
         auto* w = new QWidget;
         w->setObjectName(QLatin1String(name));
         PageCtrlStammdaten->addTab(w, QLatin1String(titel));
@@ -155,7 +153,8 @@ THauptFormular::THauptFormular(TDataModuleFuhrpark& dm, Dialogdienst& dialoge,
         PageCtrlMain->addTab(w, QLatin1String(titel));
     }
     // The evaluation page keeps the chosen year and month from the start.
-    TabSheetMainAuswertung = PageCtrlMain->findChild<QWidget*>(QStringLiteral("TabSheetMainAuswertung"));
+    TabSheetMainAuswertung =
+        PageCtrlMain->findChild<QWidget*>(QStringLiteral("TabSheetMainAuswertung"));
     {
         auto* h = new QHBoxLayout(TabSheetMainAuswertung);
         CmbBoxFahrzeugauswertungJahr = new QComboBox(TabSheetMainAuswertung);
@@ -163,7 +162,8 @@ THauptFormular::THauptFormular(TDataModuleFuhrpark& dm, Dialogdienst& dialoge,
         for (int j = 2000; j <= 2030; ++j)
             CmbBoxFahrzeugauswertungJahr->addItem(QString::number(j));
         CmbBoxFahrzeugauswertungMonat = new QComboBox(TabSheetMainAuswertung);
-        CmbBoxFahrzeugauswertungMonat->setObjectName(QStringLiteral("CmbBoxFahrzeugauswertungMonat"));
+        CmbBoxFahrzeugauswertungMonat->setObjectName(
+            QStringLiteral("CmbBoxFahrzeugauswertungMonat"));
         for (int m = 1; m <= 12; ++m)
             CmbBoxFahrzeugauswertungMonat->addItem(Monatsname(m));
         const QDate heute = QDate::currentDate();
@@ -179,7 +179,8 @@ THauptFormular::THauptFormular(TDataModuleFuhrpark& dm, Dialogdienst& dialoge,
     }
     // The tyre page's own pages; their content comes with the tyre records.
     {
-        auto* reifen = PageCtrlMain->findChild<QWidget*>(QStringLiteral("TabSheetMainReifenverwaltung"));
+        auto* reifen =
+            PageCtrlMain->findChild<QWidget*>(QStringLiteral("TabSheetMainReifenverwaltung"));
         auto* h = new QVBoxLayout(reifen);
         PageCtrlReifen = new QTabWidget(reifen);
         PageCtrlReifen->setObjectName(QStringLiteral("PageCtrlReifen"));
@@ -219,11 +220,10 @@ THauptFormular::THauptFormular(TDataModuleFuhrpark& dm, Dialogdienst& dialoge,
             } else if (seite == QLatin1String("TabSheetMainVarKosten") ||
                        seite == QLatin1String("TabSheetMainHistorie") ||
                        seite == QLatin1String("TabSheetMainSchadensverwaltung")) {
-                Dataset& liste = seite == QLatin1String("TabSheetMainVarKosten")
-                                     ? dm_.ZQueryVarKosten
-                                 : seite == QLatin1String("TabSheetMainHistorie")
-                                     ? dm_.ZQueryHistorie
-                                     : dm_.ZQuerySchadensmanagement;
+                Dataset& liste =
+                    seite == QLatin1String("TabSheetMainVarKosten")  ? dm_.ZQueryVarKosten
+                    : seite == QLatin1String("TabSheetMainHistorie") ? dm_.ZQueryHistorie
+                                                                     : dm_.ZQuerySchadensmanagement;
                 try {
                     liste.naechster();
                     if (!liste.eof())
@@ -296,16 +296,17 @@ void THauptFormular::menueAufbauen() {
 
     QMenu* datei = mb->addMenu(QStringLiteral("&Datei"));
     datei->setObjectName(QStringLiteral("Datei1"));
-    aktion(datei, QStringLiteral("Info1"), QStringLiteral("Info über TEVANO Fuhrpark 2..."), [this] {
-        dialoge_.information(QStringLiteral("TEVANO Fuhrpark 2\rFuhrparkverwaltung"));
-    });
+    aktion(
+        datei, QStringLiteral("Info1"), QStringLiteral("Info über TEVANO Fuhrpark 2..."),
+        [this] { dialoge_.information(QStringLiteral("TEVANO Fuhrpark 2\rFuhrparkverwaltung")); });
     QMenu* stamm = datei->addMenu(QStringLiteral("Stammdaten"));
     stamm->setObjectName(QStringLiteral("Stammdaten1"));
     auto fahrerOeffnen = [this] {
         if (!dm_.werte().Rechte.FahrerstammdatenSehen)
             dialoge_.information(Meldung(450));
     };
-    QAction* fahrer1 = aktion(stamm, QStringLiteral("Fahrer1"), QStringLiteral("Fahrer"), fahrerOeffnen);
+    QAction* fahrer1 =
+        aktion(stamm, QStringLiteral("Fahrer1"), QStringLiteral("Fahrer"), fahrerOeffnen);
     fahrer1->setEnabled(false);
     datei->addSeparator();
     aktion(datei, QStringLiteral("Programmbeenden1"), QStringLiteral("Programm beenden"),
@@ -322,9 +323,9 @@ void THauptFormular::menueAufbauen() {
            [this] { zwischenablage(2); });
     bearbeiten->addSeparator();
     spaeter(bearbeiten, QStringLiteral("Suchen1"), QStringLiteral("Suchen..."));
-    Suchfilterausschalten1 = aktion(bearbeiten, QStringLiteral("Suchfilterausschalten1"),
-                                    QStringLiteral("Suchfilter ausschalten"),
-                                    &THauptFormular::FilterZuruecksetzen);
+    Suchfilterausschalten1 =
+        aktion(bearbeiten, QStringLiteral("Suchfilterausschalten1"),
+               QStringLiteral("Suchfilter ausschalten"), &THauptFormular::FilterZuruecksetzen);
     Suchfilterausschalten1->setEnabled(false);
 
     QMenu* optionen = mb->addMenu(QStringLiteral("&Optionen"));
@@ -341,12 +342,11 @@ void THauptFormular::menueAufbauen() {
     termine->setObjectName(QStringLiteral("Termine1"));
     aktion(termine, QStringLiteral("Termineprfen1"), QStringLiteral("Termine prüfen"),
            &THauptFormular::terminePruefen);
-    QAction* verwaltung = aktion(termine, QStringLiteral("Terminverwaltung1"),
-                                 QStringLiteral("Terminverwaltung"), [this] {
-                                     if (dm_.ZQueryStammdaten.aktuelleZeile() >= 0 &&
-                                         terminfensterZeigen)
-                                         terminfensterZeigen();
-                                 });
+    QAction* verwaltung = aktion(
+        termine, QStringLiteral("Terminverwaltung1"), QStringLiteral("Terminverwaltung"), [this] {
+            if (dm_.ZQueryStammdaten.aktuelleZeile() >= 0 && terminfensterZeigen)
+                terminfensterZeigen();
+        });
     verwaltung->setEnabled(false);
 
     QAction* dispo = mb->addAction(QStringLiteral("Fuhrpark-Disposition"));
@@ -360,17 +360,21 @@ void THauptFormular::menueAufbauen() {
     QMenu* hilfe = mb->addMenu(QStringLiteral("&Hilfe"));
     hilfe->setObjectName(QStringLiteral("Hilfe1"));
     spaeter(hilfe, QStringLiteral("ErsteSchritte1"), QStringLiteral("Erste Schritte"));
-    aktion(hilfe, QStringLiteral("Handbuch1"), QStringLiteral("Handbuch"), &THauptFormular::handbuch);
+    aktion(hilfe, QStringLiteral("Handbuch1"), QStringLiteral("Handbuch"),
+           &THauptFormular::handbuch);
     spaeter(hilfe, QStringLiteral("Kalender1"), QStringLiteral("Kalender"));
 
     PopupMenuSortierung = new QMenu(this);
     PopupMenuSortierung->setObjectName(QStringLiteral("PopupMenuSortierung"));
-    const std::pair<const char*, const char*> sortierung[] = {
-        {"Kennzeichen", "Kennzeichen"}, {"Info", "Info"},
-        {"Gruppe", "Gruppe"},           {"Standort", "Standort"},
-        {"Kostenstelle", "Kostenstelle"}, {"Antriebsart", "Antriebsart"},
-        {"Baujahr", "Baujahr"},         {"Kaufdatum", "Kaufdatum"},
-        {"Freifeld", "Freifeld1"}};
+    const std::pair<const char*, const char*> sortierung[] = {{"Kennzeichen", "Kennzeichen"},
+                                                              {"Info", "Info"},
+                                                              {"Gruppe", "Gruppe"},
+                                                              {"Standort", "Standort"},
+                                                              {"Kostenstelle", "Kostenstelle"},
+                                                              {"Antriebsart", "Antriebsart"},
+                                                              {"Baujahr", "Baujahr"},
+                                                              {"Kaufdatum", "Kaufdatum"},
+                                                              {"Freifeld", "Freifeld1"}};
     for (const auto& [text, spalte] : sortierung) {
         QAction* a = PopupMenuSortierung->addAction(QLatin1String(text));
         a->setCheckable(true);
@@ -407,19 +411,18 @@ void THauptFormular::werkzeugleisteAufbauen() {
     DBNavMain->setObjectName(QStringLiteral("DBNavMain"));
     DBNavMain->setDialogdienst(&dialoge_);
     DBNavMain->binden(&dm_.ZQueryStammdaten);
-    DBNavMain->setHinweise({QStringLiteral("Erstes Fahrzeug"), QStringLiteral("Vorheriges Fahrzeug"),
-                            QStringLiteral("Nächstes Fahrzeug"), QStringLiteral("Letztes Fahrzeug"),
-                            QStringLiteral("Neues Fahrzeug"), QStringLiteral("Fahrzeug löschen"),
-                            QStringLiteral("Fahrzeug-Stammdaten speichern"),
-                            QStringLiteral("Eingabe abbrechen"),
-                            QStringLiteral("Fahrzeug-Stammdaten vom Server neu lesen")});
-    connect(DBNavMain, &DBNavigator::vorAktion, this,
-            [this](DBNavigator::Knopf k, bool* abfangen) {
-                if (k == DBNavigator::Loeschen) {
-                    *abfangen = true;
-                    loeschenAbfangen();
-                }
-            });
+    DBNavMain->setHinweise(
+        {QStringLiteral("Erstes Fahrzeug"), QStringLiteral("Vorheriges Fahrzeug"),
+         QStringLiteral("Nächstes Fahrzeug"), QStringLiteral("Letztes Fahrzeug"),
+         QStringLiteral("Neues Fahrzeug"), QStringLiteral("Fahrzeug löschen"),
+         QStringLiteral("Fahrzeug-Stammdaten speichern"), QStringLiteral("Eingabe abbrechen"),
+         QStringLiteral("Fahrzeug-Stammdaten vom Server neu lesen")});
+    connect(DBNavMain, &DBNavigator::vorAktion, this, [this](DBNavigator::Knopf k, bool* abfangen) {
+        if (k == DBNavigator::Loeschen) {
+            *abfangen = true;
+            loeschenAbfangen();
+        }
+    });
     tb->addWidget(DBNavMain);
     tb->addSeparator();
     auto* drucken = knopf(QStringLiteral("SpeedBtnStammdatenDrucken"), QStringLiteral("Drucken"),
@@ -431,9 +434,9 @@ void THauptFormular::werkzeugleisteAufbauen() {
     vorschau->setEnabled(false);
     tb->addWidget(vorschau);
     tb->addSeparator();
-    SpeedBtnSchreibschutz = knopf(QStringLiteral("SpeedBtnSchreibschutz"),
-                                  QStringLiteral("Schreibschutz"),
-                                  QStringLiteral("Stammdaten ändern möglich/nicht möglich"), tb);
+    SpeedBtnSchreibschutz =
+        knopf(QStringLiteral("SpeedBtnSchreibschutz"), QStringLiteral("Schreibschutz"),
+              QStringLiteral("Stammdaten ändern möglich/nicht möglich"), tb);
     connect(SpeedBtnSchreibschutz, &QToolButton::clicked, this,
             [this] { StammdatenSchreibschutzSetzen(!nurLesen_); });
     tb->addWidget(SpeedBtnSchreibschutz);
@@ -446,9 +449,12 @@ QWidget* THauptFormular::kopfzeileAufbauen() {
     auto* h = new QHBoxLayout(kopf);
     h->setContentsMargins(6, 3, 6, 3);
     const std::tuple<const char*, const char*, int> felder[] = {
-        {"Kennzeichen", "KENNZEICHEN", 110}, {"Info", "INFO", 220},
-        {"Gruppe", "GRUPPE", 110},           {"Standort", "STANDORT", 110},
-        {"Kostenstelle", "KOSTENSTELLE", 110}, {"KmStand", "KMSTAND", 80}};
+        {"Kennzeichen", "KENNZEICHEN", 110},
+        {"Info", "INFO", 220},
+        {"Gruppe", "GRUPPE", 110},
+        {"Standort", "STANDORT", 110},
+        {"Kostenstelle", "KOSTENSTELLE", 110},
+        {"KmStand", "KMSTAND", 80}};
     for (const auto& [titel, spalte, breite] : felder) {
         h->addWidget(new QLabel(QLatin1String(titel), kopf));
         auto* e = new DBEdit(kopf);
@@ -520,7 +526,8 @@ QWidget* THauptFormular::seiteStammdaten() {
     Dataset* ds = &dm_.ZQueryStammdaten;
     // Column groups: label, field, filter button; three groups side by side.
     int zeile[3] = {0, 0, 0};
-    auto zeileHinzu = [&](int gruppe, QWidget* label, QWidget* feldWidget, QWidget* extra = nullptr) {
+    auto zeileHinzu = [&](int gruppe, QWidget* label, QWidget* feldWidget,
+                          QWidget* extra = nullptr) {
         const int c = gruppe * 4;
         if (label)
             g->addWidget(label, zeile[gruppe], c, Qt::AlignRight | Qt::AlignVCenter);
@@ -569,9 +576,10 @@ QWidget* THauptFormular::seiteStammdaten() {
     DBCmbBoxKostenstelle =
         box(0, QStringLiteral("Kostenstelle"), QStringLiteral("LblKostenstelle"),
             QStringLiteral("DBCmbBoxKostenstelle"), QStringLiteral("KOSTENSTELLE"), true);
-    g->addWidget(filterKnopf(QStringLiteral("SpeedBtnFilterKostenstelle"),
-                             QStringLiteral("Schnellfilter: KOSTENSTELLE mit dem angezeigten Wert")),
-                 zeile[0] - 1, 2);
+    g->addWidget(
+        filterKnopf(QStringLiteral("SpeedBtnFilterKostenstelle"),
+                    QStringLiteral("Schnellfilter: KOSTENSTELLE mit dem angezeigten Wert")),
+        zeile[0] - 1, 2);
     DBCmbBoxFahrer = box(0, QStringLiteral("Fahrer"), QStringLiteral("LblFahrer"),
                          QStringLiteral("DBCmbBoxFahrer"), QStringLiteral("FAHRERNAME"), true);
     DBCmbBoxAntriebsart =
@@ -581,11 +589,15 @@ QWidget* THauptFormular::seiteStammdaten() {
                              QStringLiteral("Schnellfilter: ANTRIEBSART mit dem angezeigten Wert")),
                  zeile[0] - 1, 2);
     const std::tuple<const char*, const char*, const char*> technik[] = {
-        {"Hersteller", "HERSTELLER", "Hersteller"}, {"Marke", "MARKE", "Marke"},
-        {"Modell/Typ", "TYP", "Typ"},                {"Aufbau", "AUFBAU", "Aufbau"},
+        {"Hersteller", "HERSTELLER", "Hersteller"},
+        {"Marke", "MARKE", "Marke"},
+        {"Modell/Typ", "TYP", "Typ"},
+        {"Aufbau", "AUFBAU", "Aufbau"},
         {"Fahrgestellnr.", "FAHRGESTELLNUMMER", "Fahrgestellnummer"},
-        {"Farbe", "FARBE", "Farbe"},                 {"Hubraum", "HUBRAUM", "Hubraum"},
-        {"KW", "KW", "KW"},                          {"Baujahr", "BAUJAHR", "Baujahr"}};
+        {"Farbe", "FARBE", "Farbe"},
+        {"Hubraum", "HUBRAUM", "Hubraum"},
+        {"KW", "KW", "KW"},
+        {"Baujahr", "BAUJAHR", "Baujahr"}};
     for (const auto& [titel, spalte, name] : technik)
         text(0, QString::fromUtf8(titel), QStringLiteral("Lbl") + QLatin1String(name),
              QStringLiteral("DBEdit") + QLatin1String(name), QLatin1String(spalte));
@@ -608,7 +620,10 @@ QWidget* THauptFormular::seiteStammdaten() {
         DBEdit* e = datum ? new DBDateEdit(inhalt) : new DBEdit(inhalt);
         e->setObjectName(QStringLiteral("DBEdit") + QLatin1String(name));
         e->binden(ds, QLatin1String(spalte));
-        zeileHinzu(1, beschriftung(QString::fromUtf8(titel), QStringLiteral("Lbl") + QLatin1String(name), inhalt), e);
+        zeileHinzu(1,
+                   beschriftung(QString::fromUtf8(titel),
+                                QStringLiteral("Lbl") + QLatin1String(name), inhalt),
+                   e);
         if (QLatin1String(spalte) == QLatin1String("VORLAGE_DATUM"))
             g->addWidget(filterKnopf(QStringLiteral("SpeedBtnFilterWiedervorlage"),
                                      QStringLiteral("Schnellfilter: Fahrzeug-Wiedervorlage mit "
@@ -623,8 +638,10 @@ QWidget* THauptFormular::seiteStammdaten() {
         {"Leasingfahrzeug", "LEASINGFAHRZEUG", "DBCheckBoxLeasingfahrzeug", "",
          "SpeedBtnFilterLeasingFahrzeug"}};
     const std::map<QString, QString> filterhinweise = {
-        {QStringLiteral("SpeedBtnFilterFahrzeugAktiv"), QStringLiteral("Schnellfilter: Aktive Fahrzeuge")},
-        {QStringLiteral("SpeedBtnFilterPoolfahrzeug"), QStringLiteral("Schnellfilter: Alle Poolfahrzeuge")},
+        {QStringLiteral("SpeedBtnFilterFahrzeugAktiv"),
+         QStringLiteral("Schnellfilter: Aktive Fahrzeuge")},
+        {QStringLiteral("SpeedBtnFilterPoolfahrzeug"),
+         QStringLiteral("Schnellfilter: Alle Poolfahrzeuge")},
         {QStringLiteral("SpeedBtnFilterLeasingFahrzeug"),
          QStringLiteral("Schnellfilter: Alle Leasingfahrzeuge")}};
     for (const auto& [titel, spalte, name, hinweis, filter] : haken) {
@@ -639,8 +656,10 @@ QWidget* THauptFormular::seiteStammdaten() {
                      zeile[1] - 1, 6);
     }
     for (const auto& [titel, spalte, name] :
-         {std::tuple{"Angelegt", "SEIT", "Seit"}, std::tuple{"Geändert", "GEAENDERTAM", "Geaendertam"}}) {
-        DBEdit* e = feld(inhalt, QStringLiteral("DBEdit") + QLatin1String(name), QLatin1String(spalte));
+         {std::tuple{"Angelegt", "SEIT", "Seit"},
+          std::tuple{"Geändert", "GEAENDERTAM", "Geaendertam"}}) {
+        DBEdit* e =
+            feld(inhalt, QStringLiteral("DBEdit") + QLatin1String(name), QLatin1String(spalte));
         e->bindung().setNurLesen(true);
         e->setEnabled(false);
         zeileHinzu(1, beschriftung(QString::fromUtf8(titel), {}, inhalt), e);
@@ -663,7 +682,8 @@ QWidget* THauptFormular::seiteStammdaten() {
     g->setRowStretch(std::max({zeile[0], zeile[1], zeile[2]}), 1);
 
     connect(DBCmbBoxGruppe, &DBComboBox::listeWirdGeoeffnet, this, [this] {
-        nachschlagelisteFuellen(DBCmbBoxGruppe, QStringLiteral("N_GRUPPEN"), QStringLiteral("Gruppe"));
+        nachschlagelisteFuellen(DBCmbBoxGruppe, QStringLiteral("N_GRUPPEN"),
+                                QStringLiteral("Gruppe"));
     });
     connect(DBCmbBoxStandort, &DBComboBox::listeWirdGeoeffnet, this, [this] {
         nachschlagelisteFuellen(DBCmbBoxStandort, QStringLiteral("N_STANDORTE"),
@@ -685,13 +705,15 @@ QWidget* THauptFormular::seiteTermine() {
     auto* v = new QVBoxLayout(seite);
     v->setContentsMargins(4, 4, 4, 4);
     auto* leiste = new QHBoxLayout;
-    auto* speichern = knopf(QStringLiteral("SpeedBtnTermineSpeichern"), QStringLiteral("&Speichern"),
-                            QStringLiteral("Speichern Sie die Fahrzeugtermine"), seite);
+    auto* speichern =
+        knopf(QStringLiteral("SpeedBtnTermineSpeichern"), QStringLiteral("&Speichern"),
+              QStringLiteral("Speichern Sie die Fahrzeugtermine"), seite);
     connect(speichern, &QToolButton::clicked, this, [this] { unterseiteSpeichern(1540); });
-    auto* pruefen = knopf(QStringLiteral("SpeedBtnTerminePruefen"), QStringLiteral("Termine prüfen"),
-                          QStringLiteral("Prüft ihren Fuhrpark auf fällige Termine und ruft dann die "
-                                         "Terminverwaltung auf"),
-                          seite);
+    auto* pruefen =
+        knopf(QStringLiteral("SpeedBtnTerminePruefen"), QStringLiteral("Termine prüfen"),
+              QStringLiteral("Prüft ihren Fuhrpark auf fällige Termine und ruft dann die "
+                             "Terminverwaltung auf"),
+              seite);
     connect(pruefen, &QToolButton::clicked, this, &THauptFormular::terminePruefen);
     auto* vorgaben = knopf(QStringLiteral("SpeedBtnTerminEinstellungen"),
                            QStringLiteral("Terminvorgaben"), {}, seite);
@@ -720,7 +742,8 @@ QWidget* THauptFormular::seiteTermine() {
         g->setVerticalSpacing(3);
         for (int k = 0; k < 25; ++k) {
             const int nr = gruppe * 25 + k + 1;
-            auto* l = beschriftung(QStringLiteral("Info"), QStringLiteral("LblTermin%1").arg(nr), box);
+            auto* l =
+                beschriftung(QStringLiteral("Info"), QStringLiteral("LblTermin%1").arg(nr), box);
             auto* e = feld(box, QStringLiteral("DBEditTermin%1").arg(nr),
                            QStringLiteral("TERMIN%1").arg(nr));
             e->setAlignment(Qt::AlignRight);
@@ -773,8 +796,9 @@ QWidget* THauptFormular::seiteLeasing() {
     seite->setObjectName(QStringLiteral("TabSheetLeasing"));
     auto* v = new QVBoxLayout(seite);
     v->setContentsMargins(4, 4, 4, 4);
-    auto* speichern = knopf(QStringLiteral("SpeedBtnLeasingSpeichern"), QStringLiteral("&Speichern"),
-                            QStringLiteral("Speichern Sie die Leasinginformationen"), seite);
+    auto* speichern =
+        knopf(QStringLiteral("SpeedBtnLeasingSpeichern"), QStringLiteral("&Speichern"),
+              QStringLiteral("Speichern Sie die Leasinginformationen"), seite);
     connect(speichern, &QToolButton::clicked, this, [this] { unterseiteSpeichern(1520); });
     v->addWidget(speichern, 0, Qt::AlignLeft);
     auto* g = new QGridLayout;
@@ -790,12 +814,15 @@ QWidget* THauptFormular::seiteLeasing() {
     }
     DBCmbBoxLeasinggesellschaft = new DBComboBox(true, seite);
     DBCmbBoxLeasinggesellschaft->setObjectName(QStringLiteral("DBCmbBoxLeasinggesellschaft"));
-    DBCmbBoxLeasinggesellschaft->binden(&dm_.ZQueryStammdaten, QStringLiteral("LEASINGGESELLSCHAFT"));
+    DBCmbBoxLeasinggesellschaft->binden(&dm_.ZQueryStammdaten,
+                                        QStringLiteral("LEASINGGESELLSCHAFT"));
     connect(DBCmbBoxLeasinggesellschaft, &DBComboBox::listeWirdGeoeffnet, this, [this] {
-        nachschlagelisteFuellen(DBCmbBoxLeasinggesellschaft, QStringLiteral("N_LEASINGGESELLSCHAFTEN"),
+        nachschlagelisteFuellen(DBCmbBoxLeasinggesellschaft,
+                                QStringLiteral("N_LEASINGGESELLSCHAFTEN"),
                                 QStringLiteral("Leasinggesellschaft"));
     });
-    g->addWidget(beschriftung(QStringLiteral("Leasinggesellsch."), QStringLiteral("LblLeasinggesellschaft"), seite),
+    g->addWidget(beschriftung(QStringLiteral("Leasinggesellsch."),
+                              QStringLiteral("LblLeasinggesellschaft"), seite),
                  z, 0, Qt::AlignRight | Qt::AlignVCenter);
     g->addWidget(DBCmbBoxLeasinggesellschaft, z++, 1);
     auto* beginn = new DBDateEdit(seite);
@@ -900,7 +927,8 @@ void THauptFormular::antriebsartenFuellen() {
 void THauptFormular::splitterAnfangsposition() {
     int breite = 200;
     try {
-        const fb::Value v = dm_.ZTblSystemPrv.wert(QStringLiteral("HAUPTFORMULAR_SPLITTER_POSITION"));
+        const fb::Value v =
+            dm_.ZTblSystemPrv.wert(QStringLiteral("HAUPTFORMULAR_SPLITTER_POSITION"));
         breite = v.isNull() ? 0 : v.toInt();
         if (breite <= 0)
             breite = width() / 3;
@@ -955,8 +983,9 @@ void THauptFormular::aktivieren() {
         return;
     }
     if (anzahl <= 0) {
-        PanMessages->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh.mm")) +
-                             QStringLiteral("  ") + Meldung(513));
+        PanMessages->setText(
+            QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh.mm")) +
+            QStringLiteral("  ") + Meldung(513));
     } else if (terminfensterZeigen) {
         terminfensterZeigen();
     } else {
@@ -965,6 +994,17 @@ void THauptFormular::aktivieren() {
 }
 
 void THauptFormular::closeEvent(QCloseEvent* e) {
+    // Nothing typed is dropped without a word.
+    bool weiter = false;
+    try {
+        weiter = dm_.ZQueryStammdaten.offeneAenderungenKlaeren();
+    } catch (const fb::Error& f) {
+        dialoge_.fehler(QStringLiteral("Datenbankfehler:") + f.text());
+    }
+    if (!weiter) {
+        e->ignore();
+        return;
+    }
     try {
         Dataset& prv = dm_.ZTblSystemPrv;
         if (prv.bearbeiten()) {
@@ -1030,12 +1070,15 @@ bool THauptFormular::StammdatenSortierung(const QString& WelchesFeld) {
     } catch (...) {
     }
     dm_.werte().Sortierspalte = WelchesFeld;
-    const std::pair<const char*, const char*> marken[] = {
-        {"Kennzeichen", "LblKennzeichen"}, {"Info", "LblInfo"},
-        {"Gruppe", "LblGruppe"},           {"Standort", "LblStandort"},
-        {"Kostenstelle", "LblKostenstelle"}, {"Antriebsart", "LblAntriebsart"},
-        {"Baujahr", "LblBaujahr"},         {"Kaufdatum", "LblKaufdatum"},
-        {"Freifeld1", "LblFreifeld1"}};
+    const std::pair<const char*, const char*> marken[] = {{"Kennzeichen", "LblKennzeichen"},
+                                                          {"Info", "LblInfo"},
+                                                          {"Gruppe", "LblGruppe"},
+                                                          {"Standort", "LblStandort"},
+                                                          {"Kostenstelle", "LblKostenstelle"},
+                                                          {"Antriebsart", "LblAntriebsart"},
+                                                          {"Baujahr", "LblBaujahr"},
+                                                          {"Kaufdatum", "LblKaufdatum"},
+                                                          {"Freifeld1", "LblFreifeld1"}};
     for (const auto& [spalte, label] : marken) {
         if (auto* l = findChild<QLabel*>(QLatin1String(label))) {
             QFont f = l->font();
@@ -1068,6 +1111,9 @@ bool THauptFormular::StammdatenSchreibschutzSetzen(bool nurLesen) {
         dialoge_.information(QStringLiteral("Sie haben nicht das Recht, die Stammdaten zu ändern"));
         return false;
     }
+    // Reopening would drop what was typed and not saved yet.
+    if (!dm_.ZQueryStammdaten.offeneAenderungenKlaeren())
+        return false;
     nurLesen_ = nurLesen;
     PanGlobalEdit->setText(nurLesen ? QStringLiteral("Lesen") : QStringLiteral("Ändern"));
     PanGlobalEdit->setStyleSheet(nurLesen ? QStringLiteral("background: #2e9d3a; color: white;")
@@ -1240,7 +1286,8 @@ void THauptFormular::zwischenablage(int aktion) {
 
 void THauptFormular::unterseiteSpeichern(int meldung) {
     Dataset& st = dm_.ZQueryStammdaten;
-    if (st.zustand() != Dataset::Zustand::Bearbeiten && st.zustand() != Dataset::Zustand::Einfuegen) {
+    if (st.zustand() != Dataset::Zustand::Bearbeiten &&
+        st.zustand() != Dataset::Zustand::Einfuegen) {
         dialoge_.information(Meldung(meldung));
         return;
     }
@@ -1290,9 +1337,10 @@ void THauptFormular::kennzeichenFokussieren() {
 void THauptFormular::kennzeichenEditierbar(bool editierbar) {
     DBEditKennzeichen->bindung().setNurLesen(!editierbar);
     DBEditKennzeichen->setToolTip(
-        editierbar ? QString()
-                   : QStringLiteral("Sie können das Kennzeichen eines gespeicherten Fahrzeugs nicht "
-                                    "mehr ändern"));
+        editierbar
+            ? QString()
+            : QStringLiteral("Sie können das Kennzeichen eines gespeicherten Fahrzeugs nicht "
+                             "mehr ändern"));
 }
 
 std::optional<QString> THauptFormular::boxText(const QString& box) {

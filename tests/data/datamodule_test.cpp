@@ -49,11 +49,11 @@ protected:
 };
 
 TEST_F(DataModuleTest, StartOpensTheDatasetsAndReadsTheWorkstation) {
-    for (Dataset* ds : {&dm->ZQueryStammdaten, &dm->ZQueryDisposition, &dm->ZQueryBilder,
-                        &dm->ZQueryDokumente, &dm->ZQueryVarKosten, &dm->ZTblSystem,
-                        &dm->ZQueryBenutzer, &dm->ZQuerySchadensmanagement, &dm->ZQueryHistorie,
-                        &dm->ZQueryReifen, &dm->ZTblDropdown, &dm->ZQueryFixkosten,
-                        &dm->ZTblSystemPrv})
+    for (Dataset* ds :
+         {&dm->ZQueryStammdaten, &dm->ZQueryDisposition, &dm->ZQueryBilder, &dm->ZQueryDokumente,
+          &dm->ZQueryVarKosten, &dm->ZTblSystem, &dm->ZQueryBenutzer, &dm->ZQuerySchadensmanagement,
+          &dm->ZQueryHistorie, &dm->ZQueryReifen, &dm->ZTblDropdown, &dm->ZQueryFixkosten,
+          &dm->ZTblSystemPrv})
         EXPECT_TRUE(ds->istOffen()) << ds->name().toStdString();
     EXPECT_FALSE(dm->ZQueryFahrer.istOffen());
     EXPECT_EQ(dm->werte().AktuellesKennzeichen, "M-AA 1");
@@ -83,8 +83,14 @@ TEST_F(DataModuleTest, PlatesAreCheckedBeforeSaving) {
         int meldung; // 0 = saved
     };
     const Fall faelle[] = {
-        {"HH-AB 123", 0},      {"x-y 9", 0},        {"", 5},           {"   ", 5},
-        {QString::fromUtf8("MÜ-A 1"), 15}, {"M/A 1", 15}, {"M_A 1", 15}, {"M-AA 1", 9},
+        {"HH-AB 123", 0},
+        {"x-y 9", 0},
+        {"", 5},
+        {"   ", 5},
+        {QString::fromUtf8("MÜ-A 1"), 15},
+        {"M/A 1", 15},
+        {"M_A 1", 15},
+        {"M-AA 1", 9},
     };
     for (const auto& f : faelle) {
         dialoge.leeren();
@@ -168,8 +174,8 @@ TEST_F(DataModuleTest, SavedBoxValuesJoinTheirLookupLists) {
     ASSERT_TRUE(dm->ZQueryFahrer.speichern());
     QStringList eintraege;
     ASSERT_TRUE(NachschlagelisteFuellen(dm->ZTblDropdown, "N_STANDORTE", "Standort", eintraege));
-    EXPECT_EQ(eintraege, QStringList({"", "Aachen", QString::fromUtf8("Köln"),
-                                      QString::fromUtf8("KÖLN")}));
+    EXPECT_EQ(eintraege,
+              QStringList({"", "Aachen", QString::fromUtf8("Köln"), QString::fromUtf8("KÖLN")}));
     ASSERT_TRUE(NachschlagelisteFuellen(dm->ZTblDropdown, "N_GRUPPEN_FAHRER", "Gruppe", eintraege));
     EXPECT_EQ(eintraege, QStringList({"", QString::fromUtf8("Außendienst")}));
     // A list that cannot be opened offers nothing at all.
@@ -215,9 +221,12 @@ TEST_F(DataModuleTest, DeletingAVehicleRemovesItsDependentRowsOrNothing) {
              {"INSERT INTO DISPOSITION (KENNZEICHEN) VALUES (:K)",
               "INSERT INTO DOKUMENTE (KENNZEICHEN) VALUES (:K)",
               "INSERT INTO BILDER (KENNZEICHEN) VALUES (:K)",
-              "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER) VALUES (:K, '01.01.2024', '1')",
-              "INSERT INTO SCHADEN (KENNZEICHEN, DATUM, UHRZEIT) VALUES (:K, '01.01.2024', '10:00')",
-              "INSERT INTO HISTORIE (KENNZEICHEN, DATUM, UHRZEIT) VALUES (:K, '01.01.2024', '10:00')",
+              "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER) VALUES (:K, '01.01.2024', "
+              "'1')",
+              "INSERT INTO SCHADEN (KENNZEICHEN, DATUM, UHRZEIT) VALUES (:K, '01.01.2024', "
+              "'10:00')",
+              "INSERT INTO HISTORIE (KENNZEICHEN, DATUM, UHRZEIT) VALUES (:K, '01.01.2024', "
+              "'10:00')",
               "INSERT INTO REIFEN (KENNZEICHEN) VALUES (:K)",
               "INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN) VALUES (:K, 1)",
               "INSERT INTO TERMININFO (KENNZEICHEN, TERMINNAME) VALUES (:K, 'TERMIN26')"})
@@ -244,6 +253,69 @@ TEST_F(DataModuleTest, DeletingAVehicleRemovesItsDependentRowsOrNothing) {
     EXPECT_TRUE(dm->ZQueryStammdaten.loeschen());
     // Bookings, documents, pictures and costs go; the rest stays.
     EXPECT_EQ(zaehlen("M-AA 1"), "0,0,0,0,0,1,1,1,1,1");
+}
+
+// The dependent deletes and the vehicle's own delete are one unit of work:
+// when the vehicle itself cannot be deleted, its bookings, documents,
+// pictures and costs stay too. A change made elsewhere meanwhile (an import
+// raising the odometer) does not stop the delete: the vehicle is found by
+// its key.
+TEST_F(DataModuleTest, AVehicleWhoseDeleteFailsKeepsAllItsRows) {
+    auto zaehlen = [&] {
+        QStringList z;
+        for (const char* t : {"STAMMDATEN", "DISPOSITION", "DOKUMENTE", "BILDER", "VARKOSTEN"})
+            z << QString::number(
+                anzahl(QString("SELECT COUNT(*) FROM %1 WHERE KENNZEICHEN = 'M-AA 1'").arg(t)));
+        return z.join(",");
+    };
+    FB_OK({
+        for (const char* sql :
+             {"INSERT INTO DISPOSITION (KENNZEICHEN) VALUES ('M-AA 1')",
+              "INSERT INTO DOKUMENTE (KENNZEICHEN) VALUES ('M-AA 1')",
+              "INSERT INTO BILDER (KENNZEICHEN) VALUES ('M-AA 1')",
+              "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER) VALUES ('M-AA 1', "
+              "'01.01.2024', '1')"})
+            dm->ZConMain().execute(sql);
+        dm->ZConMain().execute("CREATE EXCEPTION E_FZG 'Fahrzeug gesperrt'");
+        dm->ZConMain().execute("CREATE TRIGGER T_FZG FOR STAMMDATEN BEFORE DELETE AS "
+                               "BEGIN EXCEPTION E_FZG; END");
+    });
+    EXPECT_THROW(dm->ZQueryStammdaten.loeschen(), fb::Error);
+    EXPECT_EQ(zaehlen(), "1,1,1,1,1");
+    EXPECT_EQ(dm->ZQueryStammdaten.text("KENNZEICHEN"), "M-AA 1");
+    FB_OK(dm->ZConMain().execute("DROP TRIGGER T_FZG"));
+    // Another workstation raises the odometer after the list was read.
+    fb::Connection andere;
+    FB_OK(andere = fb::Connection::attach(testutil::embedded(db.hauptPfad())));
+    FB_OK(andere.execute("UPDATE STAMMDATEN SET KMSTAND = 6000"));
+    EXPECT_TRUE(dm->ZQueryStammdaten.loeschen());
+    EXPECT_EQ(zaehlen(), "0,0,0,0,0");
+}
+
+// A saved box value joins its lookup list in the save's unit of work: when
+// the list cannot take it, neither the vehicle's change nor the value is kept,
+// and what was typed is still there.
+TEST_F(DataModuleTest, ASaveWhoseLookupAdditionFailsKeepsNeitherPart) {
+    FB_OK({
+        dm->ZConMain().execute("CREATE EXCEPTION E_ORT 'Liste gesperrt'");
+        dm->ZConMain().execute("CREATE TRIGGER T_ORT FOR N_STANDORTE BEFORE INSERT AS "
+                               "BEGIN EXCEPTION E_ORT; END");
+    });
+    Dataset& st = dm->ZQueryStammdaten;
+    FB_OK(st.bearbeiten());
+    st.setWert("INFO", "Kombi");
+    st.setWert("STANDORT", "Bonn");
+    dialoge.leeren();
+    EXPECT_FALSE(st.speichern());
+    EXPECT_FALSE(dialoge.texte().isEmpty());
+    EXPECT_EQ(wert("SELECT INFO FROM STAMMDATEN"), "Golf");
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM N_STANDORTE"), 0);
+    EXPECT_EQ(st.zustand(), Dataset::Zustand::Bearbeiten);
+    EXPECT_EQ(st.text("INFO"), "Kombi");
+    FB_OK(dm->ZConMain().execute("DROP TRIGGER T_ORT"));
+    EXPECT_TRUE(st.speichern());
+    EXPECT_EQ(wert("SELECT INFO || '/' || STANDORT FROM STAMMDATEN"), "Kombi/Bonn");
+    EXPECT_EQ(wert("SELECT LIST(STANDORT) FROM N_STANDORTE"), "Bonn");
 }
 
 TEST_F(DataModuleTest, CostRulesFillReceiptIndexAndRaiseTheOdometer) {
@@ -303,9 +375,10 @@ TEST_F(DataModuleTest, DriversAreNumberedAndTheirDetailsGoWithThem) {
 
     FB_OK({
         dm->ZConMain().execute("INSERT INTO DOKUMENTE_FAHRER (NAME) VALUES ('Acht')");
+        dm->ZConMain().execute("INSERT INTO HISTORIE_FAHRER (NAME, DATUM, BEMERKUNG1) VALUES "
+                               "('Acht', '01.01.2024', 'x')");
         dm->ZConMain().execute(
-            "INSERT INTO HISTORIE_FAHRER (NAME, DATUM, BEMERKUNG1) VALUES ('Acht', '01.01.2024', 'x')");
-        dm->ZConMain().execute("INSERT INTO DISPOSITION (KENNZEICHEN, FAHRER) VALUES ('M-AA 1', 'Acht')");
+            "INSERT INTO DISPOSITION (KENNZEICHEN, FAHRER) VALUES ('M-AA 1', 'Acht')");
     });
     ASSERT_TRUE(fa.suchen("NAME", "Acht"));
     EXPECT_TRUE(fa.loeschen());

@@ -74,13 +74,15 @@ TEST_F(DatasetTest, EventsFireInOrderThroughInsertEditCancelAndDelete) {
     };
     const Schritt schritte[] = {
         {"next", [&] { ds->naechster(); }, {"BeforeScroll", "AfterScroll", "DataChange"}},
-        {"insert", [&] { ds->einfuegen(); },
+        {"insert",
+         [&] { ds->einfuegen(); },
          {"BeforeInsert", "BeforeScroll", "NewRecord", "AfterInsert", "AfterScroll", "DataChange"}},
         {"set value", [&] { ds->setWert("KENNZEICHEN", "NEU-1"); }, {"DataChange"}},
         {"post", [&] { EXPECT_TRUE(ds->speichern()); }, {"BeforePost", "AfterPost", "DataChange"}},
         {"edit", [&] { ds->bearbeiten(); }, {"BeforeEdit", "AfterEdit", "DataChange"}},
         {"cancel", [&] { ds->abbrechen(); }, {"BeforeCancel", "AfterCancel", "DataChange"}},
-        {"delete", [&] { EXPECT_TRUE(ds->loeschen()); },
+        {"delete",
+         [&] { EXPECT_TRUE(ds->loeschen()); },
          {"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll", "DataChange"}},
     };
     for (const auto& s : schritte) {
@@ -346,3 +348,137 @@ TEST_F(DatasetTest, ModelFollowsTheDatasetConsistently) {
 }
 
 } // namespace
+
+// Two workstations change different fields of one vehicle: with a key, both
+// changes are kept (the last writer wins field by field); only a row that is
+// gone refuses the save, and then what was typed stays.
+TEST_F(DatasetTest, KeyedRowsKeepChangesOfOtherWorkstationsAndRefuseOnlyWhenGone) {
+    fahrzeuge(2);
+    auto ds = stammdaten();
+    ds->setSchluesselfelder({"KENNZEICHEN"});
+    FB_OK(ds->oeffnen());
+    fb::Connection andere;
+    FB_OK(andere = fb::Connection::attach(testutil::embedded(db.hauptPfad())));
+    FB_OK(ds->bearbeiten());
+    FB_OK(andere.execute("UPDATE STAMMDATEN SET KMSTAND = 99 WHERE KENNZEICHEN = 'K-000'"));
+    ds->setWert("INFO", "von A");
+    QString gemeldet;
+    ds->speicherfehlerRegel([&](Dataset&, const fb::Error& e) {
+        gemeldet = e.text();
+        return true;
+    });
+    EXPECT_TRUE(ds->speichern()) << gemeldet.toStdString();
+    EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT INFO || '/' || KMSTAND FROM STAMMDATEN WHERE "
+                                         "KENNZEICHEN = 'K-000'")
+                  .toString(),
+              "von A/99");
+    EXPECT_EQ(ds->wert("KMSTAND").toInt(), 99); // the row is shown as stored
+    EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT INFO FROM STAMMDATEN WHERE KENNZEICHEN = 'K-001'")
+                  .toString(),
+              "Fahrzeug 1");
+    // The same field changed elsewhere: the later save wins.
+    FB_OK(ds->bearbeiten());
+    FB_OK(andere.execute("UPDATE STAMMDATEN SET INFO = 'von B' WHERE KENNZEICHEN = 'K-000'"));
+    ds->setWert("INFO", "wieder A");
+    EXPECT_TRUE(ds->speichern());
+    EXPECT_EQ(ds->text("INFO"), "wieder A");
+    // Deleted elsewhere while being edited: refused, the input stays.
+    FB_OK(ds->bearbeiten());
+    FB_OK(andere.execute("DELETE FROM STAMMDATEN WHERE KENNZEICHEN = 'K-000'"));
+    ds->setWert("INFO", "verloren?");
+    EXPECT_FALSE(ds->speichern());
+    EXPECT_TRUE(gemeldet.contains(QString::fromUtf8("gelöscht"))) << gemeldet.toStdString();
+    EXPECT_EQ(ds->zustand(), Dataset::Zustand::Bearbeiten);
+    EXPECT_EQ(ds->text("INFO"), "verloren?");
+}
+
+// Cancelling a new row removes it from the list without posting it, even
+// when a view moves its current row while the row leaves, and the row that
+// was current before is current again.
+TEST_F(DatasetTest, CancellingANewRowWritesNothingAndReturnsToThePreviousRow) {
+    fahrzeuge(3);
+    auto ds = stammdaten();
+    FB_OK(ds->oeffnen());
+    FB_OK(ds->naechster()); // K-001
+    int posts = 0, scrolls = 0;
+    ds->regel(Dataset::Ereignis::VorSpeichern, [&](Dataset&) { ++posts; });
+    ds->regel(Dataset::Ereignis::NachBlaettern, [&](Dataset&) { ++scrolls; });
+    // A view that follows removals by moving the dataset, as a grid does.
+    QObject::connect(ds.get(), &Dataset::zeileWirdEntfernt,
+                     [&](int zeile) { ds->geheZu(zeile == 0 ? 1 : zeile - 1); });
+    for (bool anhaengen : {false, true}) {
+        SCOPED_TRACE(anhaengen ? "append" : "insert");
+        scrolls = 0;
+        FB_OK(anhaengen ? ds->anhaengen() : ds->einfuegen());
+        ds->setWert("KENNZEICHEN", "K-XX 99");
+        ds->setWert("INFO", "nur getippt");
+        FB_OK(ds->abbrechen());
+        EXPECT_EQ(posts, 0);
+        EXPECT_EQ(ds->zustand(), Dataset::Zustand::Anzeigen);
+        EXPECT_EQ(ds->text("KENNZEICHEN"), "K-001");
+        EXPECT_GE(scrolls, 1);
+        EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT COUNT(*) FROM STAMMDATEN").toInt(), 3);
+        ds->allesHolen();
+        EXPECT_EQ(ds->geholteZeilen(), 3);
+    }
+}
+
+// A detail row with unsaved input is not dropped when its master moves on:
+// the user is asked, and may save it (to its own master row), drop it, or
+// stay.
+TEST_F(DatasetTest, UnsavedDetailInputIsSettledBeforeTheMasterMoves) {
+    fahrzeuge(2);
+    auto master = stammdaten();
+    Dataset detail("ZQueryVarKosten");
+    detail.setVerbindung(&db.haupt());
+    detail.setSql("SELECT * FROM VARKOSTEN WHERE Kennzeichen = :Kennzeichen ORDER BY Datum DESC");
+    detail.setMaster(master.get(), "Kennzeichen", "KENNZEICHEN");
+    detail.regel(Dataset::Ereignis::NeuerDatensatz,
+                 [&](Dataset& d) { d.setWert("KENNZEICHEN", master->wert("KENNZEICHEN")); });
+    std::vector<Dataset::Offenes> antworten;
+    int gefragt = 0;
+    detail.setRueckfrage([&](Dataset&) {
+        ++gefragt;
+        auto a = antworten.front();
+        antworten.erase(antworten.begin());
+        return a;
+    });
+    FB_OK(master->oeffnen());
+    FB_OK(detail.oeffnen());
+    auto kosten = [&] {
+        return fb::queryValue(db.haupt(), "SELECT LIST(KENNZEICHEN || ':' || BELEGNUMMER) FROM "
+                                          "VARKOSTEN")
+            .toString();
+    };
+    auto neueKosten = [&](const QString& beleg) {
+        FB_OK(detail.anhaengen());
+        detail.setWert("DATUM", QDate(2024, 3, 1));
+        detail.setWert("BELEGNUMMER", beleg);
+    };
+    // Stay: the master does not move, the input is kept.
+    neueKosten("a");
+    antworten = {Dataset::Offenes::Bleiben};
+    EXPECT_THROW(master->naechster(), Abbruch);
+    EXPECT_EQ(master->text("KENNZEICHEN"), "K-000");
+    EXPECT_EQ(detail.zustand(), Dataset::Zustand::Einfuegen);
+    EXPECT_EQ(detail.text("BELEGNUMMER"), "a");
+    // Drop: the master moves, nothing is written.
+    antworten = {Dataset::Offenes::Verwerfen};
+    FB_OK(master->naechster());
+    EXPECT_EQ(master->text("KENNZEICHEN"), "K-001");
+    EXPECT_EQ(kosten(), "");
+    // Save: written for the vehicle it was typed for.
+    neueKosten("b");
+    antworten = {Dataset::Offenes::Speichern};
+    FB_OK(master->vorheriger());
+    EXPECT_EQ(master->text("KENNZEICHEN"), "K-000");
+    EXPECT_EQ(kosten(), "K-001:b");
+    EXPECT_EQ(gefragt, 3);
+    // Opened for editing but nothing typed: nothing to ask.
+    FB_OK(master->naechster());
+    EXPECT_EQ(detail.text("BELEGNUMMER"), "b");
+    FB_OK(detail.bearbeiten());
+    FB_OK(master->vorheriger());
+    EXPECT_EQ(gefragt, 3);
+    EXPECT_EQ(detail.zustand(), Dataset::Zustand::Anzeigen);
+}

@@ -16,8 +16,10 @@ namespace dispotest {
 
 // "10.05.2027 08:00" as a booking timestamp.
 inline QDateTime t(const QString& text) {
-    const QDateTime d = QDateTime::fromString(text, QStringLiteral("dd.MM.yyyy HH:mm"));
-    return DatumMitUhrzeit(d.date(), d.time());
+    // Date and time apart: as one local value, 02:30 on the night the clocks
+    // go forward would not exist.
+    return DatumMitUhrzeit(QDate::fromString(text.left(10), QStringLiteral("dd.MM.yyyy")),
+                           QTime::fromString(text.mid(11), QStringLiteral("HH:mm")));
 }
 
 class Dispotest : public ::testing::Test {

@@ -149,7 +149,8 @@ TEST_F(HauptFormularTest, CreatingAVehicleEndToEnd) {
         tippen(fenster->DBEditKennzeichen, v.kennzeichen);
         dialoge.leeren();
         QTest::mouseClick(navKnopf(DBNavigator::Speichern), Qt::LeftButton);
-        EXPECT_EQ(dialoge.texte(), QStringList({Meldung(v.meldung)})) << v.kennzeichen.toStdString();
+        EXPECT_EQ(dialoge.texte(), QStringList({Meldung(v.meldung)}))
+            << v.kennzeichen.toStdString();
         EXPECT_EQ(dm->ZQueryStammdaten.zustand(), Dataset::Zustand::Einfuegen);
     }
     fenster->DBEditKennzeichen->clear();
@@ -223,8 +224,9 @@ TEST_F(HauptFormularTest, LeasingEndGoesIntoTheLastDateSlot) {
     dialoge.leeren();
     QTest::mouseClick(w<QToolButton>("SpeedBtnLeasingSpeichern"), Qt::LeftButton);
     EXPECT_TRUE(dialoge.texte().isEmpty()) << dialoge.texte().join("|").toStdString();
-    EXPECT_EQ(wert("SELECT TERMIN50 || LEASINGFAHRZEUG FROM STAMMDATEN WHERE KENNZEICHEN = 'B-ZZ 9'"),
-              "31.12.2025J");
+    EXPECT_EQ(
+        wert("SELECT TERMIN50 || LEASINGFAHRZEUG FROM STAMMDATEN WHERE KENNZEICHEN = 'B-ZZ 9'"),
+        "31.12.2025J");
     // Nothing changed: the save buttons say so.
     QTest::mouseClick(w<QToolButton>("SpeedBtnMemoSpeichern"), Qt::LeftButton);
     EXPECT_EQ(dialoge.texte(), QStringList({Meldung(1530)}));
@@ -303,8 +305,9 @@ TEST_F(OhneAenderungsrecht, StartsReadOnlyAndCannotSwitch) {
     EXPECT_TRUE(fenster->DBEditInfo->isReadOnly());
     dialoge.leeren();
     EXPECT_FALSE(fenster->StammdatenSchreibschutzSetzen(false));
-    EXPECT_EQ(dialoge.texte(),
-              QStringList({QString::fromUtf8("Sie haben nicht das Recht, die Stammdaten zu ändern")}));
+    EXPECT_EQ(
+        dialoge.texte(),
+        QStringList({QString::fromUtf8("Sie haben nicht das Recht, die Stammdaten zu ändern")}));
     EXPECT_FALSE(w<QAction>("Fahrer1")->isVisible());
     EXPECT_FALSE(w<QAction>("Fahrerverwaltung1")->isVisible());
     const int termineTab = fenster->PageCtrlStammdaten->indexOf(fenster->TabSheetStammdatenTermine);
@@ -312,3 +315,62 @@ TEST_F(OhneAenderungsrecht, StartsReadOnlyAndCannotSwitch) {
 }
 
 } // namespace
+
+// Cancel discards a new vehicle: nothing is written, no check runs, and the
+// vehicle that was current before is current again, in the list as well.
+TEST_F(HauptFormularTest, CancellingANewVehicleWritesNothingAndReturnsToThePreviousOne) {
+    ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "K-MM 5"));
+    QApplication::processEvents();
+    const QStringList eingaben[] = {{"K-XX 99", "Transporter"}, {"", ""}, {"A/B", ""}};
+    for (const QStringList& e : eingaben) {
+        SCOPED_TRACE(e.join("|").toStdString());
+        QTest::mouseClick(navKnopf(DBNavigator::Einfuegen), Qt::LeftButton);
+        ASSERT_EQ(dm->ZQueryStammdaten.zustand(), Dataset::Zustand::Einfuegen);
+        tippen(fenster->DBEditKennzeichen, e[0]);
+        tippen(fenster->DBEditInfo, e[1]);
+        dialoge.leeren();
+        QTest::mouseClick(navKnopf(DBNavigator::Abbrechen), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialoge.texte().isEmpty()) << dialoge.texte().join("|").toStdString();
+        EXPECT_EQ(dm->ZQueryStammdaten.zustand(), Dataset::Zustand::Anzeigen);
+        EXPECT_EQ(wert("SELECT COUNT(*) FROM STAMMDATEN"), "3");
+        EXPECT_EQ(dm->werte().AktuellesKennzeichen, "K-MM 5");
+        EXPECT_EQ(fenster->DBEditKennzeichen->text(), "K-MM 5");
+        auto* grid = w<DBGrid>("DBGridStammdaten");
+        ASSERT_TRUE(grid->currentIndex().isValid());
+        EXPECT_EQ(grid->model()->rowCount(), 3);
+        EXPECT_EQ(grid->currentIndex().row(), dm->ZQueryStammdaten.aktuelleZeile());
+    }
+}
+
+// Read-only mode and the end of the program do not drop a vehicle's unsaved
+// changes silently: the user is asked and may save, drop or stay.
+TEST_F(HauptFormularTest, UnsavedVehicleChangesAreAskedAboutBeforeTheyWouldBeLost) {
+    tippen(fenster->DBEditInfo, " neu");
+    ASSERT_EQ(dm->ZQueryStammdaten.zustand(), Dataset::Zustand::Bearbeiten);
+    dialoge.leeren();
+    dialoge.antworten.enqueue(Antwort::Abbrechen);
+    QTest::mouseClick(fenster->SpeedBtnSchreibschutz, Qt::LeftButton);
+    EXPECT_EQ(dialoge.texte(), QStringList({kOffeneAenderungenFrage}));
+    EXPECT_EQ(fenster->PanGlobalEdit->text(), QString::fromUtf8("Ändern"));
+    EXPECT_EQ(dm->ZQueryStammdaten.zustand(), Dataset::Zustand::Bearbeiten);
+    const QString getippt = dm->ZQueryStammdaten.text("INFO");
+    EXPECT_TRUE(getippt.contains(" neu")) << getippt.toStdString();
+    // Dropped on request.
+    dialoge.antworten.enqueue(Antwort::Nein);
+    QTest::mouseClick(fenster->SpeedBtnSchreibschutz, Qt::LeftButton);
+    EXPECT_EQ(fenster->PanGlobalEdit->text(), "Lesen");
+    EXPECT_EQ(wert("SELECT COUNT(*) FROM STAMMDATEN WHERE INFO LIKE '% neu%'"), "0");
+    // Saved on request when the window closes; staying keeps it open.
+    QTest::mouseClick(fenster->SpeedBtnSchreibschutz, Qt::LeftButton);
+    const QString kennzeichen = dm->ZQueryStammdaten.text("KENNZEICHEN");
+    tippen(fenster->DBEditInfo, " neu");
+    dialoge.leeren();
+    dialoge.antworten.enqueue(Antwort::Abbrechen);
+    EXPECT_FALSE(fenster->close());
+    EXPECT_EQ(dialoge.texte(), QStringList({kOffeneAenderungenFrage}));
+    dialoge.antworten.enqueue(Antwort::Ja);
+    EXPECT_TRUE(fenster->close());
+    EXPECT_TRUE(wert("SELECT INFO FROM STAMMDATEN WHERE KENNZEICHEN = '" + kennzeichen + "'")
+                    .contains(" neu"));
+}
