@@ -5,8 +5,8 @@
 // per cost) beside inserting the same rows with one prepared statement in one
 // transaction.
 
-#include "common/Dialogdienst.h"
-#include "common/Fortschritt.h"
+#include "base/Dialogdienst.h"
+#include "base/Fortschritt.h"
 #include "data/Datenbanken.h"
 #include "fb/Firebird.h"
 #include "import/CSVReader.h"

@@ -2,8 +2,8 @@
 // merely read the same VARKOSTEN rows by plate and date. Goal: within 1.5
 // times that read at 10 000 vehicles with 100 costs each.
 
-#include "common/Dialogdienst.h"
-#include "common/Fortschritt.h"
+#include "base/Dialogdienst.h"
+#include "base/Fortschritt.h"
 #include "costs/Fuhrparkkosten.h"
 #include "data/Datenbanken.h"
 #include "fb/Firebird.h"

@@ -3,8 +3,8 @@
 // than twice the read. Fleets of 1 000, 10 000 and 100 000 vehicles, all 50
 // slots active and filled, a fifth of the vehicles due.
 
-#include "common/Dialogdienst.h"
-#include "common/Fortschritt.h"
+#include "base/Dialogdienst.h"
+#include "base/Fortschritt.h"
 #include "data/Datenbanken.h"
 #include "duedates/Terminverwaltung.h"
 #include "fb/Firebird.h"

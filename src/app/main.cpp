@@ -4,7 +4,7 @@
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
 #include "ui/QtDialogdienst.h"
-#include "vehicles/HauptFormular.h"
+#include "vehicles/gui/HauptFormular.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 #include "cli/CliGemeinsam.h"
 
 #include "common/Datensatzpruefungen.h"
-#include "common/Dialogdienst.h"
-#include "common/Format.h"
-#include "common/Fortschritt.h"
-#include "common/Meldungen.h"
+#include "base/Dialogdienst.h"
+#include "base/Format.h"
+#include "base/Fortschritt.h"
+#include "base/Meldungen.h"
 #include "disposition/Buchungen.h"
 #include "disposition/FreieFahrzeuge.h"
 

@@ -1,6 +1,6 @@
 #include "cli/CliGemeinsam.h"
 
-#include "common/Format.h"
+#include "base/Format.h"
 
 #include <QRegularExpression>
 

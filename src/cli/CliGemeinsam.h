@@ -3,7 +3,7 @@
 // What the commands of fuhrpark-cli share: output, argument parsing and the
 // connection to the databases through the same start-up as the program.
 
-#include "common/Fortschritt.h"
+#include "base/Fortschritt.h"
 #include "data/Verbindungen.h"
 
 #include <QDate>

@@ -5,9 +5,9 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
-#include "common/Dialogdienst.h"
-#include "common/Fortschritt.h"
-#include "common/Meldungen.h"
+#include "base/Dialogdienst.h"
+#include "base/Fortschritt.h"
+#include "base/Meldungen.h"
 #include "import/Tankdatenimport.h"
 
 #include <nlohmann/json.hpp>

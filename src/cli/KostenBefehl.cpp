@@ -4,7 +4,7 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
-#include "common/Format.h"
+#include "base/Format.h"
 #include "costs/Fahrzeugauswertung.h"
 #include "costs/Fuhrparkkosten.h"
 

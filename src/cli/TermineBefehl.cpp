@@ -1,10 +1,10 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
-#include "common/Dialogdienst.h"
-#include "common/Format.h"
-#include "common/Fortschritt.h"
-#include "common/Meldungen.h"
+#include "base/Dialogdienst.h"
+#include "base/Format.h"
+#include "base/Fortschritt.h"
+#include "base/Meldungen.h"
 #include "duedates/Terminverwaltung.h"
 
 #include <QRegularExpression>

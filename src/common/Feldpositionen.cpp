@@ -1,7 +1,7 @@
 #include "common/Feldpositionen.h"
 
-#include "common/Dialogdienst.h"
-#include "common/Meldungen.h"
+#include "base/Dialogdienst.h"
+#include "base/Meldungen.h"
 #include "data/Dataset.h"
 #include "fb/Firebird.h"
 

@@ -1,6 +1,6 @@
 #include "costs/Fahrzeugauswertung.h"
 
-#include "common/Format.h"
+#include "base/Format.h"
 #include "costs/Fixkosten.h"
 #include "costs/Kilometerstand.h"
 

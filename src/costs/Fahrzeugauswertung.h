@@ -4,7 +4,7 @@
 // year or a month, its costs over its whole history, and one value per year
 // for the development chart. The page only shows these figures.
 
-#include "costs/Geld.h"
+#include "base/Geld.h"
 #include "costs/Kostengrundlagen.h"
 #include "fb/Firebird.h"
 

@@ -6,7 +6,7 @@
 // month: up to the month of an older sum at that sum, after the last older
 // sum of the year at the current amounts.
 
-#include "costs/Geld.h"
+#include "base/Geld.h"
 
 #include <QDate>
 

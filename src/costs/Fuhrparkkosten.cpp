@@ -1,6 +1,6 @@
 #include "costs/Fuhrparkkosten.h"
 
-#include "common/Meldungen.h"
+#include "base/Meldungen.h"
 #include "costs/Fixkosten.h"
 #include "costs/Kilometerstand.h"
 

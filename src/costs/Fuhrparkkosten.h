@@ -5,9 +5,9 @@
 // consumption, written to the work table FUHRPARKAUSWERTUNG, and the fleet
 // totals.
 
-#include "common/Dialogdienst.h"
-#include "common/Fortschritt.h"
-#include "costs/Geld.h"
+#include "base/Dialogdienst.h"
+#include "base/Fortschritt.h"
+#include "base/Geld.h"
 #include "costs/Kostengrundlagen.h"
 #include "data/Fahrzeugliste.h"
 #include "fb/Firebird.h"

@@ -3,7 +3,7 @@
 // What the cost evaluations share: the evaluated period, the twenty cost
 // types and a variable-cost row as the evaluations read it.
 
-#include "costs/Geld.h"
+#include "base/Geld.h"
 #include "fb/Firebird.h"
 
 #include <QDate>

@@ -1,12 +1,10 @@
 #include "data/Arbeitseinheit.h"
 
-#include <QLoggingCategory>
+#include "base/Logging.h"
 
 #include <map>
 #include <optional>
 #include <vector>
-
-Q_LOGGING_CATEGORY(lcArbeitseinheit, "fuhrpark.daten")
 
 struct ArbeitseinheitDaten {
     std::unique_ptr<fb::Transaction> transaktion;
@@ -55,7 +53,7 @@ Arbeitseinheit::~Arbeitseinheit() {
         try {
             verwerfen();
         } catch (const fb::Error& e) {
-            qCWarning(lcArbeitseinheit) << "Zurücksetzen fehlgeschlagen:" << e.text();
+            qCWarning(lcDaten) << "Zurücksetzen fehlgeschlagen:" << e.text();
         }
     }
     if (aeusserste_) {
@@ -95,7 +93,7 @@ void Arbeitseinheit::abschliessen() {
         try {
             f();
         } catch (const fb::Error& e) {
-            qCWarning(lcArbeitseinheit) << "Nacharbeit fehlgeschlagen:" << e.text();
+            qCWarning(lcDaten) << "Nacharbeit fehlgeschlagen:" << e.text();
             if (!erster)
                 erster = e;
         }

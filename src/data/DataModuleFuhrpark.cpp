@@ -1,9 +1,9 @@
 #include "data/DataModuleFuhrpark.h"
 
 #include "common/Datensatzpruefungen.h"
-#include "common/Dialogdienst.h"
-#include "common/Format.h"
-#include "common/Meldungen.h"
+#include "base/Dialogdienst.h"
+#include "base/Format.h"
+#include "base/Meldungen.h"
 #include "common/Nachschlagelisten.h"
 #include "costs/Kilometerstand.h"
 #include "data/Arbeitseinheit.h"

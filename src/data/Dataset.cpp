@@ -1,6 +1,6 @@
 #include "data/Dataset.h"
 
-#include "common/Format.h"
+#include "base/Format.h"
 #include "data/Arbeitseinheit.h"
 
 #include <QPointer>

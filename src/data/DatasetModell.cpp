@@ -1,6 +1,6 @@
 #include "data/DatasetModell.h"
 
-#include "common/Format.h"
+#include "base/Format.h"
 
 DatasetModell::DatasetModell(Dataset* ds, QObject* parent) : QAbstractTableModel(parent), ds_(ds) {
     spaltenNeu();

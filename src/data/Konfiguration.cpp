@@ -1,6 +1,6 @@
 #include "data/Konfiguration.h"
 
-#include "common/Win1252.h"
+#include "fb/Win1252.h"
 
 #include <QCoreApplication>
 #include <QDir>

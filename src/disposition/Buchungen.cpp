@@ -1,9 +1,9 @@
 #include "disposition/Buchungen.h"
 
 #include "common/Datensatzpruefungen.h"
-#include "common/Dialogdienst.h"
-#include "common/Format.h"
-#include "common/Meldungen.h"
+#include "base/Dialogdienst.h"
+#include "base/Format.h"
+#include "base/Meldungen.h"
 #include "disposition/FreieFahrzeuge.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "disposition/FreieFahrzeuge.h"
 
-#include "common/Dialogdienst.h"
-#include "common/Fortschritt.h"
-#include "common/Meldungen.h"
+#include "base/Dialogdienst.h"
+#include "base/Fortschritt.h"
+#include "base/Meldungen.h"
 #include "disposition/Dispositionsdaten.h"
 
 #include <QStringList>

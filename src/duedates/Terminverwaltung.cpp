@@ -1,9 +1,9 @@
 #include "duedates/Terminverwaltung.h"
 
-#include "common/Dialogdienst.h"
-#include "common/Format.h"
-#include "common/Fortschritt.h"
-#include "common/Meldungen.h"
+#include "base/Dialogdienst.h"
+#include "base/Format.h"
+#include "base/Fortschritt.h"
+#include "base/Meldungen.h"
 
 #include <QHash>
 #include <QStringList>

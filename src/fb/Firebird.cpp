@@ -1,6 +1,6 @@
 #include "fb/Firebird.h"
 
-#include "common/Win1252.h"
+#include "fb/Win1252.h"
 
 #include <firebird/Interface.h>
 

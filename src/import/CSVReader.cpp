@@ -1,6 +1,6 @@
 #include "import/CSVReader.h"
 
-#include "common/Win1252.h"
+#include "fb/Win1252.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "import/Importkonfiguration.h"
 
-#include "common/Format.h"
+#include "base/Format.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "import/Tankdatenimport.h"
 
 #include "common/Datensatzpruefungen.h"
-#include "common/Format.h"
-#include "common/Meldungen.h"
-#include "common/Win1252.h"
+#include "base/Format.h"
+#include "base/Meldungen.h"
+#include "fb/Win1252.h"
 #include "costs/Kilometerstand.h"
 
 #include <QDir>

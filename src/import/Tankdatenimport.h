@@ -5,8 +5,8 @@
 // import window only shows and edits the table; the command line runs the
 // same steps without it.
 
-#include "common/Dialogdienst.h"
-#include "common/Fortschritt.h"
+#include "base/Dialogdienst.h"
+#include "base/Fortschritt.h"
 #include "fb/Firebird.h"
 #include "import/CSVReader.h"
 #include "import/Importkonfiguration.h"

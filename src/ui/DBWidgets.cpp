@@ -1,7 +1,7 @@
 #include "ui/DBWidgets.h"
 
-#include "common/Dialogdienst.h"
-#include "common/Format.h"
+#include "base/Dialogdienst.h"
+#include "base/Format.h"
 #include "data/DatasetModell.h"
 
 #include <QApplication>

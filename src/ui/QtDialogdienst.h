@@ -4,8 +4,8 @@
 // "Nein", "OK", "Abbrechen") and file and colour dialogs. After every file
 // dialog the working folder is set back to the program's folder.
 
-#include "common/Dialogdienst.h"
-#include "common/Fortschritt.h"
+#include "base/Dialogdienst.h"
+#include "base/Fortschritt.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

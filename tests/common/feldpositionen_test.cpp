@@ -1,6 +1,6 @@
-#include "common/Dialogdienst.h"
+#include "base/Dialogdienst.h"
 #include "common/Feldpositionen.h"
-#include "common/Meldungen.h"
+#include "base/Meldungen.h"
 #include "data/Dataset.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"

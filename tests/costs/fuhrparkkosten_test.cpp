@@ -1,7 +1,7 @@
 #include "costs/Fuhrparkkosten.h"
 
 #include "Kostendaten.h"
-#include "common/Meldungen.h"
+#include "base/Meldungen.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"

@@ -1,5 +1,5 @@
 #include "Kostendaten.h"
-#include "common/Meldungen.h"
+#include "base/Meldungen.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 

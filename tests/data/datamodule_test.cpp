@@ -1,4 +1,4 @@
-#include "common/Meldungen.h"
+#include "base/Meldungen.h"
 #include "common/Nachschlagelisten.h"
 #include "data/DataModuleFuhrpark.h"
 #include "support/SkriptDialogdienst.h"

@@ -1,5 +1,5 @@
 #include "Dispotestdaten.h"
-#include "common/Meldungen.h"
+#include "base/Meldungen.h"
 #include "data/Datenbanken.h"
 #include "data/Verbindungen.h"
 #include "disposition/Buchungen.h"

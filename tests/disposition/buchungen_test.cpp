@@ -1,7 +1,7 @@
 #include "disposition/Buchungen.h"
 
 #include "Dispotestdaten.h"
-#include "common/Meldungen.h"
+#include "base/Meldungen.h"
 
 #include <atomic>
 #include <chrono>

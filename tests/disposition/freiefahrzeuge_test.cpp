@@ -1,8 +1,8 @@
 #include "disposition/FreieFahrzeuge.h"
 
 #include "Dispotestdaten.h"
-#include "common/Fortschritt.h"
-#include "common/Meldungen.h"
+#include "base/Fortschritt.h"
+#include "base/Meldungen.h"
 
 namespace {
 

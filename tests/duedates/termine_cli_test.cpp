@@ -2,7 +2,7 @@
 // fixture's databases. The program reads the real clock, so the data is laid
 // out around the real today.
 
-#include "common/Meldungen.h"
+#include "base/Meldungen.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 

@@ -1,7 +1,7 @@
 // The rebuild of TERMINE and the due-date check over real databases.
 
-#include "common/Fortschritt.h"
-#include "common/Meldungen.h"
+#include "base/Fortschritt.h"
+#include "base/Meldungen.h"
 #include "duedates/Terminverwaltung.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"

@@ -1,6 +1,6 @@
 // Advancing a slot by its interval from SYSTEM.
 
-#include "common/Meldungen.h"
+#include "base/Meldungen.h"
 #include "duedates/Terminverwaltung.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"

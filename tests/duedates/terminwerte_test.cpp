@@ -1,8 +1,8 @@
 // Slot values as the vehicle save rule sees them: normal forms, the first
 // invalid slot stops the save with message 2 or 3.
 
-#include "common/Format.h"
-#include "common/Meldungen.h"
+#include "base/Format.h"
+#include "base/Meldungen.h"
 #include "duedates/Terminverwaltung.h"
 #include "support/SkriptDialogdienst.h"
 

@@ -1,7 +1,7 @@
 // Reading, checking and booking fuel-card statements against a small fleet.
 
-#include "common/Fortschritt.h"
-#include "common/Meldungen.h"
+#include "base/Fortschritt.h"
+#include "base/Meldungen.h"
 #include "import/Tankdatenimport.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"

@@ -3,7 +3,7 @@
 // A dialog service for tests: records every message shown and answers from
 // a script (Ok or Ja when the script is empty), and file names likewise.
 
-#include "common/Dialogdienst.h"
+#include "base/Dialogdienst.h"
 
 #include <QList>
 #include <QQueue>

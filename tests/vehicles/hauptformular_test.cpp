@@ -1,13 +1,13 @@
 #include "common/Feldpositionen.h"
-#include "common/Format.h"
-#include "common/Meldungen.h"
+#include "base/Format.h"
+#include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 #include "ui/DBWidgets.h"
-#include "vehicles/HauptFormular.h"
+#include "vehicles/gui/HauptFormular.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,5 +1,5 @@
 #include "costs/Fixkosten.h"
-#include "costs/Geld.h"
+#include "base/Geld.h"
 
 #include <gtest/gtest.h>
 

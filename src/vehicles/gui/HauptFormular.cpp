@@ -1,9 +1,9 @@
-#include "vehicles/HauptFormular.h"
+#include "vehicles/gui/HauptFormular.h"
 
-#include "common/Dialogdienst.h"
+#include "base/Dialogdienst.h"
 #include "common/Feldpositionen.h"
-#include "common/Format.h"
-#include "common/Meldungen.h"
+#include "base/Format.h"
+#include "base/Meldungen.h"
 #include "common/Nachschlagelisten.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"

@@ -1,4 +1,4 @@
-#include "common/Meldungen.h"
+#include "base/Meldungen.h"
 
 #include <algorithm>
 #include <cstddef>

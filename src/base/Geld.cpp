@@ -1,4 +1,4 @@
-#include "costs/Geld.h"
+#include "base/Geld.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "common/Win1252.h"
+#include "fb/Win1252.h"
 
 #include <array>
 

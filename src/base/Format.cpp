@@ -1,4 +1,4 @@
-#include "common/Format.h"
+#include "base/Format.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
-#include "common/Format.h"
-#include "common/Win1252.h"
+#include "base/Format.h"
+#include "fb/Win1252.h"
 
 #include <gtest/gtest.h>
 
