@@ -173,7 +173,8 @@ TEST_F(ImportbefehlTest, BuchungNurTrotzFehlern) {
                                   {"doppelt", 0},
                                   {"fehlgeschlagen", 0},
                                   {"uebersprungen", 1},
-                                  {"abgebrochen", false}}));
+                                  {"abgebrochen", false},
+                                  {"fehler", json::array()}}));
     EXPECT_EQ(j["zeilen"][0]["gebucht"], true);
     EXPECT_EQ(j["zeilen"][2]["gebucht"], false);
 
