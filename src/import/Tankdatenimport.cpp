@@ -250,6 +250,83 @@ private:
     fb::Statement schreiben_;
 };
 
+// Bookings of one configuration on several workstations take turns, batch by
+// batch: a booking holds the configuration's row locked while it checks and
+// books a batch of rows, so a receipt that another workstation books at the
+// same moment is found there as a duplicate instead of being booked twice.
+// The lock lives in a transaction of its own, and letting go rolls it back,
+// so a workstation waiting for it takes it over without an update conflict.
+// Between batches the others get their turn.
+class Konfigurationssperre {
+public:
+    Konfigurationssperre(fb::Connection& haupt, const QString& gesellschaft)
+        : haupt_(haupt), gesellschaft_(gesellschaft) {}
+
+    // Takes the lock unless it is held already. Throws when the
+    // configuration is gone or another workstation keeps it too long.
+    void halten() {
+        if (t_)
+            return;
+        for (int versuch = 1;; ++versuch) {
+            try {
+                t_.emplace(haupt_, fb::TransactionOptions{.lockTimeout = kWartezeitSekunden});
+                fb::Statement s(haupt_, *t_,
+                                QStringLiteral("SELECT TANKGESELLSCHAFT FROM TIMPORTKONFIG WHERE "
+                                               "TANKGESELLSCHAFT = :P1 WITH LOCK"));
+                s.set(QStringLiteral("P1"), gesellschaft_);
+                fb::ResultSet rs = s.query();
+                bool gefunden = false;
+                while (rs.next())
+                    gefunden = true;
+                if (!gefunden) {
+                    t_.reset();
+                    throw fb::Error(QStringLiteral("Die Importkonfiguration \"%1\" ist nicht "
+                                                   "mehr vorhanden; es wurde nichts mehr gebucht.")
+                                        .arg(gesellschaft_));
+                }
+                uhr_.start();
+                zeilen_ = 0;
+                return;
+            } catch (const fb::Error& f) {
+                t_.reset();
+                if (!IstSperrkonflikt(f))
+                    throw;
+                if (versuch >= kVersuche)
+                    throw fb::Error(
+                        QStringLiteral("Die Abrechnung der Tankgesellschaft \"%1\" wird gerade an "
+                                       "einem anderen Arbeitsplatz gebucht. Bitte buchen Sie "
+                                       "später erneut; bereits gebuchte Datensätze werden dann "
+                                       "als vorhanden erkannt.")
+                            .arg(gesellschaft_));
+            }
+        }
+    }
+
+    // After each row: a full batch lets the others have their turn.
+    void zeileGebucht() {
+        if (++zeilen_ >= kZeilenJeRunde || uhr_.elapsed() >= kMillisekundenJeRunde)
+            loslassen();
+    }
+
+    void loslassen() {
+        if (t_ && t_->isActive())
+            t_->rollback();
+        t_.reset();
+    }
+
+private:
+    static constexpr int kWartezeitSekunden = 10;
+    static constexpr int kVersuche = 6;
+    static constexpr int kZeilenJeRunde = 200;
+    static constexpr qint64 kMillisekundenJeRunde = 500;
+
+    fb::Connection& haupt_;
+    QString gesellschaft_;
+    std::optional<fb::Transaction> t_;
+    QElapsedTimer uhr_;
+    int zeilen_ = 0;
+};
+
 QString kurzeZahl(double d) {
     QString s = QLocale::c().toString(d, 'f', QLocale::FloatingPointShortest);
     s.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -836,6 +913,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen() {
         vorbereitung.commit();
         KmFortschreibung kmStand(haupt_);
         QSet<QString> gesperrt; // vehicles another workstation held for the whole wait
+        Konfigurationssperre sperre(haupt_, konfig_.TANKGESELLSCHAFT);
 
         for (int r = 1; r <= n; ++r) {
             fortschritt_.setzen(r);
@@ -878,6 +956,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen() {
             else if (!menge)
                 grund = QStringLiteral("Die Menge ist keine Zahl.");
 
+            sperre.halten();
             enum class Ausgang { Gebucht, Doppelt, Fehlgeschlagen };
             Ausgang ausgang = Ausgang::Fehlgeschlagen;
             bool fahrzeugGesperrt = false;
@@ -956,6 +1035,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen() {
                 if (!fahrzeugGesperrt)
                     kmStand.fortschreiben(kz, kmText);
             }
+            sperre.zeileGebucht();
         }
     } catch (const fb::Error& f) {
         fortschritt_.beenden();
