@@ -67,8 +67,6 @@ struct Umgebung {
     Umgebung() {
         const QString h = dir.filePath(QStringLiteral("FUHRPARK.GDB"));
         datenbanken::HauptdatenbankAnlegen(parameter(h, fb::Charset::Utf8));
-        // As the test databases: the disk's latency is not what is measured.
-        fb::Connection::setForcedWrites(parameter(h, fb::Charset::Utf8), false);
         haupt = fb::Connection::attach(parameter(h, fb::Charset::Utf8));
         fuellen();
         datei = dir.filePath(QStringLiteral("KARTE.csv"));

@@ -31,29 +31,21 @@ fb::ConnectionParams parameter(const QString& pfad, fb::Charset cs) {
     return p;
 }
 
-// A generated fleet in a main database of its own, with two private
-// databases: one with forced writes as delivered, one without, so the cost
-// of synchronous page writes when the work table is committed shows apart.
+// A generated fleet in a main database of its own and a private database,
+// both with forced writes as delivered: what is measured is what a user
+// gets.
 struct Flotte {
     QTemporaryDir dir;
-    fb::Connection haupt, privatSynchron, privatAsynchron;
+    fb::Connection haupt, privat;
 
     explicit Flotte(int fahrzeuge) {
         const QString h = dir.filePath(QStringLiteral("FUHRPARK.GDB"));
         const QString ps = dir.filePath(QStringLiteral("FUHRPARKPRV.GDB"));
-        const QString pa = dir.filePath(QStringLiteral("FUHRPARKPRV_ASYNC.GDB"));
         datenbanken::HauptdatenbankAnlegen(parameter(h, fb::Charset::Utf8));
         datenbanken::PrivatdatenbankAnlegen(parameter(ps, fb::Charset::Win1252),
                                             QStringLiteral("BENCH"));
-        datenbanken::PrivatdatenbankAnlegen(parameter(pa, fb::Charset::Win1252),
-                                            QStringLiteral("BENCH"));
-        // The main database is only read while measuring; loading it goes
-        // faster without synchronous writes.
-        fb::Connection::setForcedWrites(parameter(h, fb::Charset::Utf8), false);
-        fb::Connection::setForcedWrites(parameter(pa, fb::Charset::Win1252), false);
         haupt = fb::Connection::attach(parameter(h, fb::Charset::Utf8));
-        privatSynchron = fb::Connection::attach(parameter(ps, fb::Charset::Win1252));
-        privatAsynchron = fb::Connection::attach(parameter(pa, fb::Charset::Win1252));
+        privat = fb::Connection::attach(parameter(ps, fb::Charset::Win1252));
         fuellen(fahrzeuge);
     }
 
@@ -157,10 +149,9 @@ void BM_VarkostenLesen(benchmark::State& state) {
 // Each iteration reads the rows, computes and reads them again, so the
 // computation and its reference see the same caches and load; the
 // computation's time is the benchmark's, the mean of the two reads a counter.
-// Second argument: 1 = private database with forced writes (as delivered).
 void BM_FuhrparkkostenBerechnen(benchmark::State& state) {
     Flotte& f = flotte(static_cast<int>(state.range(0)));
-    fb::Connection& privat = state.range(1) ? f.privatSynchron : f.privatAsynchron;
+    fb::Connection& privat = f.privat;
     StillerDialogdienst dialog;
     KeinFortschritt fortschritt;
     double lesen = 0, rechnen = 0;
@@ -189,8 +180,9 @@ void BM_FuhrparkkostenBerechnen(benchmark::State& state) {
 
 BENCHMARK(BM_VarkostenLesen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FuhrparkkostenBerechnen)
-    ->ArgsProduct({{1000, 10000}, {1, 0}})
-    ->ArgNames({"fahrzeuge", "synchron"})
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("fahrzeuge")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -272,7 +272,6 @@ int befehlFrei(const QStringList& args) {
     int anzahl = 0;
     std::vector<std::pair<QString, QString>> zeilen;
     try {
-        FreieFahrzeugeLeeren(v->privat);
         KeinFortschritt fortschritt;
         anzahl = FahrzeugtabelleBerechnen(v->haupt, v->privat, welche, periode.beginn, periode.ende,
                                           FahrzeuglistenAbfrage{}, fortschritt);

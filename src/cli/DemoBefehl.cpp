@@ -54,23 +54,9 @@ int befehlDemo(const QStringList& args) {
         int zuletzt = -1;
         QElapsedTimer uhr;
         uhr.start();
-        // A local database is filled without waiting for the disk on every
-        // page; forced writes go back on afterwards, whatever happens.
-        const bool lokal = !v->haupt.isRemote();
-        if (lokal)
-            fb::Connection::setForcedWrites(v->haupt.params(), false);
-        struct ZurueckSchalten {
-            bool an;
-            fb::ConnectionParams p;
-            ~ZurueckSchalten() {
-                if (!an)
-                    return;
-                try {
-                    fb::Connection::setForcedWrites(p, true);
-                } catch (const fb::Error&) {
-                }
-            }
-        } zurueck{lokal, v->haupt.params()};
+        // Forced writes stay as they are: the fleet is written in one
+        // transaction, and a demo killed half-way must not leave the
+        // database less durable than it found it.
         const DemoErgebnis ergebnis =
             DemoFuhrparkAnlegen(v->haupt, o, [&](int erledigt, int gesamt) {
                 const int prozent = int(qint64(erledigt) * 100 / gesamt);

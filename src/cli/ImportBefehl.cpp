@@ -186,6 +186,10 @@ int befehlImport(const QStringList& args) {
     }
 
     if (alsJson) {
+        json fehlgeschlagen = json::array();
+        if (buchung)
+            for (const Buchungsfehler& f : buchung->fehler)
+                fehlgeschlagen.push_back({{"zeile", f.zeile}, {"grund", f.grund.toStdString()}});
         json j;
         j["pruefung"] = pruefungJson(pruefung);
         j["zeilen"] = zeilenJson(import.tabelle());
@@ -194,7 +198,8 @@ int befehlImport(const QStringList& args) {
                             {"doppelt", buchung->doppelt},
                             {"fehlgeschlagen", buchung->fehlgeschlagen},
                             {"uebersprungen", buchung->uebersprungen},
-                            {"abgebrochen", buchung->abgebrochen}};
+                            {"abgebrochen", buchung->abgebrochen},
+                            {"fehler", std::move(fehlgeschlagen)}};
         else
             j["buchung"] = nullptr;
         aus() << QString::fromStdString(j.dump(2)) << "\n";

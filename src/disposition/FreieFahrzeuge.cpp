@@ -1,5 +1,6 @@
 #include "disposition/FreieFahrzeuge.h"
 
+#include "base/Abbruchpunkt.h"
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
@@ -133,7 +134,10 @@ int FahrzeugtabelleBerechnen(fb::Connection& haupt, fb::Connection& privat, Welc
         throw fb::Error(QStringLiteral("Die Fahrzeugliste liefert KENNZEICHEN, POOLFAHRZEUG "
                                        "oder FAHRZEUG_AKTIV nicht"));
 
+    // Emptying and refilling is one transaction: a run that is killed or
+    // fails before the end leaves the former list, never an empty table.
     fb::Transaction schreiben(privat);
+    fb::Statement(privat, schreiben, QStringLiteral("DELETE FROM FREIE_FAHRZEUGE")).execute();
     // Every column of the vehicle row that the work table has, once; a
     // column the work table lacks (an extra column of a filter) is left out.
     QSet<QString> zielspalten;
@@ -189,6 +193,7 @@ int FahrzeugtabelleBerechnen(fb::Connection& haupt, fb::Connection& privat, Welc
         }
         throw;
     }
+    Abbruchpunkt("freie-fahrzeuge-gefuellt");
     schreiben.commit();
     fortschritt.setzen(gelesen + 1);
     return anzahl;

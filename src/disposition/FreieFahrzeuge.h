@@ -55,13 +55,14 @@ QSet<QString> ReservierteFahrzeugeImZeitraum(fb::Connection& haupt, const QDateT
 // Empties FREIE_FAHRZEUGE; database errors reach the caller.
 void FreieFahrzeugeLeeren(fb::Connection& privat);
 
-// Appends to FREIE_FAHRZEUGE every active pool vehicle of the vehicle list
-// (its statement and parameters, so an active filter applies) that the
-// choice takes: free ones have no booking touching the period, reserved ones
-// have one, all takes every one. Each row is copied column by column; only
-// non-null values are written. Returns the number of rows written. A
-// database error ends the copy: the rows appended so far stay and the error
-// reaches the caller. Progress: one step per vehicle read.
+// Empties FREIE_FAHRZEUGE and fills it, in one transaction, with every
+// active pool vehicle of the vehicle list (its statement and parameters, so
+// an active filter applies) that the choice takes: free ones have no booking
+// touching the period, reserved ones have one, all takes every one. Each row
+// is copied column by column; only non-null values are written. Returns the
+// number of rows written. A database error ends the copy: the rows appended
+// so far stay and the error reaches the caller; a process killed before the
+// end leaves the former rows. Progress: one step per vehicle read.
 int FahrzeugtabelleBerechnen(fb::Connection& haupt, fb::Connection& privat, WelcheFahrzeuge welche,
                              const QDateTime& beginn, const QDateTime& ende,
                              const FahrzeuglistenAbfrage& liste, Fortschritt& fortschritt);

@@ -4,12 +4,16 @@
 #include "base/Format.h"
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
+#include "common/Sperrkonflikt.h"
 
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace termine {
@@ -111,6 +115,25 @@ QString einfuegenSql() {
         parameter << QStringLiteral(":P%1").arg(i);
     return QStringLiteral("INSERT INTO TERMINE (%1) VALUES (%2)")
         .arg(spalten.join(QStringLiteral(", ")), parameter.join(QStringLiteral(", ")));
+}
+
+// How long an advance waits for a vehicle row that another workstation is
+// writing, and how often it starts again after a conflict.
+constexpr int kSperrWartezeitSekunden = 10;
+constexpr int kFortschreibversuche = 5;
+
+// The same slot value, however it is written ("1.3.2026" and "01.03.2026",
+// "015000" and "15000").
+bool gleicherSlotwert(const QString& a, const QString& b) {
+    const auto da = termine::Datumswert(a);
+    const auto db = termine::Datumswert(b);
+    if (da || db)
+        return da && db && *da == *db;
+    const auto ka = termine::KmWert(a);
+    const auto kb = termine::KmWert(b);
+    if (ka || kb)
+        return ka && kb && *ka == *kb;
+    return a.trimmed() == b.trimmed();
 }
 
 int nichtNegativ(const fb::Value& v) {
@@ -501,54 +524,93 @@ bool Terminverwaltung::TerminFortschreiben(fb::Connection& haupt, const QString&
     Ergebnis ergebnis = Ergebnis::Ok;
     QString ursache;
     QString neu;
-    try {
-        fb::Transaction t(haupt);
-        int intervall = 0;
-        if (slot) {
-            fb::Statement s(
-                haupt, t, QStringLiteral("SELECT TERMININTERVALL_TERMIN%1 FROM SYSTEM").arg(slot));
-            fb::ResultSet rs = s.query();
-            if (rs.next())
-                intervall = nichtNegativ(rs.value(0));
-        }
-        if (intervall <= 0) {
-            ergebnis = Ergebnis::KeinIntervall;
-        } else if (const auto d = termine::Datumswert(wert)) {
-            // addMonths keeps the day or takes the last day of a shorter month.
-            const QDate n = d->addMonths(intervall);
-            if (n.isValid() && n.year() <= 9999)
-                neu = KurzesDatum(n);
-        } else if (const auto k = termine::KmWert(wert)) {
-            const qint64 n = qint64(*k) + intervall;
-            if (n <= std::numeric_limits<int>::max())
-                neu = QString::number(n);
-        }
-        if (ergebnis == Ergebnis::Ok && neu.isEmpty()) {
-            // Neither a date nor a whole number, or the result would not be
-            // a valid slot value any more: the slot stays as it is.
-            ergebnis = Ergebnis::Fehler;
-        } else if (ergebnis == Ergebnis::Ok) {
-            fb::Statement u(haupt, t,
-                            QStringLiteral("UPDATE STAMMDATEN SET ") + name +
-                                QStringLiteral("= :P1 WHERE KENNZEICHEN = :P2"));
-            u.set(QStringLiteral("P1"), neu).set(QStringLiteral("P2"), kennzeichen);
-            if (u.execute() == 0) {
-                ergebnis = Ergebnis::Fehler;
-                ursache = QStringLiteral("Das Fahrzeug ist nicht vorhanden.");
-            } else {
-                if (info == TerminInfoBeimFortschreiben::Loeschen) {
-                    fb::Statement l(haupt, t,
-                                    QStringLiteral("DELETE FROM TERMININFO WHERE (KENNZEICHEN = "
-                                                   ":P1) AND (TERMINNAME = :P2)"));
-                    l.set(QStringLiteral("P1"), kennzeichen).set(QStringLiteral("P2"), name);
-                    l.execute();
-                }
-                t.commit();
+    // The slot is read and written in one transaction with the vehicle's row
+    // locked, and only advanced while it still holds the value the caller
+    // saw: two workstations advancing the same slot at once advance it once,
+    // and the second one is told so. A conflict with a workstation that was
+    // writing the row meanwhile is tried again, a few times.
+    for (int versuch = 1;; ++versuch) {
+        ergebnis = Ergebnis::Ok;
+        ursache.clear();
+        neu.clear();
+        try {
+            fb::Transaction t(haupt, {.lockTimeout = kSperrWartezeitSekunden});
+            int intervall = 0;
+            if (slot) {
+                fb::Statement s(
+                    haupt, t,
+                    QStringLiteral("SELECT TERMININTERVALL_TERMIN%1 FROM SYSTEM").arg(slot));
+                fb::ResultSet rs = s.query();
+                if (rs.next())
+                    intervall = nichtNegativ(rs.value(0));
             }
+            if (intervall <= 0) {
+                ergebnis = Ergebnis::KeinIntervall;
+            } else if (const auto d = termine::Datumswert(wert)) {
+                // addMonths keeps the day or takes the last day of a shorter month.
+                const QDate n = d->addMonths(intervall);
+                if (n.isValid() && n.year() <= 9999)
+                    neu = KurzesDatum(n);
+            } else if (const auto k = termine::KmWert(wert)) {
+                const qint64 n = qint64(*k) + intervall;
+                if (n <= std::numeric_limits<int>::max())
+                    neu = QString::number(n);
+            }
+            if (ergebnis == Ergebnis::Ok && neu.isEmpty()) {
+                // Neither a date nor a whole number, or the result would not be
+                // a valid slot value any more: the slot stays as it is.
+                ergebnis = Ergebnis::Fehler;
+            } else if (ergebnis == Ergebnis::Ok) {
+                fb::Statement sperren(haupt, t,
+                                      QStringLiteral("SELECT ") + name +
+                                          QStringLiteral(" FROM STAMMDATEN WHERE KENNZEICHEN = "
+                                                         ":P1 WITH LOCK"));
+                sperren.set(QStringLiteral("P1"), kennzeichen);
+                std::optional<QString> gespeichert;
+                {
+                    fb::ResultSet rs = sperren.query();
+                    while (rs.next())
+                        gespeichert = rs.value(0).toString().trimmed();
+                }
+                if (!gespeichert) {
+                    ergebnis = Ergebnis::Fehler;
+                    ursache = QStringLiteral("Das Fahrzeug ist nicht vorhanden.");
+                } else if (!gleicherSlotwert(*gespeichert, wert)) {
+                    ergebnis = Ergebnis::Fehler;
+                    ursache =
+                        QStringLiteral("Der Termin wurde inzwischen an einem anderen "
+                                       "Arbeitsplatz geändert (jetzt: %1) und wurde nicht "
+                                       "noch einmal fortgeschrieben.")
+                            .arg(gespeichert->isEmpty() ? QStringLiteral("leer") : *gespeichert);
+                } else {
+                    fb::Statement u(haupt, t,
+                                    QStringLiteral("UPDATE STAMMDATEN SET ") + name +
+                                        QStringLiteral("= :P1 WHERE KENNZEICHEN = :P2"));
+                    u.set(QStringLiteral("P1"), neu).set(QStringLiteral("P2"), kennzeichen);
+                    u.execute();
+                    if (info == TerminInfoBeimFortschreiben::Loeschen) {
+                        fb::Statement l(haupt, t,
+                                        QStringLiteral("DELETE FROM TERMININFO WHERE (KENNZEICHEN "
+                                                       "= :P1) AND (TERMINNAME = :P2)"));
+                        l.set(QStringLiteral("P1"), kennzeichen).set(QStringLiteral("P2"), name);
+                        l.execute();
+                    }
+                    t.commit();
+                }
+            }
+        } catch (const fb::Error& e) {
+            ergebnis = Ergebnis::Fehler;
+            if (IstSperrkonflikt(e) && versuch < kFortschreibversuche) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10 * versuch));
+                continue;
+            }
+            ursache = IstSperrkonflikt(e)
+                          ? QStringLiteral("Das Fahrzeug wird gerade an einem anderen "
+                                           "Arbeitsplatz bearbeitet; bitte versuchen Sie es "
+                                           "gleich noch einmal.")
+                          : e.text();
         }
-    } catch (const fb::Error& e) {
-        ergebnis = Ergebnis::Fehler;
-        ursache = e.text();
+        break;
     }
 
     switch (ergebnis) {

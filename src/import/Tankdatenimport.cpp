@@ -3,10 +3,12 @@
 #include "common/Datensatzpruefungen.h"
 #include "base/Format.h"
 #include "base/Meldungen.h"
+#include "common/Sperrkonflikt.h"
 #include "fb/Win1252.h"
 #include "costs/Kilometerstand.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QSet>
@@ -26,6 +28,21 @@ const QString kKmLesenSql =
     QStringLiteral("SELECT KENNZEICHEN, KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = :P1");
 const QString kKmSchreibenSql =
     QStringLiteral("UPDATE STAMMDATEN SET KMSTAND = :P1 WHERE KENNZEICHEN = :P2");
+
+// How often a cost is tried again when its vehicle's row was changed by
+// another workstation while the booking waited for it.
+constexpr int kBuchungsversuche = 3;
+
+// The rows a cost booking could not book, one line each, for the user.
+QString fehlerText(const std::vector<Buchungsfehler>& fehler) {
+    constexpr size_t kHoechstens = 20;
+    QStringList zeilen{QStringLiteral("Nicht gebuchte Datensätze: %1").arg(fehler.size())};
+    for (size_t i = 0; i < fehler.size() && i < kHoechstens; ++i)
+        zeilen << QStringLiteral("Zeile %1: %2").arg(fehler[i].zeile).arg(fehler[i].grund);
+    if (fehler.size() > kHoechstens)
+        zeilen << QStringLiteral("… und %1 weitere").arg(fehler.size() - kHoechstens);
+    return zeilen.join(QLatin1Char('\n'));
+}
 
 // Width of VARKOSTEN.BEMERKUNG1: a long article text must not cost the row
 // its booking.
@@ -215,18 +232,15 @@ public:
     }
 
     // Inside the transaction of a cost, so that the cost and its reading are
-    // committed together. A failing statement is undone on its own and
-    // leaves the transaction usable; the cost is booked all the same.
+    // committed together or not at all: an error (another workstation holds
+    // the vehicle's row) reaches the caller, who rolls the cost back.
     void inTransaktion(fb::Transaction& t, const QString& kz, int km) {
-        try {
-            const auto gespeichert = stand(t, kz);
-            if (!gespeichert || *gespeichert >= km)
-                return;
-            schreiben_.setTransaction(t);
-            schreiben_.set(QStringLiteral("P1"), km).set(QStringLiteral("P2"), kz);
-            schreiben_.execute();
-        } catch (const fb::Error&) {
-        }
+        const auto gespeichert = stand(t, kz);
+        if (!gespeichert || *gespeichert >= km)
+            return;
+        schreiben_.setTransaction(t);
+        schreiben_.set(QStringLiteral("P1"), km).set(QStringLiteral("P2"), kz);
+        schreiben_.execute();
     }
 
 private:
@@ -234,6 +248,83 @@ private:
     fb::Transaction vorbereitung_;
     fb::Statement lesen_;
     fb::Statement schreiben_;
+};
+
+// Bookings of one configuration on several workstations take turns, batch by
+// batch: a booking holds the configuration's row locked while it checks and
+// books a batch of rows, so a receipt that another workstation books at the
+// same moment is found there as a duplicate instead of being booked twice.
+// The lock lives in a transaction of its own, and letting go rolls it back,
+// so a workstation waiting for it takes it over without an update conflict.
+// Between batches the others get their turn.
+class Konfigurationssperre {
+public:
+    Konfigurationssperre(fb::Connection& haupt, const QString& gesellschaft)
+        : haupt_(haupt), gesellschaft_(gesellschaft) {}
+
+    // Takes the lock unless it is held already. Throws when the
+    // configuration is gone or another workstation keeps it too long.
+    void halten() {
+        if (t_)
+            return;
+        for (int versuch = 1;; ++versuch) {
+            try {
+                t_.emplace(haupt_, fb::TransactionOptions{.lockTimeout = kWartezeitSekunden});
+                fb::Statement s(haupt_, *t_,
+                                QStringLiteral("SELECT TANKGESELLSCHAFT FROM TIMPORTKONFIG WHERE "
+                                               "TANKGESELLSCHAFT = :P1 WITH LOCK"));
+                s.set(QStringLiteral("P1"), gesellschaft_);
+                fb::ResultSet rs = s.query();
+                bool gefunden = false;
+                while (rs.next())
+                    gefunden = true;
+                if (!gefunden) {
+                    t_.reset();
+                    throw fb::Error(QStringLiteral("Die Importkonfiguration \"%1\" ist nicht "
+                                                   "mehr vorhanden; es wurde nichts mehr gebucht.")
+                                        .arg(gesellschaft_));
+                }
+                uhr_.start();
+                zeilen_ = 0;
+                return;
+            } catch (const fb::Error& f) {
+                t_.reset();
+                if (!IstSperrkonflikt(f))
+                    throw;
+                if (versuch >= kVersuche)
+                    throw fb::Error(
+                        QStringLiteral("Die Abrechnung der Tankgesellschaft \"%1\" wird gerade an "
+                                       "einem anderen Arbeitsplatz gebucht. Bitte buchen Sie "
+                                       "später erneut; bereits gebuchte Datensätze werden dann "
+                                       "als vorhanden erkannt.")
+                            .arg(gesellschaft_));
+            }
+        }
+    }
+
+    // After each row: a full batch lets the others have their turn.
+    void zeileGebucht() {
+        if (++zeilen_ >= kZeilenJeRunde || uhr_.elapsed() >= kMillisekundenJeRunde)
+            loslassen();
+    }
+
+    void loslassen() {
+        if (t_ && t_->isActive())
+            t_->rollback();
+        t_.reset();
+    }
+
+private:
+    static constexpr int kWartezeitSekunden = 10;
+    static constexpr int kVersuche = 6;
+    static constexpr int kZeilenJeRunde = 200;
+    static constexpr qint64 kMillisekundenJeRunde = 500;
+
+    fb::Connection& haupt_;
+    QString gesellschaft_;
+    std::optional<fb::Transaction> t_;
+    QElapsedTimer uhr_;
+    int zeilen_ = 0;
 };
 
 QString kurzeZahl(double d) {
@@ -821,6 +912,8 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen() {
         fb::Statement einfuegen(haupt_, vorbereitung, kEinfuegenSql);
         vorbereitung.commit();
         KmFortschreibung kmStand(haupt_);
+        QSet<QString> gesperrt; // vehicles another workstation held for the whole wait
+        Konfigurationssperre sperre(haupt_, konfig_.TANKGESELLSCHAFT);
 
         for (int r = 1; r <= n; ++r) {
             fortschritt_.setzen(r);
@@ -851,29 +944,49 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen() {
                 return e;
             }
 
-            fb::Transaction t(haupt_);
-            duplikat.setTransaction(t);
-            duplikat.set(QStringLiteral("P1"), kz)
-                .set(QStringLiteral("P2"), *datum)
-                .set(QStringLiteral("P3"), beleg)
-                .set(QStringLiteral("P4"), zuordnung.nummer);
-            bool vorhanden = false;
-            {
-                fb::ResultSet rs = duplikat.query();
-                vorhanden = rs.next() && rs.value(0).toInt64() > 0;
-            }
-            if (vorhanden) {
-                ++e.doppelt;
-                ++zaehler_.doppelt;
-                continue; // the transaction rolls back on destruction
-            }
-
             // An empty odometer or quantity is no number: the row is not booked.
             const auto km = kilometer(kmText);
             const auto betrag = ZahlAusText(betragText);
             const auto menge = ZahlAusText(wert(r, Importfeld::Menge));
-            bool eingefuegt = false;
-            if (km && betrag && menge) {
+            QString grund;
+            if (!km)
+                grund = QStringLiteral("Der Kilometerstand ist keine ganze Zahl.");
+            else if (!betrag)
+                grund = QStringLiteral("Der Betrag ist keine Zahl.");
+            else if (!menge)
+                grund = QStringLiteral("Die Menge ist keine Zahl.");
+
+            sperre.halten();
+            enum class Ausgang { Gebucht, Doppelt, Fehlgeschlagen };
+            Ausgang ausgang = Ausgang::Fehlgeschlagen;
+            bool fahrzeugGesperrt = false;
+            // A vehicle row changed by another workstation while this one
+            // waited for it is worth another try; one still held after the
+            // whole wait is not. Firebird reports both as an update conflict,
+            // so the time waited tells them apart. A vehicle found held is not
+            // waited for again in this booking: its further rows are tried
+            // without waiting.
+            for (int versuch = 1;; ++versuch) {
+                const int warten = gesperrt.contains(kz) ? 0 : sperrWartezeit_;
+                QElapsedTimer uhr;
+                uhr.start();
+                fb::Transaction t(haupt_, {.lockTimeout = warten});
+                duplikat.setTransaction(t);
+                duplikat.set(QStringLiteral("P1"), kz)
+                    .set(QStringLiteral("P2"), *datum)
+                    .set(QStringLiteral("P3"), beleg)
+                    .set(QStringLiteral("P4"), zuordnung.nummer);
+                bool vorhanden = false;
+                {
+                    fb::ResultSet rs = duplikat.query();
+                    vorhanden = rs.next() && rs.value(0).toInt64() > 0;
+                }
+                if (vorhanden) {
+                    ausgang = Ausgang::Doppelt;
+                    break; // the transaction rolls back on destruction
+                }
+                if (!grund.isEmpty())
+                    break;
                 try {
                     einfuegen.setTransaction(t);
                     einfuegen.set(QStringLiteral("P1"), kz)
@@ -888,19 +1001,41 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen() {
                     einfuegen.execute();
                     kmStand.inTransaktion(t, kz, *km);
                     t.commit();
-                    eingefuegt = true;
-                } catch (const fb::Error&) {
+                    ausgang = Ausgang::Gebucht;
+                    break;
+                } catch (const fb::Error& f) {
+                    if (t.isActive())
+                        t.rollback();
+                    fahrzeugGesperrt = IstSperrkonflikt(f);
+                    const bool ganzGewartet = warten > 0 && uhr.elapsed() >= warten * 1000 - 100;
+                    if (fahrzeugGesperrt && warten > 0 && !ganzGewartet &&
+                        versuch < kBuchungsversuche)
+                        continue;
+                    if (fahrzeugGesperrt)
+                        gesperrt.insert(kz);
+                    grund = fahrzeugGesperrt
+                                ? QStringLiteral("Das Fahrzeug %1 wird gerade an einem anderen "
+                                                 "Arbeitsplatz bearbeitet; die Kosten wurden "
+                                                 "ohne ihren Kilometerstand nicht gebucht.")
+                                      .arg(kz)
+                                : f.text();
                 }
             }
-            if (eingefuegt) {
+            if (ausgang == Ausgang::Doppelt) {
+                ++e.doppelt;
+                ++zaehler_.doppelt;
+            } else if (ausgang == Ausgang::Gebucht) {
                 ++e.gebucht;
                 tabelle_.setzen(r, tabelle_.spalteGebucht(), QStringLiteral("1"));
             } else {
                 ++e.fehlgeschlagen;
-                if (t.isActive())
-                    t.rollback();
-                kmStand.fortschreiben(kz, kmText);
+                e.fehler.push_back({r, grund});
+                // The reading goes to the vehicle all the same, unless the
+                // vehicle is the very row that could not be written.
+                if (!fahrzeugGesperrt)
+                    kmStand.fortschreiben(kz, kmText);
             }
+            sperre.zeileGebucht();
         }
     } catch (const fb::Error& f) {
         fortschritt_.beenden();
@@ -913,5 +1048,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen() {
     e.text = Meldung(81) + QString::number(n) + nl + Meldung(64) + QString::number(e.gebucht) + nl +
              Meldung(68) + QString::number(zaehler_.doppelt);
     dialoge_.information(e.text);
+    if (!e.fehler.empty())
+        dialoge_.warnung(fehlerText(e.fehler));
     return e;
 }

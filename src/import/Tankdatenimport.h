@@ -117,6 +117,12 @@ struct Pruefzaehler {
     int doppelt = 0;
 };
 
+// A row the booking could not book, and why.
+struct Buchungsfehler {
+    int zeile = 0;
+    QString grund;
+};
+
 struct Buchungsergebnis {
     // False when the booking did not start (not confirmed, nothing checked,
     // or faulty rows and booking them was declined).
@@ -127,8 +133,9 @@ struct Buchungsergebnis {
     int gebucht = 0;
     int doppelt = 0; // found by this booking
     int fehlgeschlagen = 0;
-    int uebersprungen = 0; // marked "Nicht buchbar", or (costs) booked already
-    QString text;          // the summary shown
+    int uebersprungen = 0;              // marked "Nicht buchbar", or (costs) booked already
+    std::vector<Buchungsfehler> fehler; // costs: the failed rows with their reasons
+    QString text;                       // the summary shown
 };
 
 class Tankdatenimport {
@@ -171,6 +178,9 @@ public:
     // into memory for the duplicate check; with more, each row asks the
     // database.
     void setMaxVorgeladeneKosten(int n) { maxVorgeladen_ = n; }
+    // How long a cost booking waits for a vehicle row another workstation
+    // holds, in seconds.
+    void setSperrWartezeit(int sekunden) { sperrWartezeit_ = sekunden; }
 
 private:
     bool csvLesen(const QString& datei);
@@ -194,4 +204,5 @@ private:
     Pruefzaehler zaehler_;
     QString status_;
     int maxVorgeladen_ = 250000;
+    int sperrWartezeit_ = 10;
 };

@@ -3,6 +3,7 @@
 #include "support/TestUtil.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -532,6 +533,53 @@ TEST(DemoBefehl, ChecksItsOptionsFillsTheFleetOnceAndBooksInTheWorkstationsName)
     EXPECT_EQ(zahl(c, "SELECT COUNT(*) FROM DISPOSITION WHERE BESITZER IS DISTINCT FROM "
                       "'PLATZ-7'"),
               0);
+}
+
+// A demo killed while it fills the fleet leaves the user's database as
+// durable as it found it: forced writes stay on.
+TEST(DemoBefehl, KilledMidRunLeavesForcedWritesOn) {
+    QTemporaryDir dir;
+    const QString pub = dir.path();
+    testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "LOKAL/C\r\n");
+    QString aus, err;
+    ASSERT_EQ(cli({"init-db", "--arbeitsplatz", "PLATZ-7"}, pub, &aus, &err), 0)
+        << err.toStdString();
+    const fb::ConnectionParams haupt =
+        testutil::embedded(dir.filePath("Tevano/Datenbk/FUHRPARK.GDB"));
+    auto forcedWrites = [&] {
+        fb::Connection c = fb::Connection::attach(haupt);
+        return zahl(c, "SELECT MON$FORCED_WRITES FROM MON$DATABASE");
+    };
+    qint64 vorher = -1;
+    FB_OK(vorher = forcedWrites());
+    ASSERT_EQ(vorher, 1) << "a delivered database writes through";
+
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("TEVANO_PUBLIC_DIR", pub);
+    p.setProcessEnvironment(env);
+    p.start(FUHRPARK_CLI_PATH, {"demo", "--fahrzeuge", "5000"});
+    // Killed once the fleet is being written, well before it is complete.
+    QByteArray fortschritt;
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!fortschritt.contains("Demo-Fuhrpark: ") && uhr.elapsed() < 60000 &&
+           p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(50);
+        fortschritt += p.readAllStandardError();
+    }
+    ASSERT_TRUE(fortschritt.contains("Demo-Fuhrpark: ")) << fortschritt.toStdString();
+    p.kill();
+    p.waitForFinished();
+    ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << "the demo ended before it was killed";
+
+    qint64 nachher = -1;
+    FB_OK(nachher = forcedWrites());
+    EXPECT_EQ(nachher, 1);
+    // Nothing of the interrupted fleet is there; a new demo fills it.
+    fb::Connection c;
+    FB_OK(c = fb::Connection::attach(haupt));
+    EXPECT_EQ(zahl(c, "SELECT COUNT(*) FROM STAMMDATEN"), 0);
 }
 
 } // namespace

@@ -229,6 +229,40 @@ TEST_F(Befehlszeile, FreiReportsBadPeriodsAsTheWindowDoes) {
     }
 }
 
+// A run killed while it refills FREIE_FAHRZEUGE leaves the former list, not
+// an empty table: emptying and refilling commit together.
+TEST_F(Befehlszeile, FreiKilledWhileFillingKeepsTheFormerList) {
+    fahrzeug("V1", "Kombi");
+    fahrzeug("V2", "Kleinwagen");
+    ASSERT_EQ(cli({"frei", "--von", "10.05.2099", "--welche", "alle"}).rc, 0);
+    fahrzeug("V3", "Transporter");
+
+    db.haupt().close();
+    db.privat().close();
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
+    env.remove("ISC_USER");
+    env.remove("ISC_PASSWORD");
+    // Ends the process like a kill once the new rows are written, before
+    // they are committed.
+    env.insert("FUHRPARK_ABBRUCHPUNKT", "freie-fahrzeuge-gefuellt");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(FUHRPARK_CLI_PATH), {"frei", "--von", "10.05.2099", "--welche", "alle"});
+    p.waitForFinished(120000);
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAllStandardError().toStdString();
+    db.haupt() = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+    db.privat() = fb::Connection::attach(testutil::embedded(db.privatPfad(), fb::Charset::Win1252));
+
+    EXPECT_EQ(fb::queryValue(db.privat(), "SELECT LIST(KENNZEICHEN, ',') FROM (SELECT KENNZEICHEN "
+                                          "FROM FREIE_FAHRZEUGE ORDER BY KENNZEICHEN)")
+                  .toString(),
+              "V1,V2");
+    const Lauf l = cli({"frei", "--von", "10.05.2099", "--welche", "alle", "--json"});
+    ASSERT_EQ(l.rc, 0) << l.fehler.toStdString();
+    EXPECT_EQ(nlohmann::json::parse(l.aus.toStdString())["anzahl"], 3);
+}
+
 // ------------------------------------------------------------ server mode
 
 // Needs the Firebird server that the test script starts; skipped without it

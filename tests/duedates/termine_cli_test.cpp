@@ -3,6 +3,7 @@
 // out around the real today.
 
 #include "base/Meldungen.h"
+#include "support/Serverarbeitsplaetze.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -11,6 +12,10 @@
 #include <QDate>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
+
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -231,6 +236,61 @@ TEST_F(TermineCli, FortschreibenScheitertMitMeldungUndCode1) {
         EXPECT_EQ(l.code, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(l.fehler.contains("Aufruf: fuhrpark-cli fortschreiben"));
     }
+}
+
+// ------------------------------------------------------------ server mode
+
+// Three workstations advance the same slot at the same time, several times
+// each: every advance reported as done moved the slot by exactly one
+// interval, and every refused one says why in plain words.
+TEST(FortschreibenGleichzeitig, JedeGemeldeteFortschreibungGeschiehtGenauEinmal) {
+    SERVERTEST_VORAUSSETZEN();
+    Serverarbeitsplaetze plaetze({"PLATZ-A", "PLATZ-B", "PLATZ-C"});
+    ASSERT_TRUE(plaetze.ok()) << plaetze.fehler().toStdString();
+    constexpr int kStart = 10000;
+    constexpr int kIntervall = 1000;
+    FB_OK(plaetze.haupt().execute(
+        QStringLiteral("UPDATE SYSTEM SET TERMININTERVALL_TERMIN1 = %1").arg(kIntervall)));
+    FB_OK(fahrzeug(plaetze.haupt(), "T-1", 0, {{1, QString::number(kStart)}}));
+
+    constexpr int kAufrufe = 10; // per workstation, one after the other
+    std::vector<std::vector<CliLauf>> laeufe(static_cast<size_t>(plaetze.anzahl()));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < plaetze.anzahl(); ++i)
+        threads.emplace_back([&, i] {
+            for (int k = 0; k < kAufrufe; ++k) {
+                auto p = plaetze.starten(i, {"fortschreiben", "T-1", "TERMIN1"});
+                laeufe[static_cast<size_t>(i)].push_back(cliLaufBeenden(*p));
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+
+    QSet<QString> gemeldet;
+    int erfolgreich = 0;
+    for (const auto& platz : laeufe)
+        for (const CliLauf& l : platz) {
+            if (l.rc == 0) {
+                ++erfolgreich;
+                const QString neu = l.aus.trimmed();
+                EXPECT_FALSE(gemeldet.contains(neu)) << "reported twice: " << neu.toStdString();
+                gemeldet.insert(neu);
+            } else {
+                EXPECT_EQ(l.rc, 1) << l.fehler.toStdString();
+                EXPECT_FALSE(l.fehler.contains("deadlock", Qt::CaseInsensitive))
+                    << l.fehler.toStdString();
+                EXPECT_TRUE(l.fehler.contains("anderen Arbeitsplatz")) << l.fehler.toStdString();
+            }
+        }
+    // Refusals are the exception: a refused call saw another one overtake it.
+    EXPECT_GE(erfolgreich, kAufrufe);
+    // The reported values are exactly the steps the slot went.
+    QSet<QString> schritte;
+    for (int n = 1; n <= erfolgreich; ++n)
+        schritte.insert(QString::number(kStart + n * kIntervall));
+    EXPECT_EQ(gemeldet, schritte);
+    EXPECT_EQ(termintest::slotwert(plaetze.haupt(), "T-1", 1).trimmed(),
+              QString::number(kStart + erfolgreich * kIntervall));
 }
 
 } // namespace

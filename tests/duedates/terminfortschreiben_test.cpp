@@ -115,6 +115,34 @@ TEST_F(TerminFortschreiben, ScheiterndeFortschreibungMeldet505Und501UndAendertNi
     EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT COUNT(*) FROM STAMMDATEN").toInt(), 1);
 }
 
+// The value the caller saw was advanced meanwhile (another workstation): the
+// slot is not advanced a second time from the old value, and the message
+// says so. The same value written differently is the same value.
+TEST_F(TerminFortschreiben, InzwischenGeaenderterSlotWirdNichtErneutFortgeschrieben) {
+    intervall(1, "30000");
+    intervall(27, "12");
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{1, "60000"}, {27, "1.3.2026"}}));
+    FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN1", "10.03.2025"));
+
+    EXPECT_FALSE(tv.TerminFortschreiben(db.haupt(), "A-1", "TERMIN1", "20000",
+                                        TerminInfoBeimFortschreiben::Loeschen));
+    ASSERT_EQ(dlg.gezeigt.size(), 1);
+    EXPECT_EQ(dlg.gezeigt[0].art, MeldungsArt::Fehler);
+    EXPECT_TRUE(dlg.gezeigt[0].text.startsWith(Meldung(505) + "A-1\n" + Meldung(501) + " TERMIN1"))
+        << dlg.gezeigt[0].text.toStdString();
+    EXPECT_TRUE(dlg.gezeigt[0].text.contains("inzwischen")) << dlg.gezeigt[0].text.toStdString();
+    EXPECT_TRUE(dlg.gezeigt[0].text.contains("60000")) << dlg.gezeigt[0].text.toStdString();
+    EXPECT_EQ(slotwert(db.haupt(), "A-1", 1), "60000");
+    EXPECT_EQ(terminInfoAnzahl(db.haupt(), "A-1", "TERMIN1"), 1);
+
+    dlg.leeren();
+    QString neu;
+    EXPECT_TRUE(tv.TerminFortschreiben(db.haupt(), "A-1", "TERMIN27", "01.03.2026",
+                                       TerminInfoBeimFortschreiben::Behalten, &neu));
+    EXPECT_EQ(neu, "01.03.2027");
+    EXPECT_TRUE(dlg.gezeigt.isEmpty()) << dlg.texte().join("|").toStdString();
+}
+
 TEST_F(TerminFortschreiben, TermininfoGehtNurMitDemFortgeschriebenenSlot) {
     intervall(27, "12");
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, "15.03.2025"}, {28, "15.03.2025"}}));

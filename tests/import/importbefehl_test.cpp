@@ -1,6 +1,7 @@
 // fuhrpark-cli import: its output, its answers to the questions of the
 // booking, and a booking killed half-way.
 
+#include "support/Serverarbeitsplaetze.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -173,7 +174,8 @@ TEST_F(ImportbefehlTest, BuchungNurTrotzFehlern) {
                                   {"doppelt", 0},
                                   {"fehlgeschlagen", 0},
                                   {"uebersprungen", 1},
-                                  {"abgebrochen", false}}));
+                                  {"abgebrochen", false},
+                                  {"fehler", json::array()}}));
     EXPECT_EQ(j["zeilen"][0]["gebucht"], true);
     EXPECT_EQ(j["zeilen"][2]["gebucht"], false);
 
@@ -298,6 +300,78 @@ TEST_F(ImportbefehlTest, AbgebrocheneBuchungVerliertNichts) {
     EXPECT_EQ(j["buchung"]["fehlgeschlagen"], 0);
     km.clear();
     EXPECT_EQ(lesen(&km), kZeilen);
+}
+
+// ------------------------------------------------------------ server mode
+
+// The same statement booked at the same moment on three workstations: every
+// receipt is booked once, by one of them; the others find it as a duplicate.
+TEST(ImportGleichzeitig, DreiArbeitsplaetzeBuchenJedenBelegEinmal) {
+    SERVERTEST_VORAUSSETZEN();
+    Serverarbeitsplaetze plaetze({"PLATZ-A", "PLATZ-B", "PLATZ-C"});
+    ASSERT_TRUE(plaetze.ok()) << plaetze.fehler().toStdString();
+    fb::Connection& haupt = plaetze.haupt();
+    constexpr int kFahrzeuge = 20;
+    constexpr int kZeilen = 400;
+    FB_OK({
+        fb::Transaction t(haupt);
+        fb::Statement s(haupt, t, "INSERT INTO STAMMDATEN (KENNZEICHEN, KMSTAND) VALUES (?, 0)");
+        for (int i = 1; i <= kFahrzeuge; ++i) {
+            s.set(0, QStringLiteral("F-K %1").arg(i));
+            s.execute();
+        }
+        fb::Statement(haupt, t,
+                      "INSERT INTO TIMPORTKONFIG (TANKGESELLSCHAFT, DATEITYP, FELDTRENNER, "
+                      "FELDBEGRENZERZEICHEN, WARENGRUPPE1, VARKOSTEN1, WARENGRUPPE2, VARKOSTEN2, "
+                      "FELDNAME_KENNZEICHEN, FELDNAME_RECHNUNGSDATUM, FELDNAME_KMSTAND, "
+                      "FELDNAME_BELEGNUMMER, FELDNAME_ARTIKELBEZEICHNUNG, "
+                      "FELDNAME_WARENGRUPPENSCHLUESSEL, FELDNAME_MENGE, "
+                      "FELDNAME_NETTOWARENWERT, FELDNAME_UMSATZSTEUERBETRAG, "
+                      "FELDNAME_BRUTTOWARENWERT) VALUES ('KARTE', 'csv', ';', '\"', '10', '2', "
+                      "'20', '1', 'Kennzeichen', 'Datum', 'Km', 'Beleg', 'Artikel', 'WG', "
+                      "'Menge', 'Netto', 'USt', 'Brutto')")
+            .execute();
+        fb::Statement(haupt, t, "UPDATE SYSTEM SET AKT_TANKDATENTYP = 'KARTE'").execute();
+        t.commit();
+    });
+
+    QTemporaryDir dir;
+    QString text = QString::fromLatin1(kKopf);
+    for (int i = 0; i < kZeilen; ++i)
+        text += Kosten{QStringLiteral("F-K %1").arg(i % kFahrzeuge + 1),
+                       QDate(2024, 1, 1).addDays(i / 20),
+                       1000 + i,
+                       QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')),
+                       "Diesel",
+                       10,
+                       40,
+                       60}
+                    .zeile();
+    const QString datei = testutil::writeFile(dir.filePath("KARTE.csv"), text.toUtf8());
+
+    std::vector<std::unique_ptr<QProcess>> laeufe;
+    for (int i = 0; i < plaetze.anzahl(); ++i)
+        laeufe.push_back(plaetze.starten(
+            i, {"import", "--datei", datei, "--kosten-buchen", "--trotz-fehlern", "--json"}));
+    int gebucht = 0;
+    for (auto& p : laeufe) {
+        const CliLauf l = cliLaufBeenden(*p, 300000);
+        SCOPED_TRACE(l.fehler.toStdString());
+        const json j = json::parse(l.aus.toStdString(), nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << l.aus.toStdString();
+        ASSERT_TRUE(j["buchung"].is_object()) << l.aus.toStdString();
+        const json& b = j["buchung"];
+        EXPECT_EQ(b["fehlgeschlagen"], 0);
+        EXPECT_EQ(b["abgebrochen"], false);
+        // Each row is booked by this run, or found booked by another one.
+        EXPECT_EQ(b["gebucht"].get<int>() + b["doppelt"].get<int>() + b["uebersprungen"].get<int>(),
+                  kZeilen);
+        gebucht += b["gebucht"].get<int>();
+    }
+    EXPECT_EQ(gebucht, kZeilen);
+    EXPECT_EQ(fb::queryValue(haupt, "SELECT COUNT(*) FROM VARKOSTEN").toInt(), kZeilen);
+    EXPECT_EQ(fb::queryValue(haupt, "SELECT COUNT(DISTINCT BELEGNUMMER) FROM VARKOSTEN").toInt(),
+              kZeilen);
 }
 
 } // namespace

@@ -541,6 +541,61 @@ TEST_F(TankdatenimportTest, KilometerstandDesFahrzeugsDerZeileNurAngehoben) {
     EXPECT_EQ(kmStand("M-Q 1"), 700);
 }
 
+// Another workstation holds a vehicle's row: a cost whose reading would raise
+// that vehicle's odometer is not booked without it. The row fails with its
+// reason, the next rows are booked, and booking again once the row is free
+// books the cost together with its reading.
+TEST_F(TankdatenimportTest, GesperrtesFahrzeugBuchtKostenNichtOhneKilometerstand) {
+    std::vector<Zeile> z(3);
+    z[0].km = "12000"; // AB-123 at 10000: needs the held row
+    z[1].beleg = "R2";
+    z[1].km = "9000"; // lower: the vehicle's row is not written, so not waited for
+    z[2].kennzeichen = "B-XY 77";
+    z[2].beleg = "R3";
+    z[2].km = "51000";
+    Tankdatenimport& i = gelesen(z);
+    ASSERT_EQ(i.zaehler().fehlerhaft, 0);
+    i.setSperrWartezeit(1);
+
+    fb::Connection andere;
+    FB_OK(andere = fb::Connection::attach(testutil::embedded(db.hauptPfad())));
+    auto halten = std::make_unique<fb::Transaction>(andere);
+    FB_OK({
+        fb::Statement s(andere, *halten,
+                        "SELECT KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = 'AB-123' WITH LOCK");
+        fb::ResultSet rs = s.query();
+        ASSERT_TRUE(rs.next());
+    });
+
+    Buchungsergebnis e = i.varKostenBuchen();
+    EXPECT_FALSE(e.abgebrochen);
+    EXPECT_EQ(e.gebucht, 2);
+    EXPECT_EQ(e.fehlgeschlagen, 1);
+    ASSERT_EQ(e.fehler.size(), 1u);
+    EXPECT_EQ(e.fehler[0].zeile, 1);
+    EXPECT_TRUE(e.fehler[0].grund.contains("anderen Arbeitsplatz"))
+        << e.fehler[0].grund.toStdString();
+    // The reason reaches the user, not only the counters.
+    EXPECT_TRUE(dialog.texte().join("|").contains("Zeile 1"))
+        << dialog.texte().join("|").toStdString();
+    EXPECT_FALSE(i.tabelle().gebucht(1));
+    EXPECT_TRUE(i.tabelle().gebucht(2));
+    EXPECT_TRUE(i.tabelle().gebucht(3));
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VARKOSTEN WHERE BELEGNUMMER = 'R1'"), 0);
+    EXPECT_EQ(kmStand("B-XY 77"), 51000);
+
+    FB_OK(halten->rollback());
+    EXPECT_EQ(kmStand("AB-123"), 10000);
+    dialog.leeren();
+    e = i.varKostenBuchen();
+    EXPECT_EQ(e.gebucht, 1);
+    EXPECT_EQ(e.fehlgeschlagen, 0);
+    EXPECT_TRUE(e.fehler.empty());
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VARKOSTEN WHERE BELEGNUMMER = 'R1'"), 1);
+    EXPECT_EQ(kmStand("AB-123"), 12000);
+    EXPECT_EQ(kosten(), 3);
+}
+
 TEST_F(TankdatenimportTest, LeereMengeGeprueftAberNichtGebucht) {
     Zeile z;
     z.menge = "";
