@@ -243,7 +243,7 @@ TEST_F(TermineCli, FortschreibenScheitertMitMeldungUndCode1) {
 // Three workstations advance the same slot at the same time, several times
 // each: every advance reported as done moved the slot by exactly one
 // interval, and every refused one says why in plain words.
-TEST(FortschreibenGleichzeitig, JedeGemeldeteFortschreibungGeschiehtGenauEinmal) {
+TEST(FortschreibenGleichzeitig, EveryReportedAdvanceHappensExactlyOnce) {
     SERVERTEST_VORAUSSETZEN();
     Serverarbeitsplaetze plaetze({"PLATZ-A", "PLATZ-B", "PLATZ-C"});
     ASSERT_TRUE(plaetze.ok()) << plaetze.fehler().toStdString();

@@ -118,7 +118,7 @@ TEST_F(TerminFortschreiben, ScheiterndeFortschreibungMeldet505Und501UndAendertNi
 // The value the caller saw was advanced meanwhile (another workstation): the
 // slot is not advanced a second time from the old value, and the message
 // says so. The same value written differently is the same value.
-TEST_F(TerminFortschreiben, InzwischenGeaenderterSlotWirdNichtErneutFortgeschrieben) {
+TEST_F(TerminFortschreiben, ASlotChangedMeanwhileIsNotAdvancedAgain) {
     intervall(1, "30000");
     intervall(27, "12");
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{1, "60000"}, {27, "1.3.2026"}}));

@@ -306,7 +306,7 @@ TEST_F(ImportbefehlTest, AbgebrocheneBuchungVerliertNichts) {
 
 // The same statement booked at the same moment on three workstations: every
 // receipt is booked once, by one of them; the others find it as a duplicate.
-TEST(ImportGleichzeitig, DreiArbeitsplaetzeBuchenJedenBelegEinmal) {
+TEST(ImportGleichzeitig, ThreeWorkstationsBookEachReceiptOnce) {
     SERVERTEST_VORAUSSETZEN();
     Serverarbeitsplaetze plaetze({"PLATZ-A", "PLATZ-B", "PLATZ-C"});
     ASSERT_TRUE(plaetze.ok()) << plaetze.fehler().toStdString();

@@ -545,7 +545,7 @@ TEST_F(TankdatenimportTest, KilometerstandDesFahrzeugsDerZeileNurAngehoben) {
 // that vehicle's odometer is not booked without it. The row fails with its
 // reason, the next rows are booked, and booking again once the row is free
 // books the cost together with its reading.
-TEST_F(TankdatenimportTest, GesperrtesFahrzeugBuchtKostenNichtOhneKilometerstand) {
+TEST_F(TankdatenimportTest, AHeldVehicleNeverGetsACostWithoutItsOdometerReading) {
     std::vector<Zeile> z(3);
     z[0].km = "12000"; // AB-123 at 10000: needs the held row
     z[1].beleg = "R2";
