@@ -4,6 +4,7 @@
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
 #include "ui/QtDialogdienst.h"
+#include "vehicles/Regeln.h"
 #include "vehicles/gui/HauptFormular.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
 
     QtDialogdienst dialoge;
     TDataModuleFuhrpark dm(dialoge);
+    RegelnAnhaengen(dm);
     const Startorte orte;
     dialoge.setProgrammverzeichnis(orte.programmverzeichnis);
     // Report projects are addressed by file name: work in the program folder.
@@ -45,8 +47,8 @@ int main(int argc, char** argv) {
     // Workstation settings applied at start: rights, the due-date check,
     // the caption of a local installation.
     haupt.RechteAnwenden();
-    haupt.setTerminpruefungScharf(dm.ZTblSystemPrv.text(QStringLiteral("TERMINVERWALTUNG_SOFORT")) ==
-                                  QLatin1String("J"));
+    haupt.setTerminpruefungScharf(
+        dm.ZTblSystemPrv.text(QStringLiteral("TERMINVERWALTUNG_SOFORT")) == QLatin1String("J"));
     if (dm.orte().modus != Verbindungsmodus::Server)
         haupt.setWindowTitle(haupt.windowTitle() + QStringLiteral(" (Lokal) "));
     // Without a window manager "maximised" means nothing; fill the screen.

@@ -51,15 +51,6 @@ inline const QString kOffeneAenderungenFrage =
     QStringLiteral("Die Änderungen am Datensatz wurden noch nicht gespeichert.\r"
                    "Sollen sie jetzt gespeichert werden?");
 
-// Characters allowed in a plate: blank, "-", digits, A-Z and a-z.
-bool KennzeichenZeichenErlaubt(const QString& kennzeichen);
-
-// The entries of the cost type box for a vehicle of the given drive type:
-// for "Benzin", "Diesel" or "Strom" that type first, then types 4-20; for
-// another drive type only types 4-20; for none or "Hybrid" types 1-20; empty
-// names are left out.
-QStringList VarKostenartenListe(const QString& antriebsart, const QStringList& namen20);
-
 class TDataModuleFuhrpark : public QObject {
     Q_OBJECT
 public:
@@ -126,13 +117,23 @@ public:
     void setFahrerfenster(FahrerfensterAnbindung* f) { fahrerfenster_ = f; }
     void setImportKonfigFenster(ImportKonfigAnbindung* f) { importfenster_ = f; }
 
-private:
-    void datasetsEinrichten();
-    void regelnAnhaengen();
-    bool startDatasetsOeffnen(StartFehler* fehler);
+    // The registered windows, for the rules; without a window, one that
+    // does nothing.
+    HauptfensterAnbindung& hauptfenster() {
+        return hauptfenster_ ? *hauptfenster_ : keinHauptfenster_;
+    }
+    FahrerfensterAnbindung& fahrerfenster() {
+        return fahrerfenster_ ? *fahrerfenster_ : keinFahrerfenster_;
+    }
+    ImportKonfigAnbindung* importKonfigFenster() { return importfenster_; }
+    // The text of a box of the main window (driver window), or the field's
+    // value when the window has no such box.
     QString boxOderFeld(const QString& box, Dataset& ds, const QString& feld);
     QString fahrerBoxOderFeld(const QString& box, const QString& feld);
-    void zaehlenUndKnoepfe();
+
+private:
+    void datasetsEinrichten();
+    bool startDatasetsOeffnen(StartFehler* fehler);
 
     Dialogdienst& dialoge_;
     Datenbankverbindungen db_;
@@ -143,10 +144,4 @@ private:
     HauptfensterAnbindung* hauptfenster_ = nullptr;
     FahrerfensterAnbindung* fahrerfenster_ = nullptr;
     ImportKonfigAnbindung* importfenster_ = nullptr;
-    bool bildWirdGespeichert_ = false;
-
-    HauptfensterAnbindung& haupt() { return hauptfenster_ ? *hauptfenster_ : keinHauptfenster_; }
-    FahrerfensterAnbindung& fahrer() {
-        return fahrerfenster_ ? *fahrerfenster_ : keinFahrerfenster_;
-    }
 };

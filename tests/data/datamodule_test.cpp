@@ -1,9 +1,11 @@
 #include "base/Meldungen.h"
 #include "common/Nachschlagelisten.h"
+#include "costs/Kostenregeln.h"
 #include "data/DataModuleFuhrpark.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
+#include "vehicles/Regeln.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ protected:
         db.haupt().close();
         db.privat().close();
         dm = std::make_unique<TDataModuleFuhrpark>(dialoge);
+        RegelnAnhaengen(*dm);
         StartFehler f;
         ASSERT_TRUE(dm->DataModuleCreate(db.startorte(), &f))
             << f.meldung.toStdString() << f.ursache.toStdString();

@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::set<std::string> kSubsysteme = {"vehicles", "duedates", "drivers", "disposition",
-                                           "costs",    "search",   "import",  "reports",
-                                           "settings"};
+const std::set<std::string> kSubsysteme = {"vehicles",    "duedates", "drivers",
+                                           "disposition", "costs",    "search",
+                                           "import",      "reports",  "settings"};
 
 // Rank of a folder ("data", "costs", "costs/gui", ...); -1 when unknown.
 int rang(const std::string& ordner) {
@@ -36,7 +36,9 @@ int rang(const std::string& ordner) {
     return ordner.substr(schraeg + 1) == "gui" ? 6 : -1;
 }
 
-bool istGui(const std::string& ordner) { return rang(ordner) >= 5 && ordner != "cli"; }
+bool istGui(const std::string& ordner) {
+    return rang(ordner) >= 5 && ordner != "cli";
+}
 
 struct Einbindung {
     std::string datei;
@@ -45,11 +47,12 @@ struct Einbindung {
 };
 
 // Folder -> folders it includes, with one example line each.
-std::map<std::string, std::map<std::string, Einbindung>> einbindungenLesen(
-    const fs::path& src, std::vector<std::string>& fehler) {
+std::map<std::string, std::map<std::string, Einbindung>>
+einbindungenLesen(const fs::path& src, std::vector<std::string>& fehler) {
     std::map<std::string, std::map<std::string, Einbindung>> graph;
     const std::regex eigene(R"(^\s*#\s*include\s+"([^"]+)/[^/"]+")");
-    const std::regex widgets(R"(^\s*#\s*include\s+<(QtWidgets/|QtCharts/|QtPrintSupport/)?Q(Widget|Dialog|MainWindow|Application|Chart|PrintDialog|PrintPreview)[A-Za-z]*>)");
+    const std::regex widgets(
+        R"(^\s*#\s*include\s+<(QtWidgets/|QtCharts/|QtPrintSupport/)?Q(Widget|Dialog|MainWindow|Application|Chart|PrintDialog|PrintPreview)[A-Za-z]*>)");
     for (const auto& e : fs::recursive_directory_iterator(src)) {
         if (!e.is_regular_file())
             continue;

@@ -2,6 +2,7 @@
 #include "base/Format.h"
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
+#include "vehicles/Regeln.h"
 #include "duedates/Terminverwaltung.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
@@ -60,6 +61,7 @@ protected:
         db.haupt().close();
         db.privat().close();
         dm = std::make_unique<TDataModuleFuhrpark>(dialoge);
+        RegelnAnhaengen(*dm);
         StartFehler f;
         ASSERT_TRUE(dm->DataModuleCreate(db.startorte(), &f)) << f.ursache.toStdString();
         layouts = std::make_unique<Feldpositionen>(dm->ZQueryVar, dm->ZConPrv());

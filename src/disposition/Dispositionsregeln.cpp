@@ -1,0 +1,33 @@
+#include "disposition/Dispositionsregeln.h"
+
+#include "base/Dialogdienst.h"
+#include "base/Logging.h"
+#include "data/DataModuleFuhrpark.h"
+#include "data/Regelhilfen.h"
+
+#include <QDateTime>
+
+void DispositionsregelnAnhaengen(TDataModuleFuhrpark& dm) {
+    using E = Dataset::Ereignis;
+    dm.ZQueryDisposition.regel(E::VorSpeichern, [](Dataset& ds) {
+        auto zusammen = [&](const char* datum, const char* uhrzeit, const char* ziel) {
+            const QDate d = ds.wert(QLatin1String(datum)).toDate();
+            const QTime z = ds.wert(QLatin1String(uhrzeit)).toTime();
+            ds.setWert(QLatin1String(ziel),
+                       d.isValid() ? fb::Value(QDateTime(d, z.isValid() ? z : QTime(0, 0), Qt::UTC))
+                                   : fb::Value());
+        };
+        zusammen("DATUM_VON", "UHRZEIT_VON", "DATUM_UHRZEIT_VON");
+        zusammen("DATUM_BIS", "UHRZEIT_BIS", "DATUM_UHRZEIT_BIS");
+    });
+    dm.ZQueryDisposition.regel(
+        E::NachLoeschen, [&dm](Dataset&) { dm.hauptfenster().dispositionsChartAktualisieren(); });
+    dm.ZQueryDisposition.regel(E::NachBlaettern, [&dm](Dataset& ds) {
+        ohneFehler(lcDisposition(), [&] {
+            const bool darf = dm.werte().Rechte.DispoAendern;
+            const bool pool =
+                dm.ZQueryStammdaten.text(QStringLiteral("POOLFAHRZEUG")) == QLatin1String("J");
+            dm.hauptfenster().dispoKnoepfe(darf && hatZeilen(ds), darf && pool);
+        });
+    });
+}

@@ -1,0 +1,89 @@
+#include "drivers/Fahrerregeln.h"
+
+#include "base/Dialogdienst.h"
+#include "base/Logging.h"
+#include "base/Meldungen.h"
+#include "common/Datensatzpruefungen.h"
+#include "common/Nachschlagelisten.h"
+#include "data/Arbeitseinheit.h"
+#include "data/DataModuleFuhrpark.h"
+#include "data/Regelhilfen.h"
+
+#include <QDate>
+
+void FahrerregelnAnhaengen(TDataModuleFuhrpark& dm) {
+    using E = Dataset::Ereignis;
+    Dataset& fa = dm.ZQueryFahrer;
+    fa.regel(E::VorEinfuegen, [&dm](Dataset&) {
+        ohneFehler(lcFahrer(), [&dm] {
+            dm.fahrerfenster().stammdatenSeiteZeigen();
+            dm.fahrerfenster().nameFokussieren();
+        });
+    });
+    fa.regel(E::NeuerDatensatz, [&dm](Dataset& ds) {
+        ohneFehler(lcFahrer(), [&] {
+            ds.setWert(QStringLiteral("SEIT"), QDate::currentDate());
+            ds.setWert(
+                QStringLiteral("NUMMER"),
+                HoechsterWert(dm.ZConMain(), QStringLiteral("FAHRER"), QStringLiteral("NUMMER")) +
+                    1);
+        });
+    });
+    fa.regel(E::VorSpeichern, [&dm](Dataset& ds) {
+        if (ds.zustand() == Dataset::Zustand::Einfuegen &&
+            FahrerVorhanden(dm.ZConMain(), ds.text(QStringLiteral("NAME")))) {
+            dm.dialoge().warnung(Meldung(1805));
+            ohneFehler(lcFahrer(), [&dm] { dm.fahrerfenster().nameFokussieren(); });
+            throw Abbruch{};
+        }
+        ohneFehler(lcFahrer(),
+                   [&] { ds.setWert(QStringLiteral("GEAENDERTAM"), QDate::currentDate()); });
+    });
+    fa.regel(E::NachSpeichern, [&dm](Dataset&) {
+        ohneFehler(lcFahrer(), [&dm] {
+            NachschlagewertEintragen(dm.ZTblDropdown, QStringLiteral("N_STANDORTE"),
+                                     QStringLiteral("Standort"),
+                                     dm.fahrerBoxOderFeld(QStringLiteral("DBCmbBoxStandortFahrer"),
+                                                          QStringLiteral("STANDORT")));
+            NachschlagewertEintragen(dm.ZTblDropdown, QStringLiteral("N_GRUPPEN_FAHRER"),
+                                     QStringLiteral("Gruppe"),
+                                     dm.fahrerBoxOderFeld(QStringLiteral("DBCmbBoxGruppeFahrer"),
+                                                          QStringLiteral("GRUPPE")));
+        });
+    });
+    fa.regel(E::VorLoeschen, [&dm](Dataset& ds) {
+        const QString name = ds.text(QStringLiteral("NAME"));
+        try {
+            Arbeitseinheit einheit(dm.ZConMain());
+            for (const char* sql : {"DELETE FROM Dokumente_Fahrer WHERE (NAME = :P1)",
+                                    "DELETE FROM Historie_Fahrer WHERE (NAME = :P1)"}) {
+                fb::Statement s(dm.ZConMain(), einheit.transaktion(), QLatin1String(sql));
+                s.set(QStringLiteral("P1"), name);
+                s.execute();
+            }
+            einheit.abschliessen();
+        } catch (const fb::Error&) {
+            dm.dialoge().fehler(Meldung(1806));
+            throw Abbruch{};
+        }
+    });
+    fa.regel(E::NachLoeschen, [&dm](Dataset&) {
+        for (Dataset* d : {&dm.ZQueryFahrerDokumente, &dm.ZQueryFahrerHistorie})
+            ohneFehler(lcFahrer(), [d] {
+                if (d->istOffen())
+                    d->aktualisieren();
+            });
+    });
+    fa.regel(E::NachBlaettern, [&dm](Dataset& ds) {
+        ohneFehler(lcFahrer(), [&] { dm.fahrerfenster().fahrerGewechselt(ds.datensatznummer()); });
+    });
+    for (E e : {E::NachOeffnen, E::NachBlaettern}) {
+        dm.ZQueryFahrerHistorie.regel(e, [&dm](Dataset& ds) {
+            ohneFehler(lcFahrer(),
+                       [&] { dm.fahrerfenster().historieLoeschenKnopf(hatZeilen(ds)); });
+        });
+        dm.ZQueryFahrerDokumente.regel(e, [&dm](Dataset& ds) {
+            ohneFehler(lcFahrer(), [&] { dm.fahrerfenster().dokumentKnoepfe(hatZeilen(ds)); });
+        });
+    }
+}

@@ -1,0 +1,212 @@
+#include "vehicles/Fahrzeugregeln.h"
+
+#include "base/Dialogdienst.h"
+#include "base/Format.h"
+#include "base/Logging.h"
+#include "base/Meldungen.h"
+#include "common/Datensatzpruefungen.h"
+#include "common/Nachschlagelisten.h"
+#include "data/Arbeitseinheit.h"
+#include "data/DataModuleFuhrpark.h"
+#include "data/Regelhilfen.h"
+#include "duedates/Terminverwaltung.h"
+
+#include <QDate>
+
+bool KennzeichenZeichenErlaubt(const QString& kennzeichen) {
+    for (QChar c : kennzeichen) {
+        const char16_t u = c.unicode();
+        const bool erlaubt = u == u' ' || u == u'-' || (u >= u'0' && u <= u'9') ||
+                             (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+        if (!erlaubt)
+            return false;
+    }
+    return true;
+}
+
+void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
+    using E = Dataset::Ereignis;
+    Dataset& st = dm.ZQueryStammdaten;
+    st.regel(E::VorEinfuegen, [&dm](Dataset&) {
+        ohneFehler(lcFahrzeuge(), [&dm] {
+            dm.hauptfenster().stammdatenSeiteZeigen();
+            dm.hauptfenster().kennzeichenFokussieren();
+        });
+    });
+    st.regel(E::NeuerDatensatz, [](Dataset& ds) {
+        ohneFehler(lcFahrzeuge(),
+                   [&] { ds.setWert(QStringLiteral("SEIT"), QDate::currentDate()); });
+    });
+    st.regel(E::NachEinfuegen, [&dm](Dataset&) { dm.hauptfenster().kennzeichenEditierbar(true); });
+    st.regel(E::VorSpeichern, [&dm](Dataset& ds) {
+        QString kennzeichen;
+        try {
+            kennzeichen = ds.text(QStringLiteral("KENNZEICHEN"));
+        } catch (const fb::Error&) {
+            throw Abbruch{};
+        }
+        auto stop = [&dm](int nr) {
+            dm.dialoge().warnung(Meldung(nr));
+            ohneFehler(lcFahrzeuge(), [&dm] { dm.hauptfenster().kennzeichenFokussieren(); });
+            throw Abbruch{};
+        };
+        // A plate of blanks only is no plate either.
+        if (kennzeichen.trimmed().isEmpty())
+            stop(5);
+        if (!KennzeichenZeichenErlaubt(kennzeichen))
+            stop(15);
+        if (ds.zustand() == Dataset::Zustand::Einfuegen &&
+            KennzeichenVorhanden(dm.ZConMain(), kennzeichen))
+            stop(9);
+        Slottexte texte;
+        for (int i = 1; i <= termine::kSlots; ++i)
+            texte[static_cast<size_t>(i - 1)] = ds.text(termine::Spaltenname(i));
+        if (!Terminverwaltung::TerminwertePruefen(texte, dm.dialoge()))
+            throw Abbruch{};
+        for (int i = 1; i <= termine::kSlots; ++i) {
+            const QString& neu = texte[static_cast<size_t>(i - 1)];
+            const QString spalte = termine::Spaltenname(i);
+            if (neu != ds.text(spalte))
+                ds.setWert(spalte, neu.isEmpty() && ds.wert(spalte).isNull() ? fb::Value()
+                                                                             : fb::Value(neu));
+        }
+        ohneFehler(lcFahrzeuge(),
+                   [&] { ds.setWert(QStringLiteral("GEAENDERTAM"), QDate::currentDate()); });
+        const QString leasingende =
+            dm.boxOderFeld(QStringLiteral("DBEditLeasingende"), ds, QStringLiteral("LEASING_ENDE"));
+        ohneFehler(lcFahrzeuge(), [&] {
+            const QString gesellschaft =
+                dm.boxOderFeld(QStringLiteral("DBCmbBoxLeasinggesellschaft"), ds,
+                               QStringLiteral("LEASINGGESELLSCHAFT"));
+            ds.setWert(QStringLiteral("LEASINGFAHRZEUG"),
+                       gesellschaft.isEmpty() && leasingende.isEmpty() ? QStringLiteral("N")
+                                                                       : QStringLiteral("J"));
+        });
+        ohneFehler(lcFahrzeuge(), [&] {
+            if (leasingende.isEmpty())
+                return;
+            if (auto d = DatumAusText(leasingende))
+                ds.setWert(QStringLiteral("TERMIN50"), KurzesDatum(*d));
+        });
+    });
+    st.regel(E::NachSpeichern, [&dm](Dataset& ds) {
+        dm.hauptfenster().kennzeichenEditierbar(false);
+        const std::tuple<const char*, const char*, const char*, const char*> listen[] = {
+            {"DBCmbBoxGruppe", "GRUPPE", "N_GRUPPEN", "Gruppe"},
+            {"DBCmbBoxStandort", "STANDORT", "N_STANDORTE", "Standort"},
+            {"DBCmbBoxKostenstelle", "KOSTENSTELLE", "N_KOSTENSTELLEN", "Kostenstelle"},
+            {"DBCmbBoxLeasinggesellschaft", "LEASINGGESELLSCHAFT", "N_LEASINGGESELLSCHAFTEN",
+             "Leasinggesellschaft"},
+        };
+        for (const auto& [box, feld, tabelle, spalte] : listen) {
+            QString wert;
+            ohneFehler(lcFahrzeuge(),
+                       [&] { wert = dm.boxOderFeld(QLatin1String(box), ds, QLatin1String(feld)); });
+            // The value joins the list in the save's unit of work, or the
+            // save does not happen.
+            if (!NachschlagewertEintragen(dm.ZTblDropdown, QLatin1String(tabelle),
+                                          QLatin1String(spalte), wert)) {
+                dm.dialoge().fehler(
+                    QStringLiteral("Der Wert \u201E%1\u201C konnte nicht in die Auswahlliste "
+                                   "aufgenommen werden. Das Fahrzeug wurde nicht gespeichert.")
+                        .arg(wert));
+                throw Abbruch{};
+            }
+        }
+        ds.aktualisieren();
+    });
+    st.speicherfehlerRegel([&dm](Dataset&, const fb::Error& e) {
+        dm.dialoge().fehler(QStringLiteral("Datenbankfehler:") + e.text());
+        return true;
+    });
+    st.regel(E::NachAbbrechen, [&dm](Dataset&) { dm.hauptfenster().kennzeichenEditierbar(false); });
+    st.regel(E::VorLoeschen, [&dm](Dataset& ds) {
+        const QString kennzeichen = ds.text(QStringLiteral("KENNZEICHEN"));
+        try {
+            // Joins the vehicle's delete: both happen or neither.
+            Arbeitseinheit einheit(dm.ZConMain());
+            for (const char* sql : {"DELETE FROM Disposition WHERE (KENNZEICHEN = :P1)",
+                                    "DELETE FROM Dokumente WHERE (KENNZEICHEN = :P1)",
+                                    "DELETE FROM Bilder WHERE (KENNZEICHEN = :P1)",
+                                    "DELETE FROM Varkosten WHERE (KENNZEICHEN = :P1)"}) {
+                fb::Statement s(dm.ZConMain(), einheit.transaktion(), QLatin1String(sql));
+                s.set(QStringLiteral("P1"), kennzeichen);
+                s.execute();
+            }
+            einheit.abschliessen();
+        } catch (const fb::Error&) {
+            dm.dialoge().fehler(Meldung(99));
+            throw Abbruch{};
+        }
+    });
+    st.regel(E::NachLoeschen, [&dm](Dataset&) {
+        // The details of the deleted vehicle are gone from the database.
+        for (Dataset* d :
+             {&dm.ZQueryDisposition, &dm.ZQueryDokumente, &dm.ZQueryBilder, &dm.ZQueryVarKosten})
+            ohneFehler(lcFahrzeuge(), [d] {
+                if (d->istOffen())
+                    d->aktualisieren();
+            });
+    });
+    st.regel(E::NachBlaettern, [&dm](Dataset& ds) {
+        ohneFehler(lcFahrzeuge(), [&] {
+            dm.werte().AktuellesKennzeichen = ds.text(QStringLiteral("KENNZEICHEN"));
+            dm.hauptfenster().fahrzeugGewechselt(ds.datensatznummer());
+        });
+    });
+    st.regel(E::DatenGeaendert, [&dm](Dataset& ds) {
+        ohneFehler(lcFahrzeuge(), [&] {
+            if (ds.istOffen())
+                dm.hauptfenster().infoHinweis(ds.text(QStringLiteral("INFO")));
+        });
+    });
+    for (E e : {E::VorBlaettern, E::NachBlaettern}) {
+        dm.ZQuerySchadensmanagement.regel(e, [&dm](Dataset& ds) {
+            ohneFehler(lcFahrzeuge(), [&] {
+                const bool hat = hatZeilen(ds);
+                dm.hauptfenster().schadenKnoepfe(hat, hat && dm.werte().Rechte.SchadenAendern);
+            });
+        });
+        dm.ZQueryHistorie.regel(e, [&dm](Dataset& ds) {
+            ohneFehler(lcFahrzeuge(), [&] {
+                const bool hat = hatZeilen(ds);
+                dm.hauptfenster().historieKnoepfe(hat, hat && dm.werte().Rechte.HistorieAendern);
+            });
+        });
+    }
+    dm.ZQueryReifen.regel(E::VorSpeichern, [&dm](Dataset& ds) {
+        ohneFehler(lcFahrzeuge(), [&] {
+            if (ds.zustand() == Dataset::Zustand::Einfuegen)
+                ds.setWert(QStringLiteral("KENNZEICHEN"),
+                           dm.ZQueryStammdaten.wert(QStringLiteral("KENNZEICHEN")));
+        });
+    });
+    dm.ZQueryReifen.regel(E::NachSpeichern, [&dm](Dataset& ds) {
+        for (const char* saison : {"So", "Wi"})
+            for (int achse = 1; achse <= 7; ++achse) {
+                const QString box = QStringLiteral("DBCmbBoxAchse%1Reifentyp%2")
+                                        .arg(achse)
+                                        .arg(QLatin1String(saison));
+                const QString feld = QStringLiteral("ACHSE%1_REIFENTYP_%2")
+                                         .arg(achse)
+                                         .arg(QString::fromLatin1(saison).toUpper());
+                QString wert;
+                ohneFehler(lcFahrzeuge(), [&] { wert = dm.boxOderFeld(box, ds, feld); });
+                NachschlagewertEintragen(dm.ZTblDropdown, QStringLiteral("N_REIFENTYP"),
+                                         QStringLiteral("Reifentyp"), wert);
+            }
+        ohneFehler(lcFahrzeuge(), [&dm] { dm.hauptfenster().reifenKmBerechnen(); });
+    });
+    dm.ZQueryBilder.regel(E::DatenGeaendert, [&dm](Dataset& ds) {
+        try {
+            dm.hauptfenster().bilderZustand(hatZeilen(ds), dm.werte().Rechte.BilderAendern);
+        } catch (const fb::Error&) {
+            dm.hauptfenster().bilderZustand(false, false);
+        }
+    });
+    dm.ZQueryDokumente.regel(E::DatenGeaendert, [&dm](Dataset& ds) {
+        ohneFehler(lcFahrzeuge(), [&] {
+            dm.hauptfenster().dokumenteZustand(hatZeilen(ds), dm.werte().Rechte.DokumenteAendern);
+        });
+    });
+}
