@@ -51,19 +51,11 @@ Lauf beenden(QProcess* p) {
     return l;
 }
 
-// The command line opens the databases itself; the embedded engine lets
-// one process at a time have a file, so the test lets go of them meanwhile.
+// The command line opens the databases itself, beside the test's own
+// connections.
 class Befehlszeile : public Dispotest {
 protected:
-    Lauf cli(const QStringList& args) {
-        db.haupt().close();
-        db.privat().close();
-        Lauf l = beenden(starten(args, db.oeffentlich()));
-        db.haupt() = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
-        db.privat() =
-            fb::Connection::attach(testutil::embedded(db.privatPfad(), fb::Charset::Win1252));
-        return l;
-    }
+    Lauf cli(const QStringList& args) { return beenden(starten(args, db.oeffentlich())); }
 };
 
 TEST_F(Befehlszeile, BuchenBooksAsThisWorkstationAndPrintsTheBooking) {
