@@ -31,10 +31,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcFb, "fuhrpark.fb")
 
+std::atomic<bool> engineStarted{false};
+
 IMaster* master() {
     static IMaster* m = [] {
         prepareEmbeddedEngine();
         IMaster* im = fb_get_master_interface();
+        engineStarted = true;
         return im;
     }();
     return m;
@@ -143,6 +146,8 @@ IXpbBuilder* buildDpb(ThrowStatusWrapper* st, const ConnectionParams& p, bool cr
         dpb->insertString(st, isc_dpb_user_name, p.user.toUtf8().constData());
     if (!p.password.isEmpty())
         dpb->insertString(st, isc_dpb_password, p.password.toUtf8().constData());
+    if (p.connectTimeout > 0 && isRemoteDatabase(p.database))
+        dpb->insertInt(st, isc_dpb_connect_timeout, p.connectTimeout);
     if (create) {
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
         dpb->insertInt(st, isc_dpb_page_size, pageSize);
@@ -1275,6 +1280,27 @@ QString prepareEmbeddedEngine() {
     static QString folder;
     std::call_once(once, [] { folder = setUpEngine(); });
     return folder;
+}
+
+bool shutdownEngine(int timeoutMs) {
+    if (!engineStarted)
+        return true;
+    // The engine may hang on an attachment that does not answer; the caller
+    // must be able to end the process anyway.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([done, timeoutMs] {
+        try {
+            Status st;
+            IProvider* prov = master()->getDispatcher();
+            prov->shutdown(&st, static_cast<unsigned>(timeoutMs), fb_shutrsn_app_stopped);
+            prov->release();
+        } catch (const FbException& e) {
+            qCWarning(lcFb).noquote() << "Engine shutdown:" << toError(e).text();
+        }
+        done->set_value();
+    }).detach();
+    return finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
 }
 
 Value queryValue(Connection& c, const QString& sql,

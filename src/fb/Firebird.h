@@ -53,6 +53,10 @@ struct ConnectionParams {
     QString user;
     QString password;
     Charset charset = Charset::Utf8;
+    // Seconds a server may take to accept the connection and answer; 0 is the
+    // client library's own bound (three minutes). Files of this machine
+    // ignore it.
+    int connectTimeout = 10;
 };
 
 struct ConnectionData;
@@ -251,6 +255,11 @@ bool isRemoteDatabase(const QString& database);
 // earlier. Returns the folder in use, or an empty text when the engine keeps
 // its default mode (the reason is logged).
 QString prepareEmbeddedEngine();
+
+// Closes every attachment of this process (rolling back what is open) and
+// ends the engine, so that no lock of this process outlives it. Waits at
+// most timeoutMs; false when the engine did not finish in time.
+bool shutdownEngine(int timeoutMs);
 
 // Convenience: first column of the first row, or null.
 Value queryValue(Connection& c, const QString& sql,

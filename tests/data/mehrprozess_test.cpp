@@ -1,15 +1,23 @@
-// Several processes of one machine on one local database, run through
-// fuhrpark-cli.
+// Several processes of one machine on one local database, and a start-up
+// that never waits longer than it should, run through fuhrpark-cli.
 
+#include "data/Konfiguration.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +99,78 @@ TEST(MehrereProzesse, ProcessesOfOneMachineShareALocalDatabase) {
                                          "'P-1' AND BESITZER = 'TESTPLATZ'")
                   .toInt(),
               2);
+}
+
+// A "server" that takes TCP connections (the kernel completes them) and never
+// says a word.
+class StummerServer {
+public:
+    StummerServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+    }
+    ~StummerServer() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+struct StillerServerArbeitsplatz {
+    StummerServer server;
+    QTemporaryDir pub;
+    QString oeffentlich() const { return pub.path() + "/"; }
+    StillerServerArbeitsplatz() {
+        testutil::writeFile(
+            pub.filePath("Tevano/Fuhrpini.txt"),
+            QString("127.0.0.1/%1\r\n/daten/FUHRPARK.GDB\r\n").arg(server.port()).toLocal8Bit());
+    }
+};
+
+TEST(StillerServer, TheStartGivesUpAfterTheConnectTimeoutWithTheStartMessage) {
+    StillerServerArbeitsplatz platz;
+    ASSERT_NE(platz.server.port(), 0);
+    const Lauf l = cli({"info"}, platz.oeffentlich(), {"FUHRPARK_VERBINDUNGSWARTEZEIT=2"});
+    EXPECT_EQ(l.rc, 1) << l.fehler.toStdString();
+    EXPECT_TRUE(l.fehler.startsWith(startmeldung::kKeineVerbindung)) << l.fehler.toStdString();
+    EXPECT_GE(l.ms, 1500);
+    EXPECT_LT(l.ms, 10000);
+    EXPECT_TRUE(l.aus.isEmpty());
+}
+
+// Ctrl-C and SIGTERM end a command at once, also while it waits for the
+// server (here well before the ten seconds of the connect timeout).
+TEST(StillerServer, SigintAndSigtermEndTheWaitAtOnce) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        StillerServerArbeitsplatz platz;
+        ASSERT_NE(platz.server.port(), 0);
+        QElapsedTimer uhr;
+        uhr.start();
+        auto p = starten({"info"}, platz.oeffentlich());
+        ASSERT_TRUE(p->waitForStarted(10000));
+        // Let it get into the wait for the server.
+        QThread::msleep(1000);
+        ::kill(static_cast<pid_t>(p->processId()), sig);
+        QElapsedTimer nachSignal;
+        nachSignal.start();
+        const Lauf l = abwarten(*p, 20000, uhr);
+        EXPECT_LT(nachSignal.elapsed(), 3500) << l.fehler.toStdString();
+        EXPECT_EQ(l.rc, 128 + sig) << l.fehler.toStdString();
+        EXPECT_TRUE(l.fehler.contains("Abgebrochen")) << l.fehler.toStdString();
+    }
 }
 
 } // namespace
