@@ -1,8 +1,10 @@
 // Program entry: the data module first, then the windows.
 
+#include "common/Beendigungssignale.h"
 #include "common/Feldpositionen.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
+#include "fb/Firebird.h"
 #include "ui/QtDialogdienst.h"
 #include "vehicles/Regeln.h"
 #include "vehicles/gui/HauptFormular.h"
@@ -13,14 +15,48 @@
 #include <QScreen>
 #include <QStyleFactory>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("TEVANO Fuhrpark 2"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TEVANO Fuhrpark 2"));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // German calendars, month names and numbers whatever the machine says.
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
+namespace {
+
+// The end of the program, however it comes (the main window closed, SIGTERM
+// or SIGINT, the display gone), leaves no lock of the embedded engine behind
+// and takes a few seconds at most.
+constexpr int kEngineEndeMs = 3000;
+constexpr auto kNotbremse = std::chrono::seconds(5);
+
+std::atomic<int> beendigungssignal{0};
+
+void engineBeenden() {
+    static std::atomic<bool> beendet{false};
+    if (beendet.exchange(true))
+        return;
+    if (!fb::shutdownEngine(kEngineEndeMs))
+        std::fputs("Die Datenbank-Engine wurde nicht rechtzeitig beendet.\n", stderr);
+}
+
+// A signal ends the program at once and without questions: the engine
+// closes every connection (rolling back what was not saved) and ends, then
+// the process. The windows are not taken down one by one; closing the
+// connections from the main thread while the engine shuts down can hang.
+// Should the engine not finish in time, the process ends anyway.
+void signalEmpfangen(int sig) {
+    if (beendigungssignal.exchange(sig) != 0)
+        std::_Exit(SignalExitcode(sig)); // a second signal: no more waiting
+    std::thread([sig] {
+        std::this_thread::sleep_for(kNotbremse);
+        std::fputs("Das Programm wurde nicht rechtzeitig beendet.\n", stderr);
+        std::_Exit(SignalExitcode(sig));
+    }).detach();
+    engineBeenden();
+    std::_Exit(SignalExitcode(sig));
+}
+
+int programm(QApplication& app) {
     QtDialogdienst dialoge;
     TDataModuleFuhrpark dm(dialoge);
     RegelnAnhaengen(dm);
@@ -34,6 +70,7 @@ int main(int argc, char** argv) {
         dialoge.fehler(fehler.meldung);
         return 1;
     }
+    BeendigungssignaleBehaupten();
 
     Feldpositionen layouts(dm.ZQueryVar, dm.ZConPrv());
     Terminverwaltung termine(dialoge);
@@ -55,5 +92,28 @@ int main(int argc, char** argv) {
     if (QScreen* bildschirm = haupt.screen())
         haupt.setGeometry(bildschirm->availableGeometry());
     haupt.showMaximized();
+    // A signal that came before the event loop runs ends it at once.
+    if (beendigungssignal != 0)
+        return SignalExitcode(beendigungssignal);
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    BeendigungssignaleAbfangen(signalEmpfangen);
+    // When the display goes away Qt ends the process through exit().
+    std::atexit(engineBeenden);
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("TEVANO Fuhrpark 2"));
+        QApplication::setApplicationDisplayName(QStringLiteral("TEVANO Fuhrpark 2"));
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        // German calendars, month names and numbers whatever the machine says.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        rc = programm(app);
+    }
+    engineBeenden();
+    return beendigungssignal != 0 ? SignalExitcode(beendigungssignal) : rc;
 }

@@ -191,7 +191,9 @@ int befehlBuchen(const QStringList& args) {
     }
 
     const TDispositionsdaten gebucht = d.DispositionsStruktur;
-    const Speicherergebnis r = DispositionSpeichern(v->haupt, d, dialoge);
+    // Waiting for a vehicle another workstation holds shows on the console.
+    KonsolenFortschritt fortschritt;
+    const Speicherergebnis r = DispositionSpeichern(v->haupt, d, dialoge, &fortschritt);
     if (!r) {
         if (r.art == Speicherergebnis::Art::Fehler)
             fehler() << "Die Disposition wurde nicht gespeichert: " << r.fehler << "\n";

@@ -1,9 +1,13 @@
 #include "cli/Befehle.h"
 
+#include "common/Beendigungssignale.h"
+#include "fb/Firebird.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -53,7 +57,18 @@ int hilfe(FILE* out) {
 
 } // namespace
 
+// Ctrl-C or SIGTERM end a command at once, also while it waits for a server
+// or a locked row: what it has not committed is rolled back by the engine's
+// shutdown, and the engine gets only a moment for that.
+constexpr int kEngineEndeMs = 2000;
+
 int main(int argc, char** argv) {
+    BeendigungssignaleAbfangen([](int sig) {
+        std::fputs("\nAbgebrochen.\n", stderr);
+        std::fflush(stderr);
+        fb::shutdownEngine(kEngineEndeMs);
+        std::_Exit(SignalExitcode(sig));
+    });
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("fuhrpark-cli"));
     QStringList args = QCoreApplication::arguments().mid(1);

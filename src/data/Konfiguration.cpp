@@ -23,7 +23,9 @@ QString pfad(const QString& ordner, const QString& relativ) {
 
 } // namespace
 
-QString Programmverzeichnis() { return mitTrenner(QCoreApplication::applicationDirPath()); }
+QString Programmverzeichnis() {
+    return mitTrenner(QCoreApplication::applicationDirPath());
+}
 
 QString OeffentlicheDokumente() {
     QString ordner = qEnvironmentVariable("TEVANO_PUBLIC_DIR");
@@ -62,9 +64,8 @@ QStringList FuhrpiniZeilen(const QByteArray& inhalt) {
     return zeilen;
 }
 
-std::optional<FuhrpiniInhalt> FuhrpiniLesen(const QString& oeffentlich,
-                                            const QString& programmverzeichnis,
-                                            StartFehler* fehler) {
+std::optional<FuhrpiniInhalt>
+FuhrpiniLesen(const QString& oeffentlich, const QString& programmverzeichnis, StartFehler* fehler) {
     auto fehlschlag = [&](const QString& meldung, const QString& ursache) {
         if (fehler)
             *fehler = {meldung, ursache};
@@ -146,9 +147,16 @@ Anmeldung AnmeldungLesen(const QString& oeffentlich) {
     return a;
 }
 
+int VerbindungsWartezeitSekunden() {
+    bool ok = false;
+    const int sekunden = qEnvironmentVariableIntValue("FUHRPARK_VERBINDUNGSWARTEZEIT", &ok);
+    return ok && sekunden > 0 ? sekunden : kVerbindungsWartezeitSekunden;
+}
+
 fb::ConnectionParams HauptverbindungParameter(const Datenbankorte& orte, const Anmeldung& a) {
     fb::ConnectionParams p;
     p.database = orte.hauptdatenbank;
+    p.connectTimeout = VerbindungsWartezeitSekunden();
     p.user = a.benutzer;
     // Local modes connect without a password (the embedded engine asks none).
     p.password = orte.modus == Verbindungsmodus::Server ? a.passwort : QString();

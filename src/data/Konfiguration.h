@@ -15,7 +15,8 @@ inline const QString kNichtGefunden = QStringLiteral(
     "Fuhrpini.txt - Datei wurde nicht gefunden - Programm kannn nicht gestartet werden");
 inline const QString kLesefehler = QStringLiteral(
     "Fehler beim Lesen der Datei Fuhrpini.txt - Programm kannn nicht gestartet werden");
-inline const QString kKeineVerbindung = QStringLiteral("Keine Verbindung zur Datenbank, Fehlercode: ");
+inline const QString kKeineVerbindung =
+    QStringLiteral("Keine Verbindung zur Datenbank, Fehlercode: ");
 inline const QString kKeineServerDatenbank =
     QStringLiteral("Keine Verbindung zur Server-Datenbank, Fehlercode: ");
 inline const QString kKeineLokaleDatenbank =
@@ -46,9 +47,8 @@ struct FuhrpiniInhalt {
 
 // Looks in OeffentlicheDokumente + "Tevano/" first, then in the program
 // folder. Folders given explicitly so that tests can point elsewhere.
-std::optional<FuhrpiniInhalt> FuhrpiniLesen(const QString& oeffentlich,
-                                            const QString& programmverzeichnis,
-                                            StartFehler* fehler);
+std::optional<FuhrpiniInhalt>
+FuhrpiniLesen(const QString& oeffentlich, const QString& programmverzeichnis, StartFehler* fehler);
 // Splits the file content into five lines (CR LF or LF, nothing trimmed).
 QStringList FuhrpiniZeilen(const QByteArray& inhalt);
 
@@ -73,6 +73,14 @@ struct Anmeldung {
     QString passwort;
 };
 Anmeldung AnmeldungLesen(const QString& oeffentlich);
+
+// How long the start-up waits for a database server to answer: a server that
+// takes the connection but never answers makes the start fail with message
+// "Keine Verbindung zur Datenbank" after this many seconds instead of the
+// client library's three minutes. FUHRPARK_VERBINDUNGSWARTEZEIT (seconds)
+// overrides it.
+constexpr int kVerbindungsWartezeitSekunden = 10;
+int VerbindungsWartezeitSekunden();
 
 // Connection parameters of both databases for the given locations.
 fb::ConnectionParams HauptverbindungParameter(const Datenbankorte& orte, const Anmeldung& a);

@@ -3,9 +3,14 @@
 #include "common/Datensatzpruefungen.h"
 #include "base/Dialogdienst.h"
 #include "base/Format.h"
+#include "base/Fortschritt.h"
 #include "base/Meldungen.h"
 #include "disposition/FreieFahrzeuge.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -33,11 +38,10 @@ const QString kBesitzerSql = QStringLiteral(
 const QString kSperrenSql =
     QStringLiteral("SELECT KENNZEICHEN FROM STAMMDATEN WHERE KENNZEICHEN = :P1 WITH LOCK");
 
-// How long a save waits for a vehicle another workstation is booking, and how
-// often it starts again when the wait ends in a lock or update conflict
-// instead of the lock.
-constexpr int kSperrWartezeitSekunden = 10;
-constexpr int kVersuche = 20;
+// A save waits for a vehicle that another workstation holds in steps of a
+// second, so that the waiting shows, and starts again when the wait ends in
+// a lock or update conflict; the whole wait is bounded.
+constexpr int kSperrSchrittSekunden = 1;
 constexpr long kLockTimeout = 335544510; // isc_lock_timeout
 
 bool istSperrkonflikt(const fb::Error& e) {
@@ -163,12 +167,23 @@ std::optional<Speicherergebnis> unvollstaendig(const TDispositionsdaten& b) {
 
 // Runs arbeit in a transaction that holds the lock of the vehicle, and starts
 // again when a concurrent save of the same vehicle got in between. arbeit
-// returns Gespeichert to have the transaction committed.
+// returns Gespeichert to have the transaction committed. While another
+// workstation keeps the vehicle locked, the wait shows in fortschritt; when
+// it lasts longer than SperrWartezeitSekunden() the save gives up.
 Speicherergebnis unterSperre(fb::Connection& haupt, const QString& kennzeichen,
+                             Fortschritt* fortschritt,
                              const std::function<Speicherergebnis(fb::Transaction&)>& arbeit) {
+    const qint64 grenzeMs = qint64(SperrWartezeitSekunden()) * 1000;
+    QElapsedTimer uhr;
+    uhr.start();
+    bool wartet = false;
+    const auto fortschrittEnde = qScopeGuard([&] {
+        if (wartet && fortschritt)
+            fortschritt->beenden();
+    });
     for (int versuch = 1;; ++versuch) {
         try {
-            fb::Transaction t(haupt, {.lockTimeout = kSperrWartezeitSekunden});
+            fb::Transaction t(haupt, {.lockTimeout = kSperrSchrittSekunden});
             if (!fahrzeugSperren(haupt, t, kennzeichen)) {
                 Speicherergebnis r;
                 r.art = Speicherergebnis::Art::FahrzeugFehlt;
@@ -179,9 +194,24 @@ Speicherergebnis unterSperre(fb::Connection& haupt, const QString& kennzeichen,
                 t.commit();
             return r; // anything else rolls back
         } catch (const fb::Error& e) {
-            if (!istSperrkonflikt(e) || versuch >= kVersuche)
+            if (!istSperrkonflikt(e))
                 return fehlerErgebnis(e.text());
-            std::this_thread::sleep_for(std::chrono::milliseconds(5 * versuch));
+            const qint64 gewartet = uhr.elapsed();
+            if (gewartet >= grenzeMs) {
+                Speicherergebnis r;
+                r.art = Speicherergebnis::Art::Gesperrt;
+                r.fehler = e.text();
+                return r;
+            }
+            if (fortschritt) {
+                if (!wartet)
+                    fortschritt->beginnen(static_cast<int>(grenzeMs / 1000),
+                                          QStringLiteral("Das Fahrzeug ist an einem anderen "
+                                                         "Arbeitsplatz gesperrt, warte"));
+                fortschritt->setzen(static_cast<int>(gewartet / 1000));
+            }
+            wartet = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(5 * versuch, 100)));
         }
     }
 }
@@ -199,6 +229,8 @@ void ergebnisMelden(const Speicherergebnis& r, Dialogdienst& dialoge) {
         dialoge.warnung(KollisionsMeldung(r.kollisionVon, r.kollisionBis));
     else if (r.art == Speicherergebnis::Art::FahrzeugFehlt)
         dialoge.fehler(Meldung(14));
+    else if (r.art == Speicherergebnis::Art::Gesperrt)
+        dialoge.fehler(FahrzeugGesperrtMeldung());
 }
 
 } // namespace
@@ -235,24 +267,37 @@ QString KollisionsStatuszeile(const QDateTime& von, const QDateTime& bis) {
            QStringLiteral(" Uhr bis ") + KollisionsZeit(bis) + QStringLiteral(" Uhr");
 }
 
+int SperrWartezeitSekunden() {
+    bool ok = false;
+    const int sekunden = qEnvironmentVariableIntValue("FUHRPARK_SPERRWARTEZEIT", &ok);
+    return ok && sekunden > 0 ? sekunden : kSperrWartezeitSekunden;
+}
+
+QString FahrzeugGesperrtMeldung() {
+    return QStringLiteral("Das Fahrzeug wird gerade an einem anderen Arbeitsplatz bearbeitet. "
+                          "Die Disposition wurde nicht gespeichert; bitte versuchen Sie es in "
+                          "einigen Augenblicken noch einmal.");
+}
+
 Speicherergebnis DispositionSpeichern(fb::Connection& haupt, Dispositionsdaten& d,
-                                      Dialogdienst& dialoge) {
+                                      Dialogdienst& dialoge, Fortschritt* fortschritt) {
     const TDispositionsdaten b = d.DispositionsStruktur;
     d.DispositionsStrukturGrundstellung();
     if (auto r = unvollstaendig(b))
         return *r;
     const QString besitzer = d.Arbeitsplatzname;
-    const Speicherergebnis r = unterSperre(haupt, b.Kennzeichen, [&](fb::Transaction& t) {
-        const Belegung belegung =
-            pruefen(haupt, t, b.Kennzeichen, DatumMitUhrzeit(b.DatumVon, b.UhrzeitVon),
-                    DatumMitUhrzeit(b.DatumBis, b.UhrzeitBis), nullptr);
-        if (!belegung.frei())
-            return belegtErgebnis(belegung);
-        einfuegen(haupt, t, b, besitzer);
-        Speicherergebnis ok;
-        ok.art = Speicherergebnis::Art::Gespeichert;
-        return ok;
-    });
+    const Speicherergebnis r =
+        unterSperre(haupt, b.Kennzeichen, fortschritt, [&](fb::Transaction& t) {
+            const Belegung belegung =
+                pruefen(haupt, t, b.Kennzeichen, DatumMitUhrzeit(b.DatumVon, b.UhrzeitVon),
+                        DatumMitUhrzeit(b.DatumBis, b.UhrzeitBis), nullptr);
+            if (!belegung.frei())
+                return belegtErgebnis(belegung);
+            einfuegen(haupt, t, b, besitzer);
+            Speicherergebnis ok;
+            ok.art = Speicherergebnis::Art::Gespeichert;
+            return ok;
+        });
     ergebnisMelden(r, dialoge);
     return r;
 }
@@ -271,7 +316,7 @@ bool DispositionLoeschen(fb::Connection& haupt, Dispositionsdaten& d) {
 }
 
 Speicherergebnis DispositionAendern(fb::Connection& haupt, Dispositionsdaten& d,
-                                    Dialogdienst& dialoge) {
+                                    Dialogdienst& dialoge, Fortschritt* fortschritt) {
     const TDispositionsdaten alt = d.DispositionsStruktur_Alt;
     const TDispositionsdaten neu = d.DispositionsStruktur;
     d.DispositionsStruktur_AltGrundstellung();
@@ -283,18 +328,19 @@ Speicherergebnis DispositionAendern(fb::Connection& haupt, Dispositionsdaten& d,
                             DatumMitUhrzeit(alt.DatumBis, alt.UhrzeitBis)};
     // Delete and insert in one transaction: when the insert fails, the
     // rollback brings the old booking back.
-    const Speicherergebnis r = unterSperre(haupt, neu.Kennzeichen, [&](fb::Transaction& t) {
-        loeschen(haupt, t, alt);
-        const Belegung belegung =
-            pruefen(haupt, t, neu.Kennzeichen, DatumMitUhrzeit(neu.DatumVon, neu.UhrzeitVon),
-                    DatumMitUhrzeit(neu.DatumBis, neu.UhrzeitBis), &ausnahme);
-        if (!belegung.frei())
-            return belegtErgebnis(belegung);
-        einfuegen(haupt, t, neu, besitzer);
-        Speicherergebnis ok;
-        ok.art = Speicherergebnis::Art::Gespeichert;
-        return ok;
-    });
+    const Speicherergebnis r =
+        unterSperre(haupt, neu.Kennzeichen, fortschritt, [&](fb::Transaction& t) {
+            loeschen(haupt, t, alt);
+            const Belegung belegung =
+                pruefen(haupt, t, neu.Kennzeichen, DatumMitUhrzeit(neu.DatumVon, neu.UhrzeitVon),
+                        DatumMitUhrzeit(neu.DatumBis, neu.UhrzeitBis), &ausnahme);
+            if (!belegung.frei())
+                return belegtErgebnis(belegung);
+            einfuegen(haupt, t, neu, besitzer);
+            Speicherergebnis ok;
+            ok.art = Speicherergebnis::Art::Gespeichert;
+            return ok;
+        });
     ergebnisMelden(r, dialoge);
     return r;
 }

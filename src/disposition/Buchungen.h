@@ -19,6 +19,7 @@
 #include <optional>
 
 class Dialogdienst;
+class Fortschritt;
 
 // ---------------------------------------------------------------- overlap
 
@@ -33,7 +34,7 @@ struct Belegung {
     Art art = Art::Frei;
     QDateTime kollisionVon; // Belegt: the first colliding booking
     QDateTime kollisionBis;
-    QString fehler; // Fehler: the database's text
+    QString fehler; // Fehler, Gesperrt: the database's text
     bool frei() const { return art == Art::Frei; }
 };
 
@@ -60,7 +61,7 @@ QString KollisionsStatuszeile(const QDateTime& von, const QDateTime& bis);
 
 // Result of saving a booking.
 struct Speicherergebnis {
-    enum class Art { Gespeichert, Belegt, FahrzeugFehlt, Fehler };
+    enum class Art { Gespeichert, Belegt, FahrzeugFehlt, Gesperrt, Fehler };
     Art art = Art::Fehler;
     QDateTime kollisionVon; // Belegt: the booking that was there first
     QDateTime kollisionBis;
@@ -74,10 +75,19 @@ struct Speicherergebnis {
 // vehicle at the same moment only one succeeds; the other gets message 1502
 // naming the first one's period. A vehicle that no longer exists gives
 // message 14; a database error (also during the overlap test) or an end
-// not after the start refuses the booking without a message.
-// DispositionsStruktur is reset in every case.
+// not after the start refuses the booking without a message. While another
+// connection holds the vehicle's row the save waits, showing the wait in
+// fortschritt, at most SperrWartezeitSekunden(); then it gives up with
+// FahrzeugGesperrtMeldung(). DispositionsStruktur is reset in every case.
 Speicherergebnis DispositionSpeichern(fb::Connection& haupt, Dispositionsdaten& d,
-                                      Dialogdienst& dialoge);
+                                      Dialogdienst& dialoge, Fortschritt* fortschritt = nullptr);
+
+// How long a save waits in all for a vehicle that another connection holds:
+// 15 seconds; FUHRPARK_SPERRWARTEZEIT (seconds) overrides it.
+constexpr int kSperrWartezeitSekunden = 15;
+int SperrWartezeitSekunden();
+// What a save that gave up waiting for the vehicle tells the user.
+QString FahrzeugGesperrtMeldung();
 
 // Deletes the booking named by DispositionsStruktur_Alt (plate, dates and
 // times); false on a database error. DispositionsStruktur_Alt is reset in
@@ -89,7 +99,7 @@ bool DispositionLoeschen(fb::Connection& haupt, Dispositionsdaten& d);
 // under the lock of the new vehicle. When anything fails the old booking
 // stays as it was. Messages as DispositionSpeichern; both records are reset.
 Speicherergebnis DispositionAendern(fb::Connection& haupt, Dispositionsdaten& d,
-                                    Dialogdienst& dialoge);
+                                    Dialogdienst& dialoge, Fortschritt* fortschritt = nullptr);
 
 // Whether the booking named by DispositionsStruktur belongs to this
 // workstation: BESITZER equals Arbeitsplatzname exactly. The owner read is

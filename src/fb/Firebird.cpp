@@ -4,8 +4,24 @@
 
 #include <firebird/Interface.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <future>
 #include <mutex>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
 
 using namespace Firebird;
 
@@ -13,12 +29,23 @@ namespace fb {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcFb, "fuhrpark.fb")
+
+std::atomic<bool> engineStarted{false};
+
 IMaster* master() {
-    static IMaster* m = fb_get_master_interface();
+    static IMaster* m = [] {
+        prepareEmbeddedEngine();
+        IMaster* im = fb_get_master_interface();
+        engineStarted = true;
+        return im;
+    }();
     return m;
 }
 
-IUtil* util() { return master()->getUtilInterface(); }
+IUtil* util() {
+    return master()->getUtilInterface();
+}
 
 // Charset ids of the engine.
 constexpr unsigned kCsOctets = 1;
@@ -72,10 +99,18 @@ int bytesPerChar(unsigned charset) {
 
 constexpr int kJulianOffset = 2400001; // ISC_DATE 0 = 17.11.1858
 
-ISC_DATE toIscDate(const QDate& d) { return static_cast<ISC_DATE>(d.toJulianDay() - kJulianOffset); }
-QDate fromIscDate(ISC_DATE d) { return QDate::fromJulianDay(static_cast<qint64>(d) + kJulianOffset); }
-ISC_TIME toIscTime(const QTime& t) { return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10; }
-QTime fromIscTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10)); }
+ISC_DATE toIscDate(const QDate& d) {
+    return static_cast<ISC_DATE>(d.toJulianDay() - kJulianOffset);
+}
+QDate fromIscDate(ISC_DATE d) {
+    return QDate::fromJulianDay(static_cast<qint64>(d) + kJulianOffset);
+}
+ISC_TIME toIscTime(const QTime& t) {
+    return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10;
+}
+QTime fromIscTime(ISC_TIME t) {
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(t / 10));
+}
 
 } // namespace
 
@@ -88,7 +123,9 @@ struct ConnectionData {
 };
 
 Connection::Connection() : d_(std::make_unique<ConnectionData>()) {}
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 Connection::Connection(Connection&&) noexcept = default;
 Connection& Connection::operator=(Connection&& o) noexcept {
     if (this != &o) {
@@ -109,6 +146,8 @@ IXpbBuilder* buildDpb(ThrowStatusWrapper* st, const ConnectionParams& p, bool cr
         dpb->insertString(st, isc_dpb_user_name, p.user.toUtf8().constData());
     if (!p.password.isEmpty())
         dpb->insertString(st, isc_dpb_password, p.password.toUtf8().constData());
+    if (p.connectTimeout > 0 && isRemoteDatabase(p.database))
+        dpb->insertInt(st, isc_dpb_connect_timeout, p.connectTimeout);
     if (create) {
         dpb->insertInt(st, isc_dpb_sql_dialect, 3);
         dpb->insertInt(st, isc_dpb_page_size, pageSize);
@@ -143,7 +182,9 @@ Connection open(const ConnectionParams& p, bool create, int pageSize) {
 
 } // namespace
 
-Connection Connection::attach(const ConnectionParams& p) { return open(p, false, 0); }
+Connection Connection::attach(const ConnectionParams& p) {
+    return open(p, false, 0);
+}
 
 void Connection::setForcedWrites(const ConnectionParams& p, bool an) {
     Status st;
@@ -169,7 +210,9 @@ Connection Connection::create(const ConnectionParams& p, int pageSize) {
     return open(p, true, pageSize);
 }
 
-bool Connection::isOpen() const { return d_ && d_->att; }
+bool Connection::isOpen() const {
+    return d_ && d_->att;
+}
 
 void Connection::close() {
     if (!d_ || !d_->att)
@@ -195,10 +238,16 @@ void Connection::dropDatabase() {
     }
 }
 
-const ConnectionParams& Connection::params() const { return d_->params; }
-Charset Connection::charset() const { return d_->params.charset; }
+const ConnectionParams& Connection::params() const {
+    return d_->params;
+}
+Charset Connection::charset() const {
+    return d_->params.charset;
+}
 
-bool Connection::isRemote() const { return isRemoteDatabase(d_->params.database); }
+bool Connection::isRemote() const {
+    return isRemoteDatabase(d_->params.database);
+}
 
 bool isRemoteDatabase(const QString& db) {
     // "host:path" or "host/port:path"; a drive letter ("C:\\...") or an
@@ -250,8 +299,8 @@ Transaction::Transaction(Connection& c, TransactionOptions o)
             if (o.lockTimeout > 0)
                 tpb->insertInt(&st, isc_tpb_lock_timeout, o.lockTimeout);
         }
-        d_->tra = c.data()->att->startTransaction(&st, tpb->getBufferLength(&st),
-                                                  tpb->getBuffer(&st));
+        d_->tra =
+            c.data()->att->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
         tpb->dispose();
     } catch (const FbException& e) {
         if (tpb)
@@ -320,8 +369,12 @@ void Transaction::rollback() {
     }
 }
 
-bool Transaction::isActive() const { return d_ && d_->tra; }
-Connection& Transaction::connection() const { return *d_->con; }
+bool Transaction::isActive() const {
+    return d_ && d_->tra;
+}
+Connection& Transaction::connection() const {
+    return *d_->con;
+}
 
 // ---------------------------------------------------------------------------
 // Named parameters
@@ -566,7 +619,8 @@ IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
         const Value& v = params[i];
         const Column& c = inCols[i];
         char k = static_cast<char>('A' + static_cast<int>(v.kind()));
-        if (c.sqlType == SQL_BLOB && (v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Bytes))
+        if (c.sqlType == SQL_BLOB &&
+            (v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Bytes))
             k = 'b';
         else if (v.kind() == Value::Kind::Text)
             text[i] = encodeText(v.toString(), cs);
@@ -686,8 +740,8 @@ IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
         case Value::Kind::Text:
         case Value::Kind::Bytes:
             if (inCols[i].sqlType == SQL_BLOB) {
-                QByteArray data = v.kind() == Value::Kind::Text ? encodeText(v.toString(), cs)
-                                                                : v.toBytes();
+                QByteArray data =
+                    v.kind() == Value::Kind::Text ? encodeText(v.toString(), cs) : v.toBytes();
                 ISC_QUAD id = writeBlob(st, con->data()->att, tra->data()->tra, data);
                 std::memcpy(p, &id, sizeof id);
             } else {
@@ -771,11 +825,12 @@ QStringList Statement::parameterNames() const {
     return out;
 }
 
-int Statement::parameterCount() const { return static_cast<int>(d_->params.size()); }
+int Statement::parameterCount() const {
+    return static_cast<int>(d_->params.size());
+}
 
 bool Statement::isSelect() const {
-    return d_->type == isc_info_sql_stmt_select ||
-           d_->type == isc_info_sql_stmt_select_for_upd;
+    return d_->type == isc_info_sql_stmt_select || d_->type == isc_info_sql_stmt_select_for_upd;
 }
 
 std::vector<ColumnInfo> Statement::columns() const {
@@ -785,8 +840,12 @@ std::vector<ColumnInfo> Statement::columns() const {
     return out;
 }
 
-Transaction& Statement::transaction() const { return *d_->tra; }
-void Statement::setTransaction(Transaction& t) { d_->tra = &t; }
+Transaction& Statement::transaction() const {
+    return *d_->tra;
+}
+void Statement::setTransaction(Transaction& t) {
+    d_->tra = &t;
+}
 
 int64_t Statement::execute() {
     if (!d_->tra->isActive())
@@ -800,8 +859,7 @@ int64_t Statement::execute() {
         if (d_->outMeta && !d_->outCols.empty())
             out.assign(d_->outMeta->getMessageLength(&st), 0);
         d_->stmt->execute(&st, d_->tra->data()->tra, inMeta, in.empty() ? nullptr : in.data(),
-                          out.empty() ? nullptr : d_->outMeta,
-                          out.empty() ? nullptr : out.data());
+                          out.empty() ? nullptr : d_->outMeta, out.empty() ? nullptr : out.data());
         if (d_->type == isc_info_sql_stmt_ddl)
             return 0;
         return static_cast<int64_t>(d_->stmt->getAffectedRecords(&st));
@@ -881,7 +939,9 @@ void ResultSet::close() {
         d_->close();
 }
 
-int ResultSet::columnCount() const { return d_ ? static_cast<int>(d_->cols.size()) : 0; }
+int ResultSet::columnCount() const {
+    return d_ ? static_cast<int>(d_->cols.size()) : 0;
+}
 
 const std::vector<ColumnInfo>& ResultSet::columns() const {
     static const std::vector<ColumnInfo> none;
@@ -926,8 +986,7 @@ Blob blobIn(const Column& c, const std::vector<unsigned char>& buf, Transaction*
     return Blob(tra, id, c.subType == 1);
 }
 
-Value decode(const Column& c, const std::vector<unsigned char>& buf, Charset cs,
-             Transaction* tra) {
+Value decode(const Column& c, const std::vector<unsigned char>& buf, Charset cs, Transaction* tra) {
     if (isNullIn(c, buf))
         return {};
     const unsigned char* p = &buf[c.offset];
@@ -1056,6 +1115,195 @@ QString Blob::readText() const {
     const QByteArray bytes = readBytes();
     return decodeText(bytes.constData(), static_cast<unsigned>(bytes.size()),
                       tra_->connection().charset());
+}
+
+// ---------------------------------------------------------------------------
+// Engine set-up and shutdown
+
+namespace {
+
+// First line of the configuration written here: a folder whose firebird.conf
+// starts with it is already one of ours (inherited from a parent process).
+constexpr char kOwnConfigMarker[] = "# Shared embedded engine of TEVANO Fuhrpark 2";
+
+bool isOwnConfig(const QString& root) {
+    QFile f(QDir(root).filePath(QStringLiteral("firebird.conf")));
+    return f.open(QIODevice::ReadOnly) && f.readLine().trimmed() == kOwnConfigMarker;
+}
+
+#ifdef Q_OS_UNIX
+// The folder of the Firebird installation the client library belongs to: the
+// one FIREBIRD names, else the one beside the library (Debian keeps it in
+// <libdir>/firebird/<version>, Firebird's own packages one level above lib).
+QString installationRoot() {
+    const QString env = qEnvironmentVariable("FIREBIRD");
+    if (!env.isEmpty())
+        return env;
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&fb_get_master_interface), &info) || !info.dli_fname)
+        return {};
+    const QFileInfo library(QString::fromLocal8Bit(info.dli_fname));
+    if (!library.fileName().contains(QLatin1String("fbclient")))
+        return {};
+    const QDir libDir = library.absoluteDir();
+    QStringList candidates;
+    const QDir versions(libDir.filePath(QStringLiteral("firebird")));
+    for (const QString& v : versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        candidates.prepend(versions.filePath(v)); // the newest first
+    candidates << libDir.filePath(QStringLiteral("..")) << libDir.path();
+    for (const QString& k : candidates)
+        if (QFileInfo::exists(QDir(k).filePath(QStringLiteral("firebird.conf"))) ||
+            QFileInfo::exists(QDir(k).filePath(QStringLiteral("plugins"))))
+            return QDir(k).absolutePath();
+    return {};
+}
+
+QString setUpEngine() {
+    const QString installation = installationRoot();
+    if (installation.isEmpty()) {
+        qCWarning(lcFb) << "Firebird installation not found; the embedded engine keeps its "
+                           "default mode (one process per database file)";
+        return {};
+    }
+    if (isOwnConfig(installation))
+        return installation;
+
+    const QString own = QDir::temp().filePath(
+        QStringLiteral("tevano-fuhrpark-firebird-%1").arg(static_cast<qulonglong>(getuid())));
+    auto giveUp = [&](const QString& reason) {
+        qCWarning(lcFb).noquote() << reason
+                                  << "- the embedded engine keeps its default mode "
+                                     "(one process per database file)";
+        return QString();
+    };
+    if (!QDir().mkpath(own))
+        return giveUp(QStringLiteral("Cannot create %1").arg(own));
+    // A folder in the shared temporary folder that someone else made is not
+    // trusted with this user's engine configuration.
+    const QFileInfo folder(own);
+    if (folder.isSymLink() || folder.ownerId() != getuid())
+        return giveUp(QStringLiteral("%1 belongs to another user").arg(own));
+    QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // Plugins, messages, character sets and aliases stay the installation's.
+    // The character set module refuses to work when loaded through a link
+    // ("CHARACTER SET WIN1252 is not defined"), so its folder gets copies of
+    // the libraries, renewed when the installation's change.
+    const QDir source(installation);
+    const QString intl = QStringLiteral("intl");
+    if (source.exists(intl)) {
+        const QString ownIntl = QDir(own).filePath(intl);
+        if (QFileInfo(ownIntl).isSymLink())
+            QFile::remove(ownIntl);
+        if (!QDir().mkpath(ownIntl))
+            return giveUp(QStringLiteral("Cannot create %1").arg(ownIntl));
+        for (const QFileInfo& e :
+             QDir(source.filePath(intl)).entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+            const QString copy = QDir(ownIntl).filePath(e.fileName());
+            if (!e.fileName().contains(QLatin1String(".so"))) {
+                if (!QFileInfo(copy).isSymLink() && !QFile::link(e.absoluteFilePath(), copy) &&
+                    !QFileInfo(copy).isSymLink())
+                    return giveUp(QStringLiteral("Cannot link %1").arg(copy));
+                continue;
+            }
+            const QFileInfo present(copy);
+            if (present.exists() && present.size() == e.size() &&
+                present.lastModified() == e.lastModified())
+                continue;
+            // Copied under a temporary name and renamed: a process that
+            // starts meanwhile sees either the old copy or the new one.
+            const QString temp =
+                copy + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+            QFile::remove(temp);
+            QFile tempFile(temp);
+            if (!QFile::copy(e.absoluteFilePath(), temp) || !tempFile.open(QIODevice::ReadWrite) ||
+                !tempFile.setFileTime(e.lastModified(), QFileDevice::FileModificationTime)) {
+                QFile::remove(temp);
+                return giveUp(QStringLiteral("Cannot copy %1").arg(e.absoluteFilePath()));
+            }
+            tempFile.close();
+            if (::rename(QFile::encodeName(temp).constData(),
+                         QFile::encodeName(copy).constData()) != 0) {
+                QFile::remove(temp);
+                return giveUp(QStringLiteral("Cannot copy %1").arg(e.absoluteFilePath()));
+            }
+        }
+    }
+    for (const QFileInfo& e :
+         source.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (e.fileName() == QLatin1String("firebird.conf") || e.fileName() == intl)
+            continue;
+        const QString link = QDir(own).filePath(e.fileName());
+        const QString target = e.absoluteFilePath();
+        const QFileInfo existing(link);
+        if (existing.isSymLink() && existing.canonicalFilePath() == e.canonicalFilePath())
+            continue;
+        if (existing.isSymLink() || existing.exists())
+            QFile::remove(link);
+        // Another process may have made the same link meanwhile.
+        if (!QFile::link(target, link) && !QFileInfo(link).isSymLink())
+            return giveUp(QStringLiteral("Cannot link %1 to %2").arg(link, target));
+    }
+
+    QByteArray content = QByteArray(kOwnConfigMarker) +
+                         "\n"
+                         "# Every process runs its own engine; they share a database file\n"
+                         "# through the lock files of the machine.\n"
+                         "ServerMode = SuperClassic\n";
+    const QString installationConfig = source.filePath(QStringLiteral("firebird.conf"));
+    if (QFileInfo::exists(installationConfig))
+        content += "# Everything else as the installation says (the first value of a key\n"
+                   "# counts, so the mode above stays).\n"
+                   "include " +
+                   installationConfig.toLocal8Bit() + "\n";
+    const QString config = QDir(own).filePath(QStringLiteral("firebird.conf"));
+    QFile old(config);
+    if (!old.open(QIODevice::ReadOnly) || old.readAll() != content) {
+        old.close();
+        QSaveFile file(config);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
+            !file.commit())
+            return giveUp(QStringLiteral("Cannot write %1").arg(config));
+    }
+    qputenv("FIREBIRD", QFile::encodeName(own));
+    return own;
+}
+#else
+// Elsewhere the installation delivers a firebird.conf with the shared mode
+// beside the client library.
+QString setUpEngine() {
+    return {};
+}
+#endif
+
+} // namespace
+
+QString prepareEmbeddedEngine() {
+    static std::once_flag once;
+    static QString folder;
+    std::call_once(once, [] { folder = setUpEngine(); });
+    return folder;
+}
+
+bool shutdownEngine(int timeoutMs) {
+    if (!engineStarted)
+        return true;
+    // The engine may hang on an attachment that does not answer; the caller
+    // must be able to end the process anyway.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::thread([done, timeoutMs] {
+        try {
+            Status st;
+            IProvider* prov = master()->getDispatcher();
+            prov->shutdown(&st, static_cast<unsigned>(timeoutMs), fb_shutrsn_app_stopped);
+            prov->release();
+        } catch (const FbException& e) {
+            qCWarning(lcFb).noquote() << "Engine shutdown:" << toError(e).text();
+        }
+        done->set_value();
+    }).detach();
+    return finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
 }
 
 Value queryValue(Connection& c, const QString& sql,

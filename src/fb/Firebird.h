@@ -32,16 +32,16 @@ private:
 
 // Some ISC codes the program reacts to.
 namespace codes {
-constexpr long lockConflict = 335544345;       // isc_lock_conflict
-constexpr long deadlock = 335544336;           // isc_deadlock
-constexpr long updateConflict = 335544451;     // isc_update_conflict
-constexpr long stringTruncation = 335544914;   // isc_string_truncation
-constexpr long arithExcept = 335544321;        // isc_arith_except
-constexpr long dsqlError = 335544569;          // isc_dsql_error
-constexpr long ioError = 335544344;            // isc_io_error
-constexpr long badDbFormat = 335544323;        // isc_bad_db_format
-constexpr long networkError = 335544721;       // isc_network_error
-constexpr long notNull = 335544347;            // isc_not_valid
+constexpr long lockConflict = 335544345;     // isc_lock_conflict
+constexpr long deadlock = 335544336;         // isc_deadlock
+constexpr long updateConflict = 335544451;   // isc_update_conflict
+constexpr long stringTruncation = 335544914; // isc_string_truncation
+constexpr long arithExcept = 335544321;      // isc_arith_except
+constexpr long dsqlError = 335544569;        // isc_dsql_error
+constexpr long ioError = 335544344;          // isc_io_error
+constexpr long badDbFormat = 335544323;      // isc_bad_db_format
+constexpr long networkError = 335544721;     // isc_network_error
+constexpr long notNull = 335544347;          // isc_not_valid
 } // namespace codes
 
 enum class Charset { Utf8, Win1252 };
@@ -53,6 +53,10 @@ struct ConnectionParams {
     QString user;
     QString password;
     Charset charset = Charset::Utf8;
+    // Seconds a server may take to accept the connection and answer; 0 is the
+    // client library's own bound (three minutes). Files of this machine
+    // ignore it.
+    int connectTimeout = 10;
 };
 
 struct ConnectionData;
@@ -124,15 +128,28 @@ private:
     std::unique_ptr<TransactionData> d_;
 };
 
-enum class ColumnType { Text, Int16, Int32, Int64, Double, Date, Time, Timestamp, TextBlob, Blob,
-                        Bytes, Boolean, Other };
+enum class ColumnType {
+    Text,
+    Int16,
+    Int32,
+    Int64,
+    Double,
+    Date,
+    Time,
+    Timestamp,
+    TextBlob,
+    Blob,
+    Bytes,
+    Boolean,
+    Other
+};
 
 struct ColumnInfo {
-    QString name;     // field name (or alias when there is no field)
+    QString name; // field name (or alias when there is no field)
     QString alias;
     QString relation; // table it comes from, if any
     ColumnType type = ColumnType::Other;
-    int length = 0;   // characters for text, bytes otherwise
+    int length = 0; // characters for text, bytes otherwise
     int scale = 0;
     bool nullable = true;
 };
@@ -169,8 +186,8 @@ public:
     Statement& set(const QString& name, const Value& v);
     Statement& set(int position, const Value& v);
     void clearParams();
-    QStringList parameterNames() const;  // distinct, in order of appearance
-    int parameterCount() const;          // positions
+    QStringList parameterNames() const; // distinct, in order of appearance
+    int parameterCount() const;         // positions
 
     // Runs a non-select statement; returns the number of affected rows.
     int64_t execute();
@@ -222,6 +239,27 @@ ParsedSql translateNamedParameters(const QString& sql);
 // Whether a database string names a server ("host:path", "host/port:path")
 // rather than a file of this machine.
 bool isRemoteDatabase(const QString& database);
+
+// The embedded engine runs in its shared mode, so that several processes of
+// this machine (the desktop program, a scheduled command, a second
+// workstation on a shared folder) can have one database file open at the
+// same time; in its default mode the first process locks the others out.
+// The engine reads its mode once per process and only from firebird.conf, so
+// before the first database call the engine is pointed (through FIREBIRD) at
+// a folder of this user that sets the mode, includes the installation's own
+// firebird.conf and links everything else of the installation. The
+// installation itself is left alone. Processes started from here inherit the
+// folder.
+//
+// The first database call does this by itself; a program may call it
+// earlier. Returns the folder in use, or an empty text when the engine keeps
+// its default mode (the reason is logged).
+QString prepareEmbeddedEngine();
+
+// Closes every attachment of this process (rolling back what is open) and
+// ends the engine, so that no lock of this process outlives it. Waits at
+// most timeoutMs; false when the engine did not finish in time.
+bool shutdownEngine(int timeoutMs);
 
 // Convenience: first column of the first row, or null.
 Value queryValue(Connection& c, const QString& sql,

@@ -5,6 +5,7 @@
 #include "disposition/Buchungen.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -51,19 +52,11 @@ Lauf beenden(QProcess* p) {
     return l;
 }
 
-// The command line opens the databases itself; the embedded engine lets
-// one process at a time have a file, so the test lets go of them meanwhile.
+// The command line opens the databases itself, beside the test's own
+// connections.
 class Befehlszeile : public Dispotest {
 protected:
-    Lauf cli(const QStringList& args) {
-        db.haupt().close();
-        db.privat().close();
-        Lauf l = beenden(starten(args, db.oeffentlich()));
-        db.haupt() = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
-        db.privat() =
-            fb::Connection::attach(testutil::embedded(db.privatPfad(), fb::Charset::Win1252));
-        return l;
-    }
+    Lauf cli(const QStringList& args) { return beenden(starten(args, db.oeffentlich())); }
 };
 
 TEST_F(Befehlszeile, BuchenBooksAsThisWorkstationAndPrintsTheBooking) {
@@ -144,6 +137,52 @@ TEST_F(Befehlszeile, BuchenNeedsTheRightToChangeBookings) {
     const Lauf l = cli({"buchen", "P-1", "--von", "10.05.2027 08:00", "--bis", "10.05.2027 12:00"});
     EXPECT_EQ(l.rc, 1);
     EXPECT_TRUE(l.fehler.contains("R_DISPO_AENDERN")) << l.fehler.toStdString();
+    EXPECT_TRUE(buchungen("P-1").isEmpty());
+}
+
+// Another connection holds the vehicle's row (here the test, in the middle
+// of changing the vehicle). The booking waits a bounded time, shows on the
+// console that it waits, then gives up with a clear message and writes
+// nothing.
+TEST_F(Befehlszeile, BuchenGivesUpOnAVehicleHeldElsewhereAndSaysWhy) {
+    poolfahrzeug("P-1");
+    fb::Transaction halter(db.haupt());
+    FB_OK(fb::Statement(db.haupt(), halter,
+                        "UPDATE STAMMDATEN SET INFO = 'in Arbeit' WHERE KENNZEICHEN = 'P-1'")
+              .execute());
+
+    // The progress line shows only on a terminal: run the command in one.
+    QStringList befehl{QStringLiteral(FUHRPARK_CLI_PATH),
+                       "buchen",
+                       "P-1",
+                       "--von",
+                       "10.05.2027 08:00",
+                       "--bis",
+                       "10.05.2027 12:00"};
+    for (QString& teil : befehl)
+        teil = "'" + teil.replace("'", "'\\''") + "'";
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
+    env.insert("FUHRPARK_SPERRWARTEZEIT", "3");
+    env.remove("ISC_USER");
+    env.remove("ISC_PASSWORD");
+    p.setProcessEnvironment(env);
+    QElapsedTimer uhr;
+    uhr.start();
+    p.start("script", {"-qefc", befehl.join(' '), "/dev/null"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const qint64 ms = uhr.elapsed();
+    const QString terminal = QString::fromUtf8(p.readAll());
+
+    EXPECT_EQ(p.exitCode(), 1) << terminal.toStdString();
+    EXPECT_TRUE(terminal.contains(FahrzeugGesperrtMeldung())) << terminal.toStdString();
+    EXPECT_TRUE(terminal.contains("Arbeitsplatz gesperrt, warte: ")) << terminal.toStdString();
+    EXPECT_FALSE(terminal.contains("deadlock")) << terminal.toStdString();
+    EXPECT_GE(ms, 3000);
+    EXPECT_LT(ms, 9000);
+
+    halter.rollback();
     EXPECT_TRUE(buchungen("P-1").isEmpty());
 }
 
