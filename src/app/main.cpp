@@ -3,6 +3,7 @@
 #include "common/Feldpositionen.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
+#include "ui/Fensterdienste.h"
 #include "ui/QtDialogdienst.h"
 #include "vehicles/gui/HauptFormular.h"
 
@@ -40,13 +41,16 @@ int main(int argc, char** argv) {
     } catch (const fb::Error&) {
     }
 
-    THauptFormular haupt(dm, dialoge, layouts, termine);
+    // The main window shows no progress bar of its own yet.
+    KeinFortschritt fortschritt;
+    const Fensterdienste dienste{dm, dialoge, fortschritt, layouts, termine};
+    THauptFormular haupt(dienste);
     dialoge.setElternfenster(&haupt);
     // Workstation settings applied at start: rights, the due-date check,
     // the caption of a local installation.
     haupt.RechteAnwenden();
-    haupt.setTerminpruefungScharf(dm.ZTblSystemPrv.text(QStringLiteral("TERMINVERWALTUNG_SOFORT")) ==
-                                  QLatin1String("J"));
+    haupt.setTerminpruefungScharf(
+        dm.ZTblSystemPrv.text(QStringLiteral("TERMINVERWALTUNG_SOFORT")) == QLatin1String("J"));
     if (dm.orte().modus != Verbindungsmodus::Server)
         haupt.setWindowTitle(haupt.windowTitle() + QStringLiteral(" (Lokal) "));
     // Without a window manager "maximised" means nothing; fill the screen.
