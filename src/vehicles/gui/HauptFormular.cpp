@@ -462,7 +462,9 @@ void THauptFormular::splitterAnfangsposition() {
         breite = v.isNull() ? 0 : v.toInt();
         if (breite <= 0)
             breite = width() / 3;
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& f) {
+        // A setting that cannot be read gives the default width.
+        qCWarning(lcOberflaeche) << "reading the splitter position:" << f.text();
         breite = 200;
     }
     splitterPosition_ = breite;
