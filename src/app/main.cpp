@@ -5,6 +5,7 @@
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
 #include "fb/Firebird.h"
+#include "ui/Fensterdienste.h"
 #include "ui/QtDialogdienst.h"
 #include "vehicles/Regeln.h"
 #include "vehicles/gui/HauptFormular.h"
@@ -79,7 +80,10 @@ int programm(QApplication& app) {
     } catch (const fb::Error&) {
     }
 
-    THauptFormular haupt(dm, dialoge, layouts, termine);
+    // The main window shows no progress bar of its own yet.
+    KeinFortschritt fortschritt;
+    const Fensterdienste dienste{dm, dialoge, fortschritt, layouts, termine};
+    THauptFormular haupt(dienste);
     dialoge.setElternfenster(&haupt);
     // Workstation settings applied at start: rights, the due-date check,
     // the caption of a local installation.

@@ -1,5 +1,6 @@
 #include "data/Dataset.h"
 #include "data/DatasetModell.h"
+#include "support/Kleinflotte.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -12,22 +13,7 @@ namespace {
 class DatasetTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(db.ok()) << db.fehler().toStdString(); }
-    void fahrzeuge(int n) {
-        FB_OK({
-            fb::Transaction t(db.haupt());
-            fb::Statement s(db.haupt(), t,
-                            "INSERT INTO STAMMDATEN (KENNZEICHEN, INFO, KMSTAND, MEMO) VALUES "
-                            "(:K, :I, :KM, :M)");
-            for (int i = 0; i < n; ++i) {
-                s.set("K", QString("K-%1").arg(i, 3, 10, QChar('0')));
-                s.set("I", QString("Fahrzeug %1").arg(i));
-                s.set("KM", 1000 * i);
-                s.set("M", QString("Notiz %1").arg(i));
-                s.execute();
-            }
-            t.commit();
-        });
-    }
+    void fahrzeuge(int n) { FB_OK(flotte::anlegen(db.haupt(), flotte::nummeriert(n))); }
     std::unique_ptr<Dataset> stammdaten() {
         auto ds = std::make_unique<Dataset>("ZQueryStammdaten");
         ds->setVerbindung(&db.haupt());

@@ -8,14 +8,6 @@ Antwort SkriptDialogdienst::meldung(MeldungsArt art, const QString& text, Knoepf
                                                                              : Antwort::Ok;
 }
 
-QString SkriptDialogdienst::dateiOeffnen(const QString&, const QString&, const QString&) {
-    return dateinamen.isEmpty() ? QString() : dateinamen.dequeue();
-}
-
-QString SkriptDialogdienst::dateiSpeichern(const QString&, const QString&, const QString&) {
-    return dateinamen.isEmpty() ? QString() : dateinamen.dequeue();
-}
-
 std::optional<QColor> SkriptDialogdienst::farbe(const QColor&) {
     if (farben.isEmpty())
         return std::nullopt;

@@ -16,11 +16,16 @@ struct GezeigteMeldung {
 
 class SkriptDialogdienst : public Dialogdienst {
 public:
+    // Records the message; the next scripted answer, else Ja or Ok.
     Antwort meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) override;
-    QString dateiOeffnen(const QString& titel, const QString& ordner,
-                         const QString& filter) override;
-    QString dateiSpeichern(const QString& titel, const QString& vorschlag,
-                           const QString& filter) override;
+    // The next scripted file name for either dialog, else none (cancelled).
+    QString dateiOeffnen(const QString&, const QString&, const QString&) override {
+        return naechsterDateiname();
+    }
+    QString dateiSpeichern(const QString&, const QString&, const QString&) override {
+        return naechsterDateiname();
+    }
+    // The next scripted colour, else none (cancelled).
     std::optional<QColor> farbe(const QColor& start) override;
 
     QQueue<Antwort> antworten;
@@ -31,4 +36,7 @@ public:
     // Texts of all messages shown, in order.
     QStringList texte() const;
     void leeren() { gezeigt.clear(); }
+
+private:
+    QString naechsterDateiname() { return dateinamen.isEmpty() ? QString() : dateinamen.dequeue(); }
 };

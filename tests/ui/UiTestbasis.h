@@ -4,6 +4,7 @@
 // a shown form to put controls on.
 
 #include "data/Dataset.h"
+#include "support/Kleinflotte.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
@@ -20,22 +21,10 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(db.ok()) << db.fehler().toStdString(); }
 
-    // Vehicles "K-000", "K-001", ... with INFO "Fahrzeug n" and KMSTAND 1000 n.
+    // Vehicles "K-000", "K-001", ... with INFO "Fahrzeug n", KMSTAND 1000 n
+    // and a memo of two lines.
     void fahrzeuge(int n) {
-        FB_OK({
-            fb::Transaction t(db.haupt());
-            fb::Statement s(db.haupt(), t,
-                            "INSERT INTO STAMMDATEN (KENNZEICHEN, INFO, KMSTAND, MEMO) VALUES "
-                            "(:K, :I, :KM, :M)");
-            for (int i = 0; i < n; ++i) {
-                s.set("K", QString("K-%1").arg(i, 3, 10, QChar('0')));
-                s.set("I", QString("Fahrzeug %1").arg(i));
-                s.set("KM", 1000 * i);
-                s.set("M", QString("Notiz %1\nzweite Zeile").arg(i));
-                s.execute();
-            }
-            t.commit();
-        });
+        FB_OK(flotte::anlegen(db.haupt(), flotte::nummeriert(n, "Notiz %1\nzweite Zeile")));
     }
 
     std::unique_ptr<Dataset> liste(const QString& sql = "SELECT * FROM STAMMDATEN ORDER BY "

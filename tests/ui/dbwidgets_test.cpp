@@ -6,29 +6,9 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QStyleFactory>
 #include <QVBoxLayout>
 
 namespace {
-
-// One application for the whole test program, drawn offscreen in Fusion.
-class QtUmgebung : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_ui";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    }
-    void TearDown() override { delete app_; }
-
-private:
-    QApplication* app_ = nullptr;
-};
-[[maybe_unused]] auto* const umgebung = ::testing::AddGlobalTestEnvironment(new QtUmgebung);
 
 using Z = Dataset::Zustand;
 

@@ -1,42 +1,30 @@
 #pragma once
 
 // The main window: the vehicle list on the left, the pages of the current
-// vehicle on the right, toolbar, menus and status line.
+// vehicle on the right, toolbar, menus and status line. It only assembles:
+// each page is a class of its own and applies its rights itself.
 
 #include "data/Fensteranbindung.h"
+#include "ui/Fensterdienste.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
-#include <array>
 #include <functional>
 
-class TDataModuleFuhrpark;
-class Dialogdienst;
-class Feldpositionen;
-class Terminverwaltung;
-class Dataset;
-class DBEdit;
-class DBComboBox;
-class DBMemo;
 class DBGrid;
 class DBNavigator;
 class QAction;
-class QCalendarWidget;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
-class QWidget;
-class QFrame;
+class StammdatenSeite;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
 public:
-    THauptFormular(TDataModuleFuhrpark& dm, Dialogdienst& dialoge, Feldpositionen& layouts,
-                   Terminverwaltung& termine, QWidget* parent = nullptr);
+    explicit THauptFormular(const Fensterdienste& dienste, QWidget* parent = nullptr);
     ~THauptFormular() override;
 
     // Reorders the vehicle list by a column; true.
@@ -46,7 +34,8 @@ public:
     // Edit mode: read-only or editable; false when refused or reopening failed.
     bool StammdatenSchreibschutzSetzen(bool nurLesen);
     bool StammdatenNurLesen() const { return nurLesen_; }
-    // The rights of the workstation applied to pages, menus and buttons.
+    // The rights of the workstation: the window's own menus and edit mode,
+    // then each page applies its own.
     void RechteAnwenden();
     // The start-up due-date check runs at the first activation while armed.
     void setTerminpruefungScharf(bool scharf) { terminpruefungScharf_ = scharf; }
@@ -74,76 +63,42 @@ private:
     void menueAufbauen();
     void werkzeugleisteAufbauen();
     QWidget* kopfzeileAufbauen();
+    QWidget* fahrzeuglisteAufbauen();
+    QWidget* seitenAufbauen();
     QWidget* fusszeileAufbauen();
-    QWidget* seiteStammdaten();
-    QWidget* seiteTermine();
-    QWidget* seiteMemo();
-    QWidget* seiteLeasing();
-    void einstellungenAnwenden();
+    void seiteGewechselt(QWidget* seite);
+    void listenspaltenEinrichten();
     void splitterAnfangsposition();
     void tabellenbreite();
     void aktivieren();
     void programmEnde();
     void handbuch();
     void terminePruefen();
+    // Vehicles with due dates; nothing after a database error was shown.
+    std::optional<int> faelligeFahrzeuge();
     void loeschenAbfangen();
-    bool seitenwechselErlaubt();
-    void memoAnzeige();
-    void memoLedSetzen(bool hatMemo);
     void bearbeitenMenueOeffnen();
     void zwischenablage(int aktion);
-    void unterseiteSpeichern(int meldung);
-    void kalenderDoppelklick();
-    void nachschlagelisteFuellen(DBComboBox* box, const QString& tabelle, const QString& spalte);
-    void fahrerlisteFuellen(DBComboBox* box);
-    void antriebsartenFuellen();
-    DBEdit* feld(QWidget* parent, const QString& objektname, const QString& spalte);
 
+    Fensterdienste dienste_;
     TDataModuleFuhrpark& dm_;
     Dialogdienst& dialoge_;
-    Feldpositionen& layouts_;
-    Terminverwaltung& termine_;
 
     bool nurLesen_ = false;
     bool terminpruefungScharf_ = false;
     bool ersteAktivierung_ = true;
     int splitterPosition_ = 200;
-    QPointer<QWidget> letztesTerminfeld_;
 
-public:
-    // Controls other windows and the tests reach by name.
-    QTabWidget* PageCtrlMain = nullptr;
-    QTabWidget* PageCtrlStammdaten = nullptr;
-    QTabWidget* PageCtrlReifen = nullptr;
-    QWidget* TabSheetMainStammdaten = nullptr;
-    QWidget* TabSheetStammdaten = nullptr;
-    QWidget* TabSheetStammdatenTermine = nullptr;
-    QWidget* TabSheetMainAuswertung = nullptr;
-    DBGrid* DBGridStammdaten = nullptr;
-    DBNavigator* DBNavMain = nullptr;
-    QSplitter* SplitterMain = nullptr;
-    QWidget* PanStammdaten = nullptr;
-    QLabel* PanStatus = nullptr;
-    QLabel* PanMessages = nullptr;
-    QLabel* PanFilter = nullptr;
-    QLabel* PanGlobalEdit = nullptr;
-    QFrame* PanFahrzeugMemoLED = nullptr;
-    DBEdit* DBEditKennzeichen = nullptr;
-    DBEdit* DBEditInfo = nullptr;
-    DBEdit* DBEditLeasingende = nullptr;
-    DBComboBox* DBCmbBoxGruppe = nullptr;
-    DBComboBox* DBCmbBoxStandort = nullptr;
-    DBComboBox* DBCmbBoxKostenstelle = nullptr;
-    DBComboBox* DBCmbBoxFahrer = nullptr;
-    DBComboBox* DBCmbBoxAntriebsart = nullptr;
-    DBComboBox* DBCmbBoxLeasinggesellschaft = nullptr;
-    DBMemo* DBMemoFahrzeug = nullptr;
-    QCalendarWidget* MonthCalendarStammdatenTermine = nullptr;
-    QComboBox* CmbBoxFahrzeugauswertungJahr = nullptr;
-    QComboBox* CmbBoxFahrzeugauswertungMonat = nullptr;
-    std::array<DBEdit*, 50> DBEditTermin{};
-    std::array<QLabel*, 50> LblTermin{};
-    QMenu* PopupMenuSortierung = nullptr;
-    QAction* Suchfilterausschalten1 = nullptr;
-    QToolButton* SpeedBtnSchreibschutz = nullptr;
+    QTabWidget* seiten_ = nullptr;
+    StammdatenSeite* stammdaten_ = nullptr;
+    DBGrid* liste_ = nullptr;
+    QWidget* listenpanel_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* meldungen_ = nullptr;
+    QLabel* filter_ = nullptr;
+    QLabel* bearbeitungsmodus_ = nullptr;
+    QMenu* sortiermenue_ = nullptr;
+    QAction* filterAus_ = nullptr;
+    QToolButton* schreibschutz_ = nullptr;
 };

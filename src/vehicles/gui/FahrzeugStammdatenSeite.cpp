@@ -1,0 +1,217 @@
+#include "vehicles/gui/FahrzeugStammdatenSeite.h"
+
+#include "base/Logging.h"
+#include "common/Nachschlagelisten.h"
+#include "ui/Bedienelemente.h"
+#include "ui/DBWidgets.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <tuple>
+
+FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, QWidget* parent)
+    : Fahrzeugseite(dienste, QStringLiteral("TabSheetStammdaten"), nullptr, parent) {
+    auto* aussen = new QVBoxLayout(this);
+    aussen->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* inhalt = new QWidget;
+    auto* g = new QGridLayout(inhalt);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(3);
+    g->setContentsMargins(6, 6, 6, 6);
+    scroll->setWidget(inhalt);
+    aussen->addWidget(scroll);
+
+    Dataset* ds = &fahrzeuge();
+    // Column groups: label, field, filter button; three groups side by side.
+    int zeile[3] = {0, 0, 0};
+    auto zeileHinzu = [&](int gruppe, QWidget* label, QWidget* feldWidget) {
+        const int c = gruppe * 4;
+        if (label)
+            g->addWidget(label, zeile[gruppe], c, Qt::AlignRight | Qt::AlignVCenter);
+        g->addWidget(feldWidget, zeile[gruppe], c + 1);
+        ++zeile[gruppe];
+    };
+    auto text = [&](int gruppe, const QString& titel, const QString& name, const QString& spalte) {
+        DBEdit* e = feld(inhalt, QStringLiteral("DBEdit") + name, spalte);
+        zeileHinzu(gruppe, beschriftung(titel, QStringLiteral("Lbl") + name, inhalt), e);
+        return e;
+    };
+    // Quick filters preset the search window, which comes with a later
+    // version; the button stands beside the last row of its group.
+    auto filterKnopf = [&](int gruppe, const QString& name, const QString& hinweis) {
+        auto* b = werkzeugknopf(name, QStringLiteral("F"), hinweis, inhalt);
+        b->setEnabled(false);
+        b->setFixedWidth(22);
+        g->addWidget(b, zeile[gruppe] - 1, gruppe * 4 + 2);
+    };
+
+    kennzeichen_ = text(0, QStringLiteral("Kennzeichen"), QStringLiteral("Kennzeichen"),
+                        QStringLiteral("KENNZEICHEN"));
+    info_ = text(0, QStringLiteral("Info"), QStringLiteral("Info"), QStringLiteral("INFO"));
+    // Drop-downs: caption, name, column, lookup table and its column (none:
+    // the list is fixed), quick filter.
+    struct Box {
+        const char *titel, *name, *spalte, *tabelle, *tabellenspalte, *filter;
+    };
+    const Box boxen[] = {
+        {"Gruppe", "Gruppe", "GRUPPE", "N_GRUPPEN", "Gruppe", "SpeedBtnFilterGruppe"},
+        {"Standort", "Standort", "STANDORT", "N_STANDORTE", "Standort", "SpeedBtnFilterStandort"},
+        {"Kostenstelle", "Kostenstelle", "KOSTENSTELLE", "N_KOSTENSTELLEN", "Kostenstelle",
+         "SpeedBtnFilterKostenstelle"},
+        {"Fahrer", "Fahrer", "FAHRERNAME", "FAHRER", "Name", nullptr},
+        {"Antriebsart", "Antriebsart", "ANTRIEBSART", nullptr, nullptr, "SpeedBtnAntriebsart"}};
+    for (const Box& b : boxen) {
+        const bool frei = b.tabelle != nullptr;
+        auto* box = new DBComboBox(frei, inhalt);
+        box->setObjectName(QStringLiteral("DBCmbBox") + QLatin1String(b.name));
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(6);
+        box->binden(ds, QLatin1String(b.spalte));
+        zeileHinzu(0,
+                   beschriftung(QLatin1String(b.titel),
+                                QStringLiteral("Lbl") + QLatin1String(b.name), inhalt),
+                   box);
+        if (b.filter)
+            filterKnopf(0, QLatin1String(b.filter),
+                        QStringLiteral("Schnellfilter: %1 mit dem angezeigten Wert")
+                            .arg(QLatin1String(b.spalte)));
+        if (frei)
+            nachschlagelisteBinden(box, QLatin1String(b.tabelle), QLatin1String(b.tabellenspalte));
+        else
+            antriebsart_ = box;
+    }
+    const std::tuple<const char*, const char*, const char*> technik[] = {
+        {"Hersteller", "HERSTELLER", "Hersteller"},
+        {"Marke", "MARKE", "Marke"},
+        {"Modell/Typ", "TYP", "Typ"},
+        {"Aufbau", "AUFBAU", "Aufbau"},
+        {"Fahrgestellnr.", "FAHRGESTELLNUMMER", "Fahrgestellnummer"},
+        {"Farbe", "FARBE", "Farbe"},
+        {"Hubraum", "HUBRAUM", "Hubraum"},
+        {"KW", "KW", "KW"},
+        {"Baujahr", "BAUJAHR", "Baujahr"}};
+    for (const auto& [titel, spalte, name] : technik)
+        text(0, QString::fromUtf8(titel), QLatin1String(name), QLatin1String(spalte));
+
+    const std::tuple<const char*, const char*, const char*, bool> verwaltung[] = {
+        {"Kaufdatum", "KAUFDATUM", "Kaufdatum", true},
+        {"Erstzulassung", "ERSTZULASSUNGSDATUM", "Erstzulassung", true},
+        {"Anschaffungswert", "ANSCHAFFUNGSWERT", "Anschaffungswert", false},
+        {"KmStand", "KMSTAND", "KmStand", false},
+        {"Schlüsselnr.", "SCHLUESSELNUMMER", "Schluesselnummer", false},
+        {"Ver.Pol.Nr.", "VERSPOLNUMMER", "Verspolnummer", false},
+        {"Umweltplakette", "UMWELTPLAKETTE", "Umweltplakette", false},
+        {"RadioCode", "RADIOCODE", "Radiocode", false},
+        {"Tankkarten PIN", "TANKKARTENPIN", "Tankkartenpin", false},
+        {"Vorlage/Datum", "VORLAGE_DATUM", "VorlageDatum", true},
+        {"Vorlage/Info", "VORLAGE_INFO", "VorlageInfo", false},
+        {"Kst.pausch/Km.", "KSTPAUSCH_KM", "KstPauschKm", false},
+        {"Schadstoff/Km.(g)", "SCHADSTOFF_KM", "SchadstoffKm", false}};
+    for (const auto& [titel, spalte, name, datum] : verwaltung) {
+        DBEdit* e = datum ? new DBDateEdit(inhalt) : new DBEdit(inhalt);
+        e->setObjectName(QStringLiteral("DBEdit") + QLatin1String(name));
+        e->binden(ds, QLatin1String(spalte));
+        zeileHinzu(1,
+                   beschriftung(QString::fromUtf8(titel),
+                                QStringLiteral("Lbl") + QLatin1String(name), inhalt),
+                   e);
+        if (QLatin1String(spalte) == QLatin1String("VORLAGE_DATUM"))
+            filterKnopf(1, QStringLiteral("SpeedBtnFilterWiedervorlage"),
+                        QStringLiteral("Schnellfilter: Fahrzeug-Wiedervorlage mit dem heutigen "
+                                       "Tagesdatum"));
+    }
+    const std::tuple<const char*, const char*, const char*, const char*, const char*, const char*>
+        haken[] = {{"Fahrzeug Aktiv", "FAHRZEUG_AKTIV", "DBCheckBoxFahrzeugAktiv", "",
+                    "SpeedBtnFilterFahrzeugAktiv", "Schnellfilter: Aktive Fahrzeuge"},
+                   {"Poolfahrzeug", "POOLFAHRZEUG", "DBCheckBoxPoolfahrzeug",
+                    "Poolfahrzeug für die Fahrzeug-Disposition", "SpeedBtnFilterPoolfahrzeug",
+                    "Schnellfilter: Alle Poolfahrzeuge"},
+                   {"Leasingfahrzeug", "LEASINGFAHRZEUG", "DBCheckBoxLeasingfahrzeug", "",
+                    "SpeedBtnFilterLeasingFahrzeug", "Schnellfilter: Alle Leasingfahrzeuge"}};
+    for (const auto& [titel, spalte, name, hinweis, filter, filterhinweis] : haken) {
+        auto* c = new DBCheckBox(QString::fromUtf8(titel), inhalt);
+        c->setObjectName(QLatin1String(name));
+        c->setToolTip(QString::fromUtf8(hinweis));
+        c->binden(ds, QLatin1String(spalte));
+        if (QLatin1String(spalte) == QLatin1String("LEASINGFAHRZEUG"))
+            c->setEnabled(false); // derived when the vehicle is saved
+        zeileHinzu(1, nullptr, c);
+        filterKnopf(1, QLatin1String(filter), QString::fromUtf8(filterhinweis));
+    }
+    for (const auto& [titel, spalte, name] :
+         {std::tuple{"Angelegt", "SEIT", "Seit"},
+          std::tuple{"Geändert", "GEAENDERTAM", "Geaendertam"}}) {
+        DBEdit* e =
+            feld(inhalt, QStringLiteral("DBEdit") + QLatin1String(name), QLatin1String(spalte));
+        e->bindung().setNurLesen(true);
+        e->setEnabled(false);
+        zeileHinzu(1, beschriftung(QString::fromUtf8(titel), {}, inhalt), e);
+    }
+
+    for (int i = 1; i <= 5; ++i)
+        text(2, QStringLiteral("Ausstattung%1").arg(i), QStringLiteral("Ausstattung%1").arg(i),
+             QStringLiteral("AUSSTATTUNG%1").arg(i));
+    // "Freifeld 11" to "Freifeld 20" of this page are columns 16 to 25; 11
+    // to 15 stand on the leasing page.
+    for (int i = 1; i <= 25; ++i)
+        if (i <= 10 || i >= 16)
+            text(2, QStringLiteral("Freifeld %1").arg(i <= 10 ? i : i - 5),
+                 QStringLiteral("Freifeld%1").arg(i), QStringLiteral("FREIFELD%1").arg(i));
+
+    for (int c : {1, 5, 9})
+        g->setColumnStretch(c, 1);
+    g->setColumnMinimumWidth(3, 10);
+    g->setColumnMinimumWidth(7, 10);
+    g->setRowStretch(std::max({zeile[0], zeile[1], zeile[2]}), 1);
+
+    feldnamenAnwenden();
+    antriebsartenFuellen();
+}
+
+void FahrzeugStammdatenSeite::antriebsartenFuellen() {
+    QStringList eintraege;
+    try {
+        for (int i = 1; i <= 10; ++i) {
+            const QString n =
+                dienste_.dm.ZTblSystem.text(QStringLiteral("NAME_ANTRIEBSART%1").arg(i));
+            if (!n.isEmpty())
+                eintraege << n;
+        }
+        eintraege << QString();
+        WieBoxSortieren(eintraege);
+    } catch (const fb::Error& f) {
+        qCWarning(lcOberflaeche) << "drive types:" << f.text();
+        eintraege = {QStringLiteral("F e h l e r")};
+    }
+    antriebsart_->eintraegeSetzen(eintraege);
+}
+
+void FahrzeugStammdatenSeite::kennzeichenFokussieren() {
+    if (kennzeichen_->isVisible() && kennzeichen_->isEnabled())
+        kennzeichen_->setFocus();
+}
+
+void FahrzeugStammdatenSeite::kennzeichenEditierbar(bool editierbar) {
+    kennzeichen_->bindung().setNurLesen(!editierbar);
+    kennzeichen_->setToolTip(
+        editierbar
+            ? QString()
+            : QStringLiteral("Sie können das Kennzeichen eines gespeicherten Fahrzeugs nicht "
+                             "mehr ändern"));
+}
+
+void FahrzeugStammdatenSeite::infoHinweis(const QString& text) {
+    info_->setToolTip(text);
+}
+
+void FahrzeugStammdatenSeite::infoFokussieren() {
+    if (info_->isEnabled())
+        info_->setFocus();
+}
