@@ -1,9 +1,9 @@
 #include "vehicles/gui/HauptFormular.h"
 
 #include "base/Dialogdienst.h"
-#include "common/Feldpositionen.h"
 #include "base/Format.h"
 #include "base/Meldungen.h"
+#include "common/Feldpositionen.h"
 #include "common/Nachschlagelisten.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
@@ -104,8 +104,11 @@ THauptFormular::THauptFormular(TDataModuleFuhrpark& dm, Dialogdienst& dialoge,
     DBGridStammdaten->setAktuelleZeileFarbe(kAktuelleZeile);
     DBGridStammdaten->binden(&dm_.ZQueryStammdaten);
     links->addWidget(DBGridStammdaten, 1);
-    connect(DBGridStammdaten, &DBGrid::rechtsklick, this,
-            [this] { FeldpositionenBeiRechtsklick(layouts_, QStringLiteral("Main"), dialoge_); });
+    connect(DBGridStammdaten, &DBGrid::rechtsklick, this, [this] {
+        if (FeldpositionenSpeichernAnbieten(layouts_))
+            FeldpositionenBeiRechtsklick(layouts_, QStringLiteral("Main"),
+                                         dialoge_.frage(Meldung(4)), dialoge_);
+    });
     layouts_.registrieren(QStringLiteral("Main"), &dm_.ZQueryStammdaten, DBGridStammdaten);
 
     PageCtrlMain = new QTabWidget(SplitterMain);
