@@ -23,6 +23,9 @@ public:
                            const QString& filter) override;
     std::optional<QColor> farbe(const QColor& start) override;
 
+    // For code that must ask nothing (the core takes its confirmations as
+    // arguments): every question then fails the running test.
+    bool fragenVerboten = false;
     QQueue<Antwort> antworten;
     QQueue<QString> dateinamen;
     QQueue<QColor> farben;
