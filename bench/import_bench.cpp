@@ -303,7 +303,7 @@ void BM_Kostenbuchung(benchmark::State& state) {
         imp.konfigurationLaden();
         imp.datenimport(u.datei);
         const auto c = Uhr::now();
-        const Buchungsergebnis e = imp.varKostenBuchen();
+        const Buchungsergebnis e = imp.varKostenBuchen({.kostenBestaetigt = true});
         const auto d = Uhr::now();
         gebucht = e.gebucht;
         insert += sekunden(b - a);

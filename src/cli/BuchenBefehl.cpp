@@ -1,11 +1,10 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
-#include "common/Datensatzpruefungen.h"
-#include "base/Dialogdienst.h"
 #include "base/Format.h"
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
+#include "common/Datensatzpruefungen.h"
 #include "disposition/Buchungen.h"
 #include "disposition/FreieFahrzeuge.h"
 
@@ -14,38 +13,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-
-// The booking checks speak through a dialog service; here it writes to
-// stderr. No question is ever asked by these commands.
-class Konsolenmeldungen : public Dialogdienst {
-public:
-    Antwort meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) override {
-        const char* praefix[] = {"Hinweis: ", "Warnung: ", "Fehler: ", "Frage: "};
-        ::fehler() << praefix[static_cast<int>(art)] << text << "\n";
-        ::fehler().flush();
-        return knoepfe == Knoepfe::Ok ? Antwort::Ok : Antwort::Abbrechen;
-    }
-    QString dateiOeffnen(const QString&, const QString&, const QString&) override { return {}; }
-    QString dateiSpeichern(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QColor> farbe(const QColor&) override { return std::nullopt; }
-};
-
-int buchenAufruf(const QString& grund) {
-    if (!grund.isEmpty())
-        fehler() << grund << "\n";
-    fehler() << "Aufruf: fuhrpark-cli buchen KENNZEICHEN --von \"TT.MM.JJJJ HH:MM\" --bis "
-                "\"TT.MM.JJJJ HH:MM\" [--fahrer NAME] [--tour TEXT] [--kostenstelle TEXT]\n";
-    return 2;
-}
-
-int freiAufruf(const QString& grund) {
-    if (!grund.isEmpty())
-        fehler() << grund << "\n";
-    fehler() << "Aufruf: fuhrpark-cli frei --von TT.MM.JJJJ [--bis TT.MM.JJJJ] "
-                "[--uhrzeit-von HH:MM --uhrzeit-bis HH:MM] [--welche frei|reserviert|alle] "
-                "[--json]\n";
-    return 2;
-}
 
 // Times on the command line: exactly HH:MM.
 std::optional<QTime> cliUhrzeit(const QString& text) {
@@ -91,34 +58,38 @@ int befehlBuchen(const QStringList& args) {
                  QStringLiteral("tour"), QStringLiteral("kostenstelle")},
                 {});
     if (!a.ok())
-        return buchenAufruf(a.fehlerText());
+        return falscherAufruf("buchen", a.fehlerText());
     if (a.positionell().size() != 1)
-        return buchenAufruf(a.positionell().isEmpty()
-                                ? QStringLiteral("Das Kennzeichen fehlt.")
-                                : QStringLiteral("Zu viele Angaben: %1")
-                                      .arg(a.positionell().mid(1).join(QLatin1Char(' '))));
+        return falscherAufruf("buchen",
+                              a.positionell().isEmpty()
+                                  ? QStringLiteral("Das Kennzeichen fehlt.")
+                                  : QStringLiteral("Zu viele Angaben: %1")
+                                        .arg(a.positionell().mid(1).join(QLatin1Char(' '))));
     const auto vonText = a.wert(QStringLiteral("von"));
     const auto bisText = a.wert(QStringLiteral("bis"));
     if (!vonText || !bisText)
-        return buchenAufruf(QStringLiteral("--von und --bis sind anzugeben."));
+        return falscherAufruf("buchen", QStringLiteral("--von und --bis sind anzugeben."));
     const auto von = cliZeitpunkt(*vonText);
     if (!von)
-        return buchenAufruf(
+        return falscherAufruf(
+            "buchen",
             QStringLiteral("Ungültiger Zeitpunkt: %1 (erwartet TT.MM.JJJJ HH:MM)").arg(*vonText));
     const auto bis = cliZeitpunkt(*bisText);
     if (!bis)
-        return buchenAufruf(
+        return falscherAufruf(
+            "buchen",
             QStringLiteral("Ungültiger Zeitpunkt: %1 (erwartet TT.MM.JJJJ HH:MM)").arg(*bisText));
     const QString tour = a.wert(QStringLiteral("tour")).value_or(QString());
     const QString kostenstelle = a.wert(QStringLiteral("kostenstelle")).value_or(QString());
     if (tour.size() > kFeldlaenge || kostenstelle.size() > kFeldlaenge)
-        return buchenAufruf(
+        return falscherAufruf(
+            "buchen",
             QStringLiteral("Tour und Kostenstelle haben höchstens %1 Zeichen.").arg(kFeldlaenge));
 
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    Konsolenmeldungen dialoge;
+    KonsolenDialogdienst dialoge;
     Dispositionsdaten d;
     d.Arbeitsplatzname = ArbeitsplatznameLesen(v->privat);
     if (!darfDispositionenAendern(v->privat)) {
@@ -220,35 +191,38 @@ int befehlFrei(const QStringList& args) {
                  QStringLiteral("uhrzeit-bis"), QStringLiteral("welche")},
                 {QStringLiteral("json")});
     if (!a.ok())
-        return freiAufruf(a.fehlerText());
+        return falscherAufruf("frei", a.fehlerText());
     if (!a.positionell().isEmpty())
-        return freiAufruf(
+        return falscherAufruf(
+            "frei",
             QStringLiteral("Zu viele Angaben: %1").arg(a.positionell().join(QLatin1Char(' '))));
     const auto vonText = a.wert(QStringLiteral("von"));
     if (!vonText)
-        return freiAufruf(QStringLiteral("--von ist anzugeben."));
+        return falscherAufruf("frei", QStringLiteral("--von ist anzugeben."));
     const auto ersterTag = cliDatum(*vonText);
     if (!ersterTag)
-        return freiAufruf(
-            QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*vonText));
+        return falscherAufruf(
+            "frei", QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*vonText));
     QDate letzterTag = *ersterTag;
     if (const auto t = a.wert(QStringLiteral("bis"))) {
         const auto d = cliDatum(*t);
         if (!d)
-            return freiAufruf(QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*t));
+            return falscherAufruf(
+                "frei", QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*t));
         letzterTag = *d;
     }
     std::optional<std::pair<QTime, QTime>> uhrzeiten;
     const auto anfangText = a.wert(QStringLiteral("uhrzeit-von"));
     const auto endeText = a.wert(QStringLiteral("uhrzeit-bis"));
     if (anfangText.has_value() != endeText.has_value())
-        return freiAufruf(QStringLiteral("--uhrzeit-von und --uhrzeit-bis gehören zusammen."));
+        return falscherAufruf("frei",
+                              QStringLiteral("--uhrzeit-von und --uhrzeit-bis gehören zusammen."));
     if (anfangText) {
         const auto anfang = cliUhrzeit(*anfangText);
         const auto ende = cliUhrzeit(*endeText);
         if (!anfang || !ende)
-            return freiAufruf(QStringLiteral("Ungültige Uhrzeit: %1 (erwartet HH:MM)")
-                                  .arg(anfang ? *endeText : *anfangText));
+            return falscherAufruf("frei", QStringLiteral("Ungültige Uhrzeit: %1 (erwartet HH:MM)")
+                                              .arg(anfang ? *endeText : *anfangText));
         uhrzeiten = std::pair{*anfang, *ende};
     }
     WelcheFahrzeuge welche = WelcheFahrzeuge::Frei;
@@ -260,10 +234,10 @@ int befehlFrei(const QStringList& args) {
         else if (*w == QLatin1String("alle"))
             welche = WelcheFahrzeuge::Alle;
         else
-            return freiAufruf(QStringLiteral("Unbekannte Auswahl: %1").arg(*w));
+            return falscherAufruf("frei", QStringLiteral("Unbekannte Auswahl: %1").arg(*w));
     }
 
-    Konsolenmeldungen dialoge;
+    KonsolenDialogdienst dialoge;
     const FreiePeriode periode = ZeitraumErmitteln(*ersterTag, letzterTag, uhrzeiten);
     if (!PeriodePruefen(periode, QDate::currentDate(), dialoge))
         return 2;

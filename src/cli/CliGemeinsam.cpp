@@ -37,6 +37,26 @@ std::optional<Datenbankverbindungen> cliVerbinden() {
     return v;
 }
 
+Antwort KonsolenDialogdienst::meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) {
+    if (art != MeldungsArt::Information || hinweise_ == Hinweise::Zeigen) {
+        const char* const praefix[] = {"Hinweis: ", "Warnung: ", "Fehler: ", "Frage: "};
+        // The catalogue breaks its lines with a carriage return.
+        ::fehler() << praefix[static_cast<int>(art)]
+                   << QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";
+        ::fehler().flush();
+    }
+    switch (knoepfe) {
+    case Knoepfe::Ok:
+        return Antwort::Ok;
+    case Knoepfe::OkAbbrechen:
+        return Antwort::Abbrechen;
+    case Knoepfe::JaNein:
+    case Knoepfe::JaNeinAbbrechen:
+        return Antwort::Nein;
+    }
+    return Antwort::Abbrechen;
+}
+
 Argumente::Argumente(const QStringList& args, const QStringList& mitWert,
                      const QStringList& schalter) {
     for (int i = 0; i < args.size(); ++i) {

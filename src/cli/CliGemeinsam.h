@@ -3,6 +3,7 @@
 // What the commands of fuhrpark-cli share: output, argument parsing and the
 // connection to the databases through the same start-up as the program.
 
+#include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
 #include "data/Verbindungen.h"
 
@@ -19,6 +20,27 @@ QTextStream& fehler(); // stderr, UTF-8
 // Start-up as the desktop program does it; on failure prints the start-up
 // message (and the cause on a second line) and returns nothing.
 std::optional<Datenbankverbindungen> cliVerbinden();
+
+// The dialog service of every command: the core's messages go to stderr
+// behind their kind ("Hinweis: ", "Warnung: ", "Fehler: ", "Frage: "). No one
+// is there to answer, so a question gets its cautious button; the core asks
+// none anyway, the commands pass their flags as the answers.
+class KonsolenDialogdienst : public Dialogdienst {
+public:
+    // A command that prints the core's summaries itself leaves out the
+    // information messages, which would only repeat them on stderr.
+    enum class Hinweise { Zeigen, Weglassen };
+    explicit KonsolenDialogdienst(Hinweise hinweise = Hinweise::Zeigen) : hinweise_(hinweise) {}
+
+    Antwort meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) override;
+    // No one to pick a file or a colour: the dialogs count as cancelled.
+    QString dateiOeffnen(const QString&, const QString&, const QString&) override { return {}; }
+    QString dateiSpeichern(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QColor> farbe(const QColor&) override { return std::nullopt; }
+
+private:
+    Hinweise hinweise_;
+};
 
 // A progress line on stderr, only when a terminal shows it (nothing when
 // stderr is a file or a pipe).

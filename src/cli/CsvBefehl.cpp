@@ -14,16 +14,6 @@
 
 namespace {
 
-const char* const kAufruf =
-    "Aufruf: fuhrpark-cli csv DATEI [--trenner ZEICHEN] [--quote ZEICHEN] [--ohne-trim] "
-    "[--json]\n";
-
-int aufruffehler(const QString& text) {
-    QTextStream err(stderr);
-    err << text << "\n" << kAufruf;
-    return 2;
-}
-
 // One character; "\t" (backslash t) stands for the tabulator, which is
 // awkward to type. An empty quote means a blank, as in the import
 // configuration: with blank trimming nothing is then ever quoted.
@@ -53,12 +43,13 @@ int befehlCsv(const QStringList& args) {
         if (a == QLatin1String("--trenner") || a == QLatin1String("--quote")) {
             const bool quote = a == QLatin1String("--quote");
             if (i + 1 >= args.size())
-                return aufruffehler(QStringLiteral("Zur Option %1 fehlt das Zeichen.").arg(a));
+                return falscherAufruf("csv",
+                                      QStringLiteral("Zur Option %1 fehlt das Zeichen.").arg(a));
             const auto z = zeichen(args.at(++i), quote);
             if (!z)
-                return aufruffehler(
-                    QStringLiteral("Die Option %1 erwartet genau ein Zeichen, nicht \"%2\".")
-                        .arg(a, args.at(i)));
+                return falscherAufruf(
+                    "csv", QStringLiteral("Die Option %1 erwartet genau ein Zeichen, nicht \"%2\".")
+                               .arg(a, args.at(i)));
             if (quote)
                 reader.setQuoteDelimiter(*z);
             else
@@ -68,15 +59,15 @@ int befehlCsv(const QStringList& args) {
         } else if (a == QLatin1String("--json")) {
             json = true;
         } else if (a.startsWith(QLatin1String("--"))) {
-            return aufruffehler(QStringLiteral("Unbekannte Option: %1").arg(a));
+            return falscherAufruf("csv", QStringLiteral("Unbekannte Option: %1").arg(a));
         } else if (datei.isEmpty()) {
             datei = a;
         } else {
-            return aufruffehler(QStringLiteral("Es kann nur eine Datei gelesen werden."));
+            return falscherAufruf("csv", QStringLiteral("Es kann nur eine Datei gelesen werden."));
         }
     }
     if (datei.isEmpty())
-        return aufruffehler(QStringLiteral("Es wurde keine Datei angegeben."));
+        return falscherAufruf("csv", QStringLiteral("Es wurde keine Datei angegeben."));
 
     try {
         reader.LoadFromFilename(datei);

@@ -5,39 +5,30 @@
 
 #include <QElapsedTimer>
 
-namespace {
-
-const char* const kAufruf = "Aufruf: fuhrpark-cli demo --fahrzeuge N [--seed S]\n";
-
-int falscherAufruf(const QString& meldung) {
-    fehler() << meldung << "\n" << kAufruf;
-    return 2;
-}
-
-} // namespace
-
 int befehlDemo(const QStringList& args) {
     Argumente a(args, {QStringLiteral("fahrzeuge"), QStringLiteral("seed")}, {});
     if (!a.ok())
-        return falscherAufruf(a.fehlerText());
+        return falscherAufruf("demo", a.fehlerText());
     if (!a.positionell().isEmpty())
         return falscherAufruf(
-            QStringLiteral("Unerwartete Angabe: %1").arg(a.positionell().first()));
+            "demo", QStringLiteral("Unerwartete Angabe: %1").arg(a.positionell().first()));
     const auto fahrzeugeText = a.wert(QStringLiteral("fahrzeuge"));
     if (!fahrzeugeText)
-        return falscherAufruf(QStringLiteral("Die Zahl der Fahrzeuge fehlt (--fahrzeuge N)."));
+        return falscherAufruf("demo",
+                              QStringLiteral("Die Zahl der Fahrzeuge fehlt (--fahrzeuge N)."));
     bool ok = false;
     DemoOptionen o;
     o.fahrzeuge = fahrzeugeText->toInt(&ok);
     if (!ok || o.fahrzeuge < 1 || o.fahrzeuge > kDemoHoechstzahlFahrzeuge)
-        return falscherAufruf(QStringLiteral("Die Zahl der Fahrzeuge muss eine ganze Zahl "
-                                             "zwischen 1 und %1 sein, nicht \"%2\".")
-                                  .arg(kDemoHoechstzahlFahrzeuge)
-                                  .arg(*fahrzeugeText));
+        return falscherAufruf("demo", QStringLiteral("Die Zahl der Fahrzeuge muss eine ganze Zahl "
+                                                     "zwischen 1 und %1 sein, nicht \"%2\".")
+                                          .arg(kDemoHoechstzahlFahrzeuge)
+                                          .arg(*fahrzeugeText));
     if (const auto seedText = a.wert(QStringLiteral("seed"))) {
         o.seed = seedText->toUInt(&ok);
         if (!ok)
-            return falscherAufruf(QStringLiteral("Der Startwert muss eine ganze Zahl zwischen 0 "
+            return falscherAufruf("demo",
+                                  QStringLiteral("Der Startwert muss eine ganze Zahl zwischen 0 "
                                                  "und 4294967295 sein, nicht \"%1\".")
                                       .arg(*seedText));
     }

@@ -5,9 +5,7 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
-#include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
-#include "base/Meldungen.h"
 #include "import/Tankdatenimport.h"
 
 #include <nlohmann/json.hpp>
@@ -17,44 +15,6 @@
 namespace {
 
 using json = nlohmann::json;
-
-const char* const kAufruf =
-    "Aufruf: fuhrpark-cli import --datei DATEI [--konfig NAME] "
-    "(--pruefen | --km-buchen | --kosten-buchen) [--trotz-fehlern] [--json]\n";
-
-// Warnings and errors of the import go to stderr; its summaries are printed
-// by the command itself. The booking confirmations are answered yes, the
-// question whether to book despite faulty rows as --trotz-fehlern says.
-class ImportDialogdienst : public Dialogdienst {
-public:
-    explicit ImportDialogdienst(bool trotzFehlern) : trotzFehlern_(trotzFehlern) {}
-
-    Antwort meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) override {
-        if (art == MeldungsArt::Information)
-            return Antwort::Ok;
-        if (art == MeldungsArt::Bestaetigung) {
-            if (text == Meldung(52) || text == Meldung(63))
-                return Antwort::Ja;
-            if (text == Meldung(80)) {
-                if (trotzFehlern_)
-                    return Antwort::Ja;
-                ::fehler() << "Es gibt fehlerhafte Datensätze; ohne --trotz-fehlern wird nicht "
-                              "gebucht.\n";
-                ::fehler().flush();
-            }
-            return Antwort::Nein;
-        }
-        ::fehler() << (art == MeldungsArt::Warnung ? "Warnung: " : "Fehler: ") << text << "\n";
-        ::fehler().flush();
-        return knoepfe == Knoepfe::Ok ? Antwort::Ok : Antwort::Abbrechen;
-    }
-    QString dateiOeffnen(const QString&, const QString&, const QString&) override { return {}; }
-    QString dateiSpeichern(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QColor> farbe(const QColor&) override { return std::nullopt; }
-
-private:
-    bool trotzFehlern_;
-};
 
 struct Befundtext {
     Pruefbefund bit;
@@ -136,17 +96,16 @@ int befehlImport(const QStringList& args) {
     else if (int(pruefenAllein) + int(km) + int(kosten) != 1)
         problem = QStringLiteral("Genau eine von --pruefen, --km-buchen und --kosten-buchen "
                                  "angeben.");
-    if (!problem.isEmpty()) {
-        fehler() << problem << "\n" << kAufruf;
-        fehler().flush();
-        return 2;
-    }
+    if (!problem.isEmpty())
+        return falscherAufruf("import", problem);
     const bool alsJson = a.schalter(QStringLiteral("json"));
+    const bool trotzFehlern = a.schalter(QStringLiteral("trotz-fehlern"));
 
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    ImportDialogdienst dialog(a.schalter(QStringLiteral("trotz-fehlern")));
+    // The command prints the check's and the booking's summaries itself.
+    KonsolenDialogdienst dialog(KonsolenDialogdienst::Hinweise::Weglassen);
     KonsolenFortschritt fortschritt;
     Tankdatenimport import(v->haupt, dialog, fortschritt);
     if (!import.konfigurationLaden(a.wert(QStringLiteral("konfig"))))
@@ -167,15 +126,27 @@ int befehlImport(const QStringList& args) {
     int rc = pruefung.fehlerhaft > 0 ? 3 : 0;
     std::optional<Buchungsergebnis> buchung;
     if (km || kosten) {
-        // The cost booking of a fixed-width statement checks again and asks
-        // by itself; every other booking asks here, since no one has seen
-        // the check's summary before.
-        const bool fragtSelbst = kosten && import.tabelle().format() == Importformat::TxtFest;
+        // The flags are the answers to the booking's confirmations.
+        const Buchungsfreigabe freigabe{
+            .kmBestaetigt = km, .kostenBestaetigt = kosten, .trotzFehlern = trotzFehlern};
+        // The cost booking of a fixed-width statement checks again and
+        // decides on faulty rows by itself; every other booking is decided
+        // here, on the check above.
+        const bool prueftSelbst = kosten && import.tabelle().format() == Importformat::TxtFest;
+        const auto nichtTrotzFehlern = [] {
+            fehler() << "Es gibt fehlerhafte Datensätze; ohne --trotz-fehlern wird nicht "
+                        "gebucht.\n";
+            fehler().flush();
+        };
         if (!import.buchenMoeglich()) {
             fehler() << "Es gibt keine gültigen Datensätze zu buchen.\n";
             fehler().flush();
-        } else if (pruefung.fehlerhaft == 0 || fragtSelbst || dialog.frage(Meldung(80))) {
-            buchung = kosten ? import.varKostenBuchen() : import.kmStaendeBuchen();
+        } else if (pruefung.fehlerhaft > 0 && !trotzFehlern && !prueftSelbst) {
+            nichtTrotzFehlern();
+        } else {
+            buchung = kosten ? import.varKostenBuchen(freigabe) : import.kmStaendeBuchen(freigabe);
+            if (buchung->fehlerhafteZeilen)
+                nichtTrotzFehlern();
         }
         if (!buchung || !buchung->ausgefuehrt)
             rc = 3;

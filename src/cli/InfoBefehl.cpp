@@ -3,8 +3,7 @@
 
 int befehlInfo(const QStringList& args) {
     if (!args.isEmpty()) {
-        fehler() << "Aufruf: fuhrpark-cli info\n";
-        return 2;
+        return falscherAufruf("info");
     }
     auto v = cliVerbinden();
     if (!v)

@@ -10,7 +10,9 @@ namespace {
 
 // Refuses an existing file before Firebird is asked, so that nothing is
 // touched; a server checks its own files when asked to create one.
-bool vorhanden(const QString& pfad, bool lokal) { return lokal && QFileInfo::exists(pfad); }
+bool vorhanden(const QString& pfad, bool lokal) {
+    return lokal && QFileInfo::exists(pfad);
+}
 
 } // namespace
 
@@ -19,10 +21,8 @@ int befehlInitDb(const QStringList& args) {
                 {QStringLiteral("nur-haupt"), QStringLiteral("nur-privat")});
     if (!a.ok() || !a.positionell().isEmpty() ||
         (a.schalter(QStringLiteral("nur-haupt")) && a.schalter(QStringLiteral("nur-privat")))) {
-        fehler() << (a.ok() ? QStringLiteral("Zu viele Angaben.") : a.fehlerText()) << "\n"
-                 << "Aufruf: fuhrpark-cli init-db [--nur-haupt | --nur-privat] "
-                    "[--arbeitsplatz NAME]\n";
-        return 2;
+        return falscherAufruf("init-db",
+                              a.ok() ? QStringLiteral("Zu viele Angaben.") : a.fehlerText());
     }
     const Startorte orte;
     StartFehler f;
@@ -31,16 +31,15 @@ int befehlInitDb(const QStringList& args) {
         fehler() << f.meldung << "\n";
         return 1;
     }
-    const Datenbankorte db = DatenbankorteErmitteln(ini->zeilen, orte.oeffentlich,
-                                                    orte.programmverzeichnis);
+    const Datenbankorte db =
+        DatenbankorteErmitteln(ini->zeilen, orte.oeffentlich, orte.programmverzeichnis);
     const Anmeldung anmeldung = AnmeldungLesen(orte.oeffentlich);
     const bool haupt = !a.schalter(QStringLiteral("nur-privat"));
     const bool privat = !a.schalter(QStringLiteral("nur-haupt"));
     const bool hauptLokal = db.modus != Verbindungsmodus::Server;
 
-    for (const auto& [soll, pfad, lokal] :
-         {std::tuple{haupt, db.hauptdatenbank, hauptLokal},
-          std::tuple{privat, db.privatdatenbank, true}}) {
+    for (const auto& [soll, pfad, lokal] : {std::tuple{haupt, db.hauptdatenbank, hauptLokal},
+                                            std::tuple{privat, db.privatdatenbank, true}}) {
         if (soll && vorhanden(pfad, lokal)) {
             fehler() << "Die Datenbank " << QDir::toNativeSeparators(pfad)
                      << " ist bereits vorhanden und wird nicht verändert.\n";

@@ -18,28 +18,6 @@ namespace {
 // Keys in the order they are written: the work table's column order.
 using json = nlohmann::ordered_json;
 
-const char* const kAufrufKosten = "Aufruf: fuhrpark-cli kosten --jahr JJJJ [--monat M] "
-                                  "[--gruppe X | --standort X | --kostenstelle X] [--json]\n";
-const char* const kAufrufFahrzeug =
-    "Aufruf: fuhrpark-cli fahrzeugkosten KENNZEICHEN --jahr JJJJ [--monat M] [--wert 0-7] "
-    "[--json]\n";
-
-int aufruffehler(const QString& text, const char* aufruf) {
-    fehler() << text << "\n" << aufruf;
-    fehler().flush();
-    return 2;
-}
-
-// Messages go to stderr; questions are answered with their first button.
-class CliDialogdienst : public StillerDialogdienst {
-public:
-    Antwort meldung(MeldungsArt art, const QString& text, Knoepfe k) override {
-        ::fehler() << QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";
-        ::fehler().flush();
-        return StillerDialogdienst::meldung(art, text, k);
-    }
-};
-
 // The period from --jahr and --monat; an error text when they are unusable.
 std::optional<Auswertungszeitraum> zeitraumLesen(const Argumente& a, QString* fehlertext) {
     const auto jahrText = a.wert(QStringLiteral("jahr"));
@@ -224,14 +202,14 @@ int befehlKosten(const QStringList& args) {
                 {QStringLiteral("jahr"), QStringLiteral("monat"), gruppe, standort, kostenstelle},
                 {QStringLiteral("json")});
     if (!a.ok())
-        return aufruffehler(a.fehlerText(), kAufrufKosten);
+        return falscherAufruf("kosten", a.fehlerText());
     if (!a.positionell().isEmpty())
-        return aufruffehler(QStringLiteral("Zu viele Angaben: %1").arg(a.positionell().join(' ')),
-                            kAufrufKosten);
+        return falscherAufruf(
+            "kosten", QStringLiteral("Zu viele Angaben: %1").arg(a.positionell().join(' ')));
     QString fehlertext;
     const auto zeitraum = zeitraumLesen(a, &fehlertext);
     if (!zeitraum)
-        return aufruffehler(fehlertext, kAufrufKosten);
+        return falscherAufruf("kosten", fehlertext);
 
     Fahrzeugauswahl auswahl;
     QString filterText;
@@ -248,14 +226,14 @@ int befehlKosten(const QStringList& args) {
         }
     }
     if (filter > 1)
-        return aufruffehler(QStringLiteral("Es kann nur ein Schnellfilter gesetzt werden."),
-                            kAufrufKosten);
+        return falscherAufruf("kosten",
+                              QStringLiteral("Es kann nur ein Schnellfilter gesetzt werden."));
 
     auto db = cliVerbinden();
     if (!db)
         return 1;
     try {
-        CliDialogdienst dialog;
+        KonsolenDialogdienst dialog;
         KonsolenFortschritt fortschritt;
         const FuhrparkkostenErgebnis e =
             FuhrparkkostenBerechnen(db->haupt, db->privat, *zeitraum, auswahl, dialog, fortschritt);
@@ -277,22 +255,23 @@ int befehlFahrzeugkosten(const QStringList& args) {
     Argumente a(args, {QStringLiteral("jahr"), QStringLiteral("monat"), QStringLiteral("wert")},
                 {QStringLiteral("json")});
     if (!a.ok())
-        return aufruffehler(a.fehlerText(), kAufrufFahrzeug);
+        return falscherAufruf("fahrzeugkosten", a.fehlerText());
     if (a.positionell().size() != 1)
-        return aufruffehler(a.positionell().isEmpty()
-                                ? QStringLiteral("Das Kennzeichen fehlt.")
-                                : QStringLiteral("Es kann nur ein Fahrzeug ausgewertet werden."),
-                            kAufrufFahrzeug);
+        return falscherAufruf("fahrzeugkosten",
+                              a.positionell().isEmpty()
+                                  ? QStringLiteral("Das Kennzeichen fehlt.")
+                                  : QStringLiteral("Es kann nur ein Fahrzeug ausgewertet werden."));
     QString fehlertext;
     const auto zeitraum = zeitraumLesen(a, &fehlertext);
     if (!zeitraum)
-        return aufruffehler(fehlertext, kAufrufFahrzeug);
+        return falscherAufruf("fahrzeugkosten", fehlertext);
     GrafikWert wert = GrafikWert::Varkosten;
     if (const auto w = a.wert(QStringLiteral("wert"))) {
         const auto zahl = GanzzahlAusText(*w);
         if (!zahl || *zahl < 0 || *zahl > 7)
-            return aufruffehler(QStringLiteral("Der Wert muss zwischen 0 und 7 liegen: %1").arg(*w),
-                                kAufrufFahrzeug);
+            return falscherAufruf(
+                "fahrzeugkosten",
+                QStringLiteral("Der Wert muss zwischen 0 und 7 liegen: %1").arg(*w));
         wert = static_cast<GrafikWert>(*zahl);
     }
     const QString kennzeichen = a.positionell().first();

@@ -1,7 +1,6 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
-#include "base/Dialogdienst.h"
 #include "base/Format.h"
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
@@ -15,48 +14,6 @@
 
 namespace {
 
-// Messages of the core go to stderr; nobody is there to answer a question,
-// so every question is answered with its cautious button.
-class KonsolenDialogdienst : public Dialogdienst {
-public:
-    Antwort meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) override {
-        const char* praefix[] = {"Hinweis: ", "Warnung: ", "Fehler: ", "Frage: "};
-        QString t = text;
-        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        ::fehler() << praefix[static_cast<int>(art)] << t << "\n";
-        ::fehler().flush();
-        switch (knoepfe) {
-        case Knoepfe::Ok:
-            return Antwort::Ok;
-        case Knoepfe::OkAbbrechen:
-            return Antwort::Abbrechen;
-        case Knoepfe::JaNein:
-        case Knoepfe::JaNeinAbbrechen:
-            return Antwort::Nein;
-        }
-        return Antwort::Abbrechen;
-    }
-    QString dateiOeffnen(const QString&, const QString&, const QString&) override { return {}; }
-    QString dateiSpeichern(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<QColor> farbe(const QColor&) override { return std::nullopt; }
-};
-
-int termineAufruf(const QString& grund) {
-    if (!grund.isEmpty())
-        fehler() << grund << "\n";
-    fehler() << "Aufruf: fuhrpark-cli termine [--stichtag TT.MM.JJJJ] "
-                "[--zeitraum jahr|monat|woche|tag] [--ohne-vorwarnung] "
-                "[--werkstatt heute|morgen|7tage] [--json] [--zaehlen]\n";
-    return 2;
-}
-
-int fortschreibenAufruf(const QString& grund) {
-    if (!grund.isEmpty())
-        fehler() << grund << "\n";
-    fehler() << "Aufruf: fuhrpark-cli fortschreiben KENNZEICHEN TERMINn\n";
-    return 2;
-}
-
 std::string utf8(const QString& s) {
     return s.toStdString();
 }
@@ -68,16 +25,17 @@ int befehlTermine(const QStringList& args) {
         args, {QStringLiteral("stichtag"), QStringLiteral("zeitraum"), QStringLiteral("werkstatt")},
         {QStringLiteral("ohne-vorwarnung"), QStringLiteral("json"), QStringLiteral("zaehlen")});
     if (!a.ok())
-        return termineAufruf(a.fehlerText());
+        return falscherAufruf("termine", a.fehlerText());
     if (!a.positionell().isEmpty())
-        return termineAufruf(QStringLiteral("Zu viele Angaben: %1").arg(a.positionell().join(' ')));
+        return falscherAufruf(
+            "termine", QStringLiteral("Zu viele Angaben: %1").arg(a.positionell().join(' ')));
 
     std::optional<QDate> stichtag;
     if (const auto t = a.wert(QStringLiteral("stichtag"))) {
         stichtag = cliDatum(*t);
         if (!stichtag)
-            return termineAufruf(
-                QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*t));
+            return falscherAufruf(
+                "termine", QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*t));
     }
     Zeitraum zeitraum = Zeitraum::Jahr;
     if (const auto t = a.wert(QStringLiteral("zeitraum"))) {
@@ -91,7 +49,7 @@ int befehlTermine(const QStringList& args) {
         else if (z == QLatin1String("tag"))
             zeitraum = Zeitraum::Tag;
         else
-            return termineAufruf(QStringLiteral("Unbekannter Zeitraum: %1").arg(*t));
+            return falscherAufruf("termine", QStringLiteral("Unbekannter Zeitraum: %1").arg(*t));
     }
     Werkstattmodus werkstatt = Werkstattmodus::Heute;
     if (const auto t = a.wert(QStringLiteral("werkstatt"))) {
@@ -103,12 +61,13 @@ int befehlTermine(const QStringList& args) {
         else if (w == QLatin1String("7tage"))
             werkstatt = Werkstattmodus::SiebenTage;
         else
-            return termineAufruf(QStringLiteral("Unbekannte Werkstatt-Überwachung: %1").arg(*t));
+            return falscherAufruf("termine",
+                                  QStringLiteral("Unbekannte Werkstatt-Überwachung: %1").arg(*t));
     }
     const bool zaehlen = a.schalter(QStringLiteral("zaehlen"));
     const bool json = a.schalter(QStringLiteral("json"));
     if (zaehlen && a.schalter(QStringLiteral("ohne-vorwarnung")))
-        return termineAufruf(QStringLiteral("--zaehlen prüft immer mit Vorwarnungen."));
+        return falscherAufruf("termine", QStringLiteral("--zaehlen prüft immer mit Vorwarnungen."));
 
     auto v = cliVerbinden();
     if (!v)
@@ -189,15 +148,15 @@ int befehlTermine(const QStringList& args) {
 int befehlFortschreiben(const QStringList& args) {
     Argumente a(args, {}, {});
     if (!a.ok())
-        return fortschreibenAufruf(a.fehlerText());
+        return falscherAufruf("fortschreiben", a.fehlerText());
     if (a.positionell().size() != 2)
-        return fortschreibenAufruf({});
+        return falscherAufruf("fortschreiben");
     const QString kennzeichen = a.positionell().at(0);
     const int slot = termine::Slotnummer(a.positionell().at(1));
     if (!slot)
-        return fortschreibenAufruf(
-            QStringLiteral("Unbekannte Terminspalte: %1 (TERMIN1 bis TERMIN50)")
-                .arg(a.positionell().at(1)));
+        return falscherAufruf("fortschreiben",
+                              QStringLiteral("Unbekannte Terminspalte: %1 (TERMIN1 bis TERMIN50)")
+                                  .arg(a.positionell().at(1)));
     const QString spalte = termine::Spaltenname(slot);
 
     auto v = cliVerbinden();

@@ -183,11 +183,13 @@ void Feldpositionen::FeldpositionenLaden(const QString& schluessel) {
     }
 }
 
+bool FeldpositionenSpeichernAnbieten(const Feldpositionen& layouts) {
+    return !layouts.AnsichtenZurueckgesetzt;
+}
+
 void FeldpositionenBeiRechtsklick(Feldpositionen& layouts, const QString& schluessel,
-                                  Dialogdienst& dialoge) {
-    if (layouts.AnsichtenZurueckgesetzt)
-        return;
-    if (!dialoge.frage(Meldung(4)))
+                                  bool speichernBestaetigt, Dialogdienst& dialoge) {
+    if (!speichernBestaetigt || !FeldpositionenSpeichernAnbieten(layouts))
         return;
     try {
         layouts.FeldpositionenSpeichern(schluessel);

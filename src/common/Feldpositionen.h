@@ -53,11 +53,16 @@ private:
     QHash<QString, Eintrag> grids_;
 };
 
-// A right click on a grid with a layout key: unless the layouts were reset in
-// this run, asks message 4 and stores the layout on Yes. A database error is
-// shown through the dialog service.
+// Whether a right click on a grid with a layout key offers to store the
+// layout (message 4, which the window asks): not once the layouts were reset
+// in this run.
+bool FeldpositionenSpeichernAnbieten(const Feldpositionen& layouts);
+
+// The answer to that offer: stores the layout when the user confirmed it and
+// the offer still stands. A database error is shown through the dialog
+// service.
 void FeldpositionenBeiRechtsklick(Feldpositionen& layouts, const QString& schluessel,
-                                  Dialogdienst& dialoge);
+                                  bool speichernBestaetigt, Dialogdienst& dialoge);
 
 // Re-sorts a dataset by one field: the part of its statement's first line
 // before "ORDER BY" followed by "ORDER BY field ASC|DESC". Without "ORDER BY"

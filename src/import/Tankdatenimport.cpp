@@ -1,11 +1,11 @@
 #include "import/Tankdatenimport.h"
 
-#include "common/Datensatzpruefungen.h"
 #include "base/Format.h"
 #include "base/Meldungen.h"
+#include "common/Datensatzpruefungen.h"
 #include "common/Sperrkonflikt.h"
-#include "fb/Win1252.h"
 #include "costs/Kilometerstand.h"
+#include "fb/Win1252.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -855,9 +855,9 @@ QString Tankdatenimport::pruefungText() const {
            QString::number(zaehler_.doppelt);
 }
 
-Buchungsergebnis Tankdatenimport::kmStaendeBuchen() {
+Buchungsergebnis Tankdatenimport::kmStaendeBuchen(const Buchungsfreigabe& freigabe) {
     Buchungsergebnis e;
-    if (!gelesen_ || !buchenMoeglich_ || !dialoge_.frage(Meldung(52)))
+    if (!gelesen_ || !buchenMoeglich_ || !freigabe.kmBestaetigt)
         return e;
     e.ausgefuehrt = true;
     const int n = tabelle_.datenzeilen();
@@ -892,16 +892,18 @@ Buchungsergebnis Tankdatenimport::kmStaendeBuchen() {
     return e;
 }
 
-Buchungsergebnis Tankdatenimport::varKostenBuchen() {
+Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freigabe) {
     Buchungsergebnis e;
-    if (!gelesen_ || !buchenMoeglich_ || !dialoge_.frage(Meldung(63)))
+    if (!gelesen_ || !buchenMoeglich_ || !freigabe.kostenBestaetigt)
         return e;
     if (tabelle_.format() == Importformat::TxtFest) {
         const bool fehlerfrei = pruefen();
         if (!buchenMoeglich_)
             return e;
-        if (!fehlerfrei && !dialoge_.frage(Meldung(80)))
+        if (!fehlerfrei && !freigabe.trotzFehlern) {
+            e.fehlerhafteZeilen = true;
             return e;
+        }
     }
     e.ausgefuehrt = true;
     const int n = tabelle_.datenzeilen();

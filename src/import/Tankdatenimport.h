@@ -123,10 +123,24 @@ struct Buchungsfehler {
     QString grund;
 };
 
+// The user's answers to the booking's confirmations. The core asks nothing:
+// the import window asks messages 52, 63 and 80 itself and passes the
+// answers, fuhrpark-cli passes its flags. Nothing is confirmed by default.
+struct Buchungsfreigabe {
+    bool kmBestaetigt = false;     // message 52: book the odometer readings
+    bool kostenBestaetigt = false; // message 63: book the variable costs
+    // Message 80: book a fixed-width statement even when the check the cost
+    // booking runs first marks rows.
+    bool trotzFehlern = false;
+};
+
 struct Buchungsergebnis {
     // False when the booking did not start (not confirmed, nothing checked,
-    // or faulty rows and booking them was declined).
+    // or faulty rows and booking them was not allowed).
     bool ausgefuehrt = false;
+    // Not started because the check before a fixed-width cost booking marked
+    // rows and Buchungsfreigabe::trotzFehlern was not given.
+    bool fehlerhafteZeilen = false;
     // A row ended the booking early (its date cell is no date) or the
     // database failed; the rows booked before stay booked.
     bool abgebrochen = false;
@@ -158,11 +172,14 @@ public:
     bool dateiLesen(const QString& datei);
     // The check pass; true when no row was marked "Nicht buchbar".
     bool pruefen();
-    // Books the odometer readings after confirmation 52.
-    Buchungsergebnis kmStaendeBuchen();
-    // Books the rows as variable costs after confirmation 63, each cost in a
-    // transaction of its own.
-    Buchungsergebnis varKostenBuchen();
+    // Books the odometer readings when freigabe.kmBestaetigt (message 52).
+    Buchungsergebnis kmStaendeBuchen(const Buchungsfreigabe& freigabe);
+    // Books the rows as variable costs when freigabe.kostenBestaetigt
+    // (message 63), each cost in a transaction of its own. A fixed-width
+    // statement is checked again first; when that marks rows, it books only
+    // with freigabe.trotzFehlern (message 80) and otherwise returns with
+    // fehlerhafteZeilen set, so a caller may ask message 80 and call again.
+    Buchungsergebnis varKostenBuchen(const Buchungsfreigabe& freigabe);
 
     Importtabelle& tabelle() { return tabelle_; }
     const Importtabelle& tabelle() const { return tabelle_; }

@@ -1,6 +1,5 @@
 #include "base/Dialogdienst.h"
 #include "common/Feldpositionen.h"
-#include "base/Meldungen.h"
 #include "data/Dataset.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
@@ -206,22 +205,22 @@ TEST_F(FeldpositionenTest, BusyWorkQueryStoresAndAppliesNothing) {
     EXPECT_EQ(var.sql(), "SELECT * FROM STAMMDATEN");
 }
 
-TEST_F(FeldpositionenTest, ResetDeletesEveryLayoutAndRightClicksAskNothingAfterwards) {
+TEST_F(FeldpositionenTest, ResetDeletesEveryLayoutAndRightClicksOfferNothingAfterwards) {
     auto ds = fahrzeugliste();
     KartenGrid grid(*ds);
     layouts.registrieren("Main", ds.get(), &grid);
     layouts.registrieren("Termin", ds.get(), &grid);
     SkriptDialogdienst dialoge;
 
-    // Before the reset a right click asks message 4; No stores nothing.
-    dialoge.antworten << Antwort::Nein << Antwort::Ja;
-    FeldpositionenBeiRechtsklick(layouts, "Main", dialoge);
+    // Before the reset a right click offers to store (the window asks
+    // message 4); declined stores nothing, confirmed stores. The core itself
+    // asks nothing.
+    EXPECT_TRUE(FeldpositionenSpeichernAnbieten(layouts));
+    FeldpositionenBeiRechtsklick(layouts, "Main", false, dialoge);
     EXPECT_EQ(anzahl(), 0);
-    FeldpositionenBeiRechtsklick(layouts, "Main", dialoge);
+    FeldpositionenBeiRechtsklick(layouts, "Main", true, dialoge);
     EXPECT_EQ(gespeichert("Main").size(), 4);
-    ASSERT_EQ(dialoge.gezeigt.size(), 2);
-    EXPECT_EQ(dialoge.gezeigt[0].text, Meldung(4));
-    EXPECT_EQ(dialoge.gezeigt[0].knoepfe, Knoepfe::JaNein);
+    EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << dialoge.texte().join('|').toStdString();
     FB_OK(layouts.FeldpositionenSpeichern("Termin"));
     speichere("Fremd", {{"X", 1, 0}});
 
@@ -230,9 +229,11 @@ TEST_F(FeldpositionenTest, ResetDeletesEveryLayoutAndRightClicksAskNothingAfterw
     EXPECT_EQ(anzahl(), 0);
     pruefeZurueckgesetzt();
 
-    dialoge.leeren();
-    FeldpositionenBeiRechtsklick(layouts, "Main", dialoge);
-    FeldpositionenBeiRechtsklick(layouts, "Termin", dialoge);
+    // After the reset there is no offer, and a confirmation that comes
+    // anyway stores nothing.
+    EXPECT_FALSE(FeldpositionenSpeichernAnbieten(layouts));
+    FeldpositionenBeiRechtsklick(layouts, "Main", true, dialoge);
+    FeldpositionenBeiRechtsklick(layouts, "Termin", true, dialoge);
     EXPECT_TRUE(dialoge.gezeigt.isEmpty());
     EXPECT_EQ(anzahl(), 0);
 }
@@ -243,11 +244,10 @@ TEST_F(FeldpositionenTest, RightClickShowsADatabaseErrorWithItsOwnText) {
     layouts.registrieren("Main", ds.get(), &grid);
     db.privat().close();
     SkriptDialogdienst dialoge;
-    dialoge.antworten << Antwort::Ja;
-    FeldpositionenBeiRechtsklick(layouts, "Main", dialoge);
-    ASSERT_EQ(dialoge.gezeigt.size(), 2);
-    EXPECT_EQ(dialoge.gezeigt[1].art, MeldungsArt::Fehler);
-    EXPECT_FALSE(dialoge.gezeigt[1].text.isEmpty());
+    FeldpositionenBeiRechtsklick(layouts, "Main", true, dialoge);
+    ASSERT_EQ(dialoge.gezeigt.size(), 1);
+    EXPECT_EQ(dialoge.gezeigt[0].art, MeldungsArt::Fehler);
+    EXPECT_FALSE(dialoge.gezeigt[0].text.isEmpty());
     pruefeZurueckgesetzt();
 }
 

@@ -186,6 +186,50 @@ TEST_F(ImportbefehlTest, BuchungNurTrotzFehlern) {
         2500);
 }
 
+// A fixed-width statement: the cost booking checks again by itself, and the
+// command books the statement with a faulty row only with --trotz-fehlern.
+TEST_F(ImportbefehlTest, FixedWidthCostBookingBooksFaultyStatementOnlyWithLeave) {
+    FB_OK(fahrzeuge(2));
+    FB_OK(db.haupt().execute(
+        "INSERT INTO TIMPORTKONFIG (TANKGESELLSCHAFT, DATEITYP, SATZART, DATUMSFORMAT, "
+        "BETRAEGE_NACHKOMMASTELLEN, MENGE_NACHKOMMASTELLEN, WARENGRUPPE1, VARKOSTEN1, "
+        "FELDNAME_SATZART, FELDNAME_KENNZEICHEN, FELDNAME_RECHNUNGSDATUM, FELDNAME_KMSTAND, "
+        "FELDNAME_BELEGNUMMER, FELDNAME_ARTIKELBEZEICHNUNG, FELDNAME_WARENGRUPPENSCHLUESSEL, "
+        "FELDNAME_MENGE, FELDNAME_NETTOWARENWERT, FELDNAME_UMSATZSTEUERSATZ, "
+        "FELDNAME_UMSATZSTEUERBETRAG, FELDNAME_BRUTTOWARENWERT) VALUES ('FEST', 'txt (fest)', "
+        "'K', 'TTMMYY', 2, 2, '10', '2', '1,1', '2,10', '12,6', '18,7', '25,5', '30,10', "
+        "'40,2', '42,6', '48,6', '54,2', '56,6', '62,6')"));
+    const auto satz = [](const QString& kz, const QString& datum, const QString& beleg) {
+        return "K" + kz.leftJustified(10) + datum + "0012345" + beleg.leftJustified(5) +
+               QString("Diesel").leftJustified(10) + "10" + "00405000500019000950005950" + "\r\n";
+    };
+    const QString datei = testutil::writeFile(dir.filePath("FEST.txt"),
+                                              (satz("F-K 1", "311224", "B1") +
+                                               satz("F-K 1", "300224", "B2") + // no such date
+                                               satz("F-K 2", "301224", "B3"))
+                                                  .toUtf8());
+    verbindungenSchliessen();
+    const QStringList args = {"--datei", datei, "--konfig", "FEST", "--kosten-buchen"};
+    const auto gebuchteKosten = [&] {
+        fb::Connection haupt = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+        return fb::queryValue(haupt, "SELECT COUNT(*) FROM VARKOSTEN").toInt();
+    };
+
+    const Aufruf ohne = cli(args);
+    EXPECT_EQ(ohne.rc, 3) << ohne.err.toStdString();
+    EXPECT_TRUE(ohne.aus.contains("Fehlerhafte Import-Datensätze: 1")) << ohne.aus.toStdString();
+    EXPECT_TRUE(ohne.err.contains("ohne --trotz-fehlern wird nicht gebucht"))
+        << ohne.err.toStdString();
+    EXPECT_FALSE(ohne.aus.contains("Anzahl gebuchter")) << ohne.aus.toStdString();
+    EXPECT_EQ(gebuchteKosten(), 0);
+
+    const Aufruf mit = cli(args + QStringList{"--trotz-fehlern"});
+    EXPECT_EQ(mit.rc, 3) << mit.err.toStdString();
+    EXPECT_TRUE(mit.aus.contains("Anzahl gebuchter Datensätze: 2")) << mit.aus.toStdString();
+    EXPECT_FALSE(mit.err.contains("--trotz-fehlern")) << mit.err.toStdString();
+    EXPECT_EQ(gebuchteKosten(), 2);
+}
+
 TEST_F(ImportbefehlTest, FehlerVorDerPruefung) {
     const QString datei = abrechnung(dreiZeilen());
     verbindungenSchliessen();

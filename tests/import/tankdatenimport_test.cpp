@@ -67,6 +67,8 @@ class TankdatenimportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+        // The core asks nothing: the confirmations come in as arguments.
+        dialog.fragenVerboten = true;
         FB_OK(fahrzeug("AB-123", 10000));
         FB_OK(fahrzeug("B-XY 77", 50000));
         FB_OK(fahrzeug("M-Q 1", fb::Value()));
@@ -175,6 +177,11 @@ QString pruefungstext(int gueltig, int steuer, int fehlerhaft, int kennzeichen, 
         .arg(doppelt);
 }
 
+// The answers the import window or the command line passes after the user
+// (or a flag) confirmed the booking.
+constexpr Buchungsfreigabe kKmBestaetigt{.kmBestaetigt = true};
+constexpr Buchungsfreigabe kKostenBestaetigt{.kostenBestaetigt = true};
+
 // ------------------------------------------------------------------ reading
 
 TEST_F(TankdatenimportTest, FehlendeSpalteStopptMitIhrerMeldung) {
@@ -196,7 +203,7 @@ TEST_F(TankdatenimportTest, FehlendeSpalteStopptMitIhrerMeldung) {
         EXPECT_EQ(dialog.gezeigt[0].text, Meldung(meldung));
         EXPECT_FALSE(i.pruefenMoeglich());
         EXPECT_FALSE(i.buchenMoeglich());
-        EXPECT_EQ(i.varKostenBuchen().ausgefuehrt, false);
+        EXPECT_EQ(i.varKostenBuchen(kKostenBestaetigt).ausgefuehrt, false);
     }
 
     // Two columns missing: the earlier in the order is reported, alone.
@@ -222,7 +229,7 @@ TEST_F(TankdatenimportTest, OhneSatzartspalteWarnungUndAlleZeilenGeprueft) {
     EXPECT_EQ(dialog.gezeigt[0].text, Meldung(72));
     EXPECT_EQ(dialog.gezeigt[1].text, pruefungstext(2, 0, 0, 0, 0, 0, 0));
     EXPECT_TRUE(i.buchenMoeglich());
-    EXPECT_EQ(i.varKostenBuchen().gebucht, 2);
+    EXPECT_EQ(i.varKostenBuchen(kKostenBestaetigt).gebucht, 2);
 }
 
 TEST_F(TankdatenimportTest, DateiOderKonfigurationUnbrauchbar) {
@@ -382,7 +389,7 @@ TEST_F(TankdatenimportTest, SatzartEntscheidetWasGeprueftUndGebuchtWird) {
         dialog.leeren();
         ASSERT_TRUE(i.datenimport(datei(csv(z))));
         EXPECT_EQ(dialog.texte(), QStringList{f.text});
-        const Buchungsergebnis e = i.varKostenBuchen();
+        const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
         EXPECT_EQ(e.gebucht, f.gebucht);
         QStringList belege;
         fb::Transaction t(haupt());
@@ -450,13 +457,12 @@ TEST_F(TankdatenimportTest, KostenMitAllenWertenGebucht) {
     Tankdatenimport& i = gelesen({z, benzin});
     ASSERT_EQ(i.zaehler().fehlerhaft, 0);
 
-    const Buchungsergebnis e = i.varKostenBuchen();
+    const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
     EXPECT_TRUE(e.ausgefuehrt);
     EXPECT_EQ(e.gebucht, 2);
-    ASSERT_EQ(dialog.gezeigt.size(), 2);
-    EXPECT_EQ(dialog.gezeigt[0].art, MeldungsArt::Bestaetigung);
-    EXPECT_EQ(dialog.gezeigt[0].text, Meldung(63));
-    EXPECT_EQ(dialog.gezeigt[1].text,
+    ASSERT_EQ(dialog.gezeigt.size(), 1);
+    EXPECT_EQ(dialog.gezeigt[0].art, MeldungsArt::Information);
+    EXPECT_EQ(dialog.gezeigt[0].text,
               "Anzahl importierter Datensätze: 2\nAnzahl gebuchter Datensätze: 2\n"
               "Identischer Kosten-Datensatz vorhanden: 0");
     EXPECT_TRUE(i.tabelle().gebucht(1));
@@ -493,7 +499,7 @@ TEST_F(TankdatenimportTest, NettobetragWennKonfiguriert) {
     z.brutto = "kein Betrag"; // not looked at
     Tankdatenimport& i = gelesen({z});
     EXPECT_EQ(i.zaehler().fehlerhaft, 0);
-    EXPECT_EQ(i.varKostenBuchen().gebucht, 1);
+    EXPECT_EQ(i.varKostenBuchen(kKostenBestaetigt).gebucht, 1);
     EXPECT_DOUBLE_EQ(fb::queryValue(haupt(), "SELECT KOSTEN FROM VARKOSTEN").toDouble(), 50.0);
 }
 
@@ -503,7 +509,7 @@ TEST_F(TankdatenimportTest, ZweimalGebuchtWirdNichtsDoppelt) {
     z[2].beleg = "R2"; // the same cost twice in one statement
     Tankdatenimport& i = gelesen(z);
     ASSERT_EQ(i.zaehler().fehlerhaft, 0);
-    Buchungsergebnis e = i.varKostenBuchen();
+    Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
     EXPECT_EQ(e.gebucht, 2);
     EXPECT_EQ(e.doppelt, 1);
     EXPECT_EQ(dialog.texte().last(),
@@ -512,7 +518,7 @@ TEST_F(TankdatenimportTest, ZweimalGebuchtWirdNichtsDoppelt) {
     EXPECT_EQ(kosten(), 2);
 
     // Booking the same table again: booked rows are skipped.
-    e = i.varKostenBuchen();
+    e = i.varKostenBuchen(kKostenBestaetigt);
     EXPECT_EQ(e.gebucht, 0);
     EXPECT_EQ(e.uebersprungen, 2);
     EXPECT_EQ(kosten(), 2);
@@ -520,7 +526,7 @@ TEST_F(TankdatenimportTest, ZweimalGebuchtWirdNichtsDoppelt) {
     // Reading the statement again: the check finds every row booked.
     Tankdatenimport& neu = gelesen(z);
     EXPECT_EQ(neu.zaehler().doppelt, 3);
-    EXPECT_EQ(neu.varKostenBuchen().gebucht, 0);
+    EXPECT_EQ(neu.varKostenBuchen(kKostenBestaetigt).gebucht, 0);
     EXPECT_EQ(kosten(), 2);
 }
 
@@ -535,7 +541,7 @@ TEST_F(TankdatenimportTest, KilometerstandDesFahrzeugsDerZeileNurAngehoben) {
     for (size_t k = 0; k < z.size(); ++k)
         z[k].beleg = QStringLiteral("R%1").arg(k);
     Tankdatenimport& i = gelesen(z);
-    EXPECT_EQ(i.varKostenBuchen().gebucht, 4);
+    EXPECT_EQ(i.varKostenBuchen(kKostenBestaetigt).gebucht, 4);
     EXPECT_EQ(kmStand("AB-123"), 12000);
     EXPECT_EQ(kmStand("B-XY 77"), 50000);
     EXPECT_EQ(kmStand("M-Q 1"), 700);
@@ -567,7 +573,7 @@ TEST_F(TankdatenimportTest, AHeldVehicleNeverGetsACostWithoutItsOdometerReading)
         ASSERT_TRUE(rs.next());
     });
 
-    Buchungsergebnis e = i.varKostenBuchen();
+    Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
     EXPECT_FALSE(e.abgebrochen);
     EXPECT_EQ(e.gebucht, 2);
     EXPECT_EQ(e.fehlgeschlagen, 1);
@@ -587,7 +593,7 @@ TEST_F(TankdatenimportTest, AHeldVehicleNeverGetsACostWithoutItsOdometerReading)
     FB_OK(halten->rollback());
     EXPECT_EQ(kmStand("AB-123"), 10000);
     dialog.leeren();
-    e = i.varKostenBuchen();
+    e = i.varKostenBuchen(kKostenBestaetigt);
     EXPECT_EQ(e.gebucht, 1);
     EXPECT_EQ(e.fehlgeschlagen, 0);
     EXPECT_TRUE(e.fehler.empty());
@@ -602,7 +608,7 @@ TEST_F(TankdatenimportTest, LeereMengeGeprueftAberNichtGebucht) {
     z.km = "15000";
     Tankdatenimport& i = gelesen({z});
     EXPECT_EQ(i.zaehler().fehlerhaft, 0);
-    const Buchungsergebnis e = i.varKostenBuchen();
+    const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
     EXPECT_EQ(e.gebucht, 0);
     EXPECT_EQ(e.fehlgeschlagen, 1);
     EXPECT_FALSE(i.tabelle().gebucht(1));
@@ -618,7 +624,7 @@ TEST_F(TankdatenimportTest, DatumNachDerPruefungGeaendertBeendetDieBuchung) {
     Tankdatenimport& i = gelesen(z);
     ASSERT_TRUE(i.tabelle().zelleAendern(2, i.tabelle().spalte(Importfeld::Datum), "31.02."));
     EXPECT_FALSE(i.tabelle().zelleAendern(2, i.tabelle().spalteGebucht(), "1"));
-    const Buchungsergebnis e = i.varKostenBuchen();
+    const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
     EXPECT_TRUE(e.abgebrochen);
     EXPECT_EQ(e.gebucht, 1);
     EXPECT_EQ(dialog.gezeigt.last().art, MeldungsArt::Fehler);
@@ -626,18 +632,35 @@ TEST_F(TankdatenimportTest, DatumNachDerPruefungGeaendertBeendetDieBuchung) {
     EXPECT_EQ(kosten(), 1);
     // Mended, the rest is booked and the first row not again.
     ASSERT_TRUE(i.tabelle().zelleAendern(2, i.tabelle().spalte(Importfeld::Datum), "16.03.2024"));
-    EXPECT_EQ(i.varKostenBuchen().gebucht, 2);
+    EXPECT_EQ(i.varKostenBuchen(kKostenBestaetigt).gebucht, 2);
     EXPECT_EQ(kosten(), 3);
 }
 
-TEST_F(TankdatenimportTest, AbgelehnteRueckfrageBuchtNichts) {
-    Tankdatenimport& i = gelesen({Zeile{}});
-    dialog.antworten << Antwort::Nein << Antwort::Nein;
-    EXPECT_FALSE(i.varKostenBuchen().ausgefuehrt);
-    EXPECT_FALSE(i.kmStaendeBuchen().ausgefuehrt);
-    EXPECT_EQ(dialog.texte(), (QStringList{Meldung(63), Meldung(52)}));
-    EXPECT_EQ(kosten(), 0);
-    EXPECT_EQ(kmStand("AB-123"), 10000);
+// Each booking goes by its own confirmation only; without it nothing is
+// booked and nothing is shown.
+TEST_F(TankdatenimportTest, UnconfirmedBookingBooksNothingAndShowsNothing) {
+    struct Fall {
+        const char* name;
+        Buchungsfreigabe kosten, km;
+    };
+    const Fall faelle[] = {
+        {"nothing confirmed", {}, {}},
+        {"each given only the other's confirmation",
+         {.kmBestaetigt = true, .trotzFehlern = true},
+         {.kostenBestaetigt = true, .trotzFehlern = true}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Tankdatenimport& i = gelesen({Zeile{}});
+        const Buchungsergebnis k = i.varKostenBuchen(f.kosten);
+        EXPECT_FALSE(k.ausgefuehrt);
+        EXPECT_FALSE(k.fehlerhafteZeilen);
+        EXPECT_FALSE(i.kmStaendeBuchen(f.km).ausgefuehrt);
+        EXPECT_TRUE(dialog.gezeigt.isEmpty()) << dialog.texte().join('|').toStdString();
+        EXPECT_FALSE(i.tabelle().gebucht(1));
+        EXPECT_EQ(kosten(), 0);
+        EXPECT_EQ(kmStand("AB-123"), 10000);
+    }
 }
 
 TEST_F(TankdatenimportTest, VerrutschteWerteWerdenNichtGebucht) {
@@ -652,7 +675,7 @@ TEST_F(TankdatenimportTest, VerrutschteWerteWerdenNichtGebucht) {
     EXPECT_FALSE(i.tabelle().nichtBuchbar(1));
     EXPECT_TRUE(i.tabelle().nichtBuchbar(2));
     EXPECT_EQ(i.tabelle().befund(2), unsigned(BefundFeldanzahl));
-    EXPECT_EQ(i.varKostenBuchen().gebucht, 1);
+    EXPECT_EQ(i.varKostenBuchen(kKostenBestaetigt).gebucht, 1);
     EXPECT_EQ(fb::queryValue(haupt(), "SELECT BELEGNUMMER FROM VARKOSTEN").toString(), "R1");
 }
 
@@ -671,7 +694,7 @@ TEST_F(TankdatenimportTest, KodierungDerDateiBleibtErhalten) {
         FB_OK(haupt().execute("DELETE FROM VARKOSTEN"));
         Tankdatenimport& i = import();
         ASSERT_TRUE(i.datenimport(datei(bytes)));
-        EXPECT_EQ(i.varKostenBuchen().gebucht, 1);
+        EXPECT_EQ(i.varKostenBuchen(kKostenBestaetigt).gebucht, 1);
         EXPECT_EQ(fb::queryValue(haupt(), "SELECT BEMERKUNG1 FROM VARKOSTEN").toString(),
                   "Tankdatenimport " + artikel);
     }
@@ -694,14 +717,13 @@ TEST_F(TankdatenimportTest, KilometerstaendeBuchen) {
     for (size_t k = 0; k < z.size(); ++k)
         z[k].beleg = QStringLiteral("R%1").arg(k);
     Tankdatenimport& i = gelesen(z);
-    const Buchungsergebnis e = i.kmStaendeBuchen();
+    const Buchungsergebnis e = i.kmStaendeBuchen(kKmBestaetigt);
     EXPECT_EQ(e.gebucht, 3);
     EXPECT_EQ(e.uebersprungen, 1);
     EXPECT_EQ(e.fehlgeschlagen, 1);
     EXPECT_EQ(dialog.texte(),
-              (QStringList{Meldung(52), "Kilometerstände wurden gebucht: 3\nBei der Prüfung "
-                                        "fehlerhafte Datensätze: 1\nWeitere fehlerhafte "
-                                        "Datensätze: 1"}));
+              (QStringList{"Kilometerstände wurden gebucht: 3\nBei der Prüfung "
+                           "fehlerhafte Datensätze: 1\nWeitere fehlerhafte Datensätze: 1"}));
     EXPECT_EQ(kmStand("AB-123"), 12000);
     EXPECT_EQ(kmStand("B-XY 77"), 50000);
     EXPECT_EQ(kmStand("M-Q 1"), 800);
@@ -798,23 +820,25 @@ TEST_F(FestbreiteTest, FelderNachPositionUndFormat) {
     EXPECT_EQ(dialog.texte().last(), pruefungstext(5, 2, 4, 0, 0, 3, 0));
 }
 
-TEST_F(FestbreiteTest, KostenbuchungPrueftErneutUndFragtBeiFehlern) {
+TEST_F(FestbreiteTest, CostBookingChecksAgainAndBooksFaultyStatementOnlyWhenAllowed) {
     const QString text = satz("K", "AB-123", "311224", "B1") + "\n" +
                          satz("K", "AB-123", "300224", "B2") + "\n" +
                          satz("K", "AB-123", "301224", "B3") + "\n";
     Tankdatenimport& i = import();
     ASSERT_TRUE(i.datenimport(datei(text, "FEST.txt")));
 
-    // Declined: no booking and no summary.
+    // Faulty rows without leave to book them (message 80 declined): the
+    // check runs and shows its summary, nothing is booked.
     dialog.leeren();
-    dialog.antworten << Antwort::Ja << Antwort::Ok << Antwort::Nein; // 63, summary, 80
-    EXPECT_FALSE(i.varKostenBuchen().ausgefuehrt);
-    EXPECT_EQ(dialog.texte(),
-              (QStringList{Meldung(63), pruefungstext(3, 0, 1, 0, 0, 0, 0), Meldung(80)}));
+    const Buchungsergebnis abgelehnt = i.varKostenBuchen(kKostenBestaetigt);
+    EXPECT_FALSE(abgelehnt.ausgefuehrt);
+    EXPECT_TRUE(abgelehnt.fehlerhafteZeilen);
+    EXPECT_EQ(dialog.texte(), (QStringList{pruefungstext(3, 0, 1, 0, 0, 0, 0)}));
     EXPECT_EQ(kosten(), 0);
 
     dialog.leeren();
-    const Buchungsergebnis e = i.varKostenBuchen();
+    const Buchungsergebnis e = i.varKostenBuchen({.kostenBestaetigt = true, .trotzFehlern = true});
+    EXPECT_FALSE(e.fehlerhafteZeilen);
     EXPECT_EQ(e.gebucht, 2);
     EXPECT_EQ(e.uebersprungen, 1);
     EXPECT_EQ(dialog.texte().last(),

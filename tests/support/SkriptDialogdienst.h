@@ -28,6 +28,9 @@ public:
     // The next scripted colour, else none (cancelled).
     std::optional<QColor> farbe(const QColor& start) override;
 
+    // For code that must ask nothing (the core takes its confirmations as
+    // arguments): every question then fails the running test.
+    bool fragenVerboten = false;
     QQueue<Antwort> antworten;
     QQueue<QString> dateinamen;
     QQueue<QColor> farben;

@@ -105,7 +105,9 @@ QWidget* THauptFormular::fahrzeuglisteAufbauen() {
     liste_->binden(&dm_.ZQueryStammdaten);
     links->addWidget(liste_, 1);
     connect(liste_, &DBGrid::rechtsklick, this, [this] {
-        FeldpositionenBeiRechtsklick(dienste_.layouts, QStringLiteral("Main"), dialoge_);
+        if (FeldpositionenSpeichernAnbieten(dienste_.layouts))
+            FeldpositionenBeiRechtsklick(dienste_.layouts, QStringLiteral("Main"),
+                                         dialoge_.frage(Meldung(4)), dialoge_);
     });
     dienste_.layouts.registrieren(QStringLiteral("Main"), &dm_.ZQueryStammdaten, liste_);
     return listenpanel_;
