@@ -2,8 +2,8 @@
 // the same for a large fleet as for a small one: rows come on demand and
 // memos are read only when looked at.
 
-#include "data/Datenbanken.h"
 #include "data/Dataset.h"
+#include "data/Datenbanken.h"
 #include "fb/Firebird.h"
 
 #include <QTemporaryDir>
@@ -30,7 +30,8 @@ struct Flotte {
                                        "TYP, KMSTAND, TERMIN1, TERMIN26, MEMO) VALUES "
                                        "(:K, :I, 'Volkswagen', 'Golf', :KM, '60000', "
                                        "'01.03.2027', :M)"));
-        const QString memo = QStringLiteral("Wartungshinweise und Notizen zum Fahrzeug. ").repeated(40);
+        const QString memo =
+            QStringLiteral("Wartungshinweise und Notizen zum Fahrzeug. ").repeated(40);
         for (int i = 0; i < fahrzeuge; ++i) {
             s.set(QStringLiteral("K"), QStringLiteral("M-F %1").arg(i, 6, 10, QLatin1Char('0')));
             s.set(QStringLiteral("I"), QStringLiteral("Dienstwagen %1").arg(i));

@@ -12,7 +12,7 @@ PACKAGES=(
   libxlsxwriter-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  tzdata
+  tzdata clang-format
 )
 
 missing=()

@@ -17,7 +17,8 @@ enum class Antwort { Ok, Abbrechen, Ja, Nein };
 class Dialogdienst {
 public:
     virtual ~Dialogdienst() = default;
-    virtual Antwort meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe = Knoepfe::Ok) = 0;
+    virtual Antwort meldung(MeldungsArt art, const QString& text,
+                            Knoepfe knoepfe = Knoepfe::Ok) = 0;
     // File dialogs: empty text when cancelled.
     virtual QString dateiOeffnen(const QString& titel, const QString& ordner,
                                  const QString& filter) = 0;

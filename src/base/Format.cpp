@@ -38,7 +38,9 @@ std::optional<double> ZahlAusText(const QString& text) {
     return d;
 }
 
-bool IstZahl(const QString& text) { return ZahlAusText(text).has_value(); }
+bool IstZahl(const QString& text) {
+    return ZahlAusText(text).has_value();
+}
 
 std::optional<qint64> GanzzahlAusText(const QString& text) {
     static const QRegularExpression muster(QStringLiteral(R"(^\s*[+-]?\d+\s*$)"));
@@ -59,8 +61,9 @@ QString ZahlAlsText(double wert, int nachkommastellen, bool tausenderpunkte) {
 }
 
 QString Monatsname(int monat) {
-    static const char* namen[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                  "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    static const char* namen[] = {"Januar",    "Februar", "März",     "April",
+                                  "Mai",       "Juni",    "Juli",     "August",
+                                  "September", "Oktober", "November", "Dezember"};
     if (monat < 1 || monat > 12)
         return {};
     return QString::fromUtf8(namen[monat - 1]);

@@ -23,10 +23,8 @@ bool VarKostenVorhanden(fb::Connection& haupt, const QString& kennzeichen,
                         const QString& belegnummer, int kostenindex, const QDate& datum);
 
 // Fixed costs of a vehicle in the month and year of datum.
-bool FixkostenMonatVorhanden(fb::Connection& haupt, const QString& kennzeichen,
-                             const QDate& datum);
-bool FixkostenMonatLoeschen(fb::Connection& haupt, const QString& kennzeichen,
-                            const QDate& datum);
+bool FixkostenMonatVorhanden(fb::Connection& haupt, const QString& kennzeichen, const QDate& datum);
+bool FixkostenMonatLoeschen(fb::Connection& haupt, const QString& kennzeichen, const QDate& datum);
 
 // Raised by KennzeichenErmitteln for an empty plate: the calling step is
 // abandoned without a message.

@@ -39,8 +39,8 @@ bool NachschlagelisteFuellen(Dataset& ZTblDropdown, const QString& tabelle, cons
     }
 }
 
-bool NachschlagewertEintragen(Dataset& ZTblDropdown, const QString& tabelle,
-                              const QString& spalte, const QString& wert) {
+bool NachschlagewertEintragen(Dataset& ZTblDropdown, const QString& tabelle, const QString& spalte,
+                              const QString& wert) {
     try {
         ZTblDropdown.schliessen();
         ZTblDropdown.setTabelle(tabelle);

@@ -18,8 +18,8 @@ bool NachschlagelisteFuellen(Dataset& ZTblDropdown, const QString& tabelle, cons
 
 // Adds a value to the list unless it is there already (exact comparison);
 // an empty value is never added. False on any error.
-bool NachschlagewertEintragen(Dataset& ZTblDropdown, const QString& tabelle,
-                              const QString& spalte, const QString& wert);
+bool NachschlagewertEintragen(Dataset& ZTblDropdown, const QString& tabelle, const QString& spalte,
+                              const QString& wert);
 
 // How a drop-down box orders its entries.
 void WieBoxSortieren(QStringList& eintraege);

@@ -19,18 +19,16 @@ DatasetModell::DatasetModell(Dataset* ds, QObject* parent) : QAbstractTableModel
         spaltenNeu();
         fertig([this] { endResetModel(); });
     });
-    connect(ds, &Dataset::zeilenWerdenAngefuegt, this,
-            [this](int a, int b) {
-                beschaeftigt_ = true;
-                beginInsertRows({}, a, b);
-            });
+    connect(ds, &Dataset::zeilenWerdenAngefuegt, this, [this](int a, int b) {
+        beschaeftigt_ = true;
+        beginInsertRows({}, a, b);
+    });
     connect(ds, &Dataset::zeilenAngefuegt, this,
             [this, fertig] { fertig([this] { endInsertRows(); }); });
-    connect(ds, &Dataset::zeileWirdEingefuegt, this,
-            [this](int z) {
-                beschaeftigt_ = true;
-                beginInsertRows({}, z, z);
-            });
+    connect(ds, &Dataset::zeileWirdEingefuegt, this, [this](int z) {
+        beschaeftigt_ = true;
+        beginInsertRows({}, z, z);
+    });
     connect(ds, &Dataset::zeileEingefuegt, this,
             [this, fertig] { fertig([this] { endInsertRows(); }); });
     connect(ds, &Dataset::zeileWirdEntfernt, this, [this](int z) {
@@ -95,8 +93,8 @@ QString DatasetModell::anzeigetext(const Feld& f, const fb::Value& v) {
         // "######0.00": as many decimals as the format has after its point.
         const int punkt = f.anzeigeformat.indexOf(QLatin1Char('.'));
         if (punkt < 0)
-            return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'),
-                                                                   QLatin1Char(','));
+            return QString::number(v.toDouble(), 'g', 15)
+                .replace(QLatin1Char('.'), QLatin1Char(','));
         return ZahlAlsText(v.toDouble(), static_cast<int>(f.anzeigeformat.size() - punkt - 1),
                            false);
     }

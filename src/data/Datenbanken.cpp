@@ -19,10 +19,10 @@ void zeileEinfuegen(fb::Connection& c, const QString& tabelle, const Spalten& sp
         parameter << QStringLiteral(":P%1").arg(i + 1);
     }
     fb::Transaction t(c);
-    fb::Statement s(c, t,
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(tabelle, namen.join(QStringLiteral(", ")),
-                             parameter.join(QStringLiteral(", "))));
+    fb::Statement s(
+        c, t,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tabelle, namen.join(QStringLiteral(", ")), parameter.join(QStringLiteral(", "))));
     for (size_t i = 0; i < spalten.size(); ++i)
         s.set(QStringLiteral("P%1").arg(i + 1), spalten[i].second);
     s.execute();
@@ -52,8 +52,8 @@ Spalten systemStandardwerte() {
            QStringLiteral("Erdgas (CNG)"), QStringLiteral("Autogas (LPG)"),
            QStringLiteral("Wasserstoff")});
     liste(QStringLiteral("NAME_KFZFIXKOSTEN"),
-          {QStringLiteral("Kfz-Steuer"), QStringLiteral("Haftpflicht"),
-           QStringLiteral("Kasko"), QStringLiteral("Leasingrate"), QStringLiteral("Finanzierung"),
+          {QStringLiteral("Kfz-Steuer"), QStringLiteral("Haftpflicht"), QStringLiteral("Kasko"),
+           QStringLiteral("Leasingrate"), QStringLiteral("Finanzierung"),
            QStringLiteral("Garage/Stellplatz"), QStringLiteral("Rundfunkbeitrag"),
            QStringLiteral("Wartungsvertrag"), QStringLiteral("Tankkarte"),
            QStringLiteral("Sonstige Fixkosten")});
@@ -82,13 +82,11 @@ Spalten systemStandardwerte() {
         int intervall;
     };
     const Slot terminSlots[] = {
-        {1, "Inspektion", 30000},      {2, "Ölwechsel", 15000},
-        {3, "Zahnriemen", 120000},     {4, "Bremsen", 60000},
-        {5, "Reifenwechsel", 40000},   {26, "HU", 24},
-        {27, "UVV-Prüfung", 12},       {28, "Inspektion", 12},
-        {29, "Tachograph", 24},        {30, "Verbandkasten", 60},
-        {31, "Feuerlöscher", 24},      {32, "Klimaanlage", 24},
-        {33, "Versicherung", 12},      {50, "Leasingende", 0},
+        {1, "Inspektion", 30000},  {2, "Ölwechsel", 15000},     {3, "Zahnriemen", 120000},
+        {4, "Bremsen", 60000},     {5, "Reifenwechsel", 40000}, {26, "HU", 24},
+        {27, "UVV-Prüfung", 12},   {28, "Inspektion", 12},      {29, "Tachograph", 24},
+        {30, "Verbandkasten", 60}, {31, "Feuerlöscher", 24},    {32, "Klimaanlage", 24},
+        {33, "Versicherung", 12},  {50, "Leasingende", 0},
     };
     for (const auto& s : terminSlots) {
         w.emplace_back(QStringLiteral("NAME_TERMIN%1").arg(s.nr), QString::fromUtf8(s.name));

@@ -15,9 +15,9 @@ public:
     virtual ~HauptfensterAnbindung() = default;
 
     // Vehicles.
-    virtual void stammdatenSeiteZeigen() {}           // page TabSheetMainStammdaten
-    virtual void kennzeichenFokussieren() {}          // DBEditKennzeichen
-    virtual void kennzeichenEditierbar(bool) {}       // editable without hint, or read-only
+    virtual void stammdatenSeiteZeigen() {}     // page TabSheetMainStammdaten
+    virtual void kennzeichenFokussieren() {}    // DBEditKennzeichen
+    virtual void kennzeichenEditierbar(bool) {} // editable without hint, or read-only
     // Text a box of the window shows, by control name; nothing when the
     // window has no such box (the rule then takes the field value).
     virtual std::optional<QString> boxText(const QString&) { return std::nullopt; }
@@ -51,8 +51,8 @@ public:
 class FahrerfensterAnbindung {
 public:
     virtual ~FahrerfensterAnbindung() = default;
-    virtual void stammdatenSeiteZeigen() {}   // PageCtrlFahrer / PageCtrlFahrerStammdaten
-    virtual void nameFokussieren() {}         // DBEditNameFahrer
+    virtual void stammdatenSeiteZeigen() {} // PageCtrlFahrer / PageCtrlFahrerStammdaten
+    virtual void nameFokussieren() {}       // DBEditNameFahrer
     virtual std::optional<QString> boxText(const QString&) { return std::nullopt; }
     virtual void fahrerGewechselt(int /*datensatznummer*/) {} // PanFahrerStatus
     virtual void historieLoeschenKnopf(bool) {}

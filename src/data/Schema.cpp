@@ -5,7 +5,9 @@
 
 // The DDL files are compiled into the core library, a static library whose
 // resources must be registered by hand.
-static void schemaRessourcen() { Q_INIT_RESOURCE(schema); }
+static void schemaRessourcen() {
+    Q_INIT_RESOURCE(schema);
+}
 
 namespace schema {
 namespace {
@@ -43,9 +45,8 @@ QStringList anweisungen(const QString& ddl) {
 
 QStringList stammdatenSpalten() {
     const QString ddl = lesen(QStringLiteral("main.sql"));
-    static const QRegularExpression block(
-        QStringLiteral(R"(CREATE TABLE STAMMDATEN \((.*?)\n\);)"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression block(QStringLiteral(R"(CREATE TABLE STAMMDATEN \((.*?)\n\);)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
     const auto m = block.match(ddl);
     if (!m.hasMatch())
         throw fb::Error(QStringLiteral("STAMMDATEN fehlt im Schema"));
@@ -58,7 +59,9 @@ QStringList stammdatenSpalten() {
     return spalten;
 }
 
-QStringList hauptdatenbank() { return anweisungen(lesen(QStringLiteral("main.sql"))); }
+QStringList hauptdatenbank() {
+    return anweisungen(lesen(QStringLiteral("main.sql")));
+}
 
 QStringList privatdatenbank() {
     QString ddl = lesen(QStringLiteral("private.sql"));

@@ -8,7 +8,8 @@ const QStringList& StartAbfragenHauptdatenbank() {
         QStringLiteral("SELECT * FROM BILDER WHERE Kennzeichen = :Kennzeichen ORDER BY Sortierung"),
         QStringLiteral(
             "SELECT * FROM Dokumente WHERE Kennzeichen = :Kennzeichen ORDER BY Sortierung"),
-        QStringLiteral("SELECT * FROM VARKOSTEN WHERE Kennzeichen = :Kennzeichen ORDER BY Datum DESC"),
+        QStringLiteral(
+            "SELECT * FROM VARKOSTEN WHERE Kennzeichen = :Kennzeichen ORDER BY Datum DESC"),
         QStringLiteral("SELECT * FROM SYSTEM"),
         QStringLiteral("SELECT * FROM Benutzer ORDER BY Name"),
         QStringLiteral("SELECT * FROM SCHADEN WHERE Kennzeichen = :Kennzeichen ORDER BY Datum "
@@ -44,9 +45,8 @@ fb::Value ersteZeile(fb::Connection& c, const QString& sql, const fb::Value& ken
 
 } // namespace
 
-std::optional<Datenbankverbindungen> VerbindungenHerstellen(const Startorte& startorte,
-                                                            StartFehler* fehler,
-                                                            bool startTabellenPruefen) {
+std::optional<Datenbankverbindungen>
+VerbindungenHerstellen(const Startorte& startorte, StartFehler* fehler, bool startTabellenPruefen) {
     auto fehlschlag = [&](const QString& meldung, const QString& ursache) {
         if (fehler)
             *fehler = {meldung, ursache};
@@ -56,8 +56,8 @@ std::optional<Datenbankverbindungen> VerbindungenHerstellen(const Startorte& sta
     if (!ini)
         return std::nullopt;
     Datenbankverbindungen v;
-    v.orte = DatenbankorteErmitteln(ini->zeilen, startorte.oeffentlich,
-                                    startorte.programmverzeichnis);
+    v.orte =
+        DatenbankorteErmitteln(ini->zeilen, startorte.oeffentlich, startorte.programmverzeichnis);
     const Anmeldung anmeldung = AnmeldungLesen(startorte.oeffentlich);
     try {
         v.haupt = fb::Connection::attach(HauptverbindungParameter(v.orte, anmeldung));

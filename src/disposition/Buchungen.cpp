@@ -1,10 +1,10 @@
 #include "disposition/Buchungen.h"
 
-#include "common/Datensatzpruefungen.h"
 #include "base/Dialogdienst.h"
 #include "base/Format.h"
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
+#include "common/Datensatzpruefungen.h"
 #include "disposition/FreieFahrzeuge.h"
 
 #include <QElapsedTimer>

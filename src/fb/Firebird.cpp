@@ -1050,8 +1050,8 @@ Value decode(const Column& c, const std::vector<unsigned char>& buf, Charset cs,
         std::memcpy(&x, p, sizeof x);
         // Wall-clock values: never through the machine's time zone, where 02:30 on
         // the night the clocks go forward would not exist.
-        return Value(QDateTime(fromIscDate(x.timestamp_date), fromIscTime(x.timestamp_time),
-                               Qt::UTC));
+        return Value(
+            QDateTime(fromIscDate(x.timestamp_date), fromIscTime(x.timestamp_time), Qt::UTC));
     }
     case SQL_BOOLEAN:
         return Value(static_cast<int>(*p != 0));

@@ -49,7 +49,8 @@ Antwort QtDialogdienst::meldung(MeldungsArt art, const QString& text, Knoepfe kn
     box.setWindowTitle(kTitel);
     // The catalogue separates lines with a carriage return alone.
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+    box.setText(QString(text)
+                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                     .replace(QLatin1Char('\r'), QLatin1Char('\n')));
     switch (art) {
     case MeldungsArt::Information:

@@ -5,7 +5,7 @@
 
 TEST(Format, DatesReadAndWritten) {
     const std::pair<const char*, QDate> gut[] = {
-        {"01.02.2024", QDate(2024, 2, 1)}, {"1.2.2024", QDate(2024, 2, 1)},
+        {"01.02.2024", QDate(2024, 2, 1)},    {"1.2.2024", QDate(2024, 2, 1)},
         {" 29.02.2024 ", QDate(2024, 2, 29)}, {"31.12.99", QDate(1999, 12, 31)},
         {"5.6.07", QDate(2007, 6, 5)},
     };
@@ -21,8 +21,8 @@ TEST(Format, DatesReadAndWritten) {
 }
 
 TEST(Format, NumbersWithDecimalComma) {
-    const std::pair<const char*, double> gut[] = {
-        {"12,5", 12.5}, {"-3", -3}, {" 7 ", 7}, {"1,5E3", 1500}, {",5", 0.5}, {"+2,", 2}};
+    const std::pair<const char*, double> gut[] = {{"12,5", 12.5},  {"-3", -3},  {" 7 ", 7},
+                                                  {"1,5E3", 1500}, {",5", 0.5}, {"+2,", 2}};
     for (const auto& [t, d] : gut) {
         ASSERT_TRUE(ZahlAusText(t)) << t;
         EXPECT_DOUBLE_EQ(*ZahlAusText(t), d) << t;
@@ -44,5 +44,6 @@ TEST(Win1252, RoundTripAndUnrepresentable) {
     EXPECT_EQ(win1252::encode(QString::fromUtf8("€")), QByteArray("\x80"));
     const QString fremd = QString::fromUtf8("Łódź 🚗");
     EXPECT_FALSE(win1252::canEncode(fremd));
-    EXPECT_EQ(win1252::encode(fremd), QByteArray("?\xf3" "d? ?"));
+    EXPECT_EQ(win1252::encode(fremd), QByteArray("?\xf3"
+                                                 "d? ?"));
 }

@@ -1,5 +1,5 @@
-#include "costs/Fixkosten.h"
 #include "base/Geld.h"
+#include "costs/Fixkosten.h"
 
 #include <gtest/gtest.h>
 

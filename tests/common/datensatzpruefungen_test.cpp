@@ -26,8 +26,8 @@ TEST_F(Pruefungen, PlatesExistExactlyAndResolveWithoutBlanksAndHyphens) {
 
     const KennzeichenVerzeichnis verzeichnis(db.haupt());
     const std::pair<const char*, const char*> faelle[] = {
-        {"AB 123", "AB-123"}, {"AB-123", "AB-123"}, {"AB123", "AB-123"},
-        {"A B-1 2-3", "AB-123"}, {"ab-123", nullptr}, {"AB 124", nullptr}};
+        {"AB 123", "AB-123"},    {"AB-123", "AB-123"}, {"AB123", "AB-123"},
+        {"A B-1 2-3", "AB-123"}, {"ab-123", nullptr},  {"AB 124", nullptr}};
     for (const auto& [eingabe, gespeichert] : faelle) {
         QString k1 = eingabe, k2 = eingabe;
         EXPECT_EQ(KennzeichenErmitteln(db.haupt(), k1), gespeichert != nullptr) << eingabe;
@@ -61,19 +61,24 @@ TEST_F(Pruefungen, DuplicateCostsDifferOnlyByIndexAreNoDuplicates) {
 }
 
 TEST_F(Pruefungen, FixedCostMonthFoundAndDeletedForThatMonthOnly) {
-    for (const char* sql :
-         {"INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES ('A-1', 1, '31.03.2024')",
-          "INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES ('A-1', 2, '01.03.2024')",
-          "INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES ('A-1', 3, '01.04.2024')",
-          "INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES ('A-1', 4, '15.03.2023')",
-          "INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES ('A-2', 5, '15.03.2024')"})
+    for (const char* sql : {"INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES "
+                            "('A-1', 1, '31.03.2024')",
+                            "INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES "
+                            "('A-1', 2, '01.03.2024')",
+                            "INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES "
+                            "('A-1', 3, '01.04.2024')",
+                            "INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES "
+                            "('A-1', 4, '15.03.2023')",
+                            "INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES "
+                            "('A-2', 5, '15.03.2024')"})
         FB_OK(db.haupt().execute(sql));
     EXPECT_TRUE(FixkostenMonatVorhanden(db.haupt(), "A-1", QDate(2024, 3, 1)));
     EXPECT_TRUE(FixkostenMonatVorhanden(db.haupt(), "A-1", QDate(2024, 3, 17)));
     EXPECT_FALSE(FixkostenMonatVorhanden(db.haupt(), "A-1", QDate(2024, 5, 1)));
     EXPECT_TRUE(FixkostenMonatLoeschen(db.haupt(), "A-1", QDate(2024, 3, 9)));
-    EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT LIST(CAST(KOSTEN AS INTEGER), ',') FROM (SELECT KOSTEN FROM "
-                                         "FIXKOSTEN ORDER BY KOSTEN)")
+    EXPECT_EQ(fb::queryValue(db.haupt(),
+                             "SELECT LIST(CAST(KOSTEN AS INTEGER), ',') FROM (SELECT KOSTEN FROM "
+                             "FIXKOSTEN ORDER BY KOSTEN)")
                   .toString(),
               "3,4,5");
 }
@@ -101,18 +106,22 @@ TEST_F(Pruefungen, PickListsOfPoolVehiclesAndDrivers) {
     ASSERT_TRUE(liste);
     EXPECT_EQ(*liste, QStringList({"M-A 1 [Passat]", "M-B 2 [Golf]"}));
     gefiltert.sql = "SELECT * FROM GIBTSNICHT";
-    EXPECT_FALSE(PoolFahrzeugListeFuellen(db.haupt(), PoolQuelle::AktuelleFahrzeugliste, gefiltert));
+    EXPECT_FALSE(
+        PoolFahrzeugListeFuellen(db.haupt(), PoolQuelle::AktuelleFahrzeugliste, gefiltert));
 
-    FB_OK(db.haupt().execute("INSERT INTO FAHRER (NUMMER, NAME, INFO) VALUES (1, 'Ott', 'Vertrieb')"));
+    FB_OK(db.haupt().execute(
+        "INSERT INTO FAHRER (NUMMER, NAME, INFO) VALUES (1, 'Ott', 'Vertrieb')"));
     auto fahrer = FahrerListeFuellen(db.haupt());
     ASSERT_TRUE(fahrer);
     EXPECT_EQ(*fahrer, QStringList({"Ott [Vertrieb]"}));
 }
 
 TEST(Eintraege, NamePartAndSearch) {
-    const std::pair<const char*, const char*> faelle[] = {
-        {"HH-AB 12 [Golf]", "HH-AB 12"}, {"HH-AB 12", ""}, {" X [a] [b]", "X"},
-        {"[leer]", ""}, {"Y ]ende[", "Y ]ende"}};
+    const std::pair<const char*, const char*> faelle[] = {{"HH-AB 12 [Golf]", "HH-AB 12"},
+                                                          {"HH-AB 12", ""},
+                                                          {" X [a] [b]", "X"},
+                                                          {"[leer]", ""},
+                                                          {"Y ]ende[", "Y ]ende"}};
     for (const auto& [e, b] : faelle)
         EXPECT_EQ(BezeichnungAusEintrag(e), b) << e;
     const QStringList eintraege = {"A [1]", "HH-AB 12 [Golf]", "HH-AB 12 [Polo]"};

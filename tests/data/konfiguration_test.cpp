@@ -75,14 +75,17 @@ TEST(FuhrpiniZeilen, LineEndsAndNoTrimming) {
         QStringList zeilen;
     };
     const Fall faelle[] = {
-        {"LOKAL/P\r\n D:\\Daten \r\n3\r\n4\r\n5\r\n6\r\n", {"LOKAL/P", " D:\\Daten ", "3", "4", "5"}},
+        {"LOKAL/P\r\n D:\\Daten \r\n3\r\n4\r\n5\r\n6\r\n",
+         {"LOKAL/P", " D:\\Daten ", "3", "4", "5"}},
         {"server\n/srv/db/F.GDB\n", {"server", "/srv/db/F.GDB", "", "", ""}},
         {"LOKAL/U", {"LOKAL/U", "", "", "", ""}},
         {"LOKAL/U \r\n", {"LOKAL/U ", "", "", "", ""}},
         {"", {"", "", "", "", ""}},
         {"a\r\n\r\nc", {"a", "", "c", "", ""}},
         // 8-bit text in the workstation's code page.
-        {"LOKAL/P\r\nD:\\Fuhrpark M\xfc" "nchen\r\n", {"LOKAL/P", QString::fromUtf8("D:\\Fuhrpark München"), "", "", ""}},
+        {"LOKAL/P\r\nD:\\Fuhrpark M\xfc"
+         "nchen\r\n",
+         {"LOKAL/P", QString::fromUtf8("D:\\Fuhrpark München"), "", "", ""}},
     };
     for (const auto& f : faelle)
         EXPECT_EQ(FuhrpiniZeilen(f.inhalt), f.zeilen) << f.inhalt.toStdString();
@@ -97,20 +100,34 @@ TEST(Datenbankorte, ModeTable) {
         QString haupt, privat;
     };
     const Fall faelle[] = {
-        {{"LOKAL/U"}, Verbindungsmodus::LokalU, prog + "Datenbk" + S + "FUHRPARK.GDB",
+        {{"LOKAL/U"},
+         Verbindungsmodus::LokalU,
+         prog + "Datenbk" + S + "FUHRPARK.GDB",
          prog + "Datenbk" + S + "FUHRPARKPRV.GDB"},
-        {{"lokal/u", "egal"}, Verbindungsmodus::LokalU, prog + "Datenbk" + S + "FUHRPARK.GDB",
+        {{"lokal/u", "egal"},
+         Verbindungsmodus::LokalU,
+         prog + "Datenbk" + S + "FUHRPARK.GDB",
          prog + "Datenbk" + S + "FUHRPARKPRV.GDB"},
-        {{"Lokal/C"}, Verbindungsmodus::LokalC, pub + tev + "FUHRPARK.GDB",
+        {{"Lokal/C"},
+         Verbindungsmodus::LokalC,
+         pub + tev + "FUHRPARK.GDB",
          pub + tev + "FUHRPARKPRV.GDB"},
-        {{"LOKAL/P", "D:\\Daten"}, Verbindungsmodus::LokalP, "D:\\Daten" + S + "FUHRPARK.GDB",
+        {{"LOKAL/P", "D:\\Daten"},
+         Verbindungsmodus::LokalP,
+         "D:\\Daten" + S + "FUHRPARK.GDB",
          "D:\\Daten" + S + "FUHRPARKPRV.GDB"},
-        {{"LOKAL/U ", "/srv/F.GDB"}, Verbindungsmodus::Server, "LOKAL/U :/srv/F.GDB",
+        {{"LOKAL/U ", "/srv/F.GDB"},
+         Verbindungsmodus::Server,
+         "LOKAL/U :/srv/F.GDB",
          pub + tev + "FUHRPARKPRV.GDB"},
-        {{"fbserver", "/daten/FUHRPARK.GDB"}, Verbindungsmodus::Server,
-         "fbserver:/daten/FUHRPARK.GDB", pub + tev + "FUHRPARKPRV.GDB"},
-        {{"10.0.0.5/3051", "C:\\FP\\FUHRPARK.GDB"}, Verbindungsmodus::Server,
-         "10.0.0.5/3051:C:\\FP\\FUHRPARK.GDB", pub + tev + "FUHRPARKPRV.GDB"},
+        {{"fbserver", "/daten/FUHRPARK.GDB"},
+         Verbindungsmodus::Server,
+         "fbserver:/daten/FUHRPARK.GDB",
+         pub + tev + "FUHRPARKPRV.GDB"},
+        {{"10.0.0.5/3051", "C:\\FP\\FUHRPARK.GDB"},
+         Verbindungsmodus::Server,
+         "10.0.0.5/3051:C:\\FP\\FUHRPARK.GDB",
+         pub + tev + "FUHRPARKPRV.GDB"},
     };
     for (const auto& f : faelle) {
         QStringList z = f.zeilen;

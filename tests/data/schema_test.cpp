@@ -96,7 +96,8 @@ void vergleichen(fb::Connection& c, const QString& tabelle, const std::vector<Sp
     ASSERT_EQ(ist.size(), soll.size()) << tabelle.toStdString();
     for (size_t i = 0; i < soll.size(); ++i) {
         EXPECT_EQ(ist[i].name, soll[i].name) << tabelle.toStdString() << " #" << i;
-        EXPECT_EQ(ist[i].typ, soll[i].typ) << tabelle.toStdString() << "." << ist[i].name.toStdString();
+        EXPECT_EQ(ist[i].typ, soll[i].typ)
+            << tabelle.toStdString() << "." << ist[i].name.toStdString();
         EXPECT_EQ(ist[i].pflicht, soll[i].pflicht)
             << tabelle.toStdString() << "." << ist[i].name.toStdString();
     }
@@ -105,20 +106,51 @@ void vergleichen(fb::Connection& c, const QString& tabelle, const std::vector<Sp
 const QString T30 = "VARCHAR(30)", T50 = "VARCHAR(50)", T100 = "VARCHAR(100)", FLAG = "VARCHAR(1)";
 
 std::vector<Spalte> stammdatenSoll() {
-    return erwartet({"KENNZEICHEN!:" + T30, "INFO:" + T100, "HERSTELLER:" + T30, "MARKE:" + T30,
-                     "TYP:" + T30, "AUFBAU:" + T30, "FAHRGESTELLNUMMER:" + T30, "FARBE:" + T30,
-                     "HUBRAUM:" + T30, "KW:" + T30, "BAUJAHR:" + T30, "KAUFDATUM:DATE",
-                     "ERSTZULASSUNGSDATUM:DATE", "ANSCHAFFUNGSWERT:DOUBLE", "KMSTAND:INTEGER",
-                     "SCHLUESSELNUMMER:" + T30, "VERSPOLNUMMER:" + T30, "UMWELTPLAKETTE:" + T30,
-                     "RADIOCODE:" + T30, "TANKKARTENPIN:" + T30, "AUSSTATTUNG#1-5:" + T30,
-                     "GRUPPE:" + T30, "KOSTENSTELLE:" + T30, "STANDORT:" + T30,
-                     "VORLAGE_DATUM:DATE", "VORLAGE_INFO:" + T50, "SEIT:DATE", "GEAENDERTAM:DATE",
-                     "GEAENDERTVON:DATE", "FREIFELD#1-15:" + T30, "TERMIN#1-50:VARCHAR(20)",
-                     "MEMO:MEMO", "KSTPAUSCH_KM:DOUBLE", "SCHADSTOFF_KM:DOUBLE",
-                     "LEASINGGESELLSCHAFT:" + T100, "LEASING_BEGINN:DATE", "LEASING_ENDE:DATE",
-                     "LEASINGDAUER_MONATE:INTEGER", "LEASINGFAHRZEUG:" + FLAG,
-                     "FAHRZEUG_AKTIV:" + FLAG, "POOLFAHRZEUG:" + FLAG, "FIXKOSTEN#1-10:DOUBLE",
-                     "FREIFELD#16-25:" + T50, "FAHRERNAME:" + T50, "ANTRIEBSART:" + T30});
+    return erwartet({"KENNZEICHEN!:" + T30,
+                     "INFO:" + T100,
+                     "HERSTELLER:" + T30,
+                     "MARKE:" + T30,
+                     "TYP:" + T30,
+                     "AUFBAU:" + T30,
+                     "FAHRGESTELLNUMMER:" + T30,
+                     "FARBE:" + T30,
+                     "HUBRAUM:" + T30,
+                     "KW:" + T30,
+                     "BAUJAHR:" + T30,
+                     "KAUFDATUM:DATE",
+                     "ERSTZULASSUNGSDATUM:DATE",
+                     "ANSCHAFFUNGSWERT:DOUBLE",
+                     "KMSTAND:INTEGER",
+                     "SCHLUESSELNUMMER:" + T30,
+                     "VERSPOLNUMMER:" + T30,
+                     "UMWELTPLAKETTE:" + T30,
+                     "RADIOCODE:" + T30,
+                     "TANKKARTENPIN:" + T30,
+                     "AUSSTATTUNG#1-5:" + T30,
+                     "GRUPPE:" + T30,
+                     "KOSTENSTELLE:" + T30,
+                     "STANDORT:" + T30,
+                     "VORLAGE_DATUM:DATE",
+                     "VORLAGE_INFO:" + T50,
+                     "SEIT:DATE",
+                     "GEAENDERTAM:DATE",
+                     "GEAENDERTVON:DATE",
+                     "FREIFELD#1-15:" + T30,
+                     "TERMIN#1-50:VARCHAR(20)",
+                     "MEMO:MEMO",
+                     "KSTPAUSCH_KM:DOUBLE",
+                     "SCHADSTOFF_KM:DOUBLE",
+                     "LEASINGGESELLSCHAFT:" + T100,
+                     "LEASING_BEGINN:DATE",
+                     "LEASING_ENDE:DATE",
+                     "LEASINGDAUER_MONATE:INTEGER",
+                     "LEASINGFAHRZEUG:" + FLAG,
+                     "FAHRZEUG_AKTIV:" + FLAG,
+                     "POOLFAHRZEUG:" + FLAG,
+                     "FIXKOSTEN#1-10:DOUBLE",
+                     "FREIFELD#16-25:" + T50,
+                     "FAHRERNAME:" + T50,
+                     "ANTRIEBSART:" + T30});
 }
 
 class SchemaTest : public ::testing::Test {
@@ -130,16 +162,34 @@ protected:
 TEST_F(SchemaTest, MainTablesHaveTheirColumnsInOrder) {
     vergleichen(db.haupt(), "STAMMDATEN", stammdatenSoll());
     vergleichen(db.haupt(), "FAHRER",
-                erwartet({"NUMMER!:INTEGER", "NAME!:" + T50, "INFO:" + T100, "VORNAME:" + T50,
-                          "STRASSE:" + T50, "ORT:" + T50, "PLZ:VARCHAR(10)", "GEBURTSDATUM:DATE",
-                          "TELEFON:" + T50, "FAX:" + T50, "MOBIL:" + T50, "EMAIL:" + T100,
-                          "GRUPPE:" + T30, "STANDORT:" + T30,
-                          "FUEHRERSCHEINKLASSEN#1-10:VARCHAR(20)", "GUELTIGBIS#1-10:DATE",
-                          "BESCHRAENKUNGEN#1-10:" + T50, "FUEHRERSCHEINNUMMER:" + T50,
-                          "FUEHRERSCHEINBEHOERDE:" + T50, "FUEHRERSCHEINDATUM:DATE",
-                          "FUEHRERSCHEINVORLAGE#1-5:DATE", "VORLAGEDATUM:DATE",
-                          "VORLAGEINFO:" + T50, "SEIT:DATE", "GEAENDERTAM:DATE",
-                          "GEAENDERTVON:" + T50, "FREIFELD#1-15:" + T50, "MEMO:MEMO"}));
+                erwartet({"NUMMER!:INTEGER",
+                          "NAME!:" + T50,
+                          "INFO:" + T100,
+                          "VORNAME:" + T50,
+                          "STRASSE:" + T50,
+                          "ORT:" + T50,
+                          "PLZ:VARCHAR(10)",
+                          "GEBURTSDATUM:DATE",
+                          "TELEFON:" + T50,
+                          "FAX:" + T50,
+                          "MOBIL:" + T50,
+                          "EMAIL:" + T100,
+                          "GRUPPE:" + T30,
+                          "STANDORT:" + T30,
+                          "FUEHRERSCHEINKLASSEN#1-10:VARCHAR(20)",
+                          "GUELTIGBIS#1-10:DATE",
+                          "BESCHRAENKUNGEN#1-10:" + T50,
+                          "FUEHRERSCHEINNUMMER:" + T50,
+                          "FUEHRERSCHEINBEHOERDE:" + T50,
+                          "FUEHRERSCHEINDATUM:DATE",
+                          "FUEHRERSCHEINVORLAGE#1-5:DATE",
+                          "VORLAGEDATUM:DATE",
+                          "VORLAGEINFO:" + T50,
+                          "SEIT:DATE",
+                          "GEAENDERTAM:DATE",
+                          "GEAENDERTVON:" + T50,
+                          "FREIFELD#1-15:" + T50,
+                          "MEMO:MEMO"}));
     vergleichen(db.haupt(), "DISPOSITION",
                 erwartet({"KENNZEICHEN!:" + T30, "DATUM_VON:DATE", "DATUM_BIS:DATE",
                           "UHRZEIT_VON:TIME", "UHRZEIT_BIS:TIME", "FAHRER_NUMMER:INTEGER",
@@ -182,8 +232,8 @@ TEST_F(SchemaTest, TyresImportSettingsAndLookupTables) {
                    << p + "REIFEN_BEMERKUNG_" + s + ":" + T100;
         }
     reifen << "REIFENGROESSE_SO:" + T50 << "REIFENGROESSE_WI:" + T50 << "REIFENPREIS_SO:DOUBLE"
-           << "REIFENPREIS_WI:DOUBLE" << "REIFENBEMERKUNG_SO:" + T100
-           << "REIFENBEMERKUNG_WI:" + T100;
+           << "REIFENPREIS_WI:DOUBLE"
+           << "REIFENBEMERKUNG_SO:" + T100 << "REIFENBEMERKUNG_WI:" + T100;
     vergleichen(db.haupt(), "REIFEN", erwartet(reifen));
 
     QStringList imp = {"TANKGESELLSCHAFT!:" + T30, "DATEITYP:" + T30, "SATZART:" + T30,
@@ -191,19 +241,22 @@ TEST_F(SchemaTest, TyresImportSettingsAndLookupTables) {
     for (int i = 1; i <= 20; ++i)
         imp << QString("WARENGRUPPE%1:").arg(i) + T30 << QString("VARKOSTEN%1:").arg(i) + T30;
     imp << "DATUMSFORMAT:" + T30 << "NETTOKOSTENZUORDNEN:" + FLAG
-        << "BETRAEGE_NACHKOMMASTELLEN:SMALLINT" << "MENGE_NACHKOMMASTELLEN:SMALLINT"
+        << "BETRAEGE_NACHKOMMASTELLEN:SMALLINT"
+        << "MENGE_NACHKOMMASTELLEN:SMALLINT"
         << "DEZIMALTRENNER:" + FLAG;
     for (const char* f : {"KENNZEICHEN", "SATZART", "KMSTAND", "RECHNUNGSDATUM", "BELEGNUMMER",
-                          "ARTIKELBEZEICHNUNG", "WARENGRUPPENSCHLUESSEL", "MENGE",
-                          "NETTOWARENWERT", "UMSATZSTEUERSATZ", "UMSATZSTEUERBETRAG",
-                          "BRUTTOWARENWERT"})
+                          "ARTIKELBEZEICHNUNG", "WARENGRUPPENSCHLUESSEL", "MENGE", "NETTOWARENWERT",
+                          "UMSATZSTEUERSATZ", "UMSATZSTEUERBETRAG", "BRUTTOWARENWERT"})
         imp << QString("FELDNAME_%1:").arg(f) + T100;
     vergleichen(db.haupt(), "TIMPORTKONFIG", erwartet(imp));
 
     const std::pair<const char*, const char*> listen[] = {
-        {"N_GRUPPEN", "GRUPPE"},           {"N_GRUPPEN_FAHRER", "GRUPPE"},
-        {"N_KOSTENSTELLEN", "KOSTENSTELLE"}, {"N_LEASINGGESELLSCHAFTEN", "LEASINGGESELLSCHAFT"},
-        {"N_STANDORTE", "STANDORT"},       {"N_REIFENTYP", "REIFENTYP"},
+        {"N_GRUPPEN", "GRUPPE"},
+        {"N_GRUPPEN_FAHRER", "GRUPPE"},
+        {"N_KOSTENSTELLEN", "KOSTENSTELLE"},
+        {"N_LEASINGGESELLSCHAFTEN", "LEASINGGESELLSCHAFT"},
+        {"N_STANDORTE", "STANDORT"},
+        {"N_REIFENTYP", "REIFENTYP"},
         {"BENUTZER", "NAME"}};
     for (const auto& [tabelle, spalte] : listen) {
         const auto ist = spalten(db.haupt(), tabelle);
@@ -221,14 +274,14 @@ TEST_F(SchemaTest, SettingsRowsExistOnceWithTheirColumns) {
     QStringList namen;
     for (const auto& s : system)
         namen << s.name;
-    for (const char* n : {"NAME_FREIFELD25", "NAME_ANTRIEBSART10", "NAME_VARKOSTEN_KOSTENART20",
-                          "NAME_TERMIN50", "TERMININTERVALL_TERMIN50", "NAME_FAHRERTERMINBEZ10",
-                          "ANZAHL_SICHTBARER_DATUM_TERMINE", "TERMINUEBERZIEHUNG_KM",
-                          "NAME_TERMININFO_FREIFELD4", "DOKVERWALTUNG_FAHRER_SORTZAHL",
-                          "AKT_TANKDATENTYP", "UMLAUTE"})
+    for (const char* n :
+         {"NAME_FREIFELD25", "NAME_ANTRIEBSART10", "NAME_VARKOSTEN_KOSTENART20", "NAME_TERMIN50",
+          "TERMININTERVALL_TERMIN50", "NAME_FAHRERTERMINBEZ10", "ANZAHL_SICHTBARER_DATUM_TERMINE",
+          "TERMINUEBERZIEHUNG_KM", "NAME_TERMININFO_FREIFELD4", "DOKVERWALTUNG_FAHRER_SORTZAHL",
+          "AKT_TANKDATENTYP", "UMLAUTE"})
         EXPECT_TRUE(namen.contains(n)) << n;
-    EXPECT_EQ(namen.size(), 25 + 5 + 10 + 10 + 20 + 5 + 3 + 3 + 3 + 15 + 10 + 50 + 50 + 2 + 4 + 4 +
-                                3 + 2);
+    EXPECT_EQ(namen.size(),
+              25 + 5 + 10 + 10 + 20 + 5 + 3 + 3 + 3 + 15 + 10 + 50 + 50 + 2 + 4 + 4 + 3 + 2);
     EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT COUNT(*) FROM SYSTEM").toInt(), 1);
     EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT NAME_VARKOSTEN_KOSTENART1 || '/' || "
                                          "NAME_VARKOSTEN_KOSTENART2 || '/' || "
@@ -245,25 +298,25 @@ TEST_F(SchemaTest, SettingsRowsExistOnceWithTheirColumns) {
         if (s.name.startsWith("R_"))
             rechte << s.name + " = 'J'";
     EXPECT_EQ(rechte.size(), 19);
-    EXPECT_EQ(fb::queryValue(db.privat(),
-                             "SELECT COUNT(*) FROM SYSTEMPRV WHERE " + rechte.join(" AND "))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        fb::queryValue(db.privat(), "SELECT COUNT(*) FROM SYSTEMPRV WHERE " + rechte.join(" AND "))
+            .toInt(),
+        1);
 }
 
 TEST_F(SchemaTest, WorkTablesOfThePrivateDatabase) {
     vergleichen(db.privat(), "TERMINE",
                 erwartet({"KENNZEICHEN!:" + T30, "INFO:" + T100, "KMSTAND:INTEGER",
                           "TERMIN#1-50:VARCHAR(20)"}));
-    vergleichen(db.privat(), "FUHRPARKAUSWERTUNG",
-                erwartet({"KENNZEICHEN!:" + T30, "BEZEICHNUNG:" + T100, "HERSTELLER:" + T30,
-                          "TYP:" + T30, "GRUPPE:" + T30, "KOSTENSTELLE:" + T30,
-                          "STANDORT:" + T30, "GESAMTKOSTEN:DOUBLE", "KOSTEN#1-20:DOUBLE",
-                          "KILOMETER:INTEGER", "DVERBRAUCHLITER:DOUBLE",
-                          "DVERBRAUCHLITER100KM:DOUBLE", "ERTRAG:DOUBLE", "XINDEX:INTEGER"}));
+    vergleichen(
+        db.privat(), "FUHRPARKAUSWERTUNG",
+        erwartet({"KENNZEICHEN!:" + T30, "BEZEICHNUNG:" + T100, "HERSTELLER:" + T30, "TYP:" + T30,
+                  "GRUPPE:" + T30, "KOSTENSTELLE:" + T30, "STANDORT:" + T30, "GESAMTKOSTEN:DOUBLE",
+                  "KOSTEN#1-20:DOUBLE", "KILOMETER:INTEGER", "DVERBRAUCHLITER:DOUBLE",
+                  "DVERBRAUCHLITER100KM:DOUBLE", "ERTRAG:DOUBLE", "XINDEX:INTEGER"}));
     vergleichen(db.privat(), "FAHRER_FAELLIGETERMINE",
-                erwartet({"FAHRER_NUMMER:INTEGER", "FAHRER_NAME:" + T50,
-                          "TERMINBEZEICHNUNG:" + T50, "DATUMFAELLIG:DATE", "BEMERKUNG:" + T50}));
+                erwartet({"FAHRER_NUMMER:INTEGER", "FAHRER_NAME:" + T50, "TERMINBEZEICHNUNG:" + T50,
+                          "DATUMFAELLIG:DATE", "BEMERKUNG:" + T50}));
     EXPECT_EQ(spalten(db.privat(), "FELDPOSITIONEN").size(), 4u);
     EXPECT_EQ(spalten(db.privat(), "SUCHBEGRIFFE").size(), 2u);
 }

@@ -42,14 +42,14 @@ TEST_F(ServerModusTest, TwoWorkstationsShareTheMainDatabaseAndKeepTheirOwnPrivat
                             (server + "\r\n" + hauptPfad + "\r\n").toLocal8Bit());
 
     // The main database is created on the server, each private one locally.
-    Datenbankorte orteA = DatenbankorteErmitteln({server, hauptPfad, "", "", ""},
-                                                 a.orte().oeffentlich, a.orte().programmverzeichnis);
+    Datenbankorte orteA = DatenbankorteErmitteln(
+        {server, hauptPfad, "", "", ""}, a.orte().oeffentlich, a.orte().programmverzeichnis);
     ASSERT_EQ(orteA.modus, Verbindungsmodus::Server);
     FB_OK(datenbanken::HauptdatenbankAnlegen(HauptverbindungParameter(orteA, anmeldung)));
     int nr = 0;
     for (Arbeitsplatz* p : {&a, &b}) {
-        const Datenbankorte o = DatenbankorteErmitteln({server, hauptPfad, "", "", ""},
-                                                       p->orte().oeffentlich, "");
+        const Datenbankorte o =
+            DatenbankorteErmitteln({server, hauptPfad, "", "", ""}, p->orte().oeffentlich, "");
         EXPECT_TRUE(o.privatdatenbank.startsWith(p->orte().oeffentlich));
         QDir().mkpath(QFileInfo(o.privatdatenbank).absolutePath());
         FB_OK(datenbanken::PrivatdatenbankAnlegen(PrivatverbindungParameter(o, anmeldung),

@@ -26,8 +26,8 @@ protected:
 
 TEST_P(FirebirdTest, EveryValueTypeRoundTripsIncludingNullAndUmlauts) {
     const QString text = QString::fromUtf8("Größe Äpfel ß ü");
-    const QString memo = QString::fromUtf8("Zeile 1\r\nÜberführung: 5 € – “lang”\n") +
-                         QString(20000, QChar('x'));
+    const QString memo =
+        QString::fromUtf8("Zeile 1\r\nÜberführung: 5 € – “lang”\n") + QString(20000, QChar('x'));
     const QDate d(2024, 2, 29);
     const QTime t(23, 59, 58, 120);
     const QDateTime ts(QDate(1999, 12, 31), QTime(7, 5, 0));
@@ -46,7 +46,8 @@ TEST_P(FirebirdTest, EveryValueTypeRoundTripsIncludingNullAndUmlauts) {
     });
     FB_OK({
         Transaction tr(con);
-        Statement sel(con, tr, "SELECT I, B, S, D, TX, DT, TM, TS, M, N FROM T ORDER BY I NULLS LAST");
+        Statement sel(con, tr,
+                      "SELECT I, B, S, D, TX, DT, TM, TS, M, N FROM T ORDER BY I NULLS LAST");
         ResultSet rs = sel.query();
         ASSERT_TRUE(rs.next());
         EXPECT_EQ(rs.value("I").toInt(), -2147483647);
@@ -95,8 +96,7 @@ TEST_P(FirebirdTest, TooLongTextIsRefusedNotCut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCharsets, FirebirdTest,
-                         ::testing::Values(Charset::Utf8, Charset::Win1252),
-                         [](const auto& info) {
+                         ::testing::Values(Charset::Utf8, Charset::Win1252), [](const auto& info) {
                              return info.param == Charset::Utf8 ? "Utf8" : "Win1252";
                          });
 
@@ -136,8 +136,8 @@ TEST_F(FirebirdBasics, DbKeyIdentifiesOneOfTwoIdenticalRows) {
 TEST_F(FirebirdBasics, AffectedRowCounts) {
     FB_OK({
         for (int i = 0; i < 5; ++i)
-            con.execute("INSERT INTO V VALUES (:P1, :P2)", {{"P1", QString("K%1").arg(i % 2)},
-                                                            {"P2", double(i)}});
+            con.execute("INSERT INTO V VALUES (:P1, :P2)",
+                        {{"P1", QString("K%1").arg(i % 2)}, {"P2", double(i)}});
         EXPECT_EQ(con.execute("UPDATE V SET KOSTEN = 0 WHERE KENNZEICHEN = 'K0'"), 3);
         EXPECT_EQ(con.execute("UPDATE V SET KOSTEN = 0 WHERE KENNZEICHEN = 'nix'"), 0);
         EXPECT_EQ(con.execute("DELETE FROM V"), 5);
@@ -151,7 +151,8 @@ TEST(NamedParameters, TranslationTable) {
         QStringList names;
     };
     const Case cases[] = {
-        {"SELECT * FROM V WHERE A = :P1 AND B = :p2", "SELECT * FROM V WHERE A = ? AND B = ?",
+        {"SELECT * FROM V WHERE A = :P1 AND B = :p2",
+         "SELECT * FROM V WHERE A = ? AND B = ?",
          {"P1", "P2"}},
         {"WHERE A = :X OR B = :x", "WHERE A = ? OR B = ?", {"X", "X"}},
         {"WHERE T = 'a:b' AND U = :P1", "WHERE T = 'a:b' AND U = ?", {"P1"}},
@@ -175,8 +176,9 @@ TEST_F(FirebirdBasics, RepeatedNamedParameterIsSetOnce) {
         con.execute("INSERT INTO V VALUES ('AB', 5)");
         con.execute("INSERT INTO V VALUES ('X:Y', 6)");
         Value v = queryValue(
-            con, "SELECT SUM(KOSTEN) FROM V WHERE KENNZEICHEN = :K OR KENNZEICHEN = :k || 'B' "
-                 "OR KENNZEICHEN = 'X:Y'",
+            con,
+            "SELECT SUM(KOSTEN) FROM V WHERE KENNZEICHEN = :K OR KENNZEICHEN = :k || 'B' "
+            "OR KENNZEICHEN = 'X:Y'",
             {{"K", "A"}});
         EXPECT_DOUBLE_EQ(v.toDouble(), 11.0);
     });
@@ -251,7 +253,7 @@ TEST(ConnectionKind, RemoteOrLocal) {
     const std::pair<const char*, bool> cases[] = {
         {"/srv/daten/FUHRPARK.GDB", false}, {"C:\\Daten\\FUHRPARK.GDB", false},
         {"server:/srv/FUHRPARK.GDB", true}, {"127.0.0.1/3051:/srv/F.GDB", true},
-        {"server:C:\\Daten\\F.GDB", true}, {"inet://server/F.GDB", true},
+        {"server:C:\\Daten\\F.GDB", true},  {"inet://server/F.GDB", true},
         {"relativ/F.GDB", false},
     };
     for (const auto& [path, remote] : cases)

@@ -14,7 +14,6 @@
 #include <tuple>
 #include <vector>
 
-
 namespace {
 
 QStringList werte(const TCSVReader& reader, int zeile) {

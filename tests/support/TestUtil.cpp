@@ -26,8 +26,12 @@ fb::ConnectionParams embedded(const QString& path, fb::Charset cs) {
     return p;
 }
 
-QString testServer() { return qEnvironmentVariable("FB_TEST_SERVER"); }
-QString testServerDataDir() { return qEnvironmentVariable("FB_TEST_DATADIR"); }
+QString testServer() {
+    return qEnvironmentVariable("FB_TEST_SERVER");
+}
+QString testServerDataDir() {
+    return qEnvironmentVariable("FB_TEST_DATADIR");
+}
 
 ServerAnmeldung::ServerAnmeldung()
     : user_(qgetenv("ISC_USER")), password_(qgetenv("ISC_PASSWORD")),

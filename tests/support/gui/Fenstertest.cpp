@@ -2,8 +2,8 @@
 
 #include "common/Feldpositionen.h"
 #include "data/DataModuleFuhrpark.h"
-#include "vehicles/Regeln.h"
 #include "duedates/Terminverwaltung.h"
+#include "vehicles/Regeln.h"
 
 Fenstertest::Fenstertest() = default;
 Fenstertest::~Fenstertest() = default;
