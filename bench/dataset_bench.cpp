@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include "Benchdatenbanken.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -15,15 +17,9 @@
 
 namespace {
 
-struct Flotte {
-    QTemporaryDir dir;
-    fb::Connection con;
-    explicit Flotte(int fahrzeuge) {
-        fb::ConnectionParams p;
-        p.database = dir.filePath(QStringLiteral("FUHRPARK.GDB"));
-        p.user = QStringLiteral("SYSDBA");
-        datenbanken::HauptdatenbankAnlegen(p);
-        con = fb::Connection::attach(p);
+struct Flotte : Benchdatenbanken {
+    fb::Connection& con = haupt;
+    explicit Flotte(int fahrzeuge) : Benchdatenbanken(false) {
         fb::Transaction t(con);
         fb::Statement s(con, t,
                         QStringLiteral("INSERT INTO STAMMDATEN (KENNZEICHEN, INFO, HERSTELLER, "

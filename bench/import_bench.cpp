@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Benchdatenbanken.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,14 +29,6 @@ namespace {
 constexpr int kFahrzeuge = 10000;
 constexpr int kZeilen = 20000;
 constexpr int kFruehereKostenJeFahrzeug = 10;
-
-fb::ConnectionParams parameter(const QString& pfad, fb::Charset cs) {
-    fb::ConnectionParams p;
-    p.database = pfad;
-    p.user = QStringLiteral("SYSDBA");
-    p.charset = cs;
-    return p;
-}
 
 QString kennzeichen(int i) {
     return QStringLiteral("B-%1 %2").arg(QChar(u'A' + i % 26)).arg(i, 6, 10, QLatin1Char('0'));
@@ -58,16 +52,11 @@ struct Kosten {
 
 // The fleet, its earlier costs, the configuration and the statement file,
 // built once.
-struct Umgebung {
-    QTemporaryDir dir;
-    fb::Connection haupt;
+struct Umgebung : Benchdatenbanken {
     QString datei;
     std::vector<Kosten> kosten;
 
-    Umgebung() {
-        const QString h = dir.filePath(QStringLiteral("FUHRPARK.GDB"));
-        datenbanken::HauptdatenbankAnlegen(parameter(h, fb::Charset::Utf8));
-        haupt = fb::Connection::attach(parameter(h, fb::Charset::Utf8));
+    Umgebung() : Benchdatenbanken(false) {
         fuellen();
         datei = dir.filePath(QStringLiteral("KARTE.csv"));
         abrechnungSchreiben();

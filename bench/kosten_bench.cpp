@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "Benchdatenbanken.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,31 +25,11 @@ namespace {
 constexpr int kKostenJeFahrzeug = 100;
 const Auswertungszeitraum kZeitraum = Auswertungszeitraum::ganzesJahr(2024);
 
-fb::ConnectionParams parameter(const QString& pfad, fb::Charset cs) {
-    fb::ConnectionParams p;
-    p.database = pfad;
-    p.user = QStringLiteral("SYSDBA");
-    p.charset = cs;
-    return p;
-}
-
 // A generated fleet in a main database of its own and a private database,
 // both with forced writes as delivered: what is measured is what a user
 // gets.
-struct Flotte {
-    QTemporaryDir dir;
-    fb::Connection haupt, privat;
-
-    explicit Flotte(int fahrzeuge) {
-        const QString h = dir.filePath(QStringLiteral("FUHRPARK.GDB"));
-        const QString ps = dir.filePath(QStringLiteral("FUHRPARKPRV.GDB"));
-        datenbanken::HauptdatenbankAnlegen(parameter(h, fb::Charset::Utf8));
-        datenbanken::PrivatdatenbankAnlegen(parameter(ps, fb::Charset::Win1252),
-                                            QStringLiteral("BENCH"));
-        haupt = fb::Connection::attach(parameter(h, fb::Charset::Utf8));
-        privat = fb::Connection::attach(parameter(ps, fb::Charset::Win1252));
-        fuellen(fahrzeuge);
-    }
+struct Flotte : Benchdatenbanken {
+    explicit Flotte(int fahrzeuge) { fuellen(fahrzeuge); }
 
     void fuellen(int fahrzeuge) {
         std::mt19937 zufall(20240101u + static_cast<unsigned>(fahrzeuge));

@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QTemporaryDir>
 
+#include "Benchdatenbanken.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,18 +27,7 @@
 
 namespace {
 
-fb::ConnectionParams parameter(const QString& pfad, fb::Charset cs) {
-    fb::ConnectionParams p;
-    p.database = pfad;
-    p.user = QStringLiteral("SYSDBA");
-    p.charset = cs;
-    return p;
-}
-
-struct Flotte {
-    QTemporaryDir dir;
-    fb::Connection haupt;
-    fb::Connection privat;
+struct Flotte : Benchdatenbanken {
     int gelistet = 0; // vehicles generated as due
 };
 
@@ -137,13 +128,6 @@ Flotte& flotte(int anzahl) {
     auto& f = flotten[anzahl];
     if (!f) {
         f = std::make_unique<Flotte>();
-        const QString haupt = f->dir.filePath(QStringLiteral("FUHRPARK.GDB"));
-        const QString privat = f->dir.filePath(QStringLiteral("FUHRPARKPRV.GDB"));
-        datenbanken::HauptdatenbankAnlegen(parameter(haupt, fb::Charset::Utf8));
-        datenbanken::PrivatdatenbankAnlegen(parameter(privat, fb::Charset::Win1252),
-                                            QStringLiteral("BENCH"));
-        f->haupt = fb::Connection::attach(parameter(haupt, fb::Charset::Utf8));
-        f->privat = fb::Connection::attach(parameter(privat, fb::Charset::Win1252));
         const auto start = std::chrono::steady_clock::now();
         fuellen(*f, anzahl);
         const double s =

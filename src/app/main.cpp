@@ -1,5 +1,6 @@
 // Program entry: the data module first, then the windows.
 
+#include "base/Logging.h"
 #include "common/Beendigungssignale.h"
 #include "common/Feldpositionen.h"
 #include "data/DataModuleFuhrpark.h"
@@ -77,7 +78,11 @@ int programm(QApplication& app) {
     Terminverwaltung termine(dialoge);
     try {
         termine.EinstellungenLaden(dm.ZConMain(), dm.ZConPrv());
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
+        qCWarning(lcStart) << "Termineinstellungen nicht gelesen:" << e.text();
+        dialoge.warnung(QStringLiteral("Die Einstellungen der Termine konnten nicht gelesen "
+                                       "werden; es gelten die Vorgaben.\r") +
+                        e.text());
     }
 
     // The main window shows no progress bar of its own yet.

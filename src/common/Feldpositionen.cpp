@@ -1,5 +1,7 @@
 #include "common/Feldpositionen.h"
 
+#include "base/Logging.h"
+
 #include "base/Dialogdienst.h"
 #include "base/Meldungen.h"
 #include "data/Dataset.h"
@@ -32,7 +34,8 @@ public:
     ~AbfrageZuruecksetzer() {
         try {
             abfrage_.schliessen();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            qCWarning(lcDaten) << "Arbeitsabfrage nicht geschlossen:" << e.what();
         }
         abfrage_.masterEntfernen();
         abfrage_.setSql(QString());
@@ -214,7 +217,8 @@ void U_DBGridSort(Dataset& ds, const QString& feldname, bool aufsteigend,
     ds.schliessen();
     try {
         ds.setSql(neu);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        qCWarning(lcDaten) << "Sortierung nicht übernommen:" << e.what();
     }
     ds.oeffnen();
 }
@@ -254,7 +258,10 @@ void TitelklickSortierung(Dataset& ds, const QString& feldname,
         U_DBGridSort(ds, name, aufsteigend, fehlermeldung);
         if (Feld* f = ds.feld(name))
             f->anzeigename = titel;
-    } catch (...) {
+    } catch (const fb::Error& e) {
         // A click on a title never ends in an error message.
+        qCWarning(lcDaten) << "Sortierung nach Spaltentitel fehlgeschlagen:" << e.text();
+    } catch (const Abbruch&) {
+        qCWarning(lcDaten) << "Sortierung nach Spaltentitel abgebrochen";
     }
 }

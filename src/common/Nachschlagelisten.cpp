@@ -1,5 +1,7 @@
 #include "common/Nachschlagelisten.h"
 
+#include "base/Logging.h"
+
 #include "data/Dataset.h"
 
 #include <algorithm>
@@ -33,7 +35,8 @@ bool NachschlagelisteFuellen(Dataset& ZTblDropdown, const QString& tabelle, cons
         eintraege.clear();
         try {
             ZTblDropdown.schliessen();
-        } catch (const fb::Error&) {
+        } catch (const fb::Error& e) {
+            qCWarning(lcDaten) << "Auswahlliste nicht geschlossen:" << e.text();
         }
         return false;
     }
@@ -57,7 +60,8 @@ bool NachschlagewertEintragen(Dataset& ZTblDropdown, const QString& tabelle, con
         try {
             ZTblDropdown.abbrechen();
             ZTblDropdown.schliessen();
-        } catch (const fb::Error&) {
+        } catch (const fb::Error& e) {
+            qCWarning(lcDaten) << "Auswahlliste nicht geschlossen:" << e.text();
         }
         return false;
     } catch (const Abbruch&) {

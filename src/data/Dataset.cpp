@@ -1,5 +1,7 @@
 #include "data/Dataset.h"
 
+#include "base/Logging.h"
+
 #include "base/Format.h"
 #include "data/Arbeitseinheit.h"
 
@@ -181,7 +183,9 @@ void Dataset::endeLesen() {
     if (lesen_) {
         try {
             lesen_->commit();
-        } catch (const fb::Error&) {
+        } catch (const fb::Error& e) {
+            // Only read; nothing is lost when its end fails.
+            qCWarning(lcDaten) << name_ << "Lesetransaktion nicht beendet:" << e.text();
         }
         lesen_.reset();
     }

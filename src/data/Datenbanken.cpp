@@ -1,5 +1,7 @@
 #include "data/Datenbanken.h"
 
+#include "base/Logging.h"
+
 #include "data/Schema.h"
 
 #include <QSysInfo>
@@ -137,7 +139,8 @@ Spalten systemPrvStandardwerte(const QString& name) {
 void verwerfen(fb::Connection& c) {
     try {
         c.dropDatabase();
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
+        qCWarning(lcDaten) << "Halb angelegte Datenbank nicht entfernt:" << e.text();
     }
 }
 

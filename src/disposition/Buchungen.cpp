@@ -1,5 +1,7 @@
 #include "disposition/Buchungen.h"
 
+#include "base/Logging.h"
+
 #include "base/Dialogdienst.h"
 #include "base/Format.h"
 #include "base/Fortschritt.h"
@@ -377,7 +379,8 @@ QString ArbeitsplatznameLesen(fb::Connection& privat) {
         fb::ResultSet rs = s.query();
         if (rs.next())
             return rs.value(0).toString();
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
+        qCWarning(lcDisposition) << "Arbeitsplatzname nicht gelesen:" << e.text();
     }
     return QStringLiteral("Fehler");
 }

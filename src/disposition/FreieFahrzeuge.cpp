@@ -1,5 +1,7 @@
 #include "disposition/FreieFahrzeuge.h"
 
+#include "base/Logging.h"
+
 #include "base/Abbruchpunkt.h"
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
@@ -189,7 +191,8 @@ int FahrzeugtabelleBerechnen(fb::Connection& haupt, fb::Connection& privat, Welc
         // The rows appended so far stay.
         try {
             schreiben.commit();
-        } catch (const fb::Error&) {
+        } catch (const fb::Error& e) {
+            qCWarning(lcDisposition) << "Freie Fahrzeuge nicht festgeschrieben:" << e.text();
         }
         throw;
     }

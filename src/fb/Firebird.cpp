@@ -2,6 +2,8 @@
 
 #include "fb/Win1252.h"
 
+#include <QtGlobal>
+
 #include <firebird/Interface.h>
 
 #include <QCoreApplication>
@@ -314,6 +316,9 @@ Transaction::~Transaction() {
         try {
             rollback();
         } catch (...) {
+            // A destructor must not throw; the server rolls back an abandoned
+            // transaction itself when the connection ends.
+            qWarning("fb: Zurücksetzen einer Transaktion fehlgeschlagen");
         }
     }
 }
@@ -325,6 +330,7 @@ Transaction& Transaction::operator=(Transaction&& o) noexcept {
             try {
                 rollback();
             } catch (...) {
+                qWarning("fb: Zurücksetzen einer Transaktion fehlgeschlagen");
             }
         }
         d_ = std::move(o.d_);
