@@ -1,5 +1,6 @@
 // Program entry: the data module first, then the windows.
 
+#include "app/Bildschirmfotos.h"
 #include "base/Logging.h"
 #include "common/Beendigungssignale.h"
 #include "common/Feldpositionen.h"
@@ -97,6 +98,8 @@ int programm(QApplication& app) {
         dm.ZTblSystemPrv.text(QStringLiteral("TERMINVERWALTUNG_SOFORT")) == QLatin1String("J"));
     if (dm.orte().modus != Verbindungsmodus::Server)
         haupt.setWindowTitle(haupt.windowTitle() + QStringLiteral(" (Lokal) "));
+    if (const auto fotos = BildschirmfotoZiel(QApplication::arguments()))
+        return BildschirmfotoRundgang(*fotos, haupt, dienste);
     // Without a window manager "maximised" means nothing; fill the screen.
     if (QScreen* bildschirm = haupt.screen())
         haupt.setGeometry(bildschirm->availableGeometry());

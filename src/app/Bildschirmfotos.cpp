@@ -1,0 +1,242 @@
+#include "app/Bildschirmfotos.h"
+
+#include "base/Logging.h"
+#include "ui/Fensterdienste.h"
+#include "vehicles/gui/HauptFormular.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Windows the tour opens after the main window, in this order. Each factory
+// makes its window (not yet shown) from the services; the tour shows it,
+// photographs it with all its pages and closes it again. A new window joins
+// the tour with one line here, e.g.
+//   [](const Fensterdienste& d, QWidget* haupt) {
+//       return std::make_unique<TTerminverwaltung>(d, haupt); },
+using Fensterfabrik =
+    std::function<std::unique_ptr<QWidget>(const Fensterdienste&, QWidget* hauptfenster)>;
+
+std::vector<Fensterfabrik> weitereFenster() {
+    return {};
+}
+
+constexpr int kSichtbarMs = 10000;    // until a shown window is exposed
+constexpr int kErsterAufbauMs = 500;  // deferred start-up work of a window
+constexpr int kSeitenwechselMs = 150; // deferred work after a page change
+constexpr int kWaechterTaktMs = 250;  // how often to look for message boxes
+
+void warten(int ms) {
+    QEventLoop schleife;
+    QTimer::singleShot(ms, &schleife, &QEventLoop::quit);
+    schleife.exec();
+}
+
+// A caption as part of a file name: no mnemonic ampersands, umlauts
+// transliterated, everything but letters and digits one underscore.
+QString namensteil(QString text) {
+    text.remove(QLatin1Char('&'));
+    static const std::pair<QChar, const char*> umlaute[] = {
+        {QChar(0xE4), "ae"}, {QChar(0xF6), "oe"}, {QChar(0xFC), "ue"}, {QChar(0xC4), "Ae"},
+        {QChar(0xD6), "Oe"}, {QChar(0xDC), "Ue"}, {QChar(0xDF), "ss"}};
+    for (const auto& [umlaut, ersatz] : umlaute)
+        text.replace(umlaut, QLatin1String(ersatz));
+    QString teil;
+    for (const QChar c : text) {
+        const bool erlaubt = c.unicode() < 128 && c.isLetterOrNumber();
+        if (erlaubt)
+            teil += c;
+        else if (!teil.isEmpty() && !teil.endsWith(QLatin1Char('_')))
+            teil += QLatin1Char('_');
+    }
+    while (teil.endsWith(QLatin1Char('_')))
+        teil.chop(1);
+    return teil.isEmpty() ? QStringLiteral("Seite") : teil;
+}
+
+class Rundgang {
+public:
+    explicit Rundgang(const QString& ziel) : ziel_(ziel) {
+        // A message box would stop the tour in its own event loop: it is
+        // reported and closed, and the tour counts as failed.
+        QObject::connect(&waechter_, &QTimer::timeout, [this] { meldungenSchliessen(); });
+        waechter_.start(kWaechterTaktMs);
+    }
+
+    bool zielAnlegen(const QString& ziel) {
+        if (!ziel.isEmpty() && QDir().mkpath(ziel))
+            return true;
+        fehler(QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(ziel));
+        return false;
+    }
+
+    // Shows the window, then writes a picture of it, or of each of its pages
+    // when it has any.
+    void fenster(QWidget& w) {
+        w.show();
+        QElapsedTimer uhr;
+        uhr.start();
+        while (!(w.windowHandle() && w.windowHandle()->isExposed()) && uhr.elapsed() < kSichtbarMs)
+            warten(50);
+        if (!w.windowHandle() || !w.windowHandle()->isExposed()) {
+            fehler(QStringLiteral("Das Fenster %1 wird nicht angezeigt.").arg(klasse(w)));
+            return;
+        }
+        warten(kErsterAufbauMs);
+        const QStringList name{klasse(w)};
+        if (!seitenDurchgehen(w, w, name))
+            foto(w, name);
+    }
+
+    int ergebnis() const {
+        if (bilder_ == 0)
+            std::fputs("Es wurde kein Bild geschrieben.\n", stderr);
+        return ok_ && bilder_ > 0 ? 0 : 1;
+    }
+
+private:
+    static QString klasse(const QWidget& w) {
+        return namensteil(QString::fromLatin1(w.metaObject()->className()));
+    }
+
+    // The tab widgets of the area that are not inside another tab widget of
+    // the area; their own sub-tabs are walked when their page is current.
+    static QList<QTabWidget*> obersteReiter(QWidget& bereich) {
+        QList<QTabWidget*> oberste;
+        for (QTabWidget* reiter : bereich.findChildren<QTabWidget*>()) {
+            bool verschachtelt = false;
+            for (QWidget* p = reiter->parentWidget(); p && p != &bereich; p = p->parentWidget())
+                verschachtelt = verschachtelt || qobject_cast<QTabWidget*>(p);
+            if (!verschachtelt)
+                oberste.append(reiter);
+        }
+        return oberste;
+    }
+
+    // Makes each page of each tab widget of the area current in turn,
+    // depth-first, and photographs the window. Pages hidden or disabled by
+    // the workstation's rights are left out. False when the area has no
+    // tab widget.
+    bool seitenDurchgehen(QWidget& fenster, QWidget& bereich, const QStringList& name) {
+        const QList<QTabWidget*> alleReiter = obersteReiter(bereich);
+        bool seitenGefunden = false;
+        for (QTabWidget* reiter : alleReiter) {
+            if (!reiter->isVisibleTo(&fenster))
+                continue;
+            seitenGefunden = true;
+            const int vorher = reiter->currentIndex();
+            for (int i = 0; i < reiter->count(); ++i) {
+                if (!reiter->isTabVisible(i) || !reiter->isTabEnabled(i))
+                    continue;
+                const QStringList seitenname = name + QStringList{namensteil(reiter->tabText(i))};
+                reiter->setCurrentIndex(i);
+                warten(kSeitenwechselMs);
+                if (reiter->currentIndex() != i) {
+                    fehler(QStringLiteral("Die Seite %1 l\u00e4sst sich nicht zeigen.")
+                               .arg(seitenname.join(QLatin1Char('-'))));
+                    continue;
+                }
+                foto(fenster, seitenname);
+                if (QWidget* seite = reiter->widget(i))
+                    seitenDurchgehen(fenster, *seite, seitenname);
+            }
+            reiter->setCurrentIndex(vorher);
+            warten(kSeitenwechselMs);
+        }
+        return seitenGefunden;
+    }
+
+    void foto(QWidget& fenster, const QStringList& name) {
+        QString datei = name.join(QLatin1Char('-'));
+        // Two pages of the same caption get a number.
+        for (int n = 2; vergeben_.contains(datei); ++n)
+            datei = name.join(QLatin1Char('-')) + QStringLiteral("-%1").arg(n);
+        vergeben_.insert(datei);
+        const QString pfad = ziel_.absoluteFilePath(datei + QStringLiteral(".png"));
+        const QPixmap bild = fenster.grab();
+        if (bild.isNull() || !bild.save(pfad, "PNG")) {
+            fehler(QStringLiteral("Das Bild %1 kann nicht geschrieben werden.").arg(pfad));
+            return;
+        }
+        ++bilder_;
+        std::fprintf(stdout, "%s\n", qPrintable(QDir::toNativeSeparators(pfad)));
+        std::fflush(stdout);
+    }
+
+    void meldungenSchliessen() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        QString text = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            text += QStringLiteral(": ") + box->text();
+        fehler(QStringLiteral("Unerwartete Meldung %1 (%2) geschlossen.")
+                   .arg(klasse(*modal), text.simplified()));
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    void fehler(const QString& text) {
+        ok_ = false;
+        qCWarning(lcOberflaeche) << "photo tour:" << text;
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+
+    QDir ziel_;
+    QSet<QString> vergeben_;
+    QTimer waechter_;
+    int bilder_ = 0;
+    bool ok_ = true;
+};
+
+} // namespace
+
+std::optional<QString> BildschirmfotoZiel(const QStringList& argumente) {
+    const QString option = QStringLiteral("--bildschirmfotos");
+    for (qsizetype i = 1; i < argumente.size(); ++i) {
+        // Without a folder the tour fails rather than starting the program.
+        if (argumente[i] == option)
+            return i + 1 < argumente.size() ? argumente[i + 1] : QString();
+        if (argumente[i].startsWith(option + QLatin1Char('=')))
+            return argumente[i].mid(option.size() + 1);
+    }
+    return std::nullopt;
+}
+
+int BildschirmfotoRundgang(const QString& ziel, THauptFormular& haupt,
+                           const Fensterdienste& dienste) {
+    Rundgang rundgang(ziel);
+    if (!rundgang.zielAnlegen(ziel))
+        return 1;
+    // The start-up due-date question is a message, not a window of the tour.
+    haupt.setTerminpruefungScharf(false);
+    if (QScreen* bildschirm = haupt.screen())
+        haupt.setGeometry(bildschirm->availableGeometry());
+    haupt.setWindowState(haupt.windowState() | Qt::WindowMaximized);
+    rundgang.fenster(haupt);
+    for (const Fensterfabrik& fabrik : weitereFenster()) {
+        std::unique_ptr<QWidget> w = fabrik(dienste, &haupt);
+        rundgang.fenster(*w);
+        w->close();
+    }
+    return rundgang.ergebnis();
+}

@@ -1,0 +1,232 @@
+// scripts/screenshots.sh: a fresh demo installation, the photo tour of the
+// desktop program under Xvfb, one picture per page, and nothing left running
+// or lying around afterwards, whether the tour succeeds or fails.
+
+#include "support/TestUtil.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const QString kSkript = QStringLiteral(FUHRPARK_SOURCE_DIR "/../scripts/screenshots.sh");
+const QString kKennung = QStringLiteral("FUHRPARK_FOTOTEST_KENNUNG");
+
+// The build folder the script is to use: the one holding src/tevano-fuhrpark.
+QString buildOrdner() {
+    QDir d = QFileInfo(QStringLiteral(FUHRPARK_APP_PATH)).absoluteDir();
+    d.cdUp();
+    return d.absolutePath();
+}
+
+struct Lauf {
+    int rc = -1;
+    QString aus, fehler;
+};
+
+// Processes that carry the marker in their environment: the script's
+// children inherit it, so whatever the script left running shows up here.
+QList<qint64> prozesseMitKennung(const QString& wert) {
+    const QByteArray gesucht = (kKennung + QLatin1Char('=') + wert).toUtf8();
+    QList<qint64> gefunden;
+    for (const QString& eintrag : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool zahl = false;
+        const qint64 pid = eintrag.toLongLong(&zahl);
+        if (!zahl)
+            continue;
+        QFile env(QStringLiteral("/proc/%1/environ").arg(eintrag));
+        if (!env.open(QIODevice::ReadOnly))
+            continue;
+        if (env.readAll().split('\0').contains(gesucht))
+            gefunden.append(pid);
+    }
+    return gefunden;
+}
+
+class Fotorundgang : public ::testing::Test {
+protected:
+    QTemporaryDir arbeit;
+    const QString kennung = QUuid::createUuid().toString(QUuid::WithoutBraces);
+
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            GTEST_SKIP() << "no Xvfb";
+        ASSERT_TRUE(arbeit.isValid());
+        ASSERT_TRUE(QDir().mkpath(tmp()));
+    }
+
+    QString ziel() const { return arbeit.filePath(QStringLiteral("bilder")); }
+    QString tmp() const { return arbeit.filePath(QStringLiteral("tmp")); }
+
+    Lauf skript(const std::map<QString, QString>& variablen) {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(kKennung, kennung);
+        env.insert(QStringLiteral("TMPDIR"), tmp());
+        env.insert(QStringLiteral("BUILD_DIR"), buildOrdner());
+        env.insert(QStringLiteral("SCREENSHOT_FAHRZEUGE"), QStringLiteral("5"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        for (const auto& [name, wert] : variablen)
+            env.insert(name, wert);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("bash"), {kSkript, ziel()});
+        Lauf l;
+        if (p.waitForFinished(300000))
+            l.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        else
+            p.kill();
+        p.waitForFinished(5000);
+        l.aus = QString::fromUtf8(p.readAllStandardOutput());
+        l.fehler = QString::fromUtf8(p.readAllStandardError());
+        return l;
+    }
+
+    // Neither Xvfb nor the program outlives the script, and its temporary
+    // installation (mktemp in TMPDIR) is gone.
+    void nichtsZurueckgelassen() {
+        QElapsedTimer uhr;
+        uhr.start();
+        QList<qint64> uebrig = prozesseMitKennung(kennung);
+        while (!uebrig.isEmpty() && uhr.elapsed() < 2000) {
+            QThread::msleep(100);
+            uebrig = prozesseMitKennung(kennung);
+        }
+        EXPECT_TRUE(uebrig.isEmpty()) << "left running: " << uebrig.size() << " processes";
+        // The engine's configuration and Qt's runtime folder may stay; they
+        // are shared by every run of the programs.
+        EXPECT_EQ(QDir(tmp()).entryList({QStringLiteral("fuhrpark-fotos.*")},
+                                        QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+
+    QStringList bilder() const {
+        return QDir(ziel()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    }
+};
+
+// A picture of a filled window, not of an empty or black one.
+int farben(const QImage& bild) {
+    QSet<QRgb> gesehen;
+    for (int y = 0; y < bild.height(); y += 4)
+        for (int x = 0; x < bild.width(); x += 4)
+            gesehen.insert(bild.pixel(x, y));
+    return static_cast<int>(gesehen.size());
+}
+
+TEST_F(Fotorundgang, WritesOnePictureOfTheWindowSizeForEachPageAndSubPage) {
+    const Lauf l = skript({{QStringLiteral("SCREENSHOT_SIZE"), QStringLiteral("1024x768")}});
+    ASSERT_EQ(l.rc, 0) << l.fehler.toStdString();
+    nichtsZurueckgelassen();
+
+    const QStringList geschrieben = bilder();
+    EXPECT_TRUE(l.aus.contains(QStringLiteral("%1 Bilder").arg(geschrieben.size())))
+        << l.aus.toStdString();
+    // The main pages and the sub-pages of the vehicle page, named after the
+    // window class and the captions ("Var. Kosten" made file-system safe).
+    for (const char* erwartet :
+         {"THauptFormular-Stammdaten.png", "THauptFormular-Disposition.png",
+          "THauptFormular-Var_Kosten.png", "THauptFormular-Auswertung.png",
+          "THauptFormular-Historie.png", "THauptFormular-Reifenverwaltung.png",
+          "THauptFormular-Schadensverwaltung.png", "THauptFormular-Stammdaten-Stammdaten.png",
+          "THauptFormular-Stammdaten-Termine.png", "THauptFormular-Stammdaten-Memo.png",
+          "THauptFormular-Stammdaten-Leasing.png",
+          "THauptFormular-Reifenverwaltung-Sommerreifen.png",
+          "THauptFormular-Reifenverwaltung-Winterreifen.png"})
+        EXPECT_TRUE(geschrieben.contains(QLatin1String(erwartet)))
+            << erwartet << " missing; written: " << geschrieben.join(' ').toStdString();
+
+    std::map<QString, QImage> gelesen;
+    for (const QString& name : geschrieben) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+\\.png$")).match(name).hasMatch());
+        QImage bild;
+        ASSERT_TRUE(bild.load(QDir(ziel()).filePath(name), "PNG"));
+        EXPECT_EQ(bild.size(), QSize(1024, 768));
+        EXPECT_GT(farben(bild), 20);
+        gelesen[name] = bild;
+    }
+
+    // Each page was really made current before its picture was taken: no two
+    // pages of one tab row look alike.
+    const auto geschwister = [&](const QString& praefix) {
+        QStringList namen;
+        for (const auto& [name, bild] : gelesen) {
+            const QString rest = name.mid(praefix.size());
+            if (name.startsWith(praefix) && !rest.contains(QLatin1Char('-')))
+                namen.append(name);
+        }
+        return namen;
+    };
+    for (const QString& praefix :
+         {QStringLiteral("THauptFormular-"), QStringLiteral("THauptFormular-Stammdaten-"),
+          QStringLiteral("THauptFormular-Reifenverwaltung-")}) {
+        const QStringList namen = geschwister(praefix);
+        EXPECT_GE(namen.size(), 2) << praefix.toStdString();
+        for (qsizetype i = 0; i < namen.size(); ++i)
+            for (qsizetype j = i + 1; j < namen.size(); ++j)
+                EXPECT_NE(gelesen[namen[i]], gelesen[namen[j]])
+                    << namen[i].toStdString() << " = " << namen[j].toStdString();
+    }
+}
+
+// Desktop programs that fail in different ways, each in a build folder of its
+// own beside the real command line program.
+struct Fehlschlag {
+    const char* name;
+    const char* programm; // shell script standing in for tevano-fuhrpark; null: none
+};
+
+void PrintTo(const Fehlschlag& f, std::ostream* os) {
+    *os << f.name;
+}
+
+class FotorundgangScheitert : public Fotorundgang,
+                              public ::testing::WithParamInterface<Fehlschlag> {};
+
+TEST_P(FotorundgangScheitert, ExitsNonZeroAndLeavesNothingBehind) {
+    const Fehlschlag& f = GetParam();
+    const QString build = arbeit.filePath(QStringLiteral("build"));
+    ASSERT_TRUE(QDir().mkpath(build + QStringLiteral("/src")));
+    ASSERT_TRUE(QFile::link(QStringLiteral(FUHRPARK_CLI_PATH), build + "/src/fuhrpark-cli"));
+    if (f.programm) {
+        const QString app = build + QStringLiteral("/src/tevano-fuhrpark");
+        testutil::writeFile(app, QByteArray("#!/bin/sh\n") + f.programm + '\n');
+        ASSERT_TRUE(
+            QFile::setPermissions(app, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const Lauf l = skript({{QStringLiteral("BUILD_DIR"), build},
+                           {QStringLiteral("SCREENSHOT_TIMEOUT"), QStringLiteral("3")}});
+    EXPECT_NE(l.rc, 0) << l.fehler.toStdString();
+    EXPECT_FALSE(l.fehler.isEmpty());
+    nichtsZurueckgelassen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, FotorundgangScheitert,
+    ::testing::Values(Fehlschlag{"NoProgram", nullptr}, Fehlschlag{"StartFails", "exit 1"},
+                      Fehlschlag{"WritesNoPicture", "exit 0"},
+                      // Names a picture it never wrote.
+                      Fehlschlag{"PictureMissing", "echo \"$2/THauptFormular-Stammdaten.png\""},
+                      // Never ends: killed after the time limit.
+                      Fehlschlag{"Hangs", "exec sleep 600"},
+                      // Ignores the polite request to end.
+                      Fehlschlag{"IgnoresTerm", "trap '' TERM; while :; do sleep 1; done"}),
+    [](const ::testing::TestParamInfo<Fehlschlag>& info) { return std::string(info.param.name); });
+
+} // namespace
