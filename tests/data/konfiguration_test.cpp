@@ -236,10 +236,19 @@ TEST_F(StartTest, FailuresGiveTheirMessages) {
         QString meldung;
     };
     const Fall faelle[] = {
-        {"main database missing", [&] { QFile::remove(db.hauptPfad()); },
+        // Files are removed or spoilt only once no connection holds them: the
+        // shared engine cannot detach from a file that vanished under it.
+        {"main database missing",
+         [&] {
+             db.haupt().close();
+             QFile::remove(db.hauptPfad());
+         },
          "Keine Verbindung zur Datenbank, Fehlercode: "},
         {"private database is no database",
-         [&] { testutil::writeFile(db.privatPfad(), QByteArray(8192, 'x')); },
+         [&] {
+             db.privat().close();
+             testutil::writeFile(db.privatPfad(), QByteArray(8192, 'x'));
+         },
          "Keine Verbindung zur Datenbank, Fehlercode: "},
         {"a start-up table missing in the main database",
          [&] { db.haupt().execute("DROP TABLE BENUTZER"); },
