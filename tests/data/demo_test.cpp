@@ -496,13 +496,19 @@ int cli(const QStringList& args, const QString& oeffentlich, QString* aus, QStri
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// A local installation in dir with both databases, as init-db makes it for
+// the workstation "PLATZ-7".
+bool installationAnlegen(const QTemporaryDir& dir, QString* err) {
+    testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "LOKAL/C\r\n");
+    QString aus;
+    return cli({"init-db", "--arbeitsplatz", "PLATZ-7"}, dir.path(), &aus, err) == 0;
+}
+
 TEST(DemoBefehl, ChecksItsOptionsFillsTheFleetOnceAndBooksInTheWorkstationsName) {
     QTemporaryDir dir;
     const QString pub = dir.path();
-    testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "LOKAL/C\r\n");
     QString aus, err;
-    ASSERT_EQ(cli({"init-db", "--arbeitsplatz", "PLATZ-7"}, pub, &aus, &err), 0)
-        << err.toStdString();
+    ASSERT_TRUE(installationAnlegen(dir, &err)) << err.toStdString();
 
     const QStringList falsch[] = {{},
                                   {"--fahrzeuge"},
@@ -540,10 +546,8 @@ TEST(DemoBefehl, ChecksItsOptionsFillsTheFleetOnceAndBooksInTheWorkstationsName)
 TEST(DemoBefehl, KilledMidRunLeavesForcedWritesOn) {
     QTemporaryDir dir;
     const QString pub = dir.path();
-    testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "LOKAL/C\r\n");
     QString aus, err;
-    ASSERT_EQ(cli({"init-db", "--arbeitsplatz", "PLATZ-7"}, pub, &aus, &err), 0)
-        << err.toStdString();
+    ASSERT_TRUE(installationAnlegen(dir, &err)) << err.toStdString();
     const fb::ConnectionParams haupt =
         testutil::embedded(dir.filePath("Tevano/Datenbk/FUHRPARK.GDB"));
     auto forcedWrites = [&] {
