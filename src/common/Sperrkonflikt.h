@@ -9,7 +9,6 @@
 // or update conflict (a lock time-out or a no-wait conflict on some
 // servers): the row was not written, and trying again may succeed.
 inline bool IstSperrkonflikt(const fb::Error& e) {
-    constexpr long kLockTimeout = 335544510; // isc_lock_timeout
     return e.code() == fb::codes::deadlock || e.code() == fb::codes::updateConflict ||
-           e.code() == fb::codes::lockConflict || e.code() == kLockTimeout;
+           e.code() == fb::codes::lockConflict || e.code() == fb::codes::lockTimeout;
 }

@@ -140,6 +140,13 @@ void Dataset::uebernahmeAbmelden(int id) {
     uebernahmen_.erase(id);
 }
 
+void Dataset::uebernahmenAusfuehren() {
+    // Copy: handing over may register or remove controls.
+    const auto uebernahmen = uebernahmen_;
+    for (const auto& [id, f] : uebernahmen)
+        f();
+}
+
 void Dataset::speicherfehlerRegel(Speicherfehlerregel r) {
     speicherfehlerRegeln_.push_back(std::move(r));
 }
@@ -805,10 +812,7 @@ void Dataset::detailsKlaeren() {
 bool Dataset::offeneZeileKlaeren() {
     if (zustand_ != Zustand::Bearbeiten && zustand_ != Zustand::Einfuegen)
         return true;
-    // What controls still hold counts as typed.
-    const auto uebernahmen = uebernahmen_;
-    for (const auto& [id, f] : uebernahmen)
-        f();
+    uebernahmenAusfuehren(); // what controls still hold counts as typed
     Offenes was = Offenes::Speichern;
     if (!geaendert_)
         was = Offenes::Verwerfen; // nothing typed, nothing to lose
@@ -829,11 +833,8 @@ bool Dataset::offeneZeileKlaeren() {
 bool Dataset::offeneAenderungenKlaeren() {
     if (!istOffen())
         return true;
-    const auto details = details_;
-    for (Dataset* d : details)
-        if (!d->offeneAenderungenKlaeren())
-            return false;
     try {
+        detailsKlaeren();
         return offeneZeileKlaeren();
     } catch (const Abbruch&) {
         return false;
@@ -962,9 +963,7 @@ QString Dataset::bedingung(const Zeile& z,
 bool Dataset::speichern() {
     if (zustand_ != Zustand::Bearbeiten && zustand_ != Zustand::Einfuegen)
         return true;
-    const auto uebernahmen = uebernahmen_;
-    for (const auto& [id, f] : uebernahmen)
-        f();
+    uebernahmenAusfuehren();
     // The post, the rules it triggers and what they write are one unit.
     Arbeitseinheit einheit(*verbindung_);
     try {

@@ -213,6 +213,8 @@ private:
     };
 
     void ausloesen(Ereignis e);
+    // Controls hand over what they still hold.
+    void uebernahmenAusfuehren();
     // Throws Abbruch when a detail row's unsaved changes keep this row.
     void detailsKlaeren();
     bool offeneZeileKlaeren();

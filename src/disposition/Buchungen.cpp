@@ -7,6 +7,7 @@
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
 #include "common/Datensatzpruefungen.h"
+#include "common/Sperrkonflikt.h"
 #include "disposition/FreieFahrzeuge.h"
 
 #include <QElapsedTimer>
@@ -44,12 +45,6 @@ const QString kSperrenSql =
 // second, so that the waiting shows, and starts again when the wait ends in
 // a lock or update conflict; the whole wait is bounded.
 constexpr int kSperrSchrittSekunden = 1;
-constexpr long kLockTimeout = 335544510; // isc_lock_timeout
-
-bool istSperrkonflikt(const fb::Error& e) {
-    return e.code() == fb::codes::deadlock || e.code() == fb::codes::updateConflict ||
-           e.code() == fb::codes::lockConflict || e.code() == kLockTimeout;
-}
 
 QString P(int nr) {
     return QStringLiteral("P%1").arg(nr);
@@ -196,7 +191,7 @@ Speicherergebnis unterSperre(fb::Connection& haupt, const QString& kennzeichen,
                 t.commit();
             return r; // anything else rolls back
         } catch (const fb::Error& e) {
-            if (!istSperrkonflikt(e))
+            if (!IstSperrkonflikt(e))
                 return fehlerErgebnis(e.text());
             const qint64 gewartet = uhr.elapsed();
             if (gewartet >= grenzeMs) {

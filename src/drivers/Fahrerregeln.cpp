@@ -5,7 +5,6 @@
 #include "base/Meldungen.h"
 #include "common/Datensatzpruefungen.h"
 #include "common/Nachschlagelisten.h"
-#include "data/Arbeitseinheit.h"
 #include "data/DataModuleFuhrpark.h"
 #include "data/Regelhilfen.h"
 
@@ -54,14 +53,10 @@ void FahrerregelnAnhaengen(TDataModuleFuhrpark& dm) {
     fa.regel(E::VorLoeschen, [&dm](Dataset& ds) {
         const QString name = ds.text(QStringLiteral("NAME"));
         try {
-            Arbeitseinheit einheit(dm.ZConMain());
-            for (const char* sql : {"DELETE FROM Dokumente_Fahrer WHERE (NAME = :P1)",
-                                    "DELETE FROM Historie_Fahrer WHERE (NAME = :P1)"}) {
-                fb::Statement s(dm.ZConMain(), einheit.transaktion(), QLatin1String(sql));
-                s.set(QStringLiteral("P1"), name);
-                s.execute();
-            }
-            einheit.abschliessen();
+            abhaengigeZeilenLoeschen(dm.ZConMain(),
+                                     {"DELETE FROM Dokumente_Fahrer WHERE (NAME = :P1)",
+                                      "DELETE FROM Historie_Fahrer WHERE (NAME = :P1)"},
+                                     name);
         } catch (const fb::Error&) {
             dm.dialoge().fehler(Meldung(1806));
             throw Abbruch{};

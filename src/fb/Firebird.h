@@ -33,6 +33,7 @@ private:
 // Some ISC codes the program reacts to.
 namespace codes {
 constexpr long lockConflict = 335544345;     // isc_lock_conflict
+constexpr long lockTimeout = 335544510;      // isc_lock_timeout
 constexpr long deadlock = 335544336;         // isc_deadlock
 constexpr long updateConflict = 335544451;   // isc_update_conflict
 constexpr long stringTruncation = 335544914; // isc_string_truncation

@@ -6,7 +6,6 @@
 #include "base/Meldungen.h"
 #include "common/Datensatzpruefungen.h"
 #include "common/Nachschlagelisten.h"
-#include "data/Arbeitseinheit.h"
 #include "data/DataModuleFuhrpark.h"
 #include "data/Regelhilfen.h"
 #include "duedates/Terminverwaltung.h"
@@ -123,17 +122,12 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
     st.regel(E::VorLoeschen, [&dm](Dataset& ds) {
         const QString kennzeichen = ds.text(QStringLiteral("KENNZEICHEN"));
         try {
-            // Joins the vehicle's delete: both happen or neither.
-            Arbeitseinheit einheit(dm.ZConMain());
-            for (const char* sql : {"DELETE FROM Disposition WHERE (KENNZEICHEN = :P1)",
-                                    "DELETE FROM Dokumente WHERE (KENNZEICHEN = :P1)",
-                                    "DELETE FROM Bilder WHERE (KENNZEICHEN = :P1)",
-                                    "DELETE FROM Varkosten WHERE (KENNZEICHEN = :P1)"}) {
-                fb::Statement s(dm.ZConMain(), einheit.transaktion(), QLatin1String(sql));
-                s.set(QStringLiteral("P1"), kennzeichen);
-                s.execute();
-            }
-            einheit.abschliessen();
+            abhaengigeZeilenLoeschen(dm.ZConMain(),
+                                     {"DELETE FROM Disposition WHERE (KENNZEICHEN = :P1)",
+                                      "DELETE FROM Dokumente WHERE (KENNZEICHEN = :P1)",
+                                      "DELETE FROM Bilder WHERE (KENNZEICHEN = :P1)",
+                                      "DELETE FROM Varkosten WHERE (KENNZEICHEN = :P1)"},
+                                     kennzeichen);
         } catch (const fb::Error&) {
             dm.dialoge().fehler(Meldung(99));
             throw Abbruch{};
