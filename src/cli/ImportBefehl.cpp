@@ -28,7 +28,8 @@ const Befundtext kBefunde[] = {
     {BefundNichtNumerisch, "nicht_numerisch", "nicht numerisch"},
     {BefundDatum, "datum", "kein Datum"},
     {BefundDoppelt, "doppelt", "Kosten schon vorhanden"},
-    {BefundFeldanzahl, "feldanzahl", "mehr Werte als Spalten"},
+    {BefundFeldanzahl, "feldanzahl", "Werte außerhalb der Spalten"},
+    {BefundZuLang, "zu_lang", "Belegnummer zu lang"},
 };
 
 json pruefungJson(const Pruefzaehler& z) {
@@ -38,7 +39,9 @@ json pruefungJson(const Pruefzaehler& z) {
             {"kennzeichen", z.kennzeichen},
             {"kostenzuordnung", z.kostenzuordnung},
             {"nicht_numerisch", z.nichtNumerisch},
-            {"doppelt", z.doppelt}};
+            {"doppelt", z.doppelt},
+            {"feldanzahl", z.feldanzahl},
+            {"zu_lang", z.zuLang}};
 }
 
 json zeilenJson(const Importtabelle& t) {
@@ -110,7 +113,9 @@ int befehlImport(const QStringList& args) {
     Tankdatenimport import(v->haupt, dialog, fortschritt);
     if (!import.konfigurationLaden(a.wert(QStringLiteral("konfig"))))
         return 1;
-    if (!import.datenimport(*a.wert(QStringLiteral("datei"))) || !import.pruefenMoeglich())
+    // A statement without data rows is read and checked all the same: its
+    // summary shows zeros.
+    if (!import.datenimport(*a.wert(QStringLiteral("datei"))))
         return 1;
     // The counters as the check found them; a cost booking adds its
     // duplicates to them.
@@ -158,9 +163,15 @@ int befehlImport(const QStringList& args) {
 
     if (alsJson) {
         json fehlgeschlagen = json::array();
-        if (buchung)
+        json ursachen = json::array();
+        if (buchung) {
             for (const Buchungsfehler& f : buchung->fehler)
                 fehlgeschlagen.push_back({{"zeile", f.zeile}, {"grund", f.grund.toStdString()}});
+            for (const Buchungsursache& u : buchung->ursachen)
+                ursachen.push_back({{"grund", u.grund.toStdString()},
+                                    {"anzahl", u.zeilen.size()},
+                                    {"erste_zeile", u.zeilen.front()}});
+        }
         json j;
         j["pruefung"] = pruefungJson(pruefung);
         j["zeilen"] = zeilenJson(import.tabelle());
@@ -170,14 +181,19 @@ int befehlImport(const QStringList& args) {
                             {"fehlgeschlagen", buchung->fehlgeschlagen},
                             {"uebersprungen", buchung->uebersprungen},
                             {"abgebrochen", buchung->abgebrochen},
-                            {"fehler", std::move(fehlgeschlagen)}};
+                            {"fehler", std::move(fehlgeschlagen)},
+                            {"ursachen", std::move(ursachen)}};
         else
             j["buchung"] = nullptr;
         aus() << QString::fromStdString(j.dump(2)) << "\n";
     } else if (buchung && buchung->ausgefuehrt && !buchung->text.isEmpty()) {
         aus() << "\n" << buchung->text << "\n";
-        if (kosten)
+        if (kosten) {
             aus() << "Fehlgeschlagene Buchungen: " << buchung->fehlgeschlagen << "\n";
+            // Each reason once, however many rows it struck.
+            for (const Buchungsursache& u : buchung->ursachen)
+                aus() << "  " << u.zeilen.size() << " × " << u.grund << "\n";
+        }
     }
     aus().flush();
     return rc;

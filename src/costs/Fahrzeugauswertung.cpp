@@ -15,18 +15,19 @@ struct Sammler {
     std::array<double, kAnzahlKostenarten> menge{};
     Geld varkosten;
 
-    // A row whose amount would overflow a sum counts as unreadable.
-    void hinzufuegen(const Kostenzeile& z) {
+    // False when the row's amount would overflow a sum: it is left out.
+    bool hinzufuegen(const Kostenzeile& z) {
         if (!z.zaehlt())
-            return;
+            return true;
         const auto k = static_cast<size_t>(z.kostenart - 1);
         Geld art = kosten[k];
         Geld summe = varkosten;
         if (!art.addieren(z.kosten) || !summe.addieren(z.kosten))
-            return;
+            return false;
         kosten[k] = art;
         varkosten = summe;
         menge[k] += z.menge;
+        return true;
     }
 };
 
@@ -87,7 +88,8 @@ QString GrafikLegendentitel(GrafikWert w) {
 std::optional<Fahrzeugauswertung> FahrzeugauswertungBerechnen(fb::Connection& haupt,
                                                               const QString& kennzeichen,
                                                               const Auswertungszeitraum& zeitraum,
-                                                              GrafikWert grafikWert) {
+                                                              GrafikWert grafikWert,
+                                                              Dialogdienst* dialog) {
     Fahrzeugauswertung a;
     a.kennzeichen = kennzeichen;
     a.zeitraumText =
@@ -152,11 +154,17 @@ std::optional<Fahrzeugauswertung> FahrzeugauswertungBerechnen(fb::Connection& ha
         t.commit();
     }
 
+    // Rows that cannot be added: unreadable ones now, overflowing ones as
+    // the sums meet them.
+    std::vector<bool> ausgelassen(zeilen.size(), false);
+    for (size_t i = 0; i < zeilen.size(); ++i)
+        ausgelassen[i] = zeilen[i].kostenart == -2;
+
     // The period, walking the costs newest first as the page lists them.
     Sammler zeitraumSammler;
-    for (auto it = zeilen.rbegin(); it != zeilen.rend(); ++it)
-        if (zeitraum.enthaelt(it->datum))
-            zeitraumSammler.hinzufuegen(*it);
+    for (size_t i = zeilen.size(); i-- > 0;)
+        if (zeitraum.enthaelt(zeilen[i].datum) && !zeitraumSammler.hinzufuegen(zeilen[i]))
+            ausgelassen[i] = true;
     a.kosten = zeitraumSammler.kosten;
     a.menge = zeitraumSammler.menge;
     a.varkosten = zeitraumSammler.varkosten;
@@ -193,21 +201,30 @@ std::optional<Fahrzeugauswertung> FahrzeugauswertungBerechnen(fb::Connection& ha
     Sammler gesamt;
     auto jahrAbschliessen = [&](int j) {
         a.jahre.push_back({j, balkenwert(jahr, grafikWert), j == zeitraum.jahr});
+        // A year's sums that the whole history cannot take are one value
+        // left out.
+        Sammler neu = gesamt;
+        bool ok = neu.varkosten.addieren(jahr.varkosten);
         for (size_t k = 0; k < kAnzahlKostenarten; ++k) {
-            gesamt.kosten[k].addieren(jahr.kosten[k]);
-            gesamt.menge[k] += jahr.menge[k];
+            ok = neu.kosten[k].addieren(jahr.kosten[k]) && ok;
+            neu.menge[k] += jahr.menge[k];
         }
-        gesamt.varkosten.addieren(jahr.varkosten);
+        if (ok)
+            gesamt = neu;
+        else
+            a.nichtAddiert.zaehlen(kennzeichen);
         jahr = Sammler();
     };
-    for (auto it = zeilen.rbegin(); it != zeilen.rend(); ++it) {
-        if (!it->datum.isValid())
+    for (size_t i = zeilen.size(); i-- > 0;) {
+        const Kostenzeile& z = zeilen[i];
+        if (!z.datum.isValid())
             continue;
-        const int j = it->datum.year();
+        const int j = z.datum.year();
         if (sammeljahr && *sammeljahr != j)
             jahrAbschliessen(*sammeljahr);
         sammeljahr = j;
-        jahr.hinzufuegen(*it);
+        if (!jahr.hinzufuegen(z))
+            ausgelassen[i] = true;
     }
     jahrAbschliessen(sammeljahr.value_or(0));
     a.kostenGesamtzeit = gesamt.kosten;
@@ -217,5 +234,11 @@ std::optional<Fahrzeugauswertung> FahrzeugauswertungBerechnen(fb::Connection& ha
                     GrafikTitelZusatz(grafikWert);
     a.grafikLegendentitel = GrafikLegendentitel(grafikWert);
     a.entwicklungSichtbar = a.varkostenGesamtzeit > Geld();
+    for (const bool aus : ausgelassen)
+        if (aus)
+            a.nichtAddiert.zaehlen(kennzeichen);
+    const QString meldung = a.nichtAddiert.melden();
+    if (dialog && !meldung.isEmpty())
+        dialog->warnung(meldung);
     return a;
 }

@@ -4,6 +4,7 @@
 // year or a month, its costs over its whole history, and one value per year
 // for the development chart. The page only shows these figures.
 
+#include "base/Dialogdienst.h"
 #include "base/Geld.h"
 #include "costs/Kostengrundlagen.h"
 #include "fb/Firebird.h"
@@ -58,15 +59,21 @@ struct Fahrzeugauswertung {
     QString grafikTitel;              // "Kennz.: B-XY 1  Var. Kosten/€/Jährlich"
     QString grafikLegendentitel;      // "Kosten" or "Liter"
     bool entwicklungSichtbar = false; // bar chart: any variable costs at all
+
+    // Cost rows left out of the sums because they cannot be added.
+    NichtAddierteKosten nichtAddiert;
 };
 
 // Evaluates the vehicle for the period and over its whole history. The
 // year of the period is also the highlighted year of the development chart.
-// Nothing when there is no vehicle with this plate.
+// Nothing when there is no vehicle with this plate. Cost rows that cannot
+// be added are left out, logged, and shown as a warning through dialog when
+// one is given.
 std::optional<Fahrzeugauswertung> FahrzeugauswertungBerechnen(fb::Connection& haupt,
                                                               const QString& kennzeichen,
                                                               const Auswertungszeitraum& zeitraum,
-                                                              GrafikWert grafikWert);
+                                                              GrafikWert grafikWert,
+                                                              Dialogdienst* dialog = nullptr);
 
 // Title suffix and legend title of the development chart for a value.
 QString GrafikTitelZusatz(GrafikWert w);

@@ -259,14 +259,18 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
                 continue;
             Kostenzeile z;
             KostenLesen(rs, sp, e.kostenarten, &z);
+            if (z.kostenart == -2)
+                e.nichtAddiert.zaehlen(kennzeichen);
             if (!z.zaehlt())
                 continue;
-            // A row that would overflow the sums counts as unreadable.
+            // A row that would overflow the sums is left out, and said so.
             const auto k = static_cast<size_t>(z.kostenart - 1);
             Geld art = platte->kosten[k];
             Geld summe = platte->summe;
-            if (!art.addieren(z.kosten) || !summe.addieren(z.kosten))
+            if (!art.addieren(z.kosten) || !summe.addieren(z.kosten)) {
+                e.nichtAddiert.zaehlen(kennzeichen);
                 continue;
+            }
             platte->kosten[k] = art;
             platte->summe = summe;
             platte->menge[k] += z.menge;
@@ -303,16 +307,25 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
         e.kilometerFuhrpark += z.kilometer;
         z.kosten = p.kosten;
         z.gesamtkosten = p.summe;
+        // A vehicle's sums that the fleet's cannot take are one value left
+        // out.
+        bool ok = true;
         for (size_t k = 0; k < kAnzahlKostenarten; ++k) {
             Geld neu = e.kostenFuhrpark[k];
             if (neu.addieren(p.kosten[k]))
                 e.kostenFuhrpark[k] = neu;
+            else
+                ok = false;
             e.mengeFuhrpark[k] += p.menge[k];
         }
         z.verbrauch = VerbrauchBerechnen(p.menge, z.kilometer);
         Geld neu = e.varkostenFuhrpark;
         if (neu.addieren(p.summe))
             e.varkostenFuhrpark = neu;
+        else
+            ok = false;
+        if (!ok)
+            e.nichtAddiert.zaehlen(f.kennzeichen);
         z.xindex = xindex++;
         e.zeilen.push_back(std::move(z));
     }
@@ -329,5 +342,8 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
         if (!AuswertungZeileSchreiben(einfuegen, z))
             ++e.zeilenNichtGeschrieben;
     w.commit();
+    const QString meldung = e.nichtAddiert.melden();
+    if (!meldung.isEmpty())
+        dialog.warnung(meldung);
     return e;
 }

@@ -66,6 +66,9 @@ struct FuhrparkkostenErgebnis {
     std::vector<AuswertungZeile> zeilen; // evaluated vehicles in selection order
     int fahrzeugeGelesen = 0;
     int zeilenNichtGeschrieben = 0;
+    // Cost values left out of the sums because they cannot be added; shown
+    // as a warning and logged.
+    NichtAddierteKosten nichtAddiert;
     // The quick filter left no vehicle and was switched off; the main
     // window's list was evaluated instead.
     bool schnellfilterAusgeschaltet = false;

@@ -1,5 +1,7 @@
 #include "costs/Kostengrundlagen.h"
 
+#include "base/Logging.h"
+
 #include <cmath>
 
 Kostenarten::Kostenarten(const std::array<QString, kAnzahlKostenarten>& namen) : namen_(namen) {
@@ -96,4 +98,32 @@ QString KennzeichenSchluessel(const QString& kennzeichen) {
     while (n > 0 && kennzeichen.at(n - 1) == QLatin1Char(' '))
         --n;
     return n == kennzeichen.size() ? kennzeichen : kennzeichen.left(n);
+}
+
+void NichtAddierteKosten::zaehlen(const QString& kz) {
+    ++anzahl;
+    const QString k = KennzeichenSchluessel(kz);
+    if (!kennzeichen.contains(k))
+        kennzeichen << k;
+}
+
+QString NichtAddierteKosten::text() const {
+    if (leer())
+        return {};
+    constexpr qsizetype kHoechstens = 10;
+    QString fahrzeuge =
+        kennzeichen.first(qMin(kHoechstens, kennzeichen.size())).join(QStringLiteral(", "));
+    if (kennzeichen.size() > kHoechstens)
+        fahrzeuge += QStringLiteral(" und %1 weitere").arg(kennzeichen.size() - kHoechstens);
+    return QStringLiteral("%1 Kostenwerte konnten nicht addiert werden (Betrag oder Menge ist "
+                          "keine Zahl oder zu groß) und fehlen in den Summen. Fahrzeuge: %2")
+        .arg(anzahl)
+        .arg(fahrzeuge);
+}
+
+QString NichtAddierteKosten::melden() const {
+    const QString t = text();
+    if (!t.isEmpty())
+        qCWarning(lcKosten).noquote() << t;
+    return t;
 }

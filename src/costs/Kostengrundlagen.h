@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -89,6 +90,22 @@ Kostenzeile KostenzeileLesen(const fb::ResultSet& rs, const Kostenspalten& sp,
 // have been read already.
 void KostenLesen(const fb::ResultSet& rs, const Kostenspalten& sp, const Kostenarten& arten,
                  Kostenzeile* z);
+
+// The cost values an evaluation met but could not add: an amount or a
+// quantity that is no finite number or lies outside what an amount holds,
+// or a sum that would leave that range. They are left out of the sums, and
+// said so: the evaluation shows melden()'s text and writes it to the log.
+struct NichtAddierteKosten {
+    int anzahl = 0;
+    QStringList kennzeichen; // the vehicles concerned, each once, in the order met
+
+    void zaehlen(const QString& kz);
+    bool leer() const { return anzahl == 0; }
+    // Empty when every value was added.
+    QString text() const;
+    // Writes the text to the log once; returns it.
+    QString melden() const;
+};
 
 // A plate as SQL compares it: trailing blanks do not count.
 QString KennzeichenSchluessel(const QString& kennzeichen);

@@ -45,6 +45,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Statements are a few thousand lines; a file larger than this is no
+// statement and is not read.
+constexpr qint64 kGroessteImportdatei = 200LL * 1024 * 1024;
+
+// Reads the whole file, but never more than kGroessteImportdatei bytes:
+// the size is checked before reading and the reading stops at the limit,
+// so that a device without a size (/dev/zero, a pipe) ends as well. Nothing,
+// with the German reason, when the file cannot be opened or read or is too
+// large.
+std::optional<QByteArray> ImportdateiLesen(const QString& datei, QString* grund);
+
 // (row, col, Fieldname, Value, AddValue): row = index of the source line,
 // col = position (from 1) the value will take in its line.
 using TCSVReaderAddValue =
@@ -77,7 +88,7 @@ public:
     void LoadFromString(QStringView Text);
     // A byte-order mark selects UTF-8 or UTF-16; without one the text is
     // Windows-1252. Throws CsvFileError and keeps the content when the file
-    // cannot be read.
+    // cannot be read or is larger than kGroessteImportdatei.
     void LoadFromFilename(const QString& Filename);
 
     QString GetValue(const QString& Fieldname, int Linenumber) const;

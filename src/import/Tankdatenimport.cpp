@@ -1,10 +1,13 @@
 #include "import/Tankdatenimport.h"
 
 #include "base/Format.h"
+#include "base/Geld.h"
+#include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "common/Datensatzpruefungen.h"
 #include "common/Sperrkonflikt.h"
 #include "costs/Kilometerstand.h"
+#include "data/Regelhilfen.h"
 #include "fb/Win1252.h"
 
 #include <QDir>
@@ -33,20 +36,64 @@ const QString kKmSchreibenSql =
 // another workstation while the booking waited for it.
 constexpr int kBuchungsversuche = 3;
 
-// The rows a cost booking could not book, one line each, for the user.
-QString fehlerText(const std::vector<Buchungsfehler>& fehler) {
-    constexpr size_t kHoechstens = 20;
-    QStringList zeilen{QStringLiteral("Nicht gebuchte Datensätze: %1").arg(fehler.size())};
-    for (size_t i = 0; i < fehler.size() && i < kHoechstens; ++i)
-        zeilen << QStringLiteral("Zeile %1: %2").arg(fehler[i].zeile).arg(fehler[i].grund);
-    if (fehler.size() > kHoechstens)
-        zeilen << QStringLiteral("… und %1 weitere").arg(fehler.size() - kHoechstens);
+// The failed rows by reason, each reason once.
+std::vector<Buchungsursache> ursachenSammeln(const std::vector<Buchungsfehler>& fehler) {
+    std::vector<Buchungsursache> ursachen;
+    QHash<QString, size_t> index;
+    for (const Buchungsfehler& f : fehler) {
+        auto it = index.constFind(f.grund);
+        if (it == index.constEnd()) {
+            it = index.insert(f.grund, ursachen.size());
+            ursachen.push_back({f.grund, {}});
+        }
+        ursachen[*it].zeilen.push_back(f.zeile);
+    }
+    return ursachen;
+}
+
+// The rows a cost booking could not book, for the user: one line per reason
+// with the first rows it struck.
+QString fehlerText(size_t anzahl, const std::vector<Buchungsursache>& ursachen) {
+    constexpr size_t kHoechstensUrsachen = 20;
+    constexpr size_t kHoechstensZeilen = 10;
+    QStringList zeilen{QStringLiteral("Nicht gebuchte Datensätze: %1").arg(anzahl)};
+    for (size_t i = 0; i < ursachen.size() && i < kHoechstensUrsachen; ++i) {
+        const Buchungsursache& u = ursachen[i];
+        QStringList nummern;
+        for (size_t k = 0; k < u.zeilen.size() && k < kHoechstensZeilen; ++k)
+            nummern << QString::number(u.zeilen[k]);
+        QString wo = (u.zeilen.size() == 1 ? QStringLiteral("Zeile ") : QStringLiteral("Zeilen ")) +
+                     nummern.join(QStringLiteral(", "));
+        if (u.zeilen.size() > kHoechstensZeilen)
+            wo += QStringLiteral(" und %1 weitere").arg(u.zeilen.size() - kHoechstensZeilen);
+        zeilen << wo + QStringLiteral(": ") + u.grund;
+    }
+    if (ursachen.size() > kHoechstensUrsachen)
+        zeilen << QStringLiteral("… und %1 weitere Ursachen")
+                      .arg(ursachen.size() - kHoechstensUrsachen);
     return zeilen.join(QLatin1Char('\n'));
 }
 
-// Width of VARKOSTEN.BEMERKUNG1: a long article text must not cost the row
-// its booking.
-constexpr int kBemerkungLaenge = 50;
+// Characters as the database counts them (a character outside the basic
+// plane is one, not two).
+qsizetype zeichenanzahl(const QString& s) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!s.at(i).isLowSurrogate() || i == 0 || !s.at(i - 1).isHighSurrogate())
+            ++n;
+    return n;
+}
+
+// Width of VARKOSTEN.KENNZEICHEN.
+constexpr int kKennzeichenLaenge = 30;
+
+// The first n characters; a character outside the basic plane is not split.
+QString hoechstens(const QString& s, int n) {
+    qsizetype i = 0;
+    for (int k = 0; k < n && i < s.size(); ++k)
+        i += s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate() ? 2 : 1;
+    return s.left(i);
+}
 
 const char* const kTxtTitel[kAnzahlImportfelder] = {
     "Satzart",
@@ -132,6 +179,9 @@ public:
     }
 
     bool vorhanden(const QString& kz, const QString& beleg, int index, const QDate& datum) {
+        // What the columns cannot hold cannot have been booked.
+        if (zeichenanzahl(kz) > kKennzeichenLaenge || zeichenanzahl(beleg) > kBelegnummerLaenge)
+            return false;
         if (!einzeln_)
             return vorhanden_.contains(kostenschluessel(kz, datum, beleg, index));
         einzeln_->set(QStringLiteral("P1"), kz)
@@ -175,8 +225,20 @@ bool einfacheZahl(const QString& t) {
     return t.size() > 1 && nurZiffern(t, 0, komma) && nurZiffern(t, komma + 1, t.size());
 }
 
-bool istZahlSchnell(const QString& t) {
-    return einfacheZahl(t) || IstZahl(t);
+// An amount or quantity the evaluations can add up: a number within what
+// an amount holds there (Geld); twelve digits always are. negativ tells
+// whether it lies below 0.
+bool betragLesbar(const QString& t, bool* negativ = nullptr) {
+    if (negativ)
+        *negativ = false;
+    if (t.size() <= 12 && einfacheZahl(t))
+        return true;
+    const auto z = ZahlAusText(t);
+    if (!z || !Geld::ausBetrag(*z))
+        return false;
+    if (negativ)
+        *negativ = *z < 0;
+    return true;
 }
 
 std::optional<QDate> datumSchnell(const QString& t) {
@@ -382,17 +444,20 @@ QString ImportDatumUmwandeln(const QString& Text, const QString& Datumsformat) {
     for (const Datumslayout& l : kDatumslayouts) {
         if (Datumsformat.compare(QLatin1String(l.name), Qt::CaseInsensitive) != 0)
             continue;
-        // A part cut short by the end of the text is no part: "3112" as
-        // TTMMYY must not become the year 20.
-        if (Text.size() < qMax(qMax(l.tag, l.monat) + 1, l.jahr + l.jahrLaenge - 1))
-            return fehler;
-        const auto tag = GanzzahlAusText(Text.mid(l.tag - 1, 2));
-        const auto monat = GanzzahlAusText(Text.mid(l.monat - 1, 2));
-        const auto jahr = GanzzahlAusText((l.jahrhundert ? QStringLiteral("20") : QString()) +
-                                          Text.mid(l.jahr - 1, l.jahrLaenge));
+        // Each part is all digits and complete: neither "3112" nor the
+        // blank-padded "3112  " as TTMMYY may become the year 20.
+        const auto teil = [&](int beginn, int laenge) -> std::optional<int> {
+            const QString t = Text.mid(beginn - 1, laenge);
+            if (t.size() != laenge || !nurZiffern(t, 0, t.size()))
+                return std::nullopt;
+            return t.toInt();
+        };
+        const auto tag = teil(l.tag, 2);
+        const auto monat = teil(l.monat, 2);
+        const auto jahr = teil(l.jahr, l.jahrLaenge);
         if (!tag || !monat || !jahr)
             return fehler;
-        const QDate d(static_cast<int>(*jahr), static_cast<int>(*monat), static_cast<int>(*tag));
+        const QDate d(l.jahrhundert ? 2000 + *jahr : *jahr, *monat, *tag);
         if (!d.isValid() || d.year() == 1899)
             return fehler;
         return KurzesDatum(d);
@@ -550,19 +615,10 @@ bool Tankdatenimport::dateiLesen(const QString& datei) {
 }
 
 bool Tankdatenimport::dateiTextLesen(const QString& datei, QString* text, QString* grund) const {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *grund = QStringLiteral("Die Datei %1 kann nicht geöffnet werden.")
-                     .arg(mitAnfuehrung(QDir::toNativeSeparators(datei)));
+    const auto bytes = ImportdateiLesen(datei, grund);
+    if (!bytes)
         return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        *grund = QStringLiteral("Die Datei %1 kann nicht gelesen werden.")
-                     .arg(mitAnfuehrung(QDir::toNativeSeparators(datei)));
-        return false;
-    }
-    auto t = ImportdateiText(bytes, grund);
+    auto t = ImportdateiText(*bytes, grund);
     if (!t)
         return false;
     *text = std::move(*t);
@@ -605,8 +661,15 @@ bool Tankdatenimport::csvLesen(const QString& datei) {
     const auto zeilen = static_cast<size_t>(g.rowCount());
     tabelle_.befunde_.assign(zeilen, 0);
     tabelle_.zuVieleWerte_.assign(zeilen, false);
-    for (int r = 1; r < reader.Linescount(); ++r)
-        tabelle_.zuVieleWerte_[static_cast<size_t>(r)] = reader.lineValues(r).size() > felder;
+    // Empty values after the last column (";;" at the line's end) are no
+    // values that slipped: only a filled one marks the row.
+    for (int r = 1; r < reader.Linescount(); ++r) {
+        const QStringList w = reader.lineValues(r);
+        bool gefuellt = false;
+        for (qsizetype k = felder; k < w.size() && !gefuellt; ++k)
+            gefuellt = !w.at(k).isEmpty();
+        tabelle_.zuVieleWerte_[static_cast<size_t>(r)] = gefuellt;
+    }
     status_ = QStringLiteral("Anzahl importierter Datensätze: %1").arg(tabelle_.datenzeilen());
 
     // Columns by their exact header name.
@@ -678,10 +741,8 @@ bool Tankdatenimport::txtLesen(const QString& datei) {
         default:
             break;
         }
-        // A number cut off by the end of a short line would be read with the
-        // wrong magnitude.
-        if (start + static_cast<qsizetype>(p.laenge) > zeile.size())
-            return QStringLiteral("FE");
+        // A field reaching past the line's end (its trailing blanks were
+        // stripped) is read as far as the line goes.
         if (!IstZahl(teil))
             return QStringLiteral("NN");
         int stellen = 0;
@@ -799,12 +860,13 @@ bool Tankdatenimport::pruefungAusfuehren() {
                                                         : Importfeld::Bruttowarenwert);
                 const QString menge = wert(r, Importfeld::Menge);
                 const auto& datum = daten[static_cast<size_t>(r)];
-                bool mengeOk = menge.isEmpty() || einfacheZahl(menge);
-                if (!mengeOk) {
-                    const auto m = ZahlAusText(menge);
-                    mengeOk = m && *m >= 0;
-                }
-                if (!kilometerSchnell(km) || !istZahlSchnell(betrag) || !mengeOk) {
+                // Readings and quantities below 0 are refused alike.
+                const auto kmWert = kilometerSchnell(km);
+                const bool kmOk = kmWert && *kmWert >= 0;
+                bool mengeNegativ = false;
+                const bool mengeOk =
+                    menge.isEmpty() || (betragLesbar(menge, &mengeNegativ) && !mengeNegativ);
+                if (!kmOk || !betragLesbar(betrag) || !mengeOk) {
                     ++zaehler_.nichtNumerisch;
                     befund |= BefundNichtNumerisch;
                 } else if (!datum) {
@@ -813,15 +875,23 @@ bool Tankdatenimport::pruefungAusfuehren() {
                     tabelle_.setzen(r, sKm, km);
                 }
 
-                if (datum && bestand.vorhanden(kz, wert(r, Importfeld::Belegnummer),
-                                               zuordnung.nummer, *datum)) {
+                // The document number is the one text of the row that is
+                // stored as it stands; the remark is cut to its column.
+                const QString beleg = wert(r, Importfeld::Belegnummer);
+                if (zeichenanzahl(beleg) > kBelegnummerLaenge) {
+                    ++zaehler_.zuLang;
+                    befund |= BefundZuLang;
+                }
+                if (datum && bestand.vorhanden(kz, beleg, zuordnung.nummer, *datum)) {
                     ++zaehler_.doppelt;
                     befund |= BefundDoppelt;
                 }
-                // More values than the header: the values have slipped out of
-                // their columns.
-                if (tabelle_.zuVieleWerte(r))
+                // Values beyond the header's columns: the values have slipped
+                // out of their columns.
+                if (tabelle_.zuVieleWerte(r)) {
+                    ++zaehler_.feldanzahl;
                     befund |= BefundFeldanzahl;
+                }
                 if (befund)
                     ++zaehler_.fehlerhaft;
             }
@@ -852,7 +922,10 @@ QString Tankdatenimport::pruefungText() const {
            QString::number(zaehler_.kennzeichen) + nl + Meldung(67) +
            QString::number(zaehler_.kostenzuordnung) + nl + Meldung(82) +
            QString::number(zaehler_.nichtNumerisch) + nl + Meldung(68) +
-           QString::number(zaehler_.doppelt);
+           QString::number(zaehler_.doppelt) + nl +
+           QStringLiteral("Werte außerhalb der Spalten: ") + QString::number(zaehler_.feldanzahl) +
+           nl + QStringLiteral("Belegnummer zu lang (über %1 Zeichen): ").arg(kBelegnummerLaenge) +
+           QString::number(zaehler_.zuLang);
 }
 
 Buchungsergebnis Tankdatenimport::kmStaendeBuchen(const Buchungsfreigabe& freigabe) {
@@ -928,9 +1001,9 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             const QString kz = wert(r, Importfeld::Kennzeichen);
             const QString beleg = wert(r, Importfeld::Belegnummer);
             const QString kmText = wert(r, Importfeld::KmStand);
-            const QString bemerkung =
-                (QStringLiteral("Tankdatenimport ") + wert(r, Importfeld::Artikelbezeichnung))
-                    .left(kBemerkungLaenge);
+            const QString bemerkung = hoechstens(QStringLiteral("Tankdatenimport ") +
+                                                     wert(r, Importfeld::Artikelbezeichnung),
+                                                 kBemerkungLaenge);
             const QString betragText =
                 wert(r, konfig_.nettoKostenZuordnen ? Importfeld::Nettowarenwert
                                                     : Importfeld::Bruttowarenwert);
@@ -950,13 +1023,24 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             const auto km = kilometer(kmText);
             const auto betrag = ZahlAusText(betragText);
             const auto menge = ZahlAusText(wert(r, Importfeld::Menge));
+            // The cells may have been changed after the check: what the
+            // columns cannot hold fails the row here, before the database.
             QString grund;
             if (!km)
                 grund = QStringLiteral("Der Kilometerstand ist keine ganze Zahl.");
+            else if (*km < 0)
+                grund = QStringLiteral("Der Kilometerstand ist kleiner als 0.");
             else if (!betrag)
                 grund = QStringLiteral("Der Betrag ist keine Zahl.");
+            else if (!Geld::ausBetrag(*betrag))
+                grund = QStringLiteral("Der Betrag ist zu groß für die Auswertungen.");
             else if (!menge)
                 grund = QStringLiteral("Die Menge ist keine Zahl.");
+            else if (!Geld::ausBetrag(*menge))
+                grund = QStringLiteral("Die Menge ist zu groß für die Auswertungen.");
+            else if (zeichenanzahl(beleg) > kBelegnummerLaenge)
+                grund = QStringLiteral("Die Belegnummer ist länger als %1 Zeichen.")
+                            .arg(kBelegnummerLaenge);
 
             sperre.halten();
             enum class Ausgang { Gebucht, Doppelt, Fehlgeschlagen };
@@ -972,25 +1056,31 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                 const int warten = gesperrt.contains(kz) ? 0 : sperrWartezeit_;
                 QElapsedTimer uhr;
                 uhr.start();
-                fb::Transaction t(haupt_, {.lockTimeout = warten});
-                duplikat.setTransaction(t);
-                duplikat.set(QStringLiteral("P1"), kz)
-                    .set(QStringLiteral("P2"), *datum)
-                    .set(QStringLiteral("P3"), beleg)
-                    .set(QStringLiteral("P4"), zuordnung.nummer);
-                bool vorhanden = false;
-                {
-                    fb::ResultSet rs = duplikat.query();
-                    vorhanden = rs.next() && rs.value(0).toInt64() > 0;
-                }
-                if (vorhanden) {
-                    ausgang = Ausgang::Doppelt;
-                    break; // the transaction rolls back on destruction
-                }
-                if (!grund.isEmpty())
-                    break;
+                // The row's whole work is one transaction: whatever fails in
+                // it (the database refusing a value, a full disk) leaves
+                // nothing of the row behind and fails this row only.
+                std::optional<fb::Transaction> t;
                 try {
-                    einfuegen.setTransaction(t);
+                    if (zeichenanzahl(beleg) > kBelegnummerLaenge)
+                        break; // failed above; no such cost can have been booked
+                    t.emplace(haupt_, fb::TransactionOptions{.lockTimeout = warten});
+                    duplikat.setTransaction(*t);
+                    duplikat.set(QStringLiteral("P1"), kz)
+                        .set(QStringLiteral("P2"), *datum)
+                        .set(QStringLiteral("P3"), beleg)
+                        .set(QStringLiteral("P4"), zuordnung.nummer);
+                    bool vorhanden = false;
+                    {
+                        fb::ResultSet rs = duplikat.query();
+                        vorhanden = rs.next() && rs.value(0).toInt64() > 0;
+                    }
+                    if (vorhanden) {
+                        ausgang = Ausgang::Doppelt;
+                        break; // the transaction rolls back on destruction
+                    }
+                    if (!grund.isEmpty())
+                        break;
+                    einfuegen.setTransaction(*t);
                     einfuegen.set(QStringLiteral("P1"), kz)
                         .set(QStringLiteral("P2"), *datum)
                         .set(QStringLiteral("P3"), beleg)
@@ -1001,13 +1091,13 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                         .set(QStringLiteral("P8"), bemerkung)
                         .set(QStringLiteral("P9"), zuordnung.nummer);
                     einfuegen.execute();
-                    kmStand.inTransaktion(t, kz, *km);
-                    t.commit();
+                    kmStand.inTransaktion(*t, kz, *km);
+                    t->commit();
                     ausgang = Ausgang::Gebucht;
                     break;
                 } catch (const fb::Error& f) {
-                    if (t.isActive())
-                        t.rollback();
+                    if (t && t->isActive())
+                        ohneFehler(lcImport(), [&] { t->rollback(); });
                     fahrzeugGesperrt = IstSperrkonflikt(f);
                     const bool ganzGewartet = warten > 0 && uhr.elapsed() >= warten * 1000 - 100;
                     if (fahrzeugGesperrt && warten > 0 && !ganzGewartet &&
@@ -1021,6 +1111,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                                                  "ohne ihren Kilometerstand nicht gebucht.")
                                       .arg(kz)
                                 : f.text();
+                    break;
                 }
             }
             if (ausgang == Ausgang::Doppelt) {
@@ -1050,7 +1141,13 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
     e.text = Meldung(81) + QString::number(n) + nl + Meldung(64) + QString::number(e.gebucht) + nl +
              Meldung(68) + QString::number(zaehler_.doppelt);
     dialoge_.information(e.text);
-    if (!e.fehler.empty())
-        dialoge_.warnung(fehlerText(e.fehler));
+    if (!e.fehler.empty()) {
+        e.ursachen = ursachenSammeln(e.fehler);
+        e.fehlerText = fehlerText(e.fehler.size(), e.ursachen);
+        for (const Buchungsursache& u : e.ursachen)
+            qCWarning(lcImport).noquote()
+                << "Kosten nicht gebucht," << u.zeilen.size() << "Datensätze:" << u.grund;
+        dialoge_.warnung(e.fehlerText);
+    }
     return e;
 }

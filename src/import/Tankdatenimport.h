@@ -57,8 +57,13 @@ enum Pruefbefund : unsigned {
     BefundNichtNumerisch = 1u << 2,  // odometer, amount or quantity
     BefundDatum = 1u << 3,           // date cell is no date
     BefundDoppelt = 1u << 4,         // the cost is booked already
-    BefundFeldanzahl = 1u << 5,      // csv line with more values than the header
+    BefundFeldanzahl = 1u << 5,      // csv line with values beyond the header's columns
+    BefundZuLang = 1u << 6,          // a text longer than its database column
 };
+
+// Widths of the VARKOSTEN columns the booking fills from a statement's text.
+constexpr int kBelegnummerLaenge = 50;
+constexpr int kBemerkungLaenge = 50;
 
 // The statement as read: title row 0 and data rows 1..N. Column 0 holds the
 // row number; the data columns follow (csv: the file's columns, txt: the
@@ -115,12 +120,20 @@ struct Pruefzaehler {
     int kostenzuordnung = 0;
     int nichtNumerisch = 0;
     int doppelt = 0;
+    int feldanzahl = 0; // csv rows with values beyond the header's columns
+    int zuLang = 0;     // rows with a text longer than its column
 };
 
 // A row the booking could not book, and why.
 struct Buchungsfehler {
     int zeile = 0;
     QString grund;
+};
+
+// One reason the booking met, with the rows it struck (ascending).
+struct Buchungsursache {
+    QString grund;
+    std::vector<int> zeilen;
 };
 
 // The user's answers to the booking's confirmations. The core asks nothing:
@@ -149,7 +162,11 @@ struct Buchungsergebnis {
     int fehlgeschlagen = 0;
     int uebersprungen = 0;              // marked "Nicht buchbar", or (costs) booked already
     std::vector<Buchungsfehler> fehler; // costs: the failed rows with their reasons
-    QString text;                       // the summary shown
+    // The same, once per reason in the order first met: a database that
+    // refuses every row (a full disk) gives one reason, not one per row.
+    std::vector<Buchungsursache> ursachen;
+    QString text;       // the summary shown
+    QString fehlerText; // the failed rows by reason, shown as a warning
 };
 
 class Tankdatenimport {

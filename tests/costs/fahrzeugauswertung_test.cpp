@@ -182,3 +182,54 @@ TEST_F(FahrzeugauswertungTest, VehicleAndFleetCountKilometresDifferently) {
 }
 
 } // namespace
+
+namespace {
+
+// Amounts an evaluation cannot add (beyond what an amount holds, or a sum
+// that would overflow) are left out of the sums, but never without a word:
+// both evaluations count them, warn and log.
+TEST_F(FahrzeugauswertungTest, CostsThatCannotBeAddedAreReportedNotDropped) {
+    FB_OK(fahrzeug(db.haupt(), Fahrzeug("B-FA 6")));
+    FB_OK(fahrzeug(db.haupt(), Fahrzeug("B-FA 7")));
+    FB_OK(kosten(db.haupt(), "B-FA 6", QDate(2024, 3, 1), 0, "Benzin", 100, 10));
+    FB_OK(kosten(db.haupt(), "B-FA 6", QDate(2024, 4, 1), 0, "Benzin", 1e20, 10));
+    FB_OK(kosten(db.haupt(), "B-FA 6", QDate(2024, 5, 1), 0, "Diesel", 1e30, 10));
+    // Each fits, their sum does not: the later one is left out.
+    FB_OK(kosten(db.haupt(), "B-FA 6", QDate(2024, 6, 1), 0, "Benzin", 5e14, 10));
+    FB_OK(kosten(db.haupt(), "B-FA 6", QDate(2024, 7, 1), 0, "Benzin", 5e14, 10));
+    FB_OK(kosten(db.haupt(), "B-FA 7", QDate(2024, 3, 1), 0, "Benzin", 80, 10));
+
+    SkriptDialogdienst dialog;
+    std::optional<Fahrzeugauswertung> a;
+    FB_OK(a = FahrzeugauswertungBerechnen(db.haupt(), "B-FA 6", kJahr2024, GrafikWert::Varkosten,
+                                          &dialog));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->nichtAddiert.anzahl, 3);
+    EXPECT_EQ(a->varkosten.text(), Geld::ausBetrag(5e14 + 100)->text());
+    ASSERT_EQ(dialog.gezeigt.size(), 1);
+    EXPECT_EQ(dialog.gezeigt[0].art, MeldungsArt::Warnung);
+    EXPECT_EQ(dialog.gezeigt[0].text, a->nichtAddiert.text());
+    EXPECT_TRUE(dialog.gezeigt[0].text.startsWith("3 Kostenwerte konnten nicht addiert werden"))
+        << dialog.gezeigt[0].text.toStdString();
+    EXPECT_TRUE(dialog.gezeigt[0].text.endsWith("Fahrzeuge: B-FA 6"))
+        << dialog.gezeigt[0].text.toStdString();
+
+    // A vehicle whose values all add up gives no warning.
+    dialog.leeren();
+    FB_OK(a = FahrzeugauswertungBerechnen(db.haupt(), "B-FA 7", kJahr2024, GrafikWert::Varkosten,
+                                          &dialog));
+    EXPECT_TRUE(a->nichtAddiert.leer());
+    EXPECT_TRUE(dialog.gezeigt.isEmpty());
+
+    dialog.leeren();
+    KeinFortschritt f;
+    FuhrparkkostenErgebnis e;
+    FB_OK(e = FuhrparkkostenBerechnen(db.haupt(), db.privat(), kJahr2024, {}, dialog, f));
+    EXPECT_EQ(e.nichtAddiert.anzahl, 3);
+    EXPECT_EQ(e.nichtAddiert.kennzeichen, QStringList{"B-FA 6"});
+    ASSERT_EQ(dialog.gezeigt.size(), 1);
+    EXPECT_EQ(dialog.gezeigt[0].art, MeldungsArt::Warnung);
+    EXPECT_EQ(dialog.gezeigt[0].text, e.nichtAddiert.text());
+}
+
+} // namespace

@@ -46,6 +46,13 @@ TEST(CSVReaderZeile, WerteJeZeile) {
         // blanks before a value are skipped, blanks after it stay
         {u"  a ,b", ',', '"', true, {"a ", "b"}},
         {u"  a , b ", ',', '"', false, {"  a ", " b "}},
+        // every blank after a separator is skipped, not only the first
+        {u"a,  b", ',', '"', true, {"a", "b"}},
+        {u"a,   b,    c", ',', '"', true, {"a", "b", "c"}},
+        {u"a,  b", ',', '"', false, {"a", "  b"}},
+        // a quoted value after several blanks is still quoted
+        {u"a,   \"x,y\",z", ',', '"', true, {"a", "x,y", "z"}},
+        {u"a;   \"b\"\"c\";  d", ';', '"', true, {"a", "b\"c", "d"}},
         // the whole line loses everything up to code 32, values only blanks
         {u"\t a,\tb \t", ',', '"', true, {"a", "\tb"}},
         // a non-breaking space is no blank
@@ -230,6 +237,34 @@ TEST(CSVReaderDatei, NichtLesbareDateiBehaeltInhalt) {
     EXPECT_EQ(grid.cell(1, 1), "2");
 }
 
+// A file larger than any statement is refused before it is read, and a
+// device without a size (which never ends) is read only up to the limit.
+TEST(CSVReaderDatei, FileLargerThanTheLimitIsRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString gross = dir.filePath("gross.csv");
+    {
+        QFile f(gross);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kGroessteImportdatei + 1)); // sparse: no time, no room
+    }
+    for (const QString& pfad : {gross, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(pfad.toStdString());
+        TCSVReader reader;
+        reader.LoadFromString(u"A,B\n1,2\n");
+        try {
+            reader.LoadFromFilename(pfad);
+            FAIL() << "kein Fehler";
+        } catch (const CsvFileError& e) {
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("Die Datei \"%1\" ist größer als 200 MB und wird nicht "
+                                     "eingelesen.")
+                          .arg(pfad));
+        }
+        EXPECT_EQ(reader.GetValue("B", 1), "2");
+    }
+}
+
 TEST(CSVReaderEreignis, OnAddValueAendertUndVerwirftWerte) {
     struct Aufruf {
         int row, col;
@@ -387,6 +422,7 @@ TEST(CSVReaderCli, FehlerUndAufruf) {
     ASSERT_TRUE(dir.isValid());
     const std::vector<std::pair<QStringList, int>> faelle = {
         {{"csv", dir.filePath("fehlt.csv")}, 1},
+        {{"csv", "/dev/zero"}, 1},
         {{"csv"}, 2},
         {{"csv", dir.filePath("a.csv"), "--trenner", ";;"}, 2},
         {{"csv", dir.filePath("a.csv"), "--trenner"}, 2},

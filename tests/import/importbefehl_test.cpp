@@ -134,7 +134,9 @@ TEST_F(ImportbefehlTest, PruefenAlsJson) {
                                    {"kennzeichen", 1},
                                    {"kostenzuordnung", 0},
                                    {"nicht_numerisch", 0},
-                                   {"doppelt", 0}}));
+                                   {"doppelt", 0},
+                                   {"feldanzahl", 0},
+                                   {"zu_lang", 0}}));
     ASSERT_EQ(j["zeilen"].size(), 3u);
     const json& z = j["zeilen"][1];
     EXPECT_EQ(z["nr"], 2);
@@ -175,7 +177,8 @@ TEST_F(ImportbefehlTest, BuchungNurTrotzFehlern) {
                                   {"fehlgeschlagen", 0},
                                   {"uebersprungen", 1},
                                   {"abgebrochen", false},
-                                  {"fehler", json::array()}}));
+                                  {"fehler", json::array()},
+                                  {"ursachen", json::array()}}));
     EXPECT_EQ(j["zeilen"][0]["gebucht"], true);
     EXPECT_EQ(j["zeilen"][2]["gebucht"], false);
 
@@ -251,6 +254,65 @@ TEST_F(ImportbefehlTest, FehlerVorDerPruefung) {
         EXPECT_TRUE(a.err.contains(QString::fromUtf8(text))) << a.err.toStdString();
         EXPECT_TRUE(a.aus.isEmpty()) << a.aus.toStdString();
     }
+}
+
+// A statement with its header line only is read and checked: the summary
+// shows zeros and the command succeeds.
+TEST_F(ImportbefehlTest, HeaderOnlyStatementShowsSummaryWithZeros) {
+    const QString datei = abrechnung({});
+    verbindungenSchliessen();
+    const Aufruf a = cli({"--datei", datei, "--pruefen"});
+    EXPECT_EQ(a.rc, 0) << a.err.toStdString();
+    EXPECT_TRUE(a.aus.contains("Anzahl importierter Datensätze: 0\nDatenprüfung:\nAnzahl gültige "
+                               "Datensätze: 0\nAnzahl Steuerdatensätze: 0\nFehlerhafte "
+                               "Import-Datensätze: 0"))
+        << a.aus.toStdString();
+    const json j = jsonAufruf({"--datei", datei, "--pruefen"}, 0);
+    EXPECT_EQ(j["pruefung"]["gueltig"], 0);
+    EXPECT_EQ(j["zeilen"], json::array());
+}
+
+// A file no statement can be is refused with its reason; a device that
+// never ends is not read without bound.
+TEST_F(ImportbefehlTest, FileLargerThanTheLimitIsRefused) {
+    verbindungenSchliessen();
+    const Aufruf a = cli({"--datei", "/dev/zero", "--pruefen"});
+    EXPECT_EQ(a.rc, 1);
+    EXPECT_TRUE(a.err.contains("Die Datei \"/dev/zero\" ist größer als 200 MB und wird nicht "
+                               "eingelesen."))
+        << a.err.toStdString();
+    EXPECT_TRUE(a.aus.isEmpty()) << a.aus.toStdString();
+}
+
+// The database refuses every cost (a trigger stands in for a full disk):
+// the summary names Firebird's reason once, not once per row.
+TEST_F(ImportbefehlTest, DatabaseRefusingEveryRowShowsItsReasonOnce) {
+    FB_OK(fahrzeuge(2));
+    FB_OK(db.haupt().execute("CREATE EXCEPTION KEIN_PLATZ 'Kein Platz mehr auf dem Datenträger'"));
+    FB_OK(db.haupt().execute("CREATE TRIGGER VARKOSTEN_VOLL FOR VARKOSTEN BEFORE INSERT AS "
+                             "BEGIN EXCEPTION KEIN_PLATZ; END"));
+    std::vector<Kosten> kosten;
+    for (int i = 0; i < 30; ++i)
+        kosten.push_back({i % 2 ? "F-K 1" : "F-K 2", QDate(2024, 5, 2), 1500 + i,
+                          QStringLiteral("A%1").arg(i), "Diesel", 10, 40.5, 59.5});
+    const QString datei = abrechnung(kosten);
+    verbindungenSchliessen();
+    const Aufruf a = cli({"--datei", datei, "--kosten-buchen"});
+    EXPECT_EQ(a.rc, 3) << a.err.toStdString();
+    EXPECT_TRUE(a.aus.contains("Fehlgeschlagene Buchungen: 30\n  30 × ")) << a.aus.toStdString();
+    EXPECT_EQ(a.aus.count("Kein Platz mehr auf dem Datenträger"), 1) << a.aus.toStdString();
+    // On the error output: the warning and its log line, not one per row.
+    EXPECT_EQ(a.err.count("Kein Platz mehr auf dem Datenträger"), 2) << a.err.toStdString();
+    EXPECT_TRUE(a.err.contains("Zeilen 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 und 20 weitere: "))
+        << a.err.toStdString();
+
+    const json j = jsonAufruf({"--datei", datei, "--kosten-buchen"}, 3);
+    ASSERT_EQ(j["buchung"]["ursachen"].size(), 1u);
+    EXPECT_EQ(j["buchung"]["ursachen"][0]["anzahl"], 30);
+    EXPECT_EQ(j["buchung"]["ursachen"][0]["erste_zeile"], 1);
+    EXPECT_NE(j["buchung"]["ursachen"][0]["grund"].get<std::string>().find(
+                  "Kein Platz mehr auf dem Datenträger"),
+              std::string::npos);
 }
 
 // A booking killed half-way leaves every cost either booked with all its

@@ -64,6 +64,10 @@ TEST(ImportDatumUmwandeln, AlleLayoutsUndFehlerfaelle) {
         {"3x1224", "TTMMYY", "DF"},
         {"3112", "TTMMYY", "DF"}, // the year is missing, not the year 20
         {"31122", "TTMMYY", "DF"},
+        {"3112  ", "TTMMYY", "DF"}, // blank-padded: no year either
+        {"3112 4", "TTMMYY", "DF"},
+        {" 11224", "TTMMYY", "DF"},
+        {"2024  31", "YYYYMMTT", "DF"},
         {"31121899", "TTMMYYYY", "DF"}, // the year 1899 means no date
         {"01011900", "TTMMYYYY", "01.01.1900"},
     };

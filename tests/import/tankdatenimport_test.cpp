@@ -162,19 +162,22 @@ protected:
 };
 
 QString pruefungstext(int gueltig, int steuer, int fehlerhaft, int kennzeichen, int zuordnung,
-                      int numerisch, int doppelt) {
+                      int numerisch, int doppelt, int feldanzahl = 0, int zuLang = 0) {
     return QStringLiteral("Datenprüfung:\nAnzahl gültige Datensätze: %1\nAnzahl "
                           "Steuerdatensätze: %2\nFehlerhafte Import-Datensätze: %3\n\n"
                           "Fehlerhafte Kennzeichen: %4\nKeine Kostenzuordnung: %5\nNicht "
                           "numerisch (Beträge/Mengen/Kilometer): %6\nIdentischer "
-                          "Kosten-Datensatz vorhanden: %7")
+                          "Kosten-Datensatz vorhanden: %7\nWerte außerhalb der Spalten: %8\n"
+                          "Belegnummer zu lang (über 50 Zeichen): %9")
         .arg(gueltig)
         .arg(steuer)
         .arg(fehlerhaft)
         .arg(kennzeichen)
         .arg(zuordnung)
         .arg(numerisch)
-        .arg(doppelt);
+        .arg(doppelt)
+        .arg(feldanzahl)
+        .arg(zuLang);
 }
 
 // The answers the import window or the command line passes after the user
@@ -665,18 +668,136 @@ TEST_F(TankdatenimportTest, UnconfirmedBookingBooksNothingAndShowsNothing) {
 
 TEST_F(TankdatenimportTest, VerrutschteWerteWerdenNichtGebucht) {
     // With the comma as separator an unquoted decimal comma splits a value
-    // and moves every later value one column to the right.
+    // and moves every later value one column to the right. Empty values
+    // after the last column (",," at the line's end) have not slipped.
     FB_OK(konfigurationAendern("FELDTRENNER", ","));
     const QString text = QString(kKopf).replace(';', ',') + "\r\n" +
                          ",AB 123,15.03.2024,12345,R1,Diesel,10,40,50,19,9,59\r\n" +
-                         ",AB 123,15.03.2024,12345,R2,Diesel,10,40,5,50,19,9,59\r\n";
+                         ",AB 123,15.03.2024,12345,R2,Diesel,10,40,5,50,19,9,59\r\n" +
+                         ",AB 123,15.03.2024,12345,R3,Diesel,10,40,50,19,9,59,,,\r\n" +
+                         ",AB 123,15.03.2024,12345,R4,Diesel,10,40,50,19,9,59,, ,\r\n" +
+                         ",AB 123,15.03.2024,12345,R5,Diesel,10,40,50,19,9,59,,x\r\n";
     Tankdatenimport& i = import();
+    dialog.leeren();
     ASSERT_TRUE(i.datenimport(datei(text)));
-    EXPECT_FALSE(i.tabelle().nichtBuchbar(1));
-    EXPECT_TRUE(i.tabelle().nichtBuchbar(2));
-    EXPECT_EQ(i.tabelle().befund(2), unsigned(BefundFeldanzahl));
-    EXPECT_EQ(i.varKostenBuchen(kKostenBestaetigt).gebucht, 1);
+    // The summary adds up: each faulty row is counted under its reason.
+    EXPECT_EQ(dialog.texte(), QStringList{pruefungstext(5, 0, 2, 0, 0, 0, 0, 2)});
+    const std::vector<unsigned> befund = {0, BefundFeldanzahl, 0, 0, BefundFeldanzahl};
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_EQ(i.tabelle().befund(r), befund[r - 1]) << "Zeile " << r;
+        EXPECT_EQ(i.tabelle().nichtBuchbar(r), befund[r - 1] != 0) << "Zeile " << r;
+    }
+    EXPECT_EQ(i.varKostenBuchen(kKostenBestaetigt).gebucht, 3);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VARKOSTEN WHERE BELEGNUMMER IN ('R1', 'R3', 'R4')"), 3);
+}
+
+// Every value the booking would store is checked against its column: a
+// document number longer than its column marks its row (also one so long
+// that asking the database about it would fail), and the other rows are
+// checked and booked as usual.
+TEST_F(TankdatenimportTest, TooLongDocumentNumberMarksOnlyItsRow) {
+    for (const int vorgeladen : {250000, 0}) {
+        SCOPED_TRACE(vorgeladen);
+        FB_OK(haupt().execute("DELETE FROM VARKOSTEN"));
+        std::vector<Zeile> z(5);
+        z[1].beleg = QString(60, 'L');
+        z[2].beleg = QString(10000, 'L');
+        z[3].beleg = QString(50, 'L'); // exactly the column's width
+        z[4].beleg = "R5";
+        Tankdatenimport& i = import();
+        i.setMaxVorgeladeneKosten(vorgeladen);
+        dialog.leeren();
+        ASSERT_TRUE(i.datenimport(datei(csv(z))));
+        EXPECT_EQ(dialog.texte(), QStringList{pruefungstext(5, 0, 2, 0, 0, 0, 0, 0, 2)});
+        const std::vector<unsigned> befund = {0, BefundZuLang, BefundZuLang, 0, 0};
+        for (int r = 1; r <= 5; ++r)
+            EXPECT_EQ(i.tabelle().befund(r), befund[r - 1]) << "Zeile " << r;
+        const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
+        EXPECT_EQ(e.gebucht, 3);
+        EXPECT_EQ(e.uebersprungen, 2);
+        EXPECT_EQ(e.fehlgeschlagen, 0);
+        EXPECT_EQ(kosten(), 3);
+    }
+}
+
+// A row the booking cannot store (its cell was changed after the check)
+// fails alone: it counts as failed with its reason and the booking goes on
+// with the next row.
+TEST_F(TankdatenimportTest, RowThatFailsAtBookingFailsAloneWithItsReason) {
+    std::vector<Zeile> z(3);
+    for (size_t k = 0; k < z.size(); ++k)
+        z[k].beleg = QStringLiteral("R%1").arg(k);
+    Tankdatenimport& i = gelesen(z);
+    ASSERT_EQ(i.zaehler().fehlerhaft, 0);
+    const int sBeleg = i.tabelle().spalte(Importfeld::Belegnummer);
+    const int sBrutto = i.tabelle().spalte(Importfeld::Bruttowarenwert);
+    ASSERT_TRUE(i.tabelle().zelleAendern(1, sBeleg, QString(60, 'L')));
+    ASSERT_TRUE(i.tabelle().zelleAendern(2, sBrutto, "99999999999999999999,99"));
+    const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
+    EXPECT_FALSE(e.abgebrochen);
+    EXPECT_EQ(e.gebucht, 1);
+    EXPECT_EQ(e.fehlgeschlagen, 2);
+    ASSERT_EQ(e.fehler.size(), 2u);
+    EXPECT_EQ(e.fehler[0].grund, "Die Belegnummer ist länger als 50 Zeichen.");
+    EXPECT_EQ(e.fehler[1].grund, "Der Betrag ist zu groß für die Auswertungen.");
+    EXPECT_TRUE(i.tabelle().gebucht(3));
+    EXPECT_EQ(fb::queryValue(haupt(), "SELECT BELEGNUMMER FROM VARKOSTEN").toString(), "R2");
+}
+
+// The database refusing rows (here a trigger standing in for a full disk):
+// each refused row fails alone and leaves nothing behind, the others are
+// booked, and the database's reason is shown once however many rows it
+// struck.
+TEST_F(TankdatenimportTest, DatabaseRefusalFailsTheRowAndItsReasonIsShownOnce) {
+    FB_OK(haupt().execute("CREATE EXCEPTION KEIN_PLATZ 'Kein Platz mehr auf dem Datenträger'"));
+    FB_OK(haupt().execute("CREATE TRIGGER VARKOSTEN_VOLL FOR VARKOSTEN BEFORE INSERT AS BEGIN "
+                          "IF (NEW.BELEGNUMMER <> 'R1') THEN EXCEPTION KEIN_PLATZ; END"));
+    std::vector<Zeile> z(14);
+    for (size_t k = 0; k < z.size(); ++k)
+        z[k].beleg = QStringLiteral("R%1").arg(k);
+    Tankdatenimport& i = gelesen(z);
+    ASSERT_EQ(i.zaehler().fehlerhaft, 0);
+    const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
+    EXPECT_FALSE(e.abgebrochen);
+    EXPECT_EQ(e.gebucht, 1);
+    EXPECT_EQ(e.fehlgeschlagen, 13);
+    EXPECT_TRUE(i.tabelle().gebucht(2));
     EXPECT_EQ(fb::queryValue(haupt(), "SELECT BELEGNUMMER FROM VARKOSTEN").toString(), "R1");
+    ASSERT_EQ(e.ursachen.size(), 1u);
+    EXPECT_TRUE(e.ursachen[0].grund.contains("Kein Platz mehr auf dem Datenträger"))
+        << e.ursachen[0].grund.toStdString();
+    EXPECT_EQ(e.ursachen[0].zeilen.size(), 13u);
+    EXPECT_EQ(e.ursachen[0].zeilen.front(), 1);
+    // The warning names the reason once, with the first rows it struck.
+    ASSERT_EQ(dialog.gezeigt.last().art, MeldungsArt::Warnung);
+    const QString warnung = dialog.gezeigt.last().text;
+    EXPECT_EQ(warnung.count("Kein Platz mehr auf dem Datenträger"), 1) << warnung.toStdString();
+    EXPECT_TRUE(warnung.startsWith("Nicht gebuchte Datensätze: 13\nZeilen 1, 3, 4, 5, 6, 7, 8, 9, "
+                                   "10, 11 und 3 weitere: "))
+        << warnung.toStdString();
+}
+
+// Amounts and quantities beyond what an amount holds in the evaluations,
+// and readings below 0, fail the check like values that are no numbers.
+TEST_F(TankdatenimportTest, ValuesBeyondWhatTheColumnsHoldFailTheCheck) {
+    const std::vector<std::tuple<const char*, QString Zeile::*, QString, unsigned>> faelle = {
+        {"amount 1e20", &Zeile::brutto, "99999999999999999999,99", BefundNichtNumerisch},
+        {"amount 1e30", &Zeile::brutto, "1e30", BefundNichtNumerisch},
+        {"amount -1e30", &Zeile::brutto, "-1e30", BefundNichtNumerisch},
+        {"a large amount that fits", &Zeile::brutto, "123456789012,34", 0},
+        {"a negative amount (a credit)", &Zeile::brutto, "-59,50", 0},
+        {"quantity 1e30", &Zeile::menge, "1e30", BefundNichtNumerisch},
+        {"reading below 0", &Zeile::km, "-5", BefundNichtNumerisch},
+        {"reading 0", &Zeile::km, "0", 0},
+    };
+    for (const auto& [name, feld, wert, befund] : faelle) {
+        SCOPED_TRACE(name);
+        Zeile z;
+        z.*feld = wert;
+        Tankdatenimport& i = gelesen({z});
+        EXPECT_EQ(i.tabelle().befund(1), befund);
+        EXPECT_EQ(i.zaehler().nichtNumerisch, befund ? 1 : 0);
+    }
 }
 
 TEST_F(TankdatenimportTest, KodierungDerDateiBleibtErhalten) {
@@ -794,14 +915,17 @@ TEST_F(FestbreiteTest, FelderNachPositionUndFormat) {
         satz("K", "AB 123", "311224", "B5", "004050005"), // net cut, the rest beyond the end
         satz("K", "AB 123", "311224", "B6", "00AB50"),    // quantity not a number
         "",                                               // an empty line is a row, too
+        // the gross amount's trailing blanks stripped: read as far as it goes
+        satz("K", "AB 123", "311224", "B8", "004050005000190009505950"),
+        satz("K", "AB 123", "3112  ", "B9"), // a blank-padded date has no year
     };
     const QString text = zeilen.join("\r\n") + "\r\n";
     Tankdatenimport& i = import();
     dialog.leeren();
     ASSERT_TRUE(i.datenimport(datei(text, "FEST.txt")));
     const Importtabelle& t = i.tabelle();
-    ASSERT_EQ(t.datenzeilen(), 7);
-    EXPECT_EQ(i.statusText(), "Anzahl importierter Datensätze: 7");
+    ASSERT_EQ(t.datenzeilen(), 9);
+    EXPECT_EQ(i.statusText(), "Anzahl importierter Datensätze: 9");
     ASSERT_EQ(t.spaltenanzahl(), 15);
     EXPECT_EQ(t.titel(7), "Warengruppenschlüssel");
     EXPECT_EQ(t.titel(13), "Nicht buchbar");
@@ -810,14 +934,19 @@ TEST_F(FestbreiteTest, FelderNachPositionUndFormat) {
                                        "10", "40,50", "50,00", "19", "9,50", "59,50"}));
     EXPECT_EQ(t.zelle(2, 3), "DF");
     EXPECT_EQ(t.befund(2), unsigned(BefundDatum));
-    EXPECT_EQ(t.zelle(4, 8), "FE"); // cut numbers are not read with the wrong magnitude
-    EXPECT_EQ(t.zelle(4, 9), "");   // starts beyond the line's end
+    // A field reaching past the line's end takes the part that is there.
+    EXPECT_EQ(t.zelle(4, 8), ",40");
+    EXPECT_EQ(t.zelle(4, 9), ""); // starts beyond the line's end
     EXPECT_EQ(t.zelle(5, 8), "40,50");
-    EXPECT_EQ(t.zelle(5, 9), "FE");
+    EXPECT_EQ(t.zelle(5, 9), ",05");
     EXPECT_EQ(t.zelle(5, 12), "");
     EXPECT_EQ(t.zelle(6, 8), "NN");
+    EXPECT_EQ(t.zelle(8, 12), "59,50");
+    EXPECT_EQ(t.befund(8), 0u);
+    EXPECT_EQ(t.zelle(9, 3), "DF");
+    EXPECT_EQ(t.befund(9), unsigned(BefundDatum));
     // The empty line is a row of type "" and so a control row.
-    EXPECT_EQ(dialog.texte().last(), pruefungstext(5, 2, 4, 0, 0, 3, 0));
+    EXPECT_EQ(dialog.texte().last(), pruefungstext(7, 2, 5, 0, 0, 3, 0));
 }
 
 TEST_F(FestbreiteTest, CostBookingChecksAgainAndBooksFaultyStatementOnlyWhenAllowed) {
