@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -242,6 +245,79 @@ TEST_F(HauptFormularTest, StoredLayoutAndSplitterComeBackAtTheNextStart) {
     EXPECT_EQ(dm->ZQueryStammdaten.feldreihenfolge().first(), "INFO");
     EXPECT_EQ(w<DBGrid>("DBGridStammdaten")->spaltenbreite("INFO"), 234);
     EXPECT_EQ(fenster->splitterPosition(), 333);
+}
+
+// The memo indicator beside the sub-page tabs: red for a vehicle with a
+// memo, in the button colour for one without.
+class MitMemo : public HauptFormularTest {
+    void vorbereiten() override {
+        FB_OK(db.haupt().execute(
+            "UPDATE STAMMDATEN SET MEMO = 'Reifen pruefen' WHERE KENNZEICHEN = 'B-ZZ 9'"));
+    }
+};
+
+TEST_F(MitMemo, TheIndicatorShowsBesideTheSubPageTabs) {
+    auto* led = w<QFrame>("PanFahrzeugMemoLED");
+    auto farbeInDerMitte = [&] {
+        QApplication::processEvents();
+        const QImage bild = led->grab().toImage();
+        return bild.pixelColor(bild.width() / 2, bild.height() / 2);
+    };
+    ASSERT_EQ(dm->ZQueryStammdaten.text("KENNZEICHEN"), "B-ZZ 9");
+    EXPECT_TRUE(led->isVisible());
+    EXPECT_GE(led->width(), 8);
+    EXPECT_GE(led->height(), 8);
+    // Beside the tabs: within the tab widget, level with its tab bar.
+    const QRect inTabs(led->mapTo(unterseiten(), QPoint(0, 0)), led->size());
+    EXPECT_TRUE(unterseiten()->rect().contains(inTabs)) << inTabs.x() << "," << inTabs.y();
+    EXPECT_LT(inTabs.top(), unterseiten()->tabBar()->height());
+    EXPECT_EQ(farbeInDerMitte(), QColor(Qt::red));
+
+    ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "K-MM 5"));
+    EXPECT_TRUE(led->isVisible());
+    EXPECT_NE(farbeInDerMitte(), QColor(Qt::red));
+    EXPECT_EQ(farbeInDerMitte(), led->palette().color(QPalette::Button));
+    // Typing a memo lights it at once.
+    unterseiten()->setCurrentWidget(seite("TabSheetMemo"));
+    tippen(w<DBMemo>("DBMemoFahrzeug"), "Notiz");
+    EXPECT_EQ(farbeInDerMitte(), QColor(Qt::red));
+}
+
+// A value that does not convert refuses the save with a message naming the
+// field by its label, and the cursor goes back into the field, on whatever
+// page it stands.
+TEST_F(HauptFormularTest, AValueThatDoesNotConvertNamesTheLabelAndGetsTheFocus) {
+    struct Fall {
+        const char* feld;
+        const char* seite;
+        const char* eingabe;
+        const char* label;
+    };
+    const Fall faelle[] = {
+        {"DBEditKaufdatum", "TabSheetStammdaten", "32.13.2024", "Kaufdatum"},
+        {"DBEditKmStand", "TabSheetStammdaten", "12x", "KmStand"},
+        {"DBEditAnschaffungswert", "TabSheetStammdaten", "1,2,3", "Anschaffungswert"},
+        {"DBEditLeasingende", "TabSheetLeasing", "31.02.2025", "Leasing/Ende"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.feld);
+        unterseiten()->setCurrentWidget(seite(f.seite));
+        auto* feld = w<DBEdit>(f.feld);
+        feld->setFocus();
+        feld->selectAll();
+        QTest::keyClicks(feld, f.eingabe);
+        // The focus leaves the field and its page before saving.
+        unterseiten()->setCurrentWidget(seite("TabSheetStammdatenTermine"));
+        w<DBEdit>("DBEditTermin30")->setFocus();
+        dialoge.leeren();
+        QTest::mouseClick(navKnopf(DBNavigator::Speichern), Qt::LeftButton);
+        EXPECT_EQ(dialoge.texte(),
+                  QStringList({QString::fromUtf8("'%1' ist kein gültiger Wert für das Feld %2")
+                                   .arg(f.eingabe, f.label)}));
+        EXPECT_EQ(dm->ZQueryStammdaten.zustand(), Dataset::Zustand::Bearbeiten);
+        EXPECT_EQ(unterseiten()->currentWidget(), seite(f.seite));
+        EXPECT_EQ(fenster->focusWidget(), feld);
+        QTest::mouseClick(navKnopf(DBNavigator::Abbrechen), Qt::LeftButton);
+    }
 }
 
 class OhneAenderungsrecht : public HauptFormularTest {

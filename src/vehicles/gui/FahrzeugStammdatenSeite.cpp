@@ -31,10 +31,12 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
     Dataset* ds = &fahrzeuge();
     // Column groups: label, field, filter button; three groups side by side.
     int zeile[3] = {0, 0, 0};
-    auto zeileHinzu = [&](int gruppe, QWidget* label, QWidget* feldWidget) {
+    auto zeileHinzu = [&](int gruppe, QLabel* label, QWidget* feldWidget) {
         const int c = gruppe * 4;
-        if (label)
+        if (label) {
+            beschriftungZuordnen(label, feldWidget);
             g->addWidget(label, zeile[gruppe], c, Qt::AlignRight | Qt::AlignVCenter);
+        }
         g->addWidget(feldWidget, zeile[gruppe], c + 1);
         ++zeile[gruppe];
     };
