@@ -13,7 +13,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -317,6 +320,75 @@ TEST_F(HauptFormularTest, AValueThatDoesNotConvertNamesTheLabelAndGetsTheFocus) 
         EXPECT_EQ(unterseiten()->currentWidget(), seite(f.seite));
         EXPECT_EQ(fenster->focusWidget(), feld);
         QTest::mouseClick(navKnopf(DBNavigator::Abbrechen), Qt::LeftButton);
+    }
+}
+
+// The room a line edit has for text before it scrolls, as the style lays it
+// out: the contents rectangle less the text margins and the edit's own two
+// pixels on either side.
+int textplatz(QLineEdit* e) {
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth =
+        e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    return r.marginsRemoved(e->textMargins()).width() - 2 * 2;
+}
+
+bool passtGanz(QLineEdit* e, const QString& text) {
+    return e->fontMetrics().horizontalAdvance(text) < textplatz(e);
+}
+
+// Whether the widget is shown whole in the scroll area's viewport.
+bool ganzImBild(QScrollArea* bereich, QWidget* w) {
+    const QRect r(w->mapTo(bereich->viewport(), QPoint(0, 0)), w->size());
+    return bereich->viewport()->rect().contains(r);
+}
+
+// Texts are not cut at the usual screen sizes, down to the window's least
+// size; the list beside the pages yields the room.
+TEST_F(HauptFormularTest, FieldsAndTabsAreUsableFromTheLeastWindowSizeUp) {
+    const QSize groessen[] = {{1280, 800}, {1024, 768}, fenster->minimumSize()};
+    for (const QSize& groesse : groessen) {
+        SCOPED_TRACE(groesse.width());
+        fenster->resize(groesse);
+        QApplication::processEvents();
+        EXPECT_EQ(fenster->size(), groesse);
+        // A whole chassis number of 17 wide letters, a realistic one, and a
+        // cost centre with its name in the header.
+        auto* fahrgestell = w<DBEdit>("DBEditFahrgestellnummer");
+        EXPECT_TRUE(passtGanz(fahrgestell, QString(17, 'M'))) << textplatz(fahrgestell);
+        EXPECT_TRUE(passtGanz(fahrgestell, "WVWZZZ1KZ6W123456"));
+        auto* kostenstelle = w<DBEdit>("DBEditKopfKostenstelle");
+        EXPECT_TRUE(passtGanz(kostenstelle, QString::fromUtf8("5000 Geschäftsführung")))
+            << textplatz(kostenstelle);
+        // The third group of fields needs no sideways scrolling.
+        auto* bereich =
+            w<DBEdit>("DBEditFreifeld25")->parentWidget()->parentWidget()->parentWidget();
+        auto* scroll = qobject_cast<QScrollArea*>(bereich);
+        ASSERT_TRUE(scroll);
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        for (const char* name : {"DBEditFreifeld1", "DBEditFreifeld25", "DBEditAusstattung5"}) {
+            const QRect r(w<DBEdit>(name)->mapTo(scroll->viewport(), QPoint(0, 0)),
+                          w<DBEdit>(name)->size());
+            EXPECT_GE(r.left(), 0) << name;
+            EXPECT_LE(r.right(), scroll->viewport()->width()) << name;
+        }
+        // Every page tab is reachable without the tab bar's scroll buttons.
+        for (QTabWidget* tabs : {seiten(), unterseiten()}) {
+            QTabBar* leiste = tabs->tabBar();
+            const QRect letzte = leiste->tabRect(tabs->count() - 1);
+            EXPECT_LE(letzte.right(), leiste->width()) << tabs->objectName().toStdString();
+            EXPECT_TRUE(
+                tabs->rect().contains(QRect(leiste->mapTo(tabs, letzte.topLeft()), letzte.size())));
+        }
+        if (groesse == QSize(1280, 800)) {
+            // Every field of the page is in view without scrolling.
+            for (const char* name : {"DBEditFreifeld25", "DBEditAusstattung5", "DBEditGeaendertam"})
+                EXPECT_TRUE(ganzImBild(scroll, w<DBEdit>(name))) << name;
+        }
     }
 }
 
