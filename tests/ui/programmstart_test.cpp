@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
@@ -24,6 +25,7 @@ class Programmumgebung : public ::testing::Test {
 protected:
     void SetUp() override {
         name_ = QApplication::applicationName();
+        gebietsschema_ = QLocale();
         ProgrammumgebungEinrichten(*static_cast<QApplication*>(QCoreApplication::instance()));
     }
     void TearDown() override {
@@ -32,10 +34,12 @@ protected:
             delete t;
         }
         QApplication::setApplicationName(name_);
+        QLocale::setDefault(gebietsschema_);
     }
 
 private:
     QString name_;
+    QLocale gebietsschema_;
 };
 
 TEST_F(Programmumgebung, QtsOwnButtonsSpeakGerman) {
