@@ -8,10 +8,10 @@ PACKAGES=(
   libfbclient2 firebird-dev firebird3.0-server-core firebird3.0-utils
   firebird3.0-server
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libgl-dev
-  libqt6opengl6-dev libxkbcommon-dev
+  libqt6opengl6-dev libxkbcommon-dev qt6-translations-l10n
   libxlsxwriter-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth x11-utils fonts-dejavu-core
   tzdata clang-format
 )
 

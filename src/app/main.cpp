@@ -8,15 +8,14 @@
 #include "duedates/Terminverwaltung.h"
 #include "fb/Firebird.h"
 #include "ui/Fensterdienste.h"
+#include "ui/Programmstart.h"
 #include "ui/QtDialogdienst.h"
 #include "vehicles/Regeln.h"
 #include "vehicles/gui/HauptFormular.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLocale>
 #include <QScreen>
-#include <QStyleFactory>
 
 #include <atomic>
 #include <chrono>
@@ -67,12 +66,9 @@ int programm(QApplication& app) {
     dialoge.setProgrammverzeichnis(orte.programmverzeichnis);
     // Report projects are addressed by file name: work in the program folder.
     QDir::setCurrent(orte.programmverzeichnis);
-    StartFehler fehler;
-    if (!dm.DataModuleCreate(orte, &fehler)) {
-        // Start-up failures end the program after one error box.
-        dialoge.fehler(fehler.meldung);
+    // Start-up failures end the program after one error box.
+    if (!DatenmodulStarten(dm, orte, dialoge))
         return 1;
-    }
     BeendigungssignaleBehaupten();
 
     Feldpositionen layouts(dm.ZQueryVar, dm.ZConPrv());
@@ -96,8 +92,7 @@ int programm(QApplication& app) {
     haupt.RechteAnwenden();
     haupt.setTerminpruefungScharf(
         dm.ZTblSystemPrv.text(QStringLiteral("TERMINVERWALTUNG_SOFORT")) == QLatin1String("J"));
-    if (dm.orte().modus != Verbindungsmodus::Server)
-        haupt.setWindowTitle(haupt.windowTitle() + QStringLiteral(" (Lokal) "));
+    haupt.setWindowTitle(Hauptfenstertitel(dm.orte().modus));
     if (const auto fotos = BildschirmfotoZiel(QApplication::arguments()))
         return BildschirmfotoRundgang(*fotos, haupt, dienste);
     // Without a window manager "maximised" means nothing; fill the screen.
@@ -119,11 +114,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         QApplication app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("TEVANO Fuhrpark 2"));
-        QApplication::setApplicationDisplayName(QStringLiteral("TEVANO Fuhrpark 2"));
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        // German calendars, month names and numbers whatever the machine says.
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        ProgrammumgebungEinrichten(app);
         rc = programm(app);
     }
     engineBeenden();

@@ -467,20 +467,29 @@ fb::Value Dataset::wertIn(int zeile, int spalte) const {
     return z.werte[static_cast<size_t>(spalte)];
 }
 
-fb::Value Dataset::umwandeln(const Feld& f, const fb::Value& v) const {
+fb::Value Dataset::umgewandelt(const QString& feldname, const fb::Value& wert,
+                               const QString& bezeichnung) const {
+    const int i = feldIndex(feldname);
+    if (i < 0)
+        throw fb::Error(QStringLiteral("Feld %1 nicht gefunden in %2").arg(feldname, name_));
+    return umwandeln(felder_[static_cast<size_t>(i)], wert, bezeichnung);
+}
+
+fb::Value Dataset::umwandeln(const Feld& f, const fb::Value& v, const QString& bezeichnung) const {
     if (v.isNull())
         return v;
     const bool istText = v.kind() == fb::Value::Kind::Text;
     const QString t = istText ? v.toString() : QString();
+    const QString& name = bezeichnung.isEmpty() ? f.anzeigename : bezeichnung;
     auto ungueltig = [&] {
-        return fb::Error(QStringLiteral("'%1' ist kein gültiger Wert für das Feld %2")
-                             .arg(v.toString(), f.anzeigename));
+        return fb::Error(
+            QStringLiteral("'%1' ist kein gültiger Wert für das Feld %2").arg(v.toString(), name));
     };
     switch (f.typ) {
     case fb::ColumnType::Text:
         if (f.groesse > 0 && v.toString().size() > f.groesse)
             throw fb::Error(QStringLiteral("Der Text für das Feld %1 ist länger als %2 Zeichen")
-                                .arg(f.anzeigename)
+                                .arg(name)
                                 .arg(f.groesse));
         return fb::Value(v.toString());
     case fb::ColumnType::Int16:

@@ -170,6 +170,11 @@ public:
     QString text(const QString& feldname) const { return wert(feldname).toString(); }
     fb::Value wertIn(int zeile, int spalte) const;
     void setWert(const QString& feldname, const fb::Value& wert);
+    // The value as the field would store it. A value that does not convert
+    // throws fb::Error naming the field as bezeichnung, or by its column
+    // title when bezeichnung is empty.
+    fb::Value umgewandelt(const QString& feldname, const fb::Value& wert,
+                          const QString& bezeichnung = {}) const;
 
     // --- Changes ----------------------------------------------------------------------
     // Each returns false when a rule stopped it.
@@ -226,7 +231,7 @@ private:
     Zeile leseZeile(const fb::ResultSet& rs) const;
     void felderAnlegen(const std::vector<fb::ColumnInfo>& spalten);
     void leseMemo(Zeile& z, int spalte) const;
-    fb::Value umwandeln(const Feld& f, const fb::Value& v) const;
+    fb::Value umwandeln(const Feld& f, const fb::Value& v, const QString& bezeichnung = {}) const;
     fb::Value masterWert() const;
     bool zeileNeuLesen(int zeile);
     void blaettern(int ziel);

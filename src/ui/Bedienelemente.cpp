@@ -1,6 +1,7 @@
 #include "ui/Bedienelemente.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 QLabel* beschriftung(const QString& text, const QString& objektname, QWidget* parent) {
@@ -19,4 +20,16 @@ QToolButton* werkzeugknopf(const QString& objektname, const QString& text, const
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setAutoRaise(false);
     return b;
+}
+
+int feldbreite(const QLineEdit* feld, const QString& muster) {
+    // A line edit's size hint is 17 "x" plus everything around the text; the
+    // difference is what the text does not get.
+    const QFontMetrics fm = feld->fontMetrics();
+    const int rand = feld->sizeHint().width() - fm.horizontalAdvance(QLatin1Char('x')) * 17;
+    return fm.horizontalAdvance(muster) + rand + 1; // + 1: the cursor after the text
+}
+
+void mindestbreiteFuer(QLineEdit* feld, const QString& muster) {
+    feld->setMinimumWidth(feldbreite(feld, muster));
 }

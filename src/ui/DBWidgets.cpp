@@ -12,12 +12,14 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -176,7 +178,33 @@ bool Feldbindung::benutzerAenderung() {
     return true;
 }
 
-void Feldbindung::uebernehmen() {
+QString Feldbindung::bezeichnung() const {
+    if (beschriftung_) {
+        QString t = beschriftung_->text().trimmed();
+        if (t.endsWith(QLatin1Char(':')))
+            t.chop(1);
+        if (!t.isEmpty())
+            return t;
+    }
+    const Feld* f = feld();
+    return f ? f->anzeigename : feld_;
+}
+
+void Feldbindung::fokussieren() {
+    // Every tab widget on the way up shows the page that holds the control;
+    // a page sits in the tab widget's own stack.
+    for (QWidget* seite = control_; seite && !seite->isWindow(); seite = seite->parentWidget()) {
+        QWidget* stapel = seite->parentWidget();
+        auto* tabs = stapel ? qobject_cast<QTabWidget*>(stapel->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(seite) >= 0 && tabs->currentWidget() != seite)
+            tabs->setCurrentWidget(seite);
+    }
+    control_->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(control_))
+        e->selectAll();
+}
+
+void Feldbindung::uebernehmen(bool fokusBeiFehler) {
     if (!geaendert_ || !ds_ || !wertHolen)
         return;
     if (!wirdBearbeitet() || !feld()) {
@@ -184,9 +212,19 @@ void Feldbindung::uebernehmen() {
         return;
     }
     // Conversion errors go to the caller: the post fails and the input stays.
+    // The message names the field by its label and the cursor goes back into
+    // it, so the user sees at once what to correct.
+    fb::Value wert;
+    try {
+        wert = ds_->umgewandelt(feld_, wertHolen(), bezeichnung());
+    } catch (const fb::Error&) {
+        if (fokusBeiFehler)
+            fokussieren();
+        throw;
+    }
     intern_ = true;
     try {
-        ds_->setWert(feld_, wertHolen());
+        ds_->setWert(feld_, wert);
     } catch (...) {
         intern_ = false;
         throw;
@@ -209,7 +247,7 @@ void Feldbindung::uebernehmenWennBearbeitet() {
     if (!geaendert_ || !wirdBearbeitet())
         return;
     try {
-        uebernehmen();
+        uebernehmen(false);
         aktualisieren(); // shows the value as stored ("1.3.24" becomes "01.03.2024")
     } catch (const Abbruch&) {
     } catch (const fb::Error&) {
@@ -1155,4 +1193,17 @@ QString DBGrid::spaltentitel(int spalte) const {
 QString DBGrid::feldInSpalte(int spalte) const {
     const Feld* f = modell_ ? modell_->feldInSpalte(spalte) : nullptr;
     return f ? f->name : QString();
+}
+
+// ---------------------------------------------------------------------------
+
+void beschriftungZuordnen(QLabel* label, QWidget* feld) {
+    if (auto* e = qobject_cast<DBEdit*>(feld))
+        e->bindung().setBeschriftung(label);
+    else if (auto* b = qobject_cast<DBComboBox*>(feld))
+        b->bindung().setBeschriftung(label);
+    else if (auto* c = qobject_cast<DBCheckBox*>(feld))
+        c->bindung().setBeschriftung(label);
+    else if (auto* m = qobject_cast<DBMemo*>(feld))
+        m->bindung().setBeschriftung(label);
 }

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -62,19 +63,28 @@ public:
     // Where errors of the first keystroke are shown; without one they are
     // only logged.
     void setDialogdienst(Dialogdienst* d) { dialoge_ = d; }
+    // The label beside the control: messages about the field name it as the
+    // user reads it. Without one they use the field's column title.
+    void setBeschriftung(QLabel* label) { beschriftung_ = label; }
+    QString bezeichnung() const;
 
     std::function<void()> anzeigen;       // show the field's value
     std::function<fb::Value()> wertHolen; // the control's value for the dataset
     std::function<void(bool)> nurLesenSetzen;
 
 private:
-    void uebernehmen();
+    // fokusBeiFehler: a value that does not convert puts the cursor back
+    // into the control (not when the focus is just leaving it).
+    void uebernehmen(bool fokusBeiFehler = true);
     void aktualisieren();
     void datenGewechselt();
     bool wirdBearbeitet() const;
     void fehlerZeigen(const QString& text);
+    // Brings the control's page forward and puts the cursor into it.
+    void fokussieren();
 
     QWidget* control_;
+    QPointer<QLabel> beschriftung_;
     Dialogdienst* dialoge_ = nullptr;
     bool zeigt_ = false;
     QPointer<Dataset> ds_;
@@ -272,3 +282,7 @@ private:
     Dialogdienst* dialoge_ = nullptr;
     QList<QMetaObject::Connection> verbindungen_;
 };
+
+// Ties a label to the data-aware control it names (DBEdit, DBComboBox,
+// DBCheckBox, DBMemo); other widgets are left alone.
+void beschriftungZuordnen(QLabel* label, QWidget* feld);

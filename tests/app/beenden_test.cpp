@@ -145,29 +145,78 @@ TEST_F(Installation, SigtermAndSigintEndTheProgramWithinSeconds) {
     }
 }
 
+// A private X display; its number is 0 when it could not be started.
+class Xanzeige {
+public:
+    Xanzeige() {
+        // A display number nobody uses.
+        int kandidat = 90 + static_cast<int>(QCoreApplication::applicationPid() % 400);
+        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(kandidat)))
+            ++kandidat;
+        xvfb.start("Xvfb", {QStringLiteral(":%1").arg(kandidat), "-screen", "0", "1280x1024x24",
+                            "-nolisten", "tcp"});
+        if (xvfb.waitForStarted(10000) &&
+            warten(
+                [&] {
+                    return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(kandidat));
+                },
+                10000))
+            nr = kandidat;
+    }
+    ~Xanzeige() { beenden(); }
+    void beenden() {
+        if (xvfb.state() == QProcess::NotRunning)
+            return;
+        xvfb.kill();
+        xvfb.waitForFinished(5000);
+    }
+    QString name() const { return QStringLiteral(":%1").arg(nr); }
+
+    int nr = 0;
+    QProcess xvfb;
+};
+
 TEST_F(Installation, TheProgramEndsWhenItsDisplayGoesAway) {
     if (QStandardPaths::findExecutable("Xvfb").isEmpty())
         GTEST_SKIP() << "no Xvfb";
-    // A display number nobody uses.
-    int nr = 90 + static_cast<int>(QCoreApplication::applicationPid() % 400);
-    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(nr)))
-        ++nr;
-    QProcess xvfb;
-    xvfb.start("Xvfb",
-               {QStringLiteral(":%1").arg(nr), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForStarted(10000));
-    ASSERT_TRUE(warten(
-        [&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(nr)); }, 10000));
-
+    Xanzeige anzeige;
+    ASSERT_NE(anzeige.nr, 0);
     auto env = umgebung(oeffentlich());
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QStringLiteral(":%1").arg(nr));
+    env.insert("DISPLAY", anzeige.name());
     auto p = programmStarten(env);
     bereit(*p);
-    endetSauber(*p, [&] {
-        xvfb.kill();
-        xvfb.waitForFinished(5000);
-    });
+    endetSauber(*p, [&] { anzeige.beenden(); });
+}
+
+// The caption the window system shows is the program's own: Qt appends the
+// application's display name when one is set, which it must not be.
+TEST_F(Installation, TheWindowSystemShowsTheCaptionExactly) {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
+        QStandardPaths::findExecutable("xwininfo").isEmpty())
+        GTEST_SKIP() << "no Xvfb or xwininfo";
+    Xanzeige anzeige;
+    ASSERT_NE(anzeige.nr, 0);
+    auto env = umgebung(oeffentlich());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", anzeige.name());
+    auto p = programmStarten(env);
+    bereit(*p);
+    // Without a window manager the program's windows are children of the
+    // root window; xwininfo lists each with its name in double quotes.
+    QString baum;
+    warten(
+        [&] {
+            QProcess x;
+            x.start("xwininfo", {"-display", anzeige.name(), "-root", "-children"});
+            x.waitForFinished(10000);
+            baum = QString::fromUtf8(x.readAllStandardOutput());
+            return baum.contains("TEVANO");
+        },
+        10000);
+    EXPECT_TRUE(baum.contains("\"TEVANO Fuhrpark 2 (Lokal) \": (")) << baum.toStdString();
+    EXPECT_FALSE(baum.contains("(Lokal)  ")) << baum.toStdString();
+    endetSauber(*p, [&] { ::kill(static_cast<pid_t>(p->processId()), SIGTERM); });
 }
 
 } // namespace

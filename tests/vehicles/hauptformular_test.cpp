@@ -9,9 +9,15 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -242,6 +248,148 @@ TEST_F(HauptFormularTest, StoredLayoutAndSplitterComeBackAtTheNextStart) {
     EXPECT_EQ(dm->ZQueryStammdaten.feldreihenfolge().first(), "INFO");
     EXPECT_EQ(w<DBGrid>("DBGridStammdaten")->spaltenbreite("INFO"), 234);
     EXPECT_EQ(fenster->splitterPosition(), 333);
+}
+
+// The memo indicator beside the sub-page tabs: red for a vehicle with a
+// memo, in the button colour for one without.
+class MitMemo : public HauptFormularTest {
+    void vorbereiten() override {
+        FB_OK(db.haupt().execute(
+            "UPDATE STAMMDATEN SET MEMO = 'Reifen pruefen' WHERE KENNZEICHEN = 'B-ZZ 9'"));
+    }
+};
+
+TEST_F(MitMemo, TheIndicatorShowsBesideTheSubPageTabs) {
+    auto* led = w<QFrame>("PanFahrzeugMemoLED");
+    auto farbeInDerMitte = [&] {
+        QApplication::processEvents();
+        const QImage bild = led->grab().toImage();
+        return bild.pixelColor(bild.width() / 2, bild.height() / 2);
+    };
+    ASSERT_EQ(dm->ZQueryStammdaten.text("KENNZEICHEN"), "B-ZZ 9");
+    EXPECT_TRUE(led->isVisible());
+    EXPECT_GE(led->width(), 8);
+    EXPECT_GE(led->height(), 8);
+    // Beside the tabs: within the tab widget, level with its tab bar.
+    const QRect inTabs(led->mapTo(unterseiten(), QPoint(0, 0)), led->size());
+    EXPECT_TRUE(unterseiten()->rect().contains(inTabs)) << inTabs.x() << "," << inTabs.y();
+    EXPECT_LT(inTabs.top(), unterseiten()->tabBar()->height());
+    EXPECT_EQ(farbeInDerMitte(), QColor(Qt::red));
+
+    ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "K-MM 5"));
+    EXPECT_TRUE(led->isVisible());
+    EXPECT_NE(farbeInDerMitte(), QColor(Qt::red));
+    EXPECT_EQ(farbeInDerMitte(), led->palette().color(QPalette::Button));
+    // Typing a memo lights it at once.
+    unterseiten()->setCurrentWidget(seite("TabSheetMemo"));
+    tippen(w<DBMemo>("DBMemoFahrzeug"), "Notiz");
+    EXPECT_EQ(farbeInDerMitte(), QColor(Qt::red));
+}
+
+// A value that does not convert refuses the save with a message naming the
+// field by its label, and the cursor goes back into the field, on whatever
+// page it stands.
+TEST_F(HauptFormularTest, AValueThatDoesNotConvertNamesTheLabelAndGetsTheFocus) {
+    struct Fall {
+        const char* feld;
+        const char* seite;
+        const char* eingabe;
+        const char* label;
+    };
+    const Fall faelle[] = {
+        {"DBEditKaufdatum", "TabSheetStammdaten", "32.13.2024", "Kaufdatum"},
+        {"DBEditKmStand", "TabSheetStammdaten", "12x", "KmStand"},
+        {"DBEditAnschaffungswert", "TabSheetStammdaten", "1,2,3", "Anschaffungswert"},
+        {"DBEditLeasingende", "TabSheetLeasing", "31.02.2025", "Leasing/Ende"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.feld);
+        unterseiten()->setCurrentWidget(seite(f.seite));
+        auto* feld = w<DBEdit>(f.feld);
+        feld->setFocus();
+        feld->selectAll();
+        QTest::keyClicks(feld, f.eingabe);
+        // The focus leaves the field and its page before saving.
+        unterseiten()->setCurrentWidget(seite("TabSheetStammdatenTermine"));
+        w<DBEdit>("DBEditTermin30")->setFocus();
+        dialoge.leeren();
+        QTest::mouseClick(navKnopf(DBNavigator::Speichern), Qt::LeftButton);
+        EXPECT_EQ(dialoge.texte(),
+                  QStringList({QString::fromUtf8("'%1' ist kein gültiger Wert für das Feld %2")
+                                   .arg(f.eingabe, f.label)}));
+        EXPECT_EQ(dm->ZQueryStammdaten.zustand(), Dataset::Zustand::Bearbeiten);
+        EXPECT_EQ(unterseiten()->currentWidget(), seite(f.seite));
+        EXPECT_EQ(fenster->focusWidget(), feld);
+        QTest::mouseClick(navKnopf(DBNavigator::Abbrechen), Qt::LeftButton);
+    }
+}
+
+// The room a line edit has for text before it scrolls, as the style lays it
+// out: the contents rectangle less the text margins and the edit's own two
+// pixels on either side.
+int textplatz(QLineEdit* e) {
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.rect = e->rect();
+    opt.lineWidth =
+        e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+    opt.state |= QStyle::State_Sunken;
+    const QRect r = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e);
+    return r.marginsRemoved(e->textMargins()).width() - 2 * 2;
+}
+
+bool passtGanz(QLineEdit* e, const QString& text) {
+    return e->fontMetrics().horizontalAdvance(text) < textplatz(e);
+}
+
+// Whether the widget is shown whole in the scroll area's viewport.
+bool ganzImBild(QScrollArea* bereich, QWidget* w) {
+    const QRect r(w->mapTo(bereich->viewport(), QPoint(0, 0)), w->size());
+    return bereich->viewport()->rect().contains(r);
+}
+
+// Texts are not cut at the usual screen sizes, down to the window's least
+// size; the list beside the pages yields the room.
+TEST_F(HauptFormularTest, FieldsAndTabsAreUsableFromTheLeastWindowSizeUp) {
+    const QSize groessen[] = {{1280, 800}, {1024, 768}, fenster->minimumSize()};
+    for (const QSize& groesse : groessen) {
+        SCOPED_TRACE(groesse.width());
+        fenster->resize(groesse);
+        QApplication::processEvents();
+        EXPECT_EQ(fenster->size(), groesse);
+        // A whole chassis number of 17 wide letters, a realistic one, and a
+        // cost centre with its name in the header.
+        auto* fahrgestell = w<DBEdit>("DBEditFahrgestellnummer");
+        EXPECT_TRUE(passtGanz(fahrgestell, QString(17, 'M'))) << textplatz(fahrgestell);
+        EXPECT_TRUE(passtGanz(fahrgestell, "WVWZZZ1KZ6W123456"));
+        auto* kostenstelle = w<DBEdit>("DBEditKopfKostenstelle");
+        EXPECT_TRUE(passtGanz(kostenstelle, QString::fromUtf8("5000 Geschäftsführung")))
+            << textplatz(kostenstelle);
+        // The third group of fields needs no sideways scrolling.
+        auto* bereich =
+            w<DBEdit>("DBEditFreifeld25")->parentWidget()->parentWidget()->parentWidget();
+        auto* scroll = qobject_cast<QScrollArea*>(bereich);
+        ASSERT_TRUE(scroll);
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        for (const char* name : {"DBEditFreifeld1", "DBEditFreifeld25", "DBEditAusstattung5"}) {
+            const QRect r(w<DBEdit>(name)->mapTo(scroll->viewport(), QPoint(0, 0)),
+                          w<DBEdit>(name)->size());
+            EXPECT_GE(r.left(), 0) << name;
+            EXPECT_LE(r.right(), scroll->viewport()->width()) << name;
+        }
+        // Every page tab is reachable without the tab bar's scroll buttons.
+        for (QTabWidget* tabs : {seiten(), unterseiten()}) {
+            QTabBar* leiste = tabs->tabBar();
+            const QRect letzte = leiste->tabRect(tabs->count() - 1);
+            EXPECT_LE(letzte.right(), leiste->width()) << tabs->objectName().toStdString();
+            EXPECT_TRUE(
+                tabs->rect().contains(QRect(leiste->mapTo(tabs, letzte.topLeft()), letzte.size())));
+        }
+        if (groesse == QSize(1280, 800)) {
+            // Every field of the page is in view without scrolling.
+            for (const char* name : {"DBEditFreifeld25", "DBEditAusstattung5", "DBEditGeaendertam"})
+                EXPECT_TRUE(ganzImBild(scroll, w<DBEdit>(name))) << name;
+        }
+    }
 }
 
 class OhneAenderungsrecht : public HauptFormularTest {

@@ -7,7 +7,9 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -31,10 +33,12 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
     Dataset* ds = &fahrzeuge();
     // Column groups: label, field, filter button; three groups side by side.
     int zeile[3] = {0, 0, 0};
-    auto zeileHinzu = [&](int gruppe, QWidget* label, QWidget* feldWidget) {
+    auto zeileHinzu = [&](int gruppe, QLabel* label, QWidget* feldWidget) {
         const int c = gruppe * 4;
-        if (label)
+        if (label) {
+            beschriftungZuordnen(label, feldWidget);
             g->addWidget(label, zeile[gruppe], c, Qt::AlignRight | Qt::AlignVCenter);
+        }
         g->addWidget(feldWidget, zeile[gruppe], c + 1);
         ++zeile[gruppe];
     };
@@ -99,6 +103,11 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
         {"Baujahr", "BAUJAHR", "Baujahr"}};
     for (const auto& [titel, spalte, name] : technik)
         text(0, QString::fromUtf8(titel), QLatin1String(name), QLatin1String(spalte));
+    // The equipment closes the first group, so that no group is taller than
+    // the page at the usual screen heights.
+    for (int i = 1; i <= 5; ++i)
+        text(0, QStringLiteral("Ausstattung%1").arg(i), QStringLiteral("Ausstattung%1").arg(i),
+             QStringLiteral("AUSSTATTUNG%1").arg(i));
 
     const std::tuple<const char*, const char*, const char*, bool> verwaltung[] = {
         {"Kaufdatum", "KAUFDATUM", "Kaufdatum", true},
@@ -155,9 +164,6 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
         zeileHinzu(1, beschriftung(QString::fromUtf8(titel), {}, inhalt), e);
     }
 
-    for (int i = 1; i <= 5; ++i)
-        text(2, QStringLiteral("Ausstattung%1").arg(i), QStringLiteral("Ausstattung%1").arg(i),
-             QStringLiteral("AUSSTATTUNG%1").arg(i));
     // "Freifeld 11" to "Freifeld 20" of this page are columns 16 to 25; 11
     // to 15 stand on the leasing page.
     for (int i = 1; i <= 25; ++i)
@@ -165,11 +171,27 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
             text(2, QStringLiteral("Freifeld %1").arg(i <= 10 ? i : i - 5),
                  QStringLiteral("Freifeld%1").arg(i), QStringLiteral("FREIFELD%1").arg(i));
 
+    // Each group's fields are as wide as their contents need: a whole
+    // chassis number (17 characters) in the first, dates, amounts and short
+    // codes in the second, the start of a free text in the third. Wider
+    // windows give the surplus to all three.
+    const QString muster[3] = {QString(17, QLatin1Char('M')), QString(15, QLatin1Char('0')),
+                               QString(14, QLatin1Char('x'))};
+    for (int gruppe = 0; gruppe < 3; ++gruppe)
+        for (int z = 0; z < zeile[gruppe]; ++z)
+            if (QLayoutItem* item = g->itemAtPosition(z, gruppe * 4 + 1))
+                if (auto* e = qobject_cast<QLineEdit*>(item->widget()))
+                    mindestbreiteFuer(e, muster[gruppe]);
     for (int c : {1, 5, 9})
         g->setColumnStretch(c, 1);
     g->setColumnMinimumWidth(3, 10);
     g->setColumnMinimumWidth(7, 10);
     g->setRowStretch(std::max({zeile[0], zeile[1], zeile[2]}), 1);
+    // The page scrolls up and down only: it is never narrower than its
+    // groups, and the list beside it yields instead.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(inhalt->minimumSizeHint().width() +
+                            scroll->verticalScrollBar()->sizeHint().width());
 
     feldnamenAnwenden();
     antriebsartenFuellen();

@@ -407,22 +407,31 @@ QWidget* THauptFormular::kopfzeileAufbauen() {
     kopf->setFrameShape(QFrame::StyledPanel);
     auto* h = new QHBoxLayout(kopf);
     h->setContentsMargins(6, 3, 6, 3);
-    const std::tuple<const char*, const char*, int> felder[] = {
-        {"Kennzeichen", "KENNZEICHEN", 110},
-        {"Info", "INFO", 220},
-        {"Gruppe", "GRUPPE", 110},
-        {"Standort", "STANDORT", 110},
-        {"Kostenstelle", "KOSTENSTELLE", 110},
-        {"KmStand", "KMSTAND", 80}};
-    for (const auto& [titel, spalte, breite] : felder) {
-        h->addWidget(new QLabel(QLatin1String(titel), kopf));
+    // Least widths by what the fields hold: a plate, a cost centre with its
+    // name ("5000 Geschäftsführung"), a seven-digit reading; info, group and
+    // location share what is left. They fit beside each other in a window
+    // of its least width.
+    struct Kopffeld {
+        const char *titel, *spalte;
+        QString muster;
+        int anteil; // share of the surplus
+    };
+    const Kopffeld felder[] = {{"Kennzeichen", "KENNZEICHEN", QString(11, QLatin1Char('M')), 0},
+                               {"Info", "INFO", QString(8, QLatin1Char('x')), 3},
+                               {"Gruppe", "GRUPPE", QString(8, QLatin1Char('x')), 1},
+                               {"Standort", "STANDORT", QString(8, QLatin1Char('x')), 1},
+                               {"Kostenstelle", "KOSTENSTELLE", QString(24, QLatin1Char('x')), 1},
+                               {"KmStand", "KMSTAND", QString(8, QLatin1Char('0')), 0}};
+    for (const Kopffeld& f : felder) {
+        h->addWidget(new QLabel(QLatin1String(f.titel), kopf));
         auto* e = new DBEdit(kopf);
-        e->setObjectName(QStringLiteral("DBEditKopf") + QLatin1String(titel));
-        e->binden(&dm_.ZQueryStammdaten, QLatin1String(spalte));
+        e->setObjectName(QStringLiteral("DBEditKopf") + QLatin1String(f.titel));
+        e->binden(&dm_.ZQueryStammdaten, QLatin1String(f.spalte));
         e->bindung().setNurLesen(true);
-        e->setMinimumWidth(breite / 2);
-        e->setMaximumWidth(breite + 80);
-        h->addWidget(e, breite);
+        mindestbreiteFuer(e, f.muster);
+        if (f.anteil == 0)
+            e->setMaximumWidth(e->minimumWidth());
+        h->addWidget(e, f.anteil);
     }
     return kopf;
 }

@@ -17,7 +17,9 @@ LeasingSeite::LeasingSeite(const Fensterdienste& dienste, QWidget* parent)
     g->setVerticalSpacing(3);
     int z = 0;
     auto zeile = [&](const QString& titel, const QString& labelName, QWidget* feldWidget) {
-        g->addWidget(beschriftung(titel, labelName, this), z, 0, Qt::AlignRight | Qt::AlignVCenter);
+        QLabel* l = beschriftung(titel, labelName, this);
+        beschriftungZuordnen(l, feldWidget);
+        g->addWidget(l, z, 0, Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(feldWidget, z++, 1);
     };
     for (int i = 11; i <= 15; ++i)

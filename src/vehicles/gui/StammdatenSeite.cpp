@@ -7,6 +7,7 @@
 #include "vehicles/gui/TermineSeite.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -16,14 +17,22 @@ StammdatenSeite::StammdatenSeite(const Fensterdienste& dienste, QWidget* parent)
     layout->setContentsMargins(2, 2, 2, 2);
     unterseiten_ = new QTabWidget(this);
     unterseiten_->setObjectName(QStringLiteral("PageCtrlStammdaten"));
-    memoLed_ = new QFrame(unterseiten_);
+    // The tab widget places its corner widget by the size hint, which a bare
+    // frame does not have: the indicator sits in a small holder whose layout
+    // gives it one.
+    memoEcke_ = new QWidget(unterseiten_);
+    auto* ecke = new QHBoxLayout(memoEcke_);
+    ecke->setContentsMargins(4, 3, 8, 3);
+    memoLed_ = new QFrame(memoEcke_);
     memoLed_->setObjectName(QStringLiteral("PanFahrzeugMemoLED"));
-    memoLed_->setFixedSize(14, 14);
+    const int seite = qMax(12, fontMetrics().height() - 2);
+    memoLed_->setFixedSize(seite, seite);
     memoLed_->setFrameShape(QFrame::Panel);
     memoLed_->setFrameShadow(QFrame::Sunken);
     memoLed_->setAutoFillBackground(true);
     memoLed_->setToolTip(QStringLiteral("Memo vorhanden"));
-    unterseiten_->setCornerWidget(memoLed_, Qt::TopRightCorner);
+    ecke->addWidget(memoLed_, 0, Qt::AlignVCenter);
+    unterseiten_->setCornerWidget(memoEcke_, Qt::TopRightCorner);
     layout->addWidget(unterseiten_);
 
     stammdaten_ = new FahrzeugStammdatenSeite(dienste_);
@@ -68,7 +77,7 @@ bool StammdatenSeite::termineSichtbar() const {
 }
 
 void StammdatenSeite::memoanzeigeZeigen(bool sichtbar) {
-    memoLed_->setVisible(sichtbar);
+    memoEcke_->setVisible(sichtbar);
 }
 
 void StammdatenSeite::memoAnzeigen() {

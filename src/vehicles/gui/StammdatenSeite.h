@@ -32,6 +32,7 @@ private:
     void memoLedSetzen(bool hatMemo);
 
     QTabWidget* unterseiten_ = nullptr;
+    QWidget* memoEcke_ = nullptr;
     QFrame* memoLed_ = nullptr;
     FahrzeugStammdatenSeite* stammdaten_ = nullptr;
     TermineSeite* termine_ = nullptr;

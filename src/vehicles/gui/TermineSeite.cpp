@@ -77,6 +77,7 @@ TermineSeite::TermineSeite(const Fensterdienste& dienste, QWidget* parent)
             e->setAlignment(Qt::AlignRight);
             e->setMaximumWidth(110);
             e->installEventFilter(this);
+            beschriftungZuordnen(l, e);
             labels_[static_cast<size_t>(nr - 1)] = l;
             felder_[static_cast<size_t>(nr - 1)] = e;
             g->addWidget(l, k / 3, (k % 3) * 2, Qt::AlignRight | Qt::AlignVCenter);

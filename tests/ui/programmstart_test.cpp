@@ -1,0 +1,108 @@
+// What the desktop program sets up before its first window: Qt's own texts
+// in German, no display name that Qt would append to captions, the start-up
+// error box with its cause and the main window's caption.
+
+#include "data/DataModuleFuhrpark.h"
+#include "support/SkriptDialogdienst.h"
+#include "support/TestDatenbanken.h"
+#include "ui/Programmstart.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sets the program's environment up and takes it down again, so the other
+// tests of this program keep Qt's defaults.
+class Programmumgebung : public ::testing::Test {
+protected:
+    void SetUp() override {
+        name_ = QApplication::applicationName();
+        gebietsschema_ = QLocale();
+        ProgrammumgebungEinrichten(*static_cast<QApplication*>(QCoreApplication::instance()));
+    }
+    void TearDown() override {
+        for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+        QApplication::setApplicationName(name_);
+        QLocale::setDefault(gebietsschema_);
+    }
+
+private:
+    QString name_;
+    QLocale gebietsschema_;
+};
+
+TEST_F(Programmumgebung, QtsOwnButtonsSpeakGerman) {
+    QDialogButtonBox knoepfe(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                             QDialogButtonBox::Save | QDialogButtonBox::Close);
+    EXPECT_EQ(knoepfe.button(QDialogButtonBox::Cancel)->text().remove('&'), "Abbrechen");
+    EXPECT_EQ(knoepfe.button(QDialogButtonBox::Save)->text().remove('&'), "Speichern");
+    EXPECT_EQ(knoepfe.button(QDialogButtonBox::Close)->text().remove('&'),
+              QString::fromUtf8("Schließen"));
+    QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), "Ja");
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), "Nein");
+}
+
+TEST_F(Programmumgebung, NoDisplayNameIsAppendedToCaptions) {
+    // Qt adds the display name to every caption when one was set; unset, it
+    // simply follows the application's name.
+    EXPECT_EQ(QApplication::applicationName(), "TEVANO Fuhrpark 2");
+    QApplication::setApplicationName("anderer Name");
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "anderer Name");
+}
+
+TEST(Hauptfenstertitel, LocalModesAreMarked) {
+    EXPECT_EQ(Hauptfenstertitel(Verbindungsmodus::Server), "TEVANO Fuhrpark 2");
+    for (auto modus :
+         {Verbindungsmodus::LokalU, Verbindungsmodus::LokalC, Verbindungsmodus::LokalP})
+        EXPECT_EQ(Hauptfenstertitel(modus), "TEVANO Fuhrpark 2 (Lokal) ");
+}
+
+TEST(Startfehler, TheBoxNamesTheCause) {
+    TestDatenbanken db;
+    ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+    db.haupt().close();
+    db.privat().close();
+    ASSERT_TRUE(QFile::remove(db.hauptPfad()));
+    SkriptDialogdienst dialoge;
+    TDataModuleFuhrpark dm(dialoge);
+    EXPECT_FALSE(DatenmodulStarten(dm, db.startorte(), dialoge));
+    ASSERT_EQ(dialoge.gezeigt.size(), 1);
+    const QString text = dialoge.texte().value(0);
+    const QString meldung = "Keine Verbindung zur Datenbank, Fehlercode: ";
+    ASSERT_TRUE(text.startsWith(meldung)) << text.toStdString();
+    // Firebird names the file it could not open.
+    EXPECT_TRUE(text.mid(meldung.size()).contains("FUHRPARK.GDB")) << text.toStdString();
+}
+
+TEST(Startfehler, TextJoinsMessageAndCause) {
+    struct Fall {
+        StartFehler fehler;
+        QString text;
+    };
+    const Fall faelle[] = {
+        {{"Keine Verbindung zur Datenbank, Fehlercode: ", "I/O error\nopen"},
+         "Keine Verbindung zur Datenbank, Fehlercode: I/O error\nopen"},
+        {{"Keine Verbindung zur lokalen Datenbank, Fehlercode: ", ""},
+         "Keine Verbindung zur lokalen Datenbank, Fehlercode: "},
+        {{"Fuhrpini.txt - Datei wurde nicht gefunden - Programm kannn nicht gestartet werden",
+          "  Zugriff verweigert \n"},
+         "Fuhrpini.txt - Datei wurde nicht gefunden - Programm kannn nicht gestartet werden\n"
+         "Zugriff verweigert"},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(StartfehlerText(f.fehler), f.text);
+}
+
+} // namespace
