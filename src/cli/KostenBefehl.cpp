@@ -253,7 +253,17 @@ int befehlKosten(const QStringList& args) {
     auto db = cliVerbinden();
     if (!db)
         return 1;
+    if (const auto rc = rechtFehlt(db->privat, &Arbeitsplatzrechte::VarKostenSehen))
+        return *rc;
     try {
+        for (const auto& [name, spalte, feld] :
+             {std::tuple{gruppe, "GRUPPE", "Gruppe"}, std::tuple{standort, "STANDORT", "Standort"},
+              std::tuple{kostenstelle, "KOSTENSTELLE", "Kostenstelle"}})
+            if (const auto wert = a.wert(name))
+                if (const auto rc =
+                        textZuLang("kosten", db->haupt, QStringLiteral("STAMMDATEN"),
+                                   QString::fromLatin1(spalte), *wert, QString::fromUtf8(feld)))
+                    return *rc;
         KonsolenDialogdienst dialog;
         KonsolenFortschritt fortschritt;
         const FuhrparkkostenErgebnis e =
@@ -266,7 +276,8 @@ int befehlKosten(const QStringList& args) {
         else
             kostenText(e, tabelle, filterText);
     } catch (const fb::Error& e) {
-        fehler() << "Die Fuhrparkkosten konnten nicht berechnet werden: " << e.text() << "\n";
+        fehler() << "Die Fuhrparkkosten konnten nicht berechnet werden: " << datenbankfehler(e)
+                 << "\n";
         return 1;
     }
     return 0;
@@ -300,11 +311,18 @@ int befehlFahrzeugkosten(const QStringList& args) {
     auto db = cliVerbinden();
     if (!db)
         return 1;
+    if (const auto rc = rechtFehlt(db->privat, &Arbeitsplatzrechte::VarKostenSehen))
+        return *rc;
     std::optional<Fahrzeugauswertung> ergebnis;
     try {
+        if (const auto rc = textZuLang("fahrzeugkosten", db->haupt, QStringLiteral("STAMMDATEN"),
+                                       QStringLiteral("KENNZEICHEN"), kennzeichen,
+                                       QStringLiteral("Kennzeichen")))
+            return *rc;
         ergebnis = FahrzeugauswertungBerechnen(db->haupt, kennzeichen, *zeitraum, wert);
     } catch (const fb::Error& e) {
-        fehler() << "Die Fahrzeugkosten konnten nicht berechnet werden: " << e.text() << "\n";
+        fehler() << "Die Fahrzeugkosten konnten nicht berechnet werden: " << datenbankfehler(e)
+                 << "\n";
         return 1;
     }
     if (!ergebnis) {

@@ -72,6 +72,8 @@ int befehlTermine(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
+    if (const auto rc = rechtFehlt(v->privat, &Arbeitsplatzrechte::TermineSehen))
+        return *rc;
     KonsolenDialogdienst dialoge;
     Terminverwaltung tv(dialoge);
     try {
@@ -139,7 +141,7 @@ int befehlTermine(const QStringList& args) {
         else
             aus() << "Fahrzeuge: " << anzahl << "\n";
     } catch (const fb::Error& e) {
-        fehler() << "Die Termine konnten nicht geprüft werden: " << e.text() << "\n";
+        fehler() << "Die Termine konnten nicht geprüft werden: " << datenbankfehler(e) << "\n";
         return 1;
     }
     return 0;
@@ -162,10 +164,19 @@ int befehlFortschreiben(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
+    // Advancing happens in the due-date window: seeing it and changing.
+    for (const Recht recht :
+         {&Arbeitsplatzrechte::TermineSehen, &Arbeitsplatzrechte::TermineAendern})
+        if (const auto rc = rechtFehlt(v->privat, recht))
+            return *rc;
     KonsolenDialogdienst dialoge;
     Terminverwaltung tv(dialoge);
     QString wert;
     try {
+        if (const auto rc = textZuLang("fortschreiben", v->haupt, QStringLiteral("STAMMDATEN"),
+                                       QStringLiteral("KENNZEICHEN"), kennzeichen,
+                                       QStringLiteral("Kennzeichen")))
+            return *rc;
         fb::Transaction t(v->haupt, {.readOnly = true});
         fb::Statement s(
             v->haupt, t,
@@ -178,7 +189,7 @@ int befehlFortschreiben(const QStringList& args) {
         }
         wert = rs.value(0).toString().trimmed();
     } catch (const fb::Error& e) {
-        fehler() << "Das Fahrzeug konnte nicht gelesen werden: " << e.text() << "\n";
+        fehler() << "Das Fahrzeug konnte nicht gelesen werden: " << datenbankfehler(e) << "\n";
         return 1;
     }
     if (wert.isEmpty()) {
