@@ -22,7 +22,9 @@ std::string utf8(const QString& s) {
 
 int befehlTermine(const QStringList& args) {
     Argumente a(
-        args, {QStringLiteral("stichtag"), QStringLiteral("zeitraum"), QStringLiteral("werkstatt")},
+        args,
+        {QStringLiteral("stichtag"), QStringLiteral("beginn"), QStringLiteral("zeitraum"),
+         QStringLiteral("werkstatt")},
         {QStringLiteral("ohne-vorwarnung"), QStringLiteral("json"), QStringLiteral("zaehlen")});
     if (!a.ok())
         return falscherAufruf("termine", a.fehlerText());
@@ -34,6 +36,15 @@ int befehlTermine(const QStringList& args) {
     if (const auto t = a.wert(QStringLiteral("stichtag"))) {
         stichtag = cliDatum(*t);
         if (!stichtag)
+            return falscherAufruf(
+                "termine", QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*t));
+    }
+    // The start of the watched period, as the window keeps it: moving the
+    // reference date leaves it, choosing the period sets it anew.
+    std::optional<QDate> beginn;
+    if (const auto t = a.wert(QStringLiteral("beginn"))) {
+        beginn = cliDatum(*t);
+        if (!beginn)
             return falscherAufruf(
                 "termine", QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*t));
     }
@@ -79,7 +90,10 @@ int befehlTermine(const QStringList& args) {
     try {
         tv.EinstellungenLaden(v->haupt, v->privat);
         tv.Stichtag = stichtag.value_or(tv.Heute());
-        tv.ZeitraumSetzen(zeitraum, tv.Stichtag);
+        if (beginn)
+            tv.Zeitraumbeginn = *beginn;
+        else
+            tv.ZeitraumSetzen(zeitraum, tv.Heute());
         tv.WerkstattmodusSetzen(werkstatt);
         tv.VorwarnungenZeigen = !a.schalter(QStringLiteral("ohne-vorwarnung"));
 
