@@ -335,4 +335,46 @@ TEST(InitDb, CreatesBothOnceAndNeverTouchesAnExistingFile) {
     EXPECT_EQ(rc, 2);
 }
 
+// The workstation name owns the bookings: a name that would be stored other
+// than given (empty, changed into "?", cut) is refused before anything is
+// created.
+TEST(InitDb, RefusesAWorkstationNameTheDatabaseWouldNotKeepAsGiven) {
+    QTemporaryDir dir;
+    const QString pub = dir.path();
+    testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "LOKAL/C\r\n");
+    const std::pair<QString, QString> faelle[] = {
+        {"", "Der Name des Arbeitsplatzes darf nicht leer sein."},
+        {"   ", "Der Name des Arbeitsplatzes darf nicht leer sein."},
+        {QString::fromUtf8("Łódź-1"),
+         QString::fromUtf8("Der Name des Arbeitsplatzes enthält Zeichen, die die private "
+                           "Datenbank nicht speichern kann: Łź")},
+        {QString::fromUtf8("Platz 🚗"),
+         QString::fromUtf8("Der Name des Arbeitsplatzes enthält Zeichen, die die private "
+                           "Datenbank nicht speichern kann: 🚗")},
+        {QString(31, 'P'),
+         QString::fromUtf8("Der Text für das Feld Arbeitsplatz ist länger als 30 Zeichen.")},
+        {QString(10000, 'P'),
+         QString::fromUtf8("Der Text für das Feld Arbeitsplatz ist länger als 30 Zeichen.")},
+    };
+    for (const auto& [name, meldung] : faelle) {
+        SCOPED_TRACE(name.left(40).toStdString());
+        int rc = 0;
+        QString err;
+        const QString out = cli({"init-db", "--arbeitsplatz", name}, pub, &rc, &err);
+        EXPECT_EQ(rc, 2) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(meldung + "\nAufruf: fuhrpark-cli init-db"))
+            << err.toStdString();
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("Tevano/Datenbk/FUHRPARK.GDB")));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("Tevano/Datenbk/FUHRPARKPRV.GDB")));
+    }
+    // Umlauts and 30 characters are kept as given.
+    const QString name = QString::fromUtf8("Büro Süd ") + QString(21, 'x');
+    int rc = 0;
+    QString err;
+    cli({"init-db", "--arbeitsplatz", name}, pub, &rc, &err);
+    ASSERT_EQ(rc, 0) << err.toStdString();
+    EXPECT_TRUE(cli({"info"}, pub, &rc).contains("Arbeitsplatz: " + name + "\n"));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/Textlaenge.h"
 
+#include "data/Datenbanken.h"
 #include "support/TestDatenbanken.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ TEST(Textlaenge, ColumnLengthsFromTheCatalogue) {
     ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
     EXPECT_EQ(Textspaltenlaenge(db.haupt(), "STAMMDATEN", "KENNZEICHEN"), 30);
     EXPECT_EQ(Textspaltenlaenge(db.haupt(), "stammdaten", "gruppe"), 30);
-    EXPECT_EQ(Textspaltenlaenge(db.privat(), "SYSTEMPRV", "ARBEITSSTATIONSNAME"), 30);
+    EXPECT_EQ(Textspaltenlaenge(db.privat(), "SYSTEMPRV", "ARBEITSSTATIONSNAME"),
+              datenbanken::kArbeitsplatznameLaenge);
     EXPECT_FALSE(Textspaltenlaenge(db.haupt(), "STAMMDATEN", "KMSTAND")); // no text
     EXPECT_FALSE(Textspaltenlaenge(db.haupt(), "STAMMDATEN", "GIBT_ES_NICHT"));
 
