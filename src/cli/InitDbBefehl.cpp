@@ -37,8 +37,12 @@ int befehlInitDb(const QStringList& args) {
         fehler() << f.meldung << "\n";
         return 1;
     }
-    const Datenbankorte db =
-        DatenbankorteErmitteln(ini->zeilen, orte.oeffentlich, orte.programmverzeichnis);
+    const Datenbankorte db = DatenbankorteErmitteln(
+        ini->zeilen, orte.oeffentlich, orte.programmverzeichnis, KonfigurationsordnerVon(*ini));
+    if (!db.fehler.isEmpty()) {
+        fehler() << startmeldung::kKeineVerbindung << "\n  (" << db.fehler << ")\n";
+        return 1;
+    }
     const Anmeldung anmeldung = AnmeldungLesen(orte.oeffentlich);
     const bool haupt = !a.schalter(QStringLiteral("nur-privat"));
     const bool privat = !a.schalter(QStringLiteral("nur-haupt"));

@@ -99,8 +99,13 @@ FuhrpiniLesen(const QString& oeffentlich, const QString& programmverzeichnis, St
     return FuhrpiniInhalt{zeilen, datei};
 }
 
+QString KonfigurationsordnerVon(const FuhrpiniInhalt& inhalt) {
+    return mitTrenner(QFileInfo(inhalt.datei).absolutePath());
+}
+
 Datenbankorte DatenbankorteErmitteln(const QStringList& zeilen, const QString& oeffentlich,
-                                     const QString& programmverzeichnis) {
+                                     const QString& programmverzeichnis,
+                                     const QString& konfigurationsordner) {
     const QString zeile1 = zeilen.value(0);
     const QString zeile2 = zeilen.value(1);
     const QString modus = zeile1.toUpper();
@@ -118,8 +123,17 @@ Datenbankorte DatenbankorteErmitteln(const QStringList& zeilen, const QString& o
         o.privatdatenbank = oeffentlich + tevanoDatenbk + QStringLiteral("FUHRPARKPRV.GDB");
     } else if (modus == QLatin1String("LOKAL/P")) {
         o.modus = Verbindungsmodus::LokalP;
-        o.hauptdatenbank = zeile2 + sep + QStringLiteral("FUHRPARK.GDB");
-        o.privatdatenbank = zeile2 + sep + QStringLiteral("FUHRPARKPRV.GDB");
+        if (zeile2.isEmpty()) {
+            // Not the root folder: no folder at all.
+            o.fehler = QStringLiteral("Fuhrpini.txt nennt in Zeile 2 keinen Ordner der "
+                                      "Datenbanken (Modus LOKAL/P).");
+            return o;
+        }
+        QString ordner = zeile2;
+        if (!konfigurationsordner.isEmpty() && QDir::isRelativePath(zeile2))
+            ordner = QDir::toNativeSeparators(QDir::cleanPath(konfigurationsordner + zeile2));
+        o.hauptdatenbank = ordner + sep + QStringLiteral("FUHRPARK.GDB");
+        o.privatdatenbank = ordner + sep + QStringLiteral("FUHRPARKPRV.GDB");
     } else {
         o.modus = Verbindungsmodus::Server;
         o.server = zeile1;

@@ -269,6 +269,44 @@ TEST_F(StartTest, FailuresGiveTheirMessages) {
     }
 }
 
+// LOKAL/P: line 2 names the folder of both databases. Without it there is
+// no folder (the message of a missing one); a relative folder lies beside
+// Fuhrpini.txt, wherever the program was started from.
+TEST_F(StartTest, LokalPNeedsAFolderAndTakesARelativeOneBesideFuhrpini) {
+    const QString fuhrpini = db.oeffentlich() + "Tevano/Fuhrpini.txt";
+    for (const QByteArray& inhalt : {QByteArray("LOKAL/P\r\n"), QByteArray("LOKAL/P\r\n\r\n")}) {
+        testutil::writeFile(fuhrpini, inhalt);
+        StartFehler f;
+        EXPECT_FALSE(starten(&f)) << inhalt.toStdString();
+        EXPECT_EQ(f.meldung, "Keine Verbindung zur Datenbank, Fehlercode: ");
+        EXPECT_TRUE(f.ursache.contains("Zeile 2")) << f.ursache.toStdString();
+    }
+
+    // The fixture's databases lie in Tevano/Datenbk beside Fuhrpini.txt.
+    testutil::writeFile(fuhrpini, "LOKAL/P\r\nDatenbk\r\n");
+    StartFehler f;
+    const auto v = starten(&f);
+    ASSERT_TRUE(v) << f.ursache.toStdString();
+    EXPECT_EQ(QFileInfo(v->orte.hauptdatenbank).canonicalFilePath(),
+              QFileInfo(db.hauptPfad()).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(v->orte.privatdatenbank).canonicalFilePath(),
+              QFileInfo(db.privatPfad()).canonicalFilePath());
+}
+
+TEST(Datenbankorte, LokalPFolderRelativeToTheConfigurationFile) {
+    const QString konfig = QDir::toNativeSeparators(QDir::tempPath() + "/pub/Tevano") + S;
+    const auto orte = [&](const QString& zeile2) {
+        return DatenbankorteErmitteln({"LOKAL/P", zeile2, "", "", ""}, "", "", konfig);
+    };
+    EXPECT_EQ(orte("Daten").hauptdatenbank, konfig + "Daten" + S + "FUHRPARK.GDB");
+    EXPECT_EQ(orte("Daten").privatdatenbank, konfig + "Daten" + S + "FUHRPARKPRV.GDB");
+    EXPECT_TRUE(orte("Daten").fehler.isEmpty());
+    const QString absolut = QDir::toNativeSeparators(QDir::tempPath() + "/anderswo");
+    EXPECT_EQ(orte(absolut).hauptdatenbank, absolut + S + "FUHRPARK.GDB");
+    EXPECT_TRUE(orte("").hauptdatenbank.isEmpty());
+    EXPECT_FALSE(orte("").fehler.isEmpty());
+}
+
 TEST_F(StartTest, AServerThatDoesNotAnswer) {
     // Port 1 on the loopback address: nobody listens there.
     testutil::writeFile(db.oeffentlich() + "Tevano/Fuhrpini.txt",
@@ -333,6 +371,27 @@ TEST(InitDb, CreatesBothOnceAndNeverTouchesAnExistingFile) {
 
     cli({"init-db", "--unsinn"}, pub, &rc, &err);
     EXPECT_EQ(rc, 2);
+}
+
+// Nothing is created where an empty folder line would point.
+TEST(InitDb, LokalPWithoutAFolderCreatesNothing) {
+    QTemporaryDir dir;
+    testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "LOKAL/P\r\n");
+    int rc = 0;
+    QString err;
+    const QString out = cli({"init-db"}, dir.path(), &rc, &err);
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(err.startsWith("Keine Verbindung zur Datenbank, Fehlercode: "))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("Zeile 2")) << err.toStdString();
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+
+    // A relative folder is made beside Fuhrpini.txt.
+    testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "LOKAL/P\r\nDaten\r\n");
+    cli({"init-db"}, dir.path(), &rc, &err);
+    EXPECT_EQ(rc, 0) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Tevano/Daten/FUHRPARK.GDB")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Tevano/Daten/FUHRPARKPRV.GDB")));
 }
 
 // The workstation name owns the bookings: a name that would be stored other
