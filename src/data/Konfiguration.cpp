@@ -1,5 +1,6 @@
 #include "data/Konfiguration.h"
 
+#include "base/Logging.h"
 #include "fb/Win1252.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <atomic>
 
 namespace {
 
@@ -154,11 +157,34 @@ Anmeldung AnmeldungLesen(const QString& oeffentlich) {
             a.passwort = s.value(QStringLiteral("Datenbank/Passwort")).toString();
         }
     }
+    if (const QString warnung = AnmeldedateiWarnung(oeffentlich); !warnung.isEmpty()) {
+        static std::atomic_bool gewarnt = false;
+        if (!gewarnt.exchange(true))
+            qCWarning(lcStart).noquote() << warnung;
+    }
     if (qEnvironmentVariableIsSet("ISC_USER"))
         a.benutzer = qEnvironmentVariable("ISC_USER");
     if (qEnvironmentVariableIsSet("ISC_PASSWORD"))
         a.passwort = qEnvironmentVariable("ISC_PASSWORD");
     return a;
+}
+
+QString AnmeldedateiWarnung(const QString& oeffentlich) {
+#ifdef Q_OS_UNIX
+    if (oeffentlich.isEmpty())
+        return {};
+    const QString datei = pfad(oeffentlich, QStringLiteral("Tevano/Datenbank.ini"));
+    const QFileInfo info(datei);
+    if (!info.isFile() || !(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        return {};
+    return QStringLiteral("Die Datei %1 mit dem Datenbankpasswort ist für andere Benutzer "
+                          "lesbar. Schützen Sie sie mit: chmod 600 %1")
+        .arg(datei);
+#else
+    // Windows guards files with access lists, which this check does not read.
+    Q_UNUSED(oeffentlich);
+    return {};
+#endif
 }
 
 int VerbindungsWartezeitSekunden() {

@@ -83,6 +83,12 @@ struct Anmeldung {
 };
 Anmeldung AnmeldungLesen(const QString& oeffentlich);
 
+// The file holds the database password. When users other than its owner
+// may read it (group or others, mode & 0044), this returns the warning that
+// says so and how to protect it; empty otherwise, and on systems without
+// such permission bits. AnmeldungLesen writes it to the log once per run.
+QString AnmeldedateiWarnung(const QString& oeffentlich);
+
 // How long the start-up waits for a database server to answer: a server that
 // takes the connection but never answers makes the start fail with message
 // "Keine Verbindung zur Datenbank" after this many seconds instead of the

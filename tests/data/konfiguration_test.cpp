@@ -194,6 +194,38 @@ TEST(Anmeldung, InstallationSettingsAndTheirOverride) {
     EXPECT_EQ(PrivatverbindungParameter(server, a).charset, fb::Charset::Win1252);
 }
 
+// The password file warns when others than its owner may read it.
+TEST(Anmeldung, WarnsWhenThePasswordFileIsReadableByOthers) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "permission bits only";
+#endif
+    QTemporaryDir dir;
+    const QString pub = dir.path() + S;
+    EXPECT_EQ(AnmeldedateiWarnung(pub), ""); // no file
+    const QString datei =
+        testutil::writeFile(dir.filePath("Tevano/Datenbank.ini"), "[Datenbank]\nPasswort=geheim\n");
+    using P = QFileDevice;
+    const P::Permissions besitzer = P::ReadOwner | P::WriteOwner;
+    const std::pair<P::Permissions, bool> faelle[] = {
+        {besitzer, false},
+        {besitzer | P::ReadGroup, true},
+        {besitzer | P::ReadOther, true},
+        {besitzer | P::ReadGroup | P::ReadOther, true},
+        {besitzer | P::WriteGroup | P::ExeOther, false},
+    };
+    for (const auto& [rechte, warnen] : faelle) {
+        ASSERT_TRUE(QFile::setPermissions(datei, rechte));
+        const QString w = AnmeldedateiWarnung(pub);
+        EXPECT_EQ(!w.isEmpty(), warnen) << int(rechte);
+        if (warnen) {
+            EXPECT_EQ(w, QString::fromUtf8("Die Datei %1 mit dem Datenbankpasswort ist für "
+                                           "andere Benutzer lesbar. Schützen Sie sie mit: "
+                                           "chmod 600 %1")
+                             .arg(QDir::toNativeSeparators(datei)));
+        }
+    }
+}
+
 TEST(OeffentlicheDokumente, OverriddenAndCreatedWithTrailingSeparator) {
     QTemporaryDir dir;
     const QString ziel = dir.filePath("neu/oeffentlich");
@@ -371,6 +403,36 @@ TEST(InitDb, CreatesBothOnceAndNeverTouchesAnExistingFile) {
 
     cli({"init-db", "--unsinn"}, pub, &rc, &err);
     EXPECT_EQ(rc, 2);
+}
+
+// info repeats the warning of the log about a password file others may
+// read; the log has it once.
+TEST(Info, WarnsOfAPasswordFileOthersMayRead) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "permission bits only";
+#endif
+    TestDatenbanken db;
+    ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+    db.haupt().close();
+    db.privat().close();
+    const QString datei = testutil::writeFile(db.oeffentlich() + "Tevano/Datenbank.ini",
+                                              "[Datenbank]\nBenutzer=SYSDBA\n");
+    ASSERT_TRUE(QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    int rc = 0;
+    QString err;
+    QString out = cli({"info"}, db.oeffentlich(), &rc, &err);
+    EXPECT_EQ(rc, 0) << err.toStdString();
+    const QString warnung = AnmeldedateiWarnung(db.oeffentlich());
+    ASSERT_FALSE(warnung.isEmpty());
+    EXPECT_TRUE(out.contains("Warnung: " + warnung + "\n")) << out.toStdString();
+    EXPECT_EQ(err.count(warnung), 1) << err.toStdString();
+
+    ASSERT_TRUE(QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    out = cli({"info"}, db.oeffentlich(), &rc, &err);
+    EXPECT_EQ(rc, 0) << err.toStdString();
+    EXPECT_FALSE(out.contains("Warnung")) << out.toStdString();
+    EXPECT_FALSE(err.contains("chmod")) << err.toStdString();
 }
 
 // Nothing is created where an empty folder line would point.
