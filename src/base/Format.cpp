@@ -60,6 +60,12 @@ QString ZahlAlsText(double wert, int nachkommastellen, bool tausenderpunkte) {
     return de.toString(wert, 'f', nachkommastellen);
 }
 
+double ZahlGerundet(double wert, int nachkommastellen) {
+    if (!std::isfinite(wert))
+        return wert;
+    return QByteArray::number(wert, 'f', nachkommastellen).toDouble();
+}
+
 QString Monatsname(int monat) {
     static const char* namen[] = {"Januar",    "Februar", "März",     "April",
                                   "Mai",       "Juni",    "Juli",     "August",

@@ -23,8 +23,15 @@ bool IstZahl(const QString& text);
 // Whole number ("+12", "-7"); blanks around it are ignored.
 std::optional<qint64> GanzzahlAusText(const QString& text);
 
+// Quantities, consumptions and other figures that are not money: rounded
+// once, from the exact value of the double, to the given number of decimals
+// (5.40496 gives 5,40). Money has its own rounding (Geld). Text and number
+// come from the same rounding, so a page, a report and the JSON of the
+// command line show the same figure.
 // "1.234,56" with the given number of decimals and thousands points.
 QString ZahlAlsText(double wert, int nachkommastellen = 2, bool tausenderpunkte = true);
+// The number ZahlAlsText shows, as a number.
+double ZahlGerundet(double wert, int nachkommastellen = 2);
 
 // German month name ("Januar" ... "Dezember") of month 1..12.
 QString Monatsname(int monat);

@@ -17,8 +17,8 @@ const CliBefehl kBefehle[] = {
     {"csv", "DATEI [--trenner ZEICHEN] [--quote ZEICHEN] [--ohne-trim] [--json]",
      "liest eine CSV-Datei", befehlCsv},
     {"termine",
-     "[--stichtag TT.MM.JJJJ] [--zeitraum jahr|monat|woche|tag] [--ohne-vorwarnung] "
-     "[--werkstatt heute|morgen|7tage] [--json] [--zaehlen]",
+     "[--stichtag TT.MM.JJJJ] [--beginn TT.MM.JJJJ] [--zeitraum jahr|monat|woche|tag] "
+     "[--ohne-vorwarnung] [--werkstatt heute|morgen|7tage] [--json] [--zaehlen]",
      "prüft die Termine", befehlTermine},
     {"fortschreiben", "KENNZEICHEN TERMINn", "schreibt einen Termin um sein Intervall fort",
      befehlFortschreiben},

@@ -34,15 +34,6 @@ std::optional<std::pair<QDate, QTime>> cliZeitpunkt(const QString& text) {
     return std::pair{*datum, *uhrzeit};
 }
 
-bool darfDispositionenAendern(fb::Connection& privat) {
-    try {
-        return fb::queryValue(privat, QStringLiteral("SELECT R_DISPO_AENDERN FROM SYSTEMPRV"))
-                   .toString() == QLatin1String("J");
-    } catch (const fb::Error&) {
-        return false;
-    }
-}
-
 // The dialog's free fields hold at most 50 characters.
 constexpr int kFeldlaenge = 50;
 
@@ -89,14 +80,11 @@ int befehlBuchen(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
+    if (const auto rc = rechtFehlt(v->privat, &Arbeitsplatzrechte::DispoAendern))
+        return *rc;
     KonsolenDialogdienst dialoge;
     Dispositionsdaten d;
     d.Arbeitsplatzname = ArbeitsplatznameLesen(v->privat);
-    if (!darfDispositionenAendern(v->privat)) {
-        fehler() << "Dieser Arbeitsplatz hat nicht das Recht, Dispositionen zu ändern "
-                    "(R_DISPO_AENDERN).\n";
-        return 1;
-    }
 
     // The vehicle list of a new booking: the pool vehicles of the vehicle list.
     const auto fahrzeuge = PoolFahrzeugListeFuellen(v->haupt, PoolQuelle::AktuelleFahrzeugliste);

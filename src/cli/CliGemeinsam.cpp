@@ -1,6 +1,9 @@
 #include "cli/CliGemeinsam.h"
 
+#include "cli/Befehle.h"
+
 #include "base/Format.h"
+#include "data/Textlaenge.h"
 
 #include <QRegularExpression>
 
@@ -35,6 +38,36 @@ std::optional<Datenbankverbindungen> cliVerbinden() {
         fehler().flush();
     }
     return v;
+}
+
+std::optional<int> rechtFehlt(fb::Connection& privat, Recht recht) {
+    Arbeitsplatzrechte rechte;
+    try {
+        rechte = ArbeitsplatzrechteLesen(privat);
+    } catch (const fb::Error& e) {
+        fehler() << "Die Rechte des Arbeitsplatzes konnten nicht gelesen werden: " << e.text()
+                 << "\n";
+        fehler().flush();
+        return 1;
+    }
+    if (rechte.*recht)
+        return std::nullopt;
+    const Rechtsangabe& a = RechtAngabe(recht);
+    fehler() << a.verweigerung << " (" << a.spalte << ").\n";
+    fehler().flush();
+    return 2;
+}
+
+std::optional<int> textZuLang(const char* befehl, fb::Connection& c, const QString& tabelle,
+                              const QString& spalte, const QString& text, const QString& feld) {
+    const QString meldung = TextlaengePruefen(c, tabelle, spalte, text, feld);
+    if (meldung.isEmpty())
+        return std::nullopt;
+    return falscherAufruf(befehl, meldung + QLatin1Char('.'));
+}
+
+QString datenbankfehler(const fb::Error& e) {
+    return TextZuLangAusFehler(e).value_or(e.text());
 }
 
 Antwort KonsolenDialogdienst::meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) {

@@ -5,6 +5,7 @@
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
+#include "data/Arbeitsplatzrechte.h"
 #include "data/Verbindungen.h"
 
 #include <QDate>
@@ -20,6 +21,21 @@ QTextStream& fehler(); // stderr, UTF-8
 // Start-up as the desktop program does it; on failure prints the start-up
 // message (and the cause on a second line) and returns nothing.
 std::optional<Datenbankverbindungen> cliVerbinden();
+
+// A command needs a right of the workstation, as the windows do: without it
+// the windows' message and the right's column go to stderr and the command
+// ends with exit code 2 before it touches anything. Nothing when granted.
+std::optional<int> rechtFehlt(fb::Connection& privat, Recht recht);
+
+// A text argument that its column cannot hold: the message naming the field
+// and its length, then the command's usage line; exit code 2. Nothing when
+// it fits.
+std::optional<int> textZuLang(const char* befehl, fb::Connection& c, const QString& tabelle,
+                              const QString& spalte, const QString& text, const QString& feld);
+
+// Firebird's error as the user reads it: its own text, or a German one
+// where Firebird's is only English about a text too long for its column.
+QString datenbankfehler(const fb::Error& e);
 
 // The dialog service of every command: the core's messages go to stderr
 // behind their kind ("Hinweis: ", "Warnung: ", "Fehler: ", "Frage: "). No one

@@ -19,5 +19,7 @@ int befehlInfo(const QStringList& args) {
           << fb::queryValue(v->privat, QStringLiteral("SELECT ARBEITSSTATIONSNAME FROM SYSTEMPRV"))
                  .toString()
           << "\n";
+    if (const QString warnung = AnmeldedateiWarnung(Startorte{}.oeffentlich); !warnung.isEmpty())
+        aus() << "Warnung: " << warnung << "\n";
     return 0;
 }

@@ -24,6 +24,12 @@ int befehlInitDb(const QStringList& args) {
         return falscherAufruf("init-db",
                               a.ok() ? QStringLiteral("Zu viele Angaben.") : a.fehlerText());
     }
+    const auto arbeitsplatz = a.wert(QStringLiteral("arbeitsplatz"));
+    if (arbeitsplatz) {
+        const QString problem = datenbanken::ArbeitsplatznamePruefen(*arbeitsplatz);
+        if (!problem.isEmpty())
+            return falscherAufruf("init-db", problem);
+    }
     const Startorte orte;
     StartFehler f;
     const auto ini = FuhrpiniLesen(orte.oeffentlich, orte.programmverzeichnis, &f);
@@ -31,8 +37,12 @@ int befehlInitDb(const QStringList& args) {
         fehler() << f.meldung << "\n";
         return 1;
     }
-    const Datenbankorte db =
-        DatenbankorteErmitteln(ini->zeilen, orte.oeffentlich, orte.programmverzeichnis);
+    const Datenbankorte db = DatenbankorteErmitteln(
+        ini->zeilen, orte.oeffentlich, orte.programmverzeichnis, KonfigurationsordnerVon(*ini));
+    if (!db.fehler.isEmpty()) {
+        fehler() << startmeldung::kKeineVerbindung << "\n  (" << db.fehler << ")\n";
+        return 1;
+    }
     const Anmeldung anmeldung = AnmeldungLesen(orte.oeffentlich);
     const bool haupt = !a.schalter(QStringLiteral("nur-privat"));
     const bool privat = !a.schalter(QStringLiteral("nur-haupt"));
@@ -55,8 +65,7 @@ int befehlInitDb(const QStringList& args) {
         }
         if (privat) {
             QDir().mkpath(QFileInfo(db.privatdatenbank).absolutePath());
-            const QString name = a.wert(QStringLiteral("arbeitsplatz"))
-                                     .value_or(datenbanken::StandardArbeitsplatzname());
+            const QString name = arbeitsplatz.value_or(datenbanken::StandardArbeitsplatzname());
             datenbanken::PrivatdatenbankAnlegen(PrivatverbindungParameter(db, anmeldung), name);
             aus() << "Private Datenbank angelegt: " << db.privatdatenbank << "\n";
         }

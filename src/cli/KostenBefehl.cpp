@@ -42,21 +42,40 @@ std::optional<Auswertungszeitraum> zeitraumLesen(const Argumente& a, QString* fe
     return Auswertungszeitraum::einMonat(static_cast<int>(*jahr), static_cast<int>(*monat));
 }
 
-// A figure as shown: rounded to two decimals on its fixed-point value.
-double zweiStellen(double wert) {
-    const auto g = Geld::ausBetrag(wert);
-    return g ? g->zweiNachkommastellen() : wert;
+// Money as shown: rounded to cents on the fixed-point value the
+// evaluations sum it in.
+double zweiStellen(double betrag) {
+    const auto g = Geld::ausBetrag(betrag);
+    return g ? g->zweiNachkommastellen() : betrag;
 }
 double zweiStellen(Geld g) {
     return g.zweiNachkommastellen();
 }
+QString zweiStellenText(double betrag) {
+    const auto g = Geld::ausBetrag(betrag);
+    return g ? g->text() : ZahlAlsText(betrag, 2, false);
+}
 
+// Quantities and consumption are no money: rounded once, from the exact
+// value, as every page and report shows them.
+double menge(double wert) {
+    return ZahlGerundet(wert, 2);
+}
+QString mengeText(double wert) {
+    return ZahlAlsText(wert, 2, false);
+}
 QString einStelle(double wert) {
     return ZahlAlsText(wert, 1, false);
 }
-QString zweiStellenText(double wert) {
-    const auto g = Geld::ausBetrag(wert);
-    return g ? g->text() : ZahlAlsText(wert, 2, false);
+
+bool istMengenspalte(const QString& spalte) {
+    return spalte == QLatin1String("DVERBRAUCHLITER") ||
+           spalte == QLatin1String("DVERBRAUCHLITER100KM");
+}
+
+bool istMengenwert(GrafikWert w) {
+    return w == GrafikWert::BenzinMenge || w == GrafikWert::DieselMenge ||
+           w == GrafikWert::ElektroMenge;
 }
 
 QString zeitraumText(const Auswertungszeitraum& z) {
@@ -87,7 +106,7 @@ Arbeitstabelle arbeitstabelleLesen(fb::Connection& privat) {
     return a;
 }
 
-json jsonWert(const fb::Value& v) {
+json jsonWert(const QString& spalte, const fb::Value& v) {
     switch (v.kind()) {
     case fb::Value::Kind::Null:
         return nullptr;
@@ -95,7 +114,7 @@ json jsonWert(const fb::Value& v) {
     case fb::Value::Kind::Int64:
         return v.toInt64();
     case fb::Value::Kind::Double:
-        return zweiStellen(v.toDouble());
+        return istMengenspalte(spalte) ? menge(v.toDouble()) : zweiStellen(v.toDouble());
     default:
         return v.toString().toStdString();
     }
@@ -106,7 +125,7 @@ void kostenJson(const FuhrparkkostenErgebnis& e, const Arbeitstabelle& tabelle) 
     for (const auto& zeile : tabelle.zeilen) {
         json o = json::object();
         for (size_t i = 0; i < tabelle.spalten.size(); ++i)
-            o[tabelle.spalten[i].name.toStdString()] = jsonWert(zeile[i]);
+            o[tabelle.spalten[i].name.toStdString()] = jsonWert(tabelle.spalten[i].name, zeile[i]);
         fahrzeuge.push_back(std::move(o));
     }
     json summen = json::object();
@@ -117,9 +136,9 @@ void kostenJson(const FuhrparkkostenErgebnis& e, const Arbeitstabelle& tabelle) 
     summen["FIXKOSTEN"] = zweiStellen(e.fixkostenFuhrpark);
     summen["GESAMTKOSTEN"] = zweiStellen(e.gesamtkostenFuhrpark);
     summen["KILOMETER"] = e.kilometerFuhrpark;
-    summen["BENZIN_L"] = zweiStellen(e.mengeFuhrpark[kKostenartBenzin - 1]);
-    summen["DIESEL_L"] = zweiStellen(e.mengeFuhrpark[kKostenartDiesel - 1]);
-    summen["ELEKTRO_KWH"] = zweiStellen(e.mengeFuhrpark[kKostenartStrom - 1]);
+    summen["BENZIN_L"] = menge(e.mengeFuhrpark[kKostenartBenzin - 1]);
+    summen["DIESEL_L"] = menge(e.mengeFuhrpark[kKostenartDiesel - 1]);
+    summen["ELEKTRO_KWH"] = menge(e.mengeFuhrpark[kKostenartStrom - 1]);
     const json ausgabe = {{"fahrzeuge", fahrzeuge}, {"summen", summen}};
     aus() << QString::fromStdString(ausgabe.dump(2)) << "\n";
 }
@@ -170,6 +189,8 @@ void kostenText(const FuhrparkkostenErgebnis& e, const Arbeitstabelle& tabelle,
             const fb::Value& v = zeile[static_cast<size_t>(p)];
             if (spalten[i].name == QLatin1String("DVERBRAUCHLITER"))
                 felder << einStelle(v.toDouble());
+            else if (istMengenspalte(spalten[i].name))
+                felder << mengeText(v.toDouble());
             else if (v.kind() == fb::Value::Kind::Double)
                 felder << zweiStellenText(v.toDouble());
             else
@@ -232,7 +253,17 @@ int befehlKosten(const QStringList& args) {
     auto db = cliVerbinden();
     if (!db)
         return 1;
+    if (const auto rc = rechtFehlt(db->privat, &Arbeitsplatzrechte::VarKostenSehen))
+        return *rc;
     try {
+        for (const auto& [name, spalte, feld] :
+             {std::tuple{gruppe, "GRUPPE", "Gruppe"}, std::tuple{standort, "STANDORT", "Standort"},
+              std::tuple{kostenstelle, "KOSTENSTELLE", "Kostenstelle"}})
+            if (const auto wert = a.wert(name))
+                if (const auto rc =
+                        textZuLang("kosten", db->haupt, QStringLiteral("STAMMDATEN"),
+                                   QString::fromLatin1(spalte), *wert, QString::fromUtf8(feld)))
+                    return *rc;
         KonsolenDialogdienst dialog;
         KonsolenFortschritt fortschritt;
         const FuhrparkkostenErgebnis e =
@@ -245,7 +276,8 @@ int befehlKosten(const QStringList& args) {
         else
             kostenText(e, tabelle, filterText);
     } catch (const fb::Error& e) {
-        fehler() << "Die Fuhrparkkosten konnten nicht berechnet werden: " << e.text() << "\n";
+        fehler() << "Die Fuhrparkkosten konnten nicht berechnet werden: " << datenbankfehler(e)
+                 << "\n";
         return 1;
     }
     return 0;
@@ -279,11 +311,18 @@ int befehlFahrzeugkosten(const QStringList& args) {
     auto db = cliVerbinden();
     if (!db)
         return 1;
+    if (const auto rc = rechtFehlt(db->privat, &Arbeitsplatzrechte::VarKostenSehen))
+        return *rc;
     std::optional<Fahrzeugauswertung> ergebnis;
     try {
+        if (const auto rc = textZuLang("fahrzeugkosten", db->haupt, QStringLiteral("STAMMDATEN"),
+                                       QStringLiteral("KENNZEICHEN"), kennzeichen,
+                                       QStringLiteral("Kennzeichen")))
+            return *rc;
         ergebnis = FahrzeugauswertungBerechnen(db->haupt, kennzeichen, *zeitraum, wert);
     } catch (const fb::Error& e) {
-        fehler() << "Die Fahrzeugkosten konnten nicht berechnet werden: " << e.text() << "\n";
+        fehler() << "Die Fahrzeugkosten konnten nicht berechnet werden: " << datenbankfehler(e)
+                 << "\n";
         return 1;
     }
     if (!ergebnis) {
@@ -308,17 +347,18 @@ int befehlFahrzeugkosten(const QStringList& args) {
         }
         json jahre = json::array();
         for (const Jahresbalken& b : f.jahre)
-            jahre.push_back({{"jahr", b.jahr}, {"wert", zweiStellen(b.wert)}});
+            jahre.push_back({{"jahr", b.jahr},
+                             {"wert", istMengenwert(wert) ? menge(b.wert) : zweiStellen(b.wert)}});
         const json o = {{"fixkosten", zweiStellen(f.fixkosten)},
                         {"varkosten", zweiStellen(f.varkosten)},
                         {"summe", zweiStellen(f.summe)},
                         {"kosten_pro_km", zweiStellen(f.kostenProKm)},
                         {"kilometer", f.kilometer},
-                        {"benzin_l", zweiStellen(benzin(f.menge))},
-                        {"diesel_l", zweiStellen(diesel(f.menge))},
-                        {"elektro_kwh", zweiStellen(strom(f.menge))},
-                        {"liter_100km", zweiStellen(f.literPro100Km)},
-                        {"kwh_100km", zweiStellen(f.kwhPro100Km)},
+                        {"benzin_l", menge(benzin(f.menge))},
+                        {"diesel_l", menge(diesel(f.menge))},
+                        {"elektro_kwh", menge(strom(f.menge))},
+                        {"liter_100km", menge(f.literPro100Km)},
+                        {"kwh_100km", menge(f.kwhPro100Km)},
                         {"kostenarten", arten},
                         {"jahre", jahre}};
         aus() << QString::fromStdString(o.dump(2)) << "\n";
@@ -345,10 +385,11 @@ int befehlFahrzeugkosten(const QStringList& args) {
       << "Benzin/L.: " << einStelle(benzin(f.menge)) << "\n"
       << "Diesel/L.: " << einStelle(diesel(f.menge)) << "\n"
       << "Elektro/KWh.: " << einStelle(strom(f.menge)) << "\n"
-      << "Liter/100 Km: " << zweiStellenText(f.literPro100Km) << "\n"
-      << "KWh./100 Km: " << zweiStellenText(f.kwhPro100Km) << "\n\n"
+      << "Liter/100 Km: " << mengeText(f.literPro100Km) << "\n"
+      << "KWh./100 Km: " << mengeText(f.kwhPro100Km) << "\n\n"
       << f.grafikTitel << " (" << f.grafikLegendentitel << ")\n";
     for (const Jahresbalken& b : f.jahre)
-        o << (b.gewaehltesJahr ? "* " : "  ") << b.jahr << "\t" << zweiStellenText(b.wert) << "\n";
+        o << (b.gewaehltesJahr ? "* " : "  ") << b.jahr << "\t"
+          << (istMengenwert(wert) ? mengeText(b.wert) : zweiStellenText(b.wert)) << "\n";
     return 0;
 }

@@ -22,7 +22,9 @@ std::string utf8(const QString& s) {
 
 int befehlTermine(const QStringList& args) {
     Argumente a(
-        args, {QStringLiteral("stichtag"), QStringLiteral("zeitraum"), QStringLiteral("werkstatt")},
+        args,
+        {QStringLiteral("stichtag"), QStringLiteral("beginn"), QStringLiteral("zeitraum"),
+         QStringLiteral("werkstatt")},
         {QStringLiteral("ohne-vorwarnung"), QStringLiteral("json"), QStringLiteral("zaehlen")});
     if (!a.ok())
         return falscherAufruf("termine", a.fehlerText());
@@ -34,6 +36,15 @@ int befehlTermine(const QStringList& args) {
     if (const auto t = a.wert(QStringLiteral("stichtag"))) {
         stichtag = cliDatum(*t);
         if (!stichtag)
+            return falscherAufruf(
+                "termine", QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*t));
+    }
+    // The start of the watched period, as the window keeps it: moving the
+    // reference date leaves it, choosing the period sets it anew.
+    std::optional<QDate> beginn;
+    if (const auto t = a.wert(QStringLiteral("beginn"))) {
+        beginn = cliDatum(*t);
+        if (!beginn)
             return falscherAufruf(
                 "termine", QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*t));
     }
@@ -72,12 +83,17 @@ int befehlTermine(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
+    if (const auto rc = rechtFehlt(v->privat, &Arbeitsplatzrechte::TermineSehen))
+        return *rc;
     KonsolenDialogdienst dialoge;
     Terminverwaltung tv(dialoge);
     try {
         tv.EinstellungenLaden(v->haupt, v->privat);
         tv.Stichtag = stichtag.value_or(tv.Heute());
-        tv.ZeitraumSetzen(zeitraum, tv.Stichtag);
+        if (beginn)
+            tv.Zeitraumbeginn = *beginn;
+        else
+            tv.ZeitraumSetzen(zeitraum, tv.Heute());
         tv.WerkstattmodusSetzen(werkstatt);
         tv.VorwarnungenZeigen = !a.schalter(QStringLiteral("ohne-vorwarnung"));
 
@@ -139,7 +155,7 @@ int befehlTermine(const QStringList& args) {
         else
             aus() << "Fahrzeuge: " << anzahl << "\n";
     } catch (const fb::Error& e) {
-        fehler() << "Die Termine konnten nicht geprüft werden: " << e.text() << "\n";
+        fehler() << "Die Termine konnten nicht geprüft werden: " << datenbankfehler(e) << "\n";
         return 1;
     }
     return 0;
@@ -162,10 +178,19 @@ int befehlFortschreiben(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
+    // Advancing happens in the due-date window: seeing it and changing.
+    for (const Recht recht :
+         {&Arbeitsplatzrechte::TermineSehen, &Arbeitsplatzrechte::TermineAendern})
+        if (const auto rc = rechtFehlt(v->privat, recht))
+            return *rc;
     KonsolenDialogdienst dialoge;
     Terminverwaltung tv(dialoge);
     QString wert;
     try {
+        if (const auto rc = textZuLang("fortschreiben", v->haupt, QStringLiteral("STAMMDATEN"),
+                                       QStringLiteral("KENNZEICHEN"), kennzeichen,
+                                       QStringLiteral("Kennzeichen")))
+            return *rc;
         fb::Transaction t(v->haupt, {.readOnly = true});
         fb::Statement s(
             v->haupt, t,
@@ -178,7 +203,7 @@ int befehlFortschreiben(const QStringList& args) {
         }
         wert = rs.value(0).toString().trimmed();
     } catch (const fb::Error& e) {
-        fehler() << "Das Fahrzeug konnte nicht gelesen werden: " << e.text() << "\n";
+        fehler() << "Das Fahrzeug konnte nicht gelesen werden: " << datenbankfehler(e) << "\n";
         return 1;
     }
     if (wert.isEmpty()) {

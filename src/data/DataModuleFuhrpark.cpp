@@ -207,26 +207,8 @@ void TDataModuleFuhrpark::RechteLaden() {
             ziel = false;
         }
     };
-    Arbeitsplatzrechte& r = werte_.Rechte;
-    recht("R_STAMMDATEN_AENDERN", r.StammdatenAendern);
-    recht("R_FAHRERSTAMMDATEN_SEHEN", r.FahrerstammdatenSehen);
-    recht("R_FAHRERSTAMMDATEN_AENDERN", r.FahrerstammdatenAendern);
-    recht("R_BILDER_SEHEN", r.BilderSehen);
-    recht("R_BILDER_AENDERN", r.BilderAendern);
-    recht("R_DOKUMENTE_SEHEN", r.DokumenteSehen);
-    recht("R_DOKUMENTE_AENDERN", r.DokumenteAendern);
-    recht("R_TERMINE_SEHEN", r.TermineSehen);
-    recht("R_TERMINE_AENDERN", r.TermineAendern);
-    recht("R_DISPO_SEHEN", r.DispoSehen);
-    recht("R_DISPO_AENDERN", r.DispoAendern);
-    recht("R_VARKOSTEN_SEHEN", r.VarKostenSehen);
-    recht("R_VARKOSTEN_AENDERN", r.VarKostenAendern);
-    recht("R_HISTORIE_SEHEN", r.HistorieSehen);
-    recht("R_HISTORIE_AENDERN", r.HistorieAendern);
-    recht("R_REIFEN_SEHEN", r.ReifenSehen);
-    recht("R_REIFEN_AENDERN", r.ReifenAendern);
-    recht("R_SCHADEN_SEHEN", r.SchadenSehen);
-    recht("R_SCHADEN_AENDERN", r.SchadenAendern);
+    for (const Rechtsangabe& a : AlleRechte())
+        recht(a.spalte, werte_.Rechte.*a.recht);
     try {
         werte_.Arbeitsplatzname = ZTblSystemPrv.text(QStringLiteral("ARBEITSSTATIONSNAME"));
     } catch (const fb::Error&) {

@@ -4,6 +4,7 @@
 // the values the whole program shares, and the record rules that run
 // whichever window changes a record.
 
+#include "data/Arbeitsplatzrechte.h"
 #include "data/Dataset.h"
 #include "data/Fahrzeugliste.h"
 #include "data/Fensteranbindung.h"
@@ -14,20 +15,6 @@
 #include <memory>
 
 class Dialogdienst;
-
-// The nineteen rights of a workstation, from SYSTEMPRV.
-struct Arbeitsplatzrechte {
-    bool StammdatenAendern = true;
-    bool FahrerstammdatenSehen = true, FahrerstammdatenAendern = true;
-    bool BilderSehen = true, BilderAendern = true;
-    bool DokumenteSehen = true, DokumenteAendern = true;
-    bool TermineSehen = true, TermineAendern = true;
-    bool DispoSehen = true, DispoAendern = true;
-    bool VarKostenSehen = true, VarKostenAendern = true;
-    bool HistorieSehen = true, HistorieAendern = true;
-    bool ReifenSehen = true, ReifenAendern = true;
-    bool SchadenSehen = true, SchadenAendern = true;
-};
 
 // Values shared by the whole program; one place instead of scattered globals.
 struct Programmwerte {

@@ -3,6 +3,8 @@
 #include "base/Logging.h"
 
 #include "data/Schema.h"
+#include "data/Textlaenge.h"
+#include "fb/Win1252.h"
 
 #include <QSysInfo>
 
@@ -160,6 +162,9 @@ void HauptdatenbankAnlegen(const fb::ConnectionParams& p) {
 }
 
 void PrivatdatenbankAnlegen(const fb::ConnectionParams& p, const QString& arbeitsplatzname) {
+    // Refused before the file exists, so nothing is left behind.
+    if (const QString problem = ArbeitsplatznamePruefen(arbeitsplatzname); !problem.isEmpty())
+        throw fb::Error(problem);
     fb::ConnectionParams params = p;
     params.charset = fb::Charset::Win1252;
     fb::Connection c = fb::Connection::create(params);
@@ -170,6 +175,26 @@ void PrivatdatenbankAnlegen(const fb::ConnectionParams& p, const QString& arbeit
         verwerfen(c);
         throw;
     }
+}
+
+QString ArbeitsplatznamePruefen(const QString& name) {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Der Name des Arbeitsplatzes darf nicht leer sein.");
+    if (!win1252::canEncode(name)) {
+        QString fremd;
+        for (const uint c : name.toUcs4()) {
+            const QString zeichen = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+            if (!win1252::canEncode(zeichen) && !fremd.contains(zeichen))
+                fremd += zeichen;
+        }
+        return QStringLiteral("Der Name des Arbeitsplatzes enthält Zeichen, die die private "
+                              "Datenbank nicht speichern kann: %1")
+            .arg(fremd);
+    }
+    if (name.size() > kArbeitsplatznameLaenge)
+        return TextZuLangMeldung(QStringLiteral("Arbeitsplatz"), kArbeitsplatznameLaenge) +
+               QLatin1Char('.');
+    return {};
 }
 
 QString StandardArbeitsplatzname() {

@@ -1,5 +1,6 @@
 #include "data/Konfiguration.h"
 
+#include "base/Logging.h"
 #include "fb/Win1252.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <atomic>
 
 namespace {
 
@@ -99,8 +102,13 @@ FuhrpiniLesen(const QString& oeffentlich, const QString& programmverzeichnis, St
     return FuhrpiniInhalt{zeilen, datei};
 }
 
+QString KonfigurationsordnerVon(const FuhrpiniInhalt& inhalt) {
+    return mitTrenner(QFileInfo(inhalt.datei).absolutePath());
+}
+
 Datenbankorte DatenbankorteErmitteln(const QStringList& zeilen, const QString& oeffentlich,
-                                     const QString& programmverzeichnis) {
+                                     const QString& programmverzeichnis,
+                                     const QString& konfigurationsordner) {
     const QString zeile1 = zeilen.value(0);
     const QString zeile2 = zeilen.value(1);
     const QString modus = zeile1.toUpper();
@@ -118,8 +126,17 @@ Datenbankorte DatenbankorteErmitteln(const QStringList& zeilen, const QString& o
         o.privatdatenbank = oeffentlich + tevanoDatenbk + QStringLiteral("FUHRPARKPRV.GDB");
     } else if (modus == QLatin1String("LOKAL/P")) {
         o.modus = Verbindungsmodus::LokalP;
-        o.hauptdatenbank = zeile2 + sep + QStringLiteral("FUHRPARK.GDB");
-        o.privatdatenbank = zeile2 + sep + QStringLiteral("FUHRPARKPRV.GDB");
+        if (zeile2.isEmpty()) {
+            // Not the root folder: no folder at all.
+            o.fehler = QStringLiteral("Fuhrpini.txt nennt in Zeile 2 keinen Ordner der "
+                                      "Datenbanken (Modus LOKAL/P).");
+            return o;
+        }
+        QString ordner = zeile2;
+        if (!konfigurationsordner.isEmpty() && QDir::isRelativePath(zeile2))
+            ordner = QDir::toNativeSeparators(QDir::cleanPath(konfigurationsordner + zeile2));
+        o.hauptdatenbank = ordner + sep + QStringLiteral("FUHRPARK.GDB");
+        o.privatdatenbank = ordner + sep + QStringLiteral("FUHRPARKPRV.GDB");
     } else {
         o.modus = Verbindungsmodus::Server;
         o.server = zeile1;
@@ -140,11 +157,34 @@ Anmeldung AnmeldungLesen(const QString& oeffentlich) {
             a.passwort = s.value(QStringLiteral("Datenbank/Passwort")).toString();
         }
     }
+    if (const QString warnung = AnmeldedateiWarnung(oeffentlich); !warnung.isEmpty()) {
+        static std::atomic_bool gewarnt = false;
+        if (!gewarnt.exchange(true))
+            qCWarning(lcStart).noquote() << warnung;
+    }
     if (qEnvironmentVariableIsSet("ISC_USER"))
         a.benutzer = qEnvironmentVariable("ISC_USER");
     if (qEnvironmentVariableIsSet("ISC_PASSWORD"))
         a.passwort = qEnvironmentVariable("ISC_PASSWORD");
     return a;
+}
+
+QString AnmeldedateiWarnung(const QString& oeffentlich) {
+#ifdef Q_OS_UNIX
+    if (oeffentlich.isEmpty())
+        return {};
+    const QString datei = pfad(oeffentlich, QStringLiteral("Tevano/Datenbank.ini"));
+    const QFileInfo info(datei);
+    if (!info.isFile() || !(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        return {};
+    return QStringLiteral("Die Datei %1 mit dem Datenbankpasswort ist für andere Benutzer "
+                          "lesbar. Schützen Sie sie mit: chmod 600 %1")
+        .arg(datei);
+#else
+    // Windows guards files with access lists, which this check does not read.
+    Q_UNUSED(oeffentlich);
+    return {};
+#endif
 }
 
 int VerbindungsWartezeitSekunden() {

@@ -49,6 +49,8 @@ struct FuhrpiniInhalt {
 // folder. Folders given explicitly so that tests can point elsewhere.
 std::optional<FuhrpiniInhalt>
 FuhrpiniLesen(const QString& oeffentlich, const QString& programmverzeichnis, StartFehler* fehler);
+// The folder the file was read from, with a trailing separator.
+QString KonfigurationsordnerVon(const FuhrpiniInhalt& inhalt);
 // Splits the file content into five lines (CR LF or LF, nothing trimmed).
 QStringList FuhrpiniZeilen(const QByteArray& inhalt);
 
@@ -59,10 +61,17 @@ struct Datenbankorte {
     QString hauptdatenbank;  // path, or "server:path" in server mode
     QString privatdatenbank; // always a local path
     QString server;          // line 1 in server mode
+    // Why the lines name no usable location (LOKAL/P without a folder);
+    // empty when they do. The paths are empty then.
+    QString fehler;
 };
 
+// konfigurationsordner: the folder of Fuhrpini.txt, with a trailing
+// separator. A relative LOKAL/P folder lies there, not in whatever folder
+// the program was started from; without it the folder is taken as written.
 Datenbankorte DatenbankorteErmitteln(const QStringList& zeilen, const QString& oeffentlich,
-                                     const QString& programmverzeichnis);
+                                     const QString& programmverzeichnis,
+                                     const QString& konfigurationsordner = {});
 
 // Database user and password, settings of the installation: the file
 // "Tevano/Datenbank.ini" under the public documents folder (group
@@ -73,6 +82,12 @@ struct Anmeldung {
     QString passwort;
 };
 Anmeldung AnmeldungLesen(const QString& oeffentlich);
+
+// The file holds the database password. When users other than its owner
+// may read it (group or others, mode & 0044), this returns the warning that
+// says so and how to protect it; empty otherwise, and on systems without
+// such permission bits. AnmeldungLesen writes it to the log once per run.
+QString AnmeldedateiWarnung(const QString& oeffentlich);
 
 // How long the start-up waits for a database server to answer: a server that
 // takes the connection but never answers makes the start fail with message

@@ -56,8 +56,10 @@ VerbindungenHerstellen(const Startorte& startorte, StartFehler* fehler, bool sta
     if (!ini)
         return std::nullopt;
     Datenbankverbindungen v;
-    v.orte =
-        DatenbankorteErmitteln(ini->zeilen, startorte.oeffentlich, startorte.programmverzeichnis);
+    v.orte = DatenbankorteErmitteln(ini->zeilen, startorte.oeffentlich,
+                                    startorte.programmverzeichnis, KonfigurationsordnerVon(*ini));
+    if (!v.orte.fehler.isEmpty())
+        return fehlschlag(startmeldung::kKeineVerbindung, v.orte.fehler);
     const Anmeldung anmeldung = AnmeldungLesen(startorte.oeffentlich);
     try {
         v.haupt = fb::Connection::attach(HauptverbindungParameter(v.orte, anmeldung));

@@ -36,6 +36,26 @@ TEST(Format, NumbersWithDecimalComma) {
     EXPECT_EQ(Monatsname(3), QString::fromUtf8("März"));
 }
 
+// Quantities are rounded once, from the exact value: a value just below a
+// half stays below it, and text and number agree.
+TEST(Format, QuantitiesRoundedOnceFromTheExactValue) {
+    struct Fall {
+        double wert;
+        int stellen;
+        double zahl;
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {5.40496, 2, 5.40, "5,40"},         {5.405, 2, 5.41, "5,41"}, {2.00049, 3, 2.0, "2,000"},
+        {-5.40496, 2, -5.40, "-5,40"},      {12.5, 0, 13.0, "13"},    {0.0, 2, 0.0, "0,00"},
+        {1234.5678, 2, 1234.57, "1234,57"},
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_DOUBLE_EQ(ZahlGerundet(f.wert, f.stellen), f.zahl) << f.wert;
+        EXPECT_EQ(ZahlAlsText(f.wert, f.stellen, false), f.text) << f.wert;
+    }
+}
+
 TEST(Win1252, RoundTripAndUnrepresentable) {
     const QString text = QString::fromUtf8("Größe € „x“ – ß Ä");
     EXPECT_TRUE(win1252::canEncode(text));

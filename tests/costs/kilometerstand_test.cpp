@@ -161,6 +161,26 @@ TEST(GefahreneKilometer, YearModeTakesTheLastEarlierReading) {
                      {QDate(2024, 3, 15), 12000},
                      {QDate(2024, 4, 15), 14000}}),
          2024, 3, 1000},
+        // Readings of one day come in no fixed order; the higher stored first.
+        {"two readings on the last earlier day: the day's highest",
+         ablesungen({{QDate(2023, 11, 1), 9000},
+                     {QDate(2023, 12, 1), 10500},
+                     {QDate(2023, 12, 1), 10000},
+                     {QDate(2024, 5, 1), 12000}}),
+         2024, 0, 1500},
+        {"two readings on the last earlier day, lower stored first",
+         ablesungen({{QDate(2023, 12, 1), 10000},
+                     {QDate(2023, 12, 1), 10500},
+                     {QDate(2024, 5, 1), 12000}}),
+         2024, 0, 1500},
+        {"two readings on the first day of the year: the lowest starts",
+         ablesungen(
+             {{QDate(2024, 2, 1), 12300}, {QDate(2024, 2, 1), 12000}, {QDate(2024, 9, 1), 15000}}),
+         2024, 0, 3000},
+        {"month: two readings on the first day: the lowest starts",
+         ablesungen(
+             {{QDate(2024, 3, 2), 9300}, {QDate(2024, 3, 2), 9100}, {QDate(2024, 3, 30), 9900}}),
+         2024, 3, 800},
     };
     for (const Fall& f : faelle)
         EXPECT_EQ(GefahreneKilometerBerechnen(f.zeilen, f.jahr, f.monat).kilometer, f.km) << f.was;

@@ -157,6 +157,46 @@ TEST_F(KostenbefehlTest, VehicleCostsAsJsonAndText) {
     EXPECT_TRUE(u.err.contains("X-UNBEKANNT")) << u.err.toStdString();
 }
 
+// One vehicle that drove 100 km on 5.40496 litres: the quantity and the
+// consumption are rounded once, from the exact value, to "5,40" (rounding
+// to four decimals first would make 5.4050 and then "5,41").
+class KostenbefehlRundungTest : public KostenbefehlTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+        FB_OK(fahrzeug(db.haupt(), Fahrzeug("B-RD 1")));
+        FB_OK(kosten(db.haupt(), "B-RD 1", QDate(2024, 2, 1), 20000, "Benzin", 10, 0));
+        FB_OK(kosten(db.haupt(), "B-RD 1", QDate(2024, 3, 1), 20100, "Benzin", 9, 5.40496));
+        db.haupt().close();
+        db.privat().close();
+    }
+};
+
+TEST_F(KostenbefehlRundungTest, QuantitiesAndConsumptionAreRoundedOnceFromTheExactValue) {
+    const json k = jsonAufruf({"kosten", "--jahr", "2024", "--json"});
+    ASSERT_EQ(k["fahrzeuge"].size(), 1u);
+    EXPECT_DOUBLE_EQ(k["fahrzeuge"][0]["DVERBRAUCHLITER"].get<double>(), 5.40);
+    EXPECT_DOUBLE_EQ(k["fahrzeuge"][0]["DVERBRAUCHLITER100KM"].get<double>(), 5.40);
+    EXPECT_DOUBLE_EQ(k["summen"]["BENZIN_L"].get<double>(), 5.40);
+    EXPECT_DOUBLE_EQ(k["summen"]["KOSTEN1"].get<double>(), 19.0); // money keeps its own rounding
+
+    const Aufruf kt = cli({"kosten", "--jahr", "2024"});
+    ASSERT_EQ(kt.rc, 0) << kt.err.toStdString();
+    EXPECT_TRUE(kt.aus.contains("\t100\t5,4\t5,40\n")) << kt.aus.toStdString();
+
+    const json f =
+        jsonAufruf({"fahrzeugkosten", "B-RD 1", "--jahr", "2024", "--wert", "5", "--json"});
+    EXPECT_DOUBLE_EQ(f["benzin_l"].get<double>(), 5.40);
+    EXPECT_DOUBLE_EQ(f["liter_100km"].get<double>(), 5.40);
+    EXPECT_EQ(f["jahre"], json::parse(R"([{"jahr": 2024, "wert": 5.4}])"));
+
+    const Aufruf ft = cli({"fahrzeugkosten", "B-RD 1", "--jahr", "2024", "--wert", "5"});
+    ASSERT_EQ(ft.rc, 0) << ft.err.toStdString();
+    for (const char* zeile : {"Liter/100 Km: 5,40\n", "* 2024\t5,40\n"})
+        EXPECT_TRUE(ft.aus.contains(QString::fromUtf8(zeile))) << zeile << "\n"
+                                                               << ft.aus.toStdString();
+}
+
 TEST_F(KostenbefehlTest, BadArgumentsShowTheUsage) {
     const QList<QStringList> faelle = {
         {"kosten"},

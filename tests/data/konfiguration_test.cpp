@@ -194,6 +194,38 @@ TEST(Anmeldung, InstallationSettingsAndTheirOverride) {
     EXPECT_EQ(PrivatverbindungParameter(server, a).charset, fb::Charset::Win1252);
 }
 
+// The password file warns when others than its owner may read it.
+TEST(Anmeldung, WarnsWhenThePasswordFileIsReadableByOthers) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "permission bits only";
+#endif
+    QTemporaryDir dir;
+    const QString pub = dir.path() + S;
+    EXPECT_EQ(AnmeldedateiWarnung(pub), ""); // no file
+    const QString datei =
+        testutil::writeFile(dir.filePath("Tevano/Datenbank.ini"), "[Datenbank]\nPasswort=geheim\n");
+    using P = QFileDevice;
+    const P::Permissions besitzer = P::ReadOwner | P::WriteOwner;
+    const std::pair<P::Permissions, bool> faelle[] = {
+        {besitzer, false},
+        {besitzer | P::ReadGroup, true},
+        {besitzer | P::ReadOther, true},
+        {besitzer | P::ReadGroup | P::ReadOther, true},
+        {besitzer | P::WriteGroup | P::ExeOther, false},
+    };
+    for (const auto& [rechte, warnen] : faelle) {
+        ASSERT_TRUE(QFile::setPermissions(datei, rechte));
+        const QString w = AnmeldedateiWarnung(pub);
+        EXPECT_EQ(!w.isEmpty(), warnen) << int(rechte);
+        if (warnen) {
+            EXPECT_EQ(w, QString::fromUtf8("Die Datei %1 mit dem Datenbankpasswort ist für "
+                                           "andere Benutzer lesbar. Schützen Sie sie mit: "
+                                           "chmod 600 %1")
+                             .arg(QDir::toNativeSeparators(datei)));
+        }
+    }
+}
+
 TEST(OeffentlicheDokumente, OverriddenAndCreatedWithTrailingSeparator) {
     QTemporaryDir dir;
     const QString ziel = dir.filePath("neu/oeffentlich");
@@ -269,6 +301,44 @@ TEST_F(StartTest, FailuresGiveTheirMessages) {
     }
 }
 
+// LOKAL/P: line 2 names the folder of both databases. Without it there is
+// no folder (the message of a missing one); a relative folder lies beside
+// Fuhrpini.txt, wherever the program was started from.
+TEST_F(StartTest, LokalPNeedsAFolderAndTakesARelativeOneBesideFuhrpini) {
+    const QString fuhrpini = db.oeffentlich() + "Tevano/Fuhrpini.txt";
+    for (const QByteArray& inhalt : {QByteArray("LOKAL/P\r\n"), QByteArray("LOKAL/P\r\n\r\n")}) {
+        testutil::writeFile(fuhrpini, inhalt);
+        StartFehler f;
+        EXPECT_FALSE(starten(&f)) << inhalt.toStdString();
+        EXPECT_EQ(f.meldung, "Keine Verbindung zur Datenbank, Fehlercode: ");
+        EXPECT_TRUE(f.ursache.contains("Zeile 2")) << f.ursache.toStdString();
+    }
+
+    // The fixture's databases lie in Tevano/Datenbk beside Fuhrpini.txt.
+    testutil::writeFile(fuhrpini, "LOKAL/P\r\nDatenbk\r\n");
+    StartFehler f;
+    const auto v = starten(&f);
+    ASSERT_TRUE(v) << f.ursache.toStdString();
+    EXPECT_EQ(QFileInfo(v->orte.hauptdatenbank).canonicalFilePath(),
+              QFileInfo(db.hauptPfad()).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(v->orte.privatdatenbank).canonicalFilePath(),
+              QFileInfo(db.privatPfad()).canonicalFilePath());
+}
+
+TEST(Datenbankorte, LokalPFolderRelativeToTheConfigurationFile) {
+    const QString konfig = QDir::toNativeSeparators(QDir::tempPath() + "/pub/Tevano") + S;
+    const auto orte = [&](const QString& zeile2) {
+        return DatenbankorteErmitteln({"LOKAL/P", zeile2, "", "", ""}, "", "", konfig);
+    };
+    EXPECT_EQ(orte("Daten").hauptdatenbank, konfig + "Daten" + S + "FUHRPARK.GDB");
+    EXPECT_EQ(orte("Daten").privatdatenbank, konfig + "Daten" + S + "FUHRPARKPRV.GDB");
+    EXPECT_TRUE(orte("Daten").fehler.isEmpty());
+    const QString absolut = QDir::toNativeSeparators(QDir::tempPath() + "/anderswo");
+    EXPECT_EQ(orte(absolut).hauptdatenbank, absolut + S + "FUHRPARK.GDB");
+    EXPECT_TRUE(orte("").hauptdatenbank.isEmpty());
+    EXPECT_FALSE(orte("").fehler.isEmpty());
+}
+
 TEST_F(StartTest, AServerThatDoesNotAnswer) {
     // Port 1 on the loopback address: nobody listens there.
     testutil::writeFile(db.oeffentlich() + "Tevano/Fuhrpini.txt",
@@ -333,6 +403,99 @@ TEST(InitDb, CreatesBothOnceAndNeverTouchesAnExistingFile) {
 
     cli({"init-db", "--unsinn"}, pub, &rc, &err);
     EXPECT_EQ(rc, 2);
+}
+
+// info repeats the warning of the log about a password file others may
+// read; the log has it once.
+TEST(Info, WarnsOfAPasswordFileOthersMayRead) {
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "permission bits only";
+#endif
+    TestDatenbanken db;
+    ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+    db.haupt().close();
+    db.privat().close();
+    const QString datei = testutil::writeFile(db.oeffentlich() + "Tevano/Datenbank.ini",
+                                              "[Datenbank]\nBenutzer=SYSDBA\n");
+    ASSERT_TRUE(QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    int rc = 0;
+    QString err;
+    QString out = cli({"info"}, db.oeffentlich(), &rc, &err);
+    EXPECT_EQ(rc, 0) << err.toStdString();
+    const QString warnung = AnmeldedateiWarnung(db.oeffentlich());
+    ASSERT_FALSE(warnung.isEmpty());
+    EXPECT_TRUE(out.contains("Warnung: " + warnung + "\n")) << out.toStdString();
+    EXPECT_EQ(err.count(warnung), 1) << err.toStdString();
+
+    ASSERT_TRUE(QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    out = cli({"info"}, db.oeffentlich(), &rc, &err);
+    EXPECT_EQ(rc, 0) << err.toStdString();
+    EXPECT_FALSE(out.contains("Warnung")) << out.toStdString();
+    EXPECT_FALSE(err.contains("chmod")) << err.toStdString();
+}
+
+// Nothing is created where an empty folder line would point.
+TEST(InitDb, LokalPWithoutAFolderCreatesNothing) {
+    QTemporaryDir dir;
+    testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "LOKAL/P\r\n");
+    int rc = 0;
+    QString err;
+    const QString out = cli({"init-db"}, dir.path(), &rc, &err);
+    EXPECT_EQ(rc, 1);
+    EXPECT_TRUE(err.startsWith("Keine Verbindung zur Datenbank, Fehlercode: "))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("Zeile 2")) << err.toStdString();
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+
+    // A relative folder is made beside Fuhrpini.txt.
+    testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "LOKAL/P\r\nDaten\r\n");
+    cli({"init-db"}, dir.path(), &rc, &err);
+    EXPECT_EQ(rc, 0) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Tevano/Daten/FUHRPARK.GDB")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Tevano/Daten/FUHRPARKPRV.GDB")));
+}
+
+// The workstation name owns the bookings: a name that would be stored other
+// than given (empty, changed into "?", cut) is refused before anything is
+// created.
+TEST(InitDb, RefusesAWorkstationNameTheDatabaseWouldNotKeepAsGiven) {
+    QTemporaryDir dir;
+    const QString pub = dir.path();
+    testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "LOKAL/C\r\n");
+    const std::pair<QString, QString> faelle[] = {
+        {"", "Der Name des Arbeitsplatzes darf nicht leer sein."},
+        {"   ", "Der Name des Arbeitsplatzes darf nicht leer sein."},
+        {QString::fromUtf8("Łódź-1"),
+         QString::fromUtf8("Der Name des Arbeitsplatzes enthält Zeichen, die die private "
+                           "Datenbank nicht speichern kann: Łź")},
+        {QString::fromUtf8("Platz 🚗"),
+         QString::fromUtf8("Der Name des Arbeitsplatzes enthält Zeichen, die die private "
+                           "Datenbank nicht speichern kann: 🚗")},
+        {QString(31, 'P'),
+         QString::fromUtf8("Der Text für das Feld Arbeitsplatz ist länger als 30 Zeichen.")},
+        {QString(10000, 'P'),
+         QString::fromUtf8("Der Text für das Feld Arbeitsplatz ist länger als 30 Zeichen.")},
+    };
+    for (const auto& [name, meldung] : faelle) {
+        SCOPED_TRACE(name.left(40).toStdString());
+        int rc = 0;
+        QString err;
+        const QString out = cli({"init-db", "--arbeitsplatz", name}, pub, &rc, &err);
+        EXPECT_EQ(rc, 2) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(meldung + "\nAufruf: fuhrpark-cli init-db"))
+            << err.toStdString();
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("Tevano/Datenbk/FUHRPARK.GDB")));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("Tevano/Datenbk/FUHRPARKPRV.GDB")));
+    }
+    // Umlauts and 30 characters are kept as given.
+    const QString name = QString::fromUtf8("Büro Süd ") + QString(21, 'x');
+    int rc = 0;
+    QString err;
+    cli({"init-db", "--arbeitsplatz", name}, pub, &rc, &err);
+    ASSERT_EQ(rc, 0) << err.toStdString();
+    EXPECT_TRUE(cli({"info"}, pub, &rc).contains("Arbeitsplatz: " + name + "\n"));
 }
 
 } // namespace

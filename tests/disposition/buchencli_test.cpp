@@ -135,8 +135,9 @@ TEST_F(Befehlszeile, BuchenNeedsTheRightToChangeBookings) {
     poolfahrzeug("P-1");
     FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET R_DISPO_AENDERN = 'N'"));
     const Lauf l = cli({"buchen", "P-1", "--von", "10.05.2027 08:00", "--bis", "10.05.2027 12:00"});
-    EXPECT_EQ(l.rc, 1);
-    EXPECT_TRUE(l.fehler.contains("R_DISPO_AENDERN")) << l.fehler.toStdString();
+    EXPECT_EQ(l.rc, 2);
+    EXPECT_EQ(l.fehler, QString::fromUtf8("Sie haben nicht das Recht, die Dispositionen zu ändern "
+                                          "(R_DISPO_AENDERN).\n"));
     EXPECT_TRUE(buchungen("P-1").isEmpty());
 }
 

@@ -142,6 +142,38 @@ TEST_F(TermineCli, OptionenBestimmenWasGelistetUndGezaehltWird) {
     }
 }
 
+// The window keeps the start of the watched period when only the reference
+// date moves; --beginn sets it, and without it the period ends today.
+TEST_F(TermineCli, BeginnSetsTheStartOfTheWatchedPeriod) {
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(heute)}}));
+    FB_OK(fahrzeug(db.haupt(), "C-3", 0, {{29, datum(heute.addDays(-100))}}));
+    FB_OK(fahrzeug(db.haupt(), "D-4", 0, {{30, datum(heute.addDays(40))}}));
+    struct Fall {
+        QStringList args;
+        QStringList gelistet;
+    };
+    const QString spaeter = datum(heute.addDays(40));
+    const Fall faelle[] = {
+        {{"--zeitraum", "monat"}, {"A-1"}},
+        {{"--zeitraum", "monat", "--beginn", datum(heute.addDays(-200))}, {"A-1", "C-3"}},
+        // Reference date moved, period untouched: it still starts a month
+        // before today.
+        {{"--zeitraum", "monat", "--stichtag", spaeter}, {"A-1", "D-4"}},
+        // Period chosen again on the moved date.
+        {{"--zeitraum", "monat", "--stichtag", spaeter, "--beginn", datum(heute.addDays(10))},
+         {"D-4"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.args.join(' ').toStdString());
+        const auto j = json(QStringList{"termine", "--json", "--ohne-vorwarnung"} + f.args);
+        EXPECT_EQ(kennzeichen(j), f.gelistet);
+    }
+    const Lauf l = starten(
+        {"termine", "--zaehlen", "--zeitraum", "monat", "--beginn", datum(heute.addDays(-200))});
+    EXPECT_EQ(l.code, 0) << l.fehler.toStdString();
+    EXPECT_EQ(l.aus.trimmed(), "2");
+}
+
 TEST_F(TermineCli, WerkstattUeberwachungSetztDieMarke) {
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(heute)}}));
     FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN27", datum(heute.addDays(1))));
@@ -175,6 +207,9 @@ TEST_F(TermineCli, FalscheAngabenZeigenDenAufrufMitCode2) {
         {"--stichtag", "2025-05-01"},
         {"--stichtag", "01.05.25"},
         {"--stichtag"},
+        {"--beginn", "31.02.2025"},
+        {"--beginn", "1.5.2025"},
+        {"--beginn"},
         {"--zeitraum", "quartal"},
         {"--werkstatt", "gestern"},
         {"--unbekannt"},
