@@ -314,12 +314,13 @@ int befehlFahrzeugkosten(const QStringList& args) {
     if (const auto rc = rechtFehlt(db->privat, &Arbeitsplatzrechte::VarKostenSehen))
         return *rc;
     std::optional<Fahrzeugauswertung> ergebnis;
+    KonsolenDialogdienst dialoge;
     try {
         if (const auto rc = textZuLang("fahrzeugkosten", db->haupt, QStringLiteral("STAMMDATEN"),
                                        QStringLiteral("KENNZEICHEN"), kennzeichen,
                                        QStringLiteral("Kennzeichen")))
             return *rc;
-        ergebnis = FahrzeugauswertungBerechnen(db->haupt, kennzeichen, *zeitraum, wert);
+        ergebnis = FahrzeugauswertungBerechnen(db->haupt, kennzeichen, *zeitraum, wert, &dialoge);
     } catch (const fb::Error& e) {
         fehler() << "Die Fahrzeugkosten konnten nicht berechnet werden: " << datenbankfehler(e)
                  << "\n";

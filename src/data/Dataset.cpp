@@ -4,6 +4,7 @@
 
 #include "base/Format.h"
 #include "data/Arbeitseinheit.h"
+#include "data/Textlaenge.h"
 
 #include <QPointer>
 
@@ -488,9 +489,7 @@ fb::Value Dataset::umwandeln(const Feld& f, const fb::Value& v, const QString& b
     switch (f.typ) {
     case fb::ColumnType::Text:
         if (f.groesse > 0 && v.toString().size() > f.groesse)
-            throw fb::Error(QStringLiteral("Der Text für das Feld %1 ist länger als %2 Zeichen")
-                                .arg(name)
-                                .arg(f.groesse));
+            throw fb::Error(TextZuLangMeldung(name, f.groesse));
         return fb::Value(v.toString());
     case fb::ColumnType::Int16:
     case fb::ColumnType::Int32:
