@@ -1,0 +1,24 @@
+#pragma once
+
+// The texts of the evaluation windows' sum labels and period headings,
+// made from the core's results. The windows set their labels with these
+// helpers and the command line declares the same texts to the reports.
+
+#include "costs/Fahrzeugauswertung.h"
+#include "costs/Fuhrparkkosten.h"
+#include "reports/Berichtsdeklaration.h"
+
+// "Auswertungszeitraum: Jahr 2024" / "Auswertungszeitraum: Monat Mai 2024".
+QString fuhrparkZeitraumText(const Auswertungszeitraum& z);
+
+// Sum labels of the fleet cost window: amounts with two decimals,
+// kilometres and quantities with one.
+Kostensummentexte fuhrparkSummentexte(const FuhrparkkostenErgebnis& e);
+
+// Fills the vehicle evaluation's texts into angaben (heading, period, sum
+// labels per cost type and the figures).
+void fahrzeugauswertungEintragen(const Fahrzeugauswertung& f, Berichtsangaben& angaben);
+
+// Fills the fleet cost window's texts (period, filter, sums, cost types).
+void fuhrparkkostenEintragen(const FuhrparkkostenErgebnis& e, const QString& filtertext,
+                             Berichtsangaben& angaben);
