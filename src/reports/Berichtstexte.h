@@ -22,3 +22,17 @@ void fahrzeugauswertungEintragen(const Fahrzeugauswertung& f, Berichtsangaben& a
 // Fills the fleet cost window's texts (period, filter, sums, cost types).
 void fuhrparkkostenEintragen(const FuhrparkkostenErgebnis& e, const QString& filtertext,
                              Berichtsangaben& angaben);
+
+// The series of the windows' charts, for the chart reports' pictures.
+#include "reports/Berichtsgrafik.h"
+
+// Fleet cost chart: one bar per vehicle of the work table's order, by
+// default the total costs, title "Gesamt".
+Grafikdaten fuhrparkGrafik(const FuhrparkkostenErgebnis& e);
+// The vehicle's cost shares in the period (pie) and its costs per year (bars).
+Grafikdaten kostenanteileGrafik(const Fahrzeugauswertung& f);
+Grafikdaten kostenverlaufGrafik(const Fahrzeugauswertung& f);
+
+// Reads the installation's captions from SYSTEM into angaben: slot names,
+// cost types, the free-field captions of vehicles, drivers and appointments.
+void systembeschriftungenLesen(fb::Connection& haupt, Berichtsangaben& angaben);
