@@ -11,7 +11,7 @@ PACKAGES=(
   libqt6opengl6-dev libxkbcommon-dev
   libxlsxwriter-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core poppler-utils
   tzdata clang-format
 )
 

@@ -374,6 +374,9 @@ private:
             t = wertFormatieren(daten_.wert(b.feld), b.format, b.nachkommastellen);
         else
             t = einsetzen(b.feld);
+        // A number broken over two lines misreads; it stays on one.
+        if (b.format == Feldformat::Zahl || b.format == Feldformat::Geld)
+            return {t};
         return messer_.umbrechen(t, breite, pt, false);
     }
 

@@ -10,7 +10,18 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+// The delivered projects are compiled into the core library, a static
+// library whose resources must be registered by hand.
+static void berichtsRessourcen() {
+    Q_INIT_RESOURCE(berichte);
+}
+
 namespace {
+
+void ressourcenRegistrieren() {
+    static const bool registriert = (berichtsRessourcen(), true);
+    (void)registriert;
+}
 
 const QString kFormatname = QStringLiteral("tevano-bericht");
 constexpr int kVersion = 1;
@@ -321,6 +332,7 @@ QByteArray projektAlsJson(const Berichtsprojekt& p) {
 }
 
 std::optional<Berichtsprojekt> projektLaden(const QString& pfad, QString* fehler) {
+    ressourcenRegistrieren();
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly)) {
         if (fehler)
@@ -362,6 +374,7 @@ QString arbeitsordner(const Berichtsorte& orte) {
 } // namespace
 
 QString projektdateiFinden(const QString& dateiname, const Berichtsorte& orte) {
+    ressourcenRegistrieren();
     const QString eigene = QDir(arbeitsordner(orte)).filePath(dateiname);
     if (QFileInfo(eigene).isFile())
         return eigene;
