@@ -4,6 +4,8 @@
 #include "fb/Firebird.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -11,6 +13,8 @@
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +49,16 @@ int main(int argc, char** argv) {
     const bool bericht = argc > 1 && qstrcmp(argv[1], "bericht") == 0;
     if (bericht && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a desktop session Qt would pick a runtime folder itself and
+    // say so on stderr, in front of the command's own messages.
+    if (bericht && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString ordner =
+            QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::getuid());
+        if (QDir().mkpath(ordner) &&
+            QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner))
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(ordner));
+    }
     std::unique_ptr<QCoreApplication> app;
     if (bericht)
         app = std::make_unique<QGuiApplication>(argc, argv);
