@@ -43,7 +43,7 @@ QFont schrift(double pixel, bool fett = false) {
 }
 
 void balkenMalen(const Grafikdaten& d, QPainter& m, const QRectF& flaeche) {
-    const QRectF achsen = flaeche.adjusted(130, 20, -20, -110);
+    const QRectF achsen = flaeche.adjusted(130, 30, -20, -150);
     double max = 0;
     for (const Grafikwert& w : d.werte)
         max = std::max(max, w.wert);
@@ -156,7 +156,8 @@ void torteMalen(const Grafikdaten& d, QPainter& m, const QRectF& flaeche) {
         m.setBrush(farbe(w, static_cast<int>(i)));
         m.setPen(QPen(Qt::white, 2));
         m.drawPie(kreis, static_cast<int>(winkel * 16), static_cast<int>(anteil * 16));
-        if (d.prozentZeigen) {
+        // Marks of very small slices would only overlap their neighbours.
+        if (d.prozentZeigen && anteil >= 10) {
             const double mitte = qDegreesToRadians(winkel + anteil / 2);
             const QPointF p(kreis.center().x() + std::cos(mitte) * durchmesser * 0.62,
                             kreis.center().y() - std::sin(mitte) * durchmesser * 0.62);
