@@ -11,7 +11,7 @@ PACKAGES=(
   libqt6opengl6-dev libxkbcommon-dev qt6-translations-l10n
   libxlsxwriter-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils fonts-dejavu-core
+  xvfb xauth x11-utils fonts-dejavu-core poppler-utils
   tzdata clang-format
 )
 

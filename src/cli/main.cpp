@@ -4,11 +4,17 @@
 #include "fb/Firebird.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,7 +44,26 @@ int main(int argc, char** argv) {
         fb::shutdownEngine(kEngineEndeMs);
         std::_Exit(SignalExitcode(sig));
     });
-    QCoreApplication app(argc, argv);
+    // Reports lay out text and write PDFs, which needs fonts: that command
+    // gets a GUI application without a screen.
+    const bool bericht = argc > 1 && qstrcmp(argv[1], "bericht") == 0;
+    if (bericht && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a desktop session Qt would pick a runtime folder itself and
+    // say so on stderr, in front of the command's own messages.
+    if (bericht && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString ordner =
+            QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(::getuid());
+        if (QDir().mkpath(ordner) &&
+            QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner))
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(ordner));
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (bericht)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("fuhrpark-cli"));
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())

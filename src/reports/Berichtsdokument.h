@@ -1,0 +1,75 @@
+#pragma once
+
+// A laid-out report: pages of positioned text runs, lines and pictures, in
+// millimetres from the page's top left corner. The layout step makes it from
+// project, data and variables; the renderers only draw it.
+
+#include "fb/Value.h"
+#include "reports/Berichtsprojekt.h"
+
+#include <QDate>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <vector>
+
+class Berichtsdatenquelle;
+class Berichtsvariablen;
+
+struct Textlauf {
+    QRectF rechteck; // mm
+    QString text;    // one line
+    Ausrichtung ausrichtung = Ausrichtung::Links;
+    double schriftgroesse = 9.0; // points
+    bool fett = false;
+};
+
+struct Linie {
+    QPointF von, bis;     // mm
+    double staerke = 0.2; // mm
+};
+
+struct Bild {
+    QRectF rechteck; // mm
+    QString pfad;    // .svg or a picture format QImage reads
+};
+
+struct Dokumentseite {
+    std::vector<Textlauf> texte;
+    std::vector<Linie> linien;
+    std::vector<Bild> bilder;
+};
+
+struct Berichtsdokument {
+    QString titel;
+    QSizeF seitengroesse; // mm, in the project's orientation
+    std::vector<Dokumentseite> seiten;
+};
+
+// Lays out the report: header and footer on every page, the card block,
+// the list with its column titles repeated on every page, groups and
+// totals, the closing lines, the chart picture. Reads the data source from
+// its start once. {SEITE}/{SEITEN} are filled in after the last page.
+// heute is the date "{DATUM}" stands for.
+Berichtsdokument berichtSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
+                               const Berichtsvariablen& variablen, const QString& berichtstitel,
+                               const QDate& heute);
+
+// Text with "{NAME}" replaced by the field of the current row (when the
+// source has it) or else the variable; unknown names give empty text.
+// Field values are written as text (dates as short dates).
+QString textEinsetzen(const QString& vorlage, const Berichtsdatenquelle* daten,
+                      const Berichtsvariablen& variablen);
+
+// A value in a column's format: "12.345,60 €", "01.02.2025", "1.234,5".
+QString wertFormatieren(const fb::Value& wert, Feldformat format, int nachkommastellen);
+
+// The page size of a project in mm, in its orientation.
+QSizeF seitengroesseMm(const Berichtsprojekt& projekt);
+
+// The font reports are laid out and drawn with (the same on screen, paper
+// and PDF, so measured widths hold).
+class QFont;
+QFont berichtsschrift(double punkt, bool fett);

@@ -1,0 +1,270 @@
+#include "Berichtstest.h"
+#include "base/Format.h"
+#include "costs/Kostendaten.h"
+#include "reports/Berichtsausgabe.h"
+#include "reports/Berichtsrenderer.h"
+#include "support/TestDatenbanken.h"
+#include "support/TestUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the service handed over.
+class Aufzeichnung : public Berichtsausgabe {
+public:
+    void vorschau(const Berichtsjob& job) override { auftraege.push_back({"vorschau", job}); }
+    void drucken(const Berichtsjob& job, bool optionen) override {
+        auftraege.push_back({optionen ? "drucken mit Optionen" : "drucken", job});
+    }
+    void designer(const Berichtsjob& job) override { auftraege.push_back({"designer", job}); }
+    std::vector<std::pair<std::string, Berichtsjob>> auftraege;
+};
+
+class ReportService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        schriftenBereitstellen();
+        ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+        for (const char* kz : {"B-R 1", "B-R 2"})
+            FB_OK(db.haupt().execute(
+                QStringLiteral("INSERT INTO STAMMDATEN (KENNZEICHEN, INFO, FREIFELD1) "
+                               "VALUES (:K, :I, 'blau')"),
+                {{QStringLiteral("K"), QString::fromUtf8(kz)},
+                 {QStringLiteral("I"), QStringLiteral("Info %1").arg(QString::fromUtf8(kz))}}));
+        angaben.stammdatenFreifelder[0] = QStringLiteral("Lackfarbe");
+    }
+    TestDatenbanken db;
+    QTemporaryDir arbeit;
+    Aufzeichnung ausgabe;
+    Berichtsangaben angaben;
+    Berichtsdienst dienst{db.haupt(), db.privat(), ausgabe, Berichtsorte{arbeit.path(), {}}};
+};
+
+Berichtsquelle kennzeichen(const char* kz) {
+    return {{}, {{QStringLiteral("P1"), QString::fromUtf8(kz)}}};
+}
+
+} // namespace
+
+TEST_F(ReportService, DestinationAndDesignerChooseTheOutput) {
+    dienst.ReportAusgeben(2, 0, false, kennzeichen("B-R 1"), angaben);
+    dienst.ReportAusgeben(2, 1, false, kennzeichen("B-R 1"), angaben);
+    dienst.ReportAusgeben(2, 1, true, kennzeichen("B-R 1"), angaben);
+    ASSERT_EQ(ausgabe.auftraege.size(), 3u);
+    EXPECT_EQ(ausgabe.auftraege[0].first, "vorschau");
+    EXPECT_EQ(ausgabe.auftraege[1].first, "drucken mit Optionen");
+    EXPECT_EQ(ausgabe.auftraege[2].first, "designer");
+    const Berichtsjob& job = ausgabe.auftraege[2].second;
+    EXPECT_EQ(job.auftrag.titel, QStringLiteral("Fahrzeug-Stammdaten"));
+    EXPECT_EQ(job.projektpfad, QStringLiteral(":/berichte/Stammdaten.lst"));
+    EXPECT_EQ(job.speicherpfad, QDir(arbeit.path()).filePath(QStringLiteral("Stammdaten.lst")));
+    EXPECT_EQ(job.daten.zeilenanzahl(), 1);
+    EXPECT_TRUE(job.daten.hatFeld(QStringLiteral("MEMO")));
+    EXPECT_EQ(job.variablen.wert(QStringLiteral("STAMMDATEN_FREIFELD1")),
+              QStringLiteral("Lackfarbe"));
+    EXPECT_EQ(job.variablen.wert(QStringLiteral("INFO")), QStringLiteral("Info B-R 1"));
+    const QString text = dokumentAlsText(job.setzen());
+    EXPECT_TRUE(text.contains(QStringLiteral("Lackfarbe: | blau"))) << text.toStdString();
+    EXPECT_EQ(dienst.offeneDruckabfragen(), 0);
+}
+
+TEST_F(ReportService, EveryJobUsesItsOwnCopyOfStatementAndParameters) {
+    Berichtsquelle q = kennzeichen("B-R 1");
+    dienst.ReportAusgeben(2, 0, false, q, angaben);
+    q.parameter.front().second = QStringLiteral("B-R 2");
+    dienst.ReportAusgeben(2, 0, false, q, angaben);
+    ASSERT_EQ(ausgabe.auftraege.size(), 2u);
+    auto kz = [](const Berichtsjob& j) {
+        Tabellendatenquelle d = j.daten;
+        d.oeffnen();
+        d.naechster();
+        return d.wert(QStringLiteral("KENNZEICHEN")).toString();
+    };
+    EXPECT_EQ(kz(ausgabe.auftraege[0].second), QStringLiteral("B-R 1"));
+    EXPECT_EQ(kz(ausgabe.auftraege[1].second), QStringLiteral("B-R 2"));
+    EXPECT_EQ(ausgabe.auftraege[0].second.auftrag.parameter.front().second.toString(),
+              QStringLiteral("B-R 1"));
+}
+
+TEST_F(ReportService, ListReportsPrintInTheCallersSortOrder) {
+    FB_OK(db.privat().execute(
+        QStringLiteral("INSERT INTO TERMINE (KENNZEICHEN, INFO, KMSTAND) VALUES ('A-1', 'x', 1)")));
+    FB_OK(db.privat().execute(
+        QStringLiteral("INSERT INTO TERMINE (KENNZEICHEN, INFO, KMSTAND) VALUES ('Z-9', 'y', 2)")));
+    dienst.ReportAusgeben(
+        6, 0, false, {QStringLiteral("SELECT * FROM TERMINE ORDER BY KMSTAND DESC"), {}}, angaben);
+    ASSERT_EQ(ausgabe.auftraege.size(), 1u);
+    const QString text = dokumentAlsText(ausgabe.auftraege[0].second.setzen());
+    EXPECT_LT(text.indexOf(QStringLiteral("Z-9")), text.indexOf(QStringLiteral("A-1")));
+}
+
+TEST_F(ReportService, PrintQueryIsClosedAfterAFailure) {
+    EXPECT_THROW(dienst.ReportAusgeben(2, 0, false,
+                                       {QStringLiteral("SELECT * FROM GIBTESNICHT"), {}}, angaben),
+                 fb::Error);
+    EXPECT_EQ(dienst.offeneDruckabfragen(), 0);
+    EXPECT_TRUE(ausgabe.auftraege.empty());
+    EXPECT_THROW(dienst.ReportAusgeben(11, 0, false, {}, angaben), Berichtsfehler);
+}
+
+TEST_F(ReportService, BrokenProjectInTheWorkingFolderStopsTheJobWithAMessage) {
+    QFile f(QDir(arbeit.path()).filePath(QStringLiteral("Stammdaten.lst")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kein Projekt");
+    f.close();
+    try {
+        dienst.ReportAusgeben(2, 0, false, kennzeichen("B-R 1"), angaben);
+        FAIL() << "no error";
+    } catch (const Berichtsfehler& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("kein Berichtsprojekt")))
+            << e.text().toStdString();
+    }
+    EXPECT_TRUE(ausgabe.auftraege.empty());
+    EXPECT_EQ(dienst.offeneDruckabfragen(), 0);
+}
+
+// The command line: same engine, a PDF as output.
+namespace {
+
+struct Aufruf {
+    int rc = -1;
+    QString aus, err;
+};
+
+class ReportCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+        FB_OK(db.haupt().execute(QStringLiteral(
+            "UPDATE SYSTEM SET NAME_FREIFELD1 = 'Lackfarbe', NAME_FAHRERTERMINBEZ1 = "
+            "'Führerscheinkontrolle', NAME_FAHRERTERMINBEZ2 = ''")));
+        FB_OK(db.haupt().execute(QStringLiteral(
+            "INSERT INTO STAMMDATEN (KENNZEICHEN, INFO, HERSTELLER, TYP, KMSTAND, KAUFDATUM, "
+            "ANSCHAFFUNGSWERT, FREIFELD1, MEMO, FAHRZEUG_AKTIV) VALUES ('B-GO 1', 'Dienstwagen', "
+            "'VW', 'Passat Variant', 123456, '15.03.2021', 38990.5, 'silber', 'Zweitschlüssel im "
+            "Tresor.', 'J')")));
+        FB_OK(kostendaten::fahrzeug(db.haupt(), kostendaten::Fahrzeug("M-GO 2")));
+        FB_OK(kostendaten::kosten(db.haupt(), "B-GO 1", QDate(2024, 1, 10), 10000, "Benzin",
+                                  1234.567, 40));
+        FB_OK(kostendaten::kosten(db.haupt(), "B-GO 1", QDate(2024, 12, 1), 11000, "Benzin", 100,
+                                  10));
+        FB_OK(kostendaten::kosten(db.haupt(), "M-GO 2", QDate(2024, 6, 1), 500, "Diesel", 1000000,
+                                  20.5));
+        FB_OK(
+            kostendaten::kosten(db.haupt(), "M-GO 2", QDate(2024, 7, 1), 1500, "Diesel", 0.01, 1));
+        FB_OK(db.haupt().execute(QStringLiteral(
+            "INSERT INTO FAHRER (NUMMER, NAME, VORNAME, GUELTIGBIS1, BESCHRAENKUNGEN1, "
+            "GUELTIGBIS2) VALUES (7, 'Huber', 'Anna', '01.02.2020', 'Brille', '31.12.2019')")));
+        FB_OK(db.haupt().execute(QStringLiteral(
+            "INSERT INTO FAHRER (NUMMER, NAME, GUELTIGBIS1) VALUES (3, 'Adam', '01.01.2099')")));
+        db.haupt().close();
+        db.privat().close();
+    }
+
+    Aufruf cli(const QStringList& args) {
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(arbeit.path());
+        p.start(QStringLiteral(FUHRPARK_CLI_PATH), args);
+        p.waitForFinished(120000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // The text form of a report made through the command line, compared with
+    // its golden file (today's date written as <HEUTE>).
+    void golden(const QStringList& args, const QString& name) {
+        const QString text = arbeit.filePath(name + QStringLiteral(".txt"));
+        const Aufruf a =
+            cli(QStringList(args) << QStringLiteral("--text") << text << QStringLiteral("--pdf")
+                                  << arbeit.filePath(name + QStringLiteral(".pdf")));
+        ASSERT_EQ(a.rc, 0) << a.err.toStdString();
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QString ist = QString::fromUtf8(f.readAll());
+        ist.replace(KurzesDatum(QDate::currentDate()), QStringLiteral("<HEUTE>"));
+        const QString pfad = QStringLiteral(FUHRPARK_SOURCE_DIR "/../tests/reports/golden/") +
+                             name + QStringLiteral(".txt");
+        if (qEnvironmentVariableIsSet("FUHRPARK_GOLDEN_NEU")) {
+            QFile g(pfad);
+            ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+            g.write(ist.toUtf8());
+        }
+        QFile g(pfad);
+        ASSERT_TRUE(g.open(QIODevice::ReadOnly)) << pfad.toStdString();
+        EXPECT_EQ(ist.toStdString(), QString::fromUtf8(g.readAll()).toStdString());
+    }
+
+    TestDatenbanken db;
+    QTemporaryDir arbeit;
+};
+
+} // namespace
+
+TEST_F(ReportCommand, WrongCallsExitWithTwoAndAGermanMessage) {
+    const struct {
+        QStringList args;
+        const char* meldung;
+    } faelle[] = {
+        {{"bericht"}, "Der Name des Berichts fehlt."},
+        {{"bericht", "Kalender", "--pdf", "x.pdf"}, "Unbekannter Bericht: Kalender"},
+        {{"bericht", "Termine"}, "Die Zieldatei (--pdf) fehlt."},
+        {{"bericht", "Stammdaten.lst", "--pdf", "x.pdf"}, "Das Kennzeichen (--kennzeichen) fehlt."},
+        {{"bericht", "Fuhrparkkosten", "--pdf", "x.pdf"}, "Das Jahr (--jahr) fehlt."},
+        {{"bericht", "Fahrer-Stammdaten", "--pdf", "x.pdf"}, "Die Fahrernummer"},
+        {{"bericht", "Fahrer-Termine", "--tage", "viele", "--pdf", "x.pdf"}, "Vorwarnzeit"},
+        {{"bericht", "Termine", "--pdf"}, ""},
+    };
+    for (const auto& f : faelle) {
+        const Aufruf a = cli(f.args);
+        EXPECT_EQ(a.rc, 2) << f.args.join(' ').toStdString();
+        EXPECT_TRUE(a.err.contains(QString::fromUtf8(f.meldung))) << a.err.toStdString();
+        EXPECT_TRUE(a.err.contains(QStringLiteral("Aufruf: fuhrpark-cli bericht")));
+    }
+    EXPECT_FALSE(QFile::exists(arbeit.filePath(QStringLiteral("x.pdf"))));
+}
+
+TEST_F(ReportCommand, DueDateReportIsWrittenAsPdf) {
+    const QString pdf = arbeit.filePath(QStringLiteral("termine.pdf"));
+    const Aufruf a = cli({"bericht", "Termine", "--pdf", pdf});
+    ASSERT_EQ(a.rc, 0) << a.err.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    EXPECT_TRUE(a.aus.contains(QStringLiteral("Termine: 1 Seite(n)")));
+}
+
+TEST_F(ReportCommand, VehicleDataSheetMatchesGolden) {
+    golden({"bericht", "Fahrzeug-Stammdaten", "--kennzeichen", "B-GO 1"},
+           QStringLiteral("stammdaten"));
+}
+
+TEST_F(ReportCommand, DriverDueDatesMatchGolden) {
+    golden({"bericht", "FahrerTermine.lst", "--tage", "0"}, QStringLiteral("fahrertermine"));
+}
+
+TEST_F(ReportCommand, FleetCostTableMatchesGolden) {
+    golden({"bericht", "Fuhrpk_Tab", "--jahr", "2024"}, QStringLiteral("fuhrparkkosten"));
+}
+
+TEST_F(ReportCommand, UsersCopyInTheWorkingFolderIsUsed) {
+    QFile f(arbeit.filePath(QStringLiteral("Stammdaten.lst")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        R"({"format":"tevano-bericht","version":1,"kopf":[{"text":"Eigene Fassung {KENNZEICHEN}"}]})");
+    f.close();
+    const QString text = arbeit.filePath(QStringLiteral("e.txt"));
+    const Aufruf a = cli({"bericht", "Stammdaten", "--kennzeichen", "B-GO 1", "--text", text});
+    ASSERT_EQ(a.rc, 0) << a.err.toStdString();
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(t.readAll()).contains(QStringLiteral("Eigene Fassung B-GO 1")));
+}

@@ -1,0 +1,264 @@
+#include "Berichtstest.h"
+#include "reports/Berichtsdokument.h"
+#include "reports/Berichtsgrafik.h"
+#include "reports/Berichtsrenderer.h"
+#include "reports/Berichtsvariablen.h"
+#include "support/TestUtil.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Berichtsprojekt listenprojekt() {
+    Berichtsprojekt p;
+    p.titel = QStringLiteral("Kosten");
+    p.kopf = {{QStringLiteral("{TITEL} - {SICHT}"), Ausrichtung::Links, 12, true}};
+    p.fuss = {{QStringLiteral("Seite {SEITE} von {SEITEN}"), Ausrichtung::Rechts, 8, false}};
+    auto spalte = [](const char* feld, const char* titel, Feldformat f, bool summe = false) {
+        Berichtsspalte s;
+        s.feld = QString::fromUtf8(feld);
+        s.titel = QString::fromUtf8(titel);
+        s.breite = 35;
+        s.format = f;
+        s.nachkommastellen = 0;
+        s.summieren = summe;
+        return s;
+    };
+    p.spalten = {spalte("KENNZEICHEN", "Kennzeichen", Feldformat::Text),
+                 spalte("KOSTEN", "Kosten", Feldformat::Geld, true),
+                 spalte("KM", "Km", Feldformat::Zahl, true),
+                 spalte("DATUM", "Datum", Feldformat::Datum)};
+    return p;
+}
+
+Berichtsdokument setzen(const Berichtsprojekt& p, Berichtsvariablen v = {}) {
+    Tabellendatenquelle d = kleineTabelle();
+    return berichtSetzen(p, d, v, QStringLiteral("Kosten"), QDate(2025, 6, 30));
+}
+
+class ReportLayout : public ::testing::Test {
+protected:
+    void SetUp() override { schriftenBereitstellen(); }
+};
+
+} // namespace
+
+TEST(ReportFormat, GermanFormatsPerColumnFormat) {
+    const struct {
+        fb::Value wert;
+        Feldformat format;
+        int stellen;
+        const char* text;
+    } faelle[] = {
+        {1234.5, Feldformat::Geld, 2, "1.234,50 €"},
+        {0.015, Feldformat::Geld, 2, "0,02 €"},
+        {-20, Feldformat::Geld, 2, "-20,00 €"},
+        {1234567.891, Feldformat::Zahl, 1, "1.234.567,9"},
+        {QStringLiteral("12,5"), Feldformat::Zahl, 2, "12,50"},
+        {QDate(2025, 3, 1), Feldformat::Datum, 0, "01.03.2025"},
+        {QDateTime(QDate(2025, 3, 1), QTime(23, 59)), Feldformat::Datum, 0, "01.03.2025"},
+        {QStringLiteral("1.3.25"), Feldformat::Datum, 0, "01.03.2025"},
+        {2.5, Feldformat::Text, 0, "2,5"},
+        {fb::Value(), Feldformat::Geld, 2, ""},
+        {QStringLiteral("kein Wert"), Feldformat::Zahl, 2, "kein Wert"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(wertFormatieren(f.wert, f.format, f.stellen), QString::fromUtf8(f.text))
+            << f.text;
+}
+
+TEST_F(ReportLayout, ListWithTotalsPageNumbersAndVariables) {
+    Berichtsvariablen v;
+    v.setzen(QStringLiteral("SICHT"), QStringLiteral("Jahr 2025"));
+    const QString text = dokumentAlsText(setzen(listenprojekt(), v));
+    EXPECT_TRUE(text.contains(QStringLiteral("Kosten - Jahr 2025"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Kennzeichen | Kosten | Km | Datum")));
+    EXPECT_TRUE(text.contains(QStringLiteral("B-A 1 | 1.234,50 € | 100 | 01.03.2025")));
+    EXPECT_TRUE(text.contains(QStringLiteral("B-A 5 | 29.02.2000")));
+    // 1234.5 + 0.015 + 1000000 - 20, summed exactly.
+    EXPECT_TRUE(text.contains(QStringLiteral("Summe | 1.001.214,52 € | 2.607")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von 1")));
+}
+
+TEST_F(ReportLayout, GroupsGetHeadingsAndTheirOwnTotals) {
+    Berichtsprojekt p = listenprojekt();
+    p.gruppenfeld = QStringLiteral("GRUPPE");
+    p.gruppentitel = QStringLiteral("Gruppe {GRUPPE}");
+    const QString text = dokumentAlsText(setzen(p));
+    EXPECT_TRUE(text.contains(QStringLiteral("Gruppe Technik\nB-A 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Summe Gruppe Technik | 1.234,52 € | 2.600")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Summe Gruppe Vertrieb | 999.980,00 € | 7")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Summe | 1.001.214,52 € | 2.607")));
+}
+
+TEST_F(ReportLayout, LongListBreaksPagesAndRepeatsColumnTitles) {
+    Tabellendatenquelle d({"KENNZEICHEN"}, {});
+    for (int i = 0; i < 200; ++i)
+        d.zeileAnhaengen({QStringLiteral("K-%1").arg(i)});
+    Berichtsprojekt p = listenprojekt();
+    p.spalten.resize(1);
+    const Berichtsdokument dok = berichtSetzen(p, d, {}, QStringLiteral("T"), QDate(2025, 1, 1));
+    ASSERT_GT(dok.seiten.size(), 2u);
+    const int n = static_cast<int>(dok.seiten.size());
+    const QString text = dokumentAlsText(dok);
+    EXPECT_EQ(text.count(QStringLiteral("Kennzeichen\n")), n);
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %1").arg(n)));
+    EXPECT_TRUE(text.contains(QStringLiteral("K-0\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("K-199\n")));
+    // Every run stays above the bottom margin.
+    for (const Dokumentseite& s : dok.seiten)
+        for (const Textlauf& t : s.texte)
+            EXPECT_LE(t.rechteck.bottom(), dok.seitengroesse.height() - p.randUnten + 0.01);
+}
+
+TEST_F(ReportLayout, CardLinesWithoutCaptionAreLeftOutAndLongTextWraps) {
+    Berichtsprojekt p;
+    p.karte = {{QStringLiteral("{STAMMDATEN_FREIFELD1}"), QStringLiteral("{FREIFELD1}"),
+                Feldformat::Text, 2, true},
+               {QStringLiteral("{STAMMDATEN_FREIFELD2}"), QStringLiteral("{FREIFELD2}"),
+                Feldformat::Text, 2, true},
+               {QStringLiteral("Memo"), QStringLiteral("{MEMO}"), Feldformat::Text, 2, false}};
+    Tabellendatenquelle d({"FREIFELD1", "FREIFELD2", "MEMO"},
+                          {{"rot", "geheim", QString(3000, QLatin1Char('x'))}});
+    Berichtsvariablen v;
+    v.setzen(QStringLiteral("STAMMDATEN_FREIFELD1"), QStringLiteral("Lackfarbe"));
+    const Berichtsdokument dok = berichtSetzen(p, d, v, QStringLiteral("T"), QDate(2025, 1, 1));
+    const QString text = dokumentAlsText(dok);
+    EXPECT_TRUE(text.contains(QStringLiteral("Lackfarbe: | rot")));
+    EXPECT_FALSE(text.contains(QStringLiteral("geheim")));
+    EXPECT_GT(text.count(QLatin1Char('\n')), 10); // the memo wrapped over many lines
+    for (const Textlauf& t : dok.seiten.front().texte)
+        EXPECT_LE(t.rechteck.right(), dok.seitengroesse.width() - p.randRechts + 0.01);
+}
+
+TEST_F(ReportLayout, TextAndHtmlRenderersWriteTheRuns) {
+    QTemporaryDir dir;
+    const Berichtsdokument dok = setzen(listenprojekt());
+    QString fehler;
+    const QString txt = dir.filePath(QStringLiteral("b.txt"));
+    const QString html = dir.filePath(QStringLiteral("b.html"));
+    ASSERT_TRUE(rendererErzeugen(Berichtsformat::Text)->schreiben(dok, txt, &fehler));
+    ASSERT_TRUE(rendererErzeugen(Berichtsformat::Html)->schreiben(dok, html, &fehler));
+    QFile t(txt), h(html);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly) && h.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(t.readAll()), dokumentAlsText(dok));
+    const QString inhalt = QString::fromUtf8(h.readAll());
+    EXPECT_TRUE(inhalt.contains(QStringLiteral("1.234,50 €</div>")));
+    EXPECT_EQ(inhalt.count(QStringLiteral("class=\"seite\"")), 1);
+    EXPECT_FALSE(rendererErzeugen(Berichtsformat::Text)
+                     ->schreiben(dok, dir.filePath(QStringLiteral("x/y/z.txt")), &fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("kann nicht geschrieben werden")));
+}
+
+TEST_F(ReportLayout, PdfRendererWritesSearchableTextOnEveryPage) {
+    QTemporaryDir dir;
+    Tabellendatenquelle d({"KENNZEICHEN"}, {});
+    for (int i = 0; i < 120; ++i)
+        d.zeileAnhaengen({QStringLiteral("PDF-%1").arg(i)});
+    Berichtsprojekt p = listenprojekt();
+    p.spalten.resize(1);
+    const Berichtsdokument dok = berichtSetzen(p, d, {}, QStringLiteral("T"), QDate(2025, 1, 1));
+    const QString pdf = dir.filePath(QStringLiteral("b.pdf"));
+    QString fehler;
+    ASSERT_TRUE(rendererErzeugen(Berichtsformat::Pdf)->schreiben(dok, pdf, &fehler))
+        << fehler.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    EXPECT_TRUE(inhalt.startsWith("%PDF"));
+    EXPECT_EQ(inhalt.count("/Type /Page\n") + inhalt.count("/Type /Page\r"),
+              static_cast<qsizetype>(dok.seiten.size()));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) fehlt";
+    QProcess proc;
+    proc.start(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("PDF-0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("PDF-119")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %1").arg(dok.seiten.size())));
+}
+
+TEST_F(ReportLayout, PainterRendererDrawsTextAndPicturesOntoAnyDevice) {
+    QTemporaryDir dir;
+    Grafikdaten g;
+    g.titel = QStringLiteral("Gesamt");
+    g.werte = {{QStringLiteral("B-A 1"), 100, QColor(255, 0, 0)},
+               {QStringLiteral("B-A 2"), 50, QColor(255, 0, 0)}};
+    const QString png = dir.filePath(QStringLiteral("g.png"));
+    QString fehler;
+    ASSERT_TRUE(grafikSchreiben(g, png, &fehler)) << fehler.toStdString();
+    Berichtsprojekt p = listenprojekt();
+    p.grafikvariable = QStringLiteral("GRAFIKPFAD");
+    p.grafikhoehe = 60;
+    Berichtsvariablen v;
+    v.setzen(QStringLiteral("GRAFIKPFAD"), png);
+    const Berichtsdokument dok = setzen(p, v);
+    ASSERT_EQ(dok.seiten.front().bilder.size(), 1u);
+
+    const double dpi = 50;
+    QImage bild(static_cast<int>(dok.seitengroesse.width() / 25.4 * dpi),
+                static_cast<int>(dok.seitengroesse.height() / 25.4 * dpi), QImage::Format_RGB32);
+    bild.fill(Qt::white);
+    {
+        QPainter m(&bild);
+        seiteMalen(dok.seiten.front(), m, dpi);
+    }
+    int rot = 0, dunkel = 0;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x) {
+            const QColor c = bild.pixelColor(x, y);
+            rot += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            dunkel += c.red() < 100 && c.green() < 100 && c.blue() < 100;
+        }
+    EXPECT_GT(rot, 50);     // the chart's red bars
+    EXPECT_GT(dunkel, 200); // text and lines
+
+    // The same painting onto a paged device: one device page per page.
+    QPdfWriter pdf(dir.filePath(QStringLiteral("m.pdf")));
+    pdf.setPageSize(QPageSize(dok.seitengroesse, QPageSize::Millimeter));
+    QPainter m(&pdf);
+    seitenMalen(dok, m, pdf);
+    EXPECT_TRUE(m.end());
+}
+
+TEST_F(ReportLayout, MissingChartPictureIsNamedInsteadOfDrawn) {
+    Berichtsprojekt p;
+    p.grafikvariable = QStringLiteral("GRAFIKPFAD");
+    Berichtsvariablen v;
+    v.setzen(QStringLiteral("GRAFIKPFAD"), QStringLiteral("/gibt/es/nicht.svg"));
+    const Berichtsdokument dok = setzen(p, v);
+    EXPECT_TRUE(dok.seiten.front().bilder.empty());
+    EXPECT_TRUE(dokumentAlsText(dok).contains(QStringLiteral("Die Grafik ist nicht vorhanden")));
+}
+
+TEST_F(ReportLayout, ChartPicturesAreWrittenAsSvgOrPng) {
+    QTemporaryDir dir;
+    Grafikdaten g;
+    g.art = Grafikdaten::Art::Torte;
+    g.titel = QStringLiteral("Kostenanteile");
+    g.prozentZeigen = true;
+    g.werte = {{QStringLiteral("Benzin"), 75, {}}, {QStringLiteral("Wäsche"), 25, {}}};
+    QString fehler;
+    const QString svg = dir.filePath(QStringLiteral("a/Fahrzks~.svg"));
+    ASSERT_TRUE(grafikSchreiben(g, svg, &fehler)) << fehler.toStdString();
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString inhalt = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(inhalt.contains(QStringLiteral("<svg")));
+    EXPECT_TRUE(inhalt.contains(QStringLiteral("Wäsche: 25,00")));
+    EXPECT_TRUE(inhalt.contains(QStringLiteral("Benzin 75,0 %")));
+    ASSERT_TRUE(grafikSchreiben(g, dir.filePath(QStringLiteral("a/x.png")), &fehler));
+    EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("a/x.png"))).isNull());
+}

@@ -1,0 +1,157 @@
+#include "reports/Berichtskatalog.h"
+#include "reports/Berichtsprojekt.h"
+#include "support/TestUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void schreiben(const QString& pfad, const QByteArray& inhalt) {
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(inhalt);
+}
+
+Berichtsprojekt vollesProjekt() {
+    Berichtsprojekt p;
+    p.seitenformat = QStringLiteral("A5");
+    p.querformat = true;
+    p.randLinks = 11.5;
+    p.randOben = 7;
+    p.titel = QStringLiteral("Prüfbericht");
+    p.kopf = {{QStringLiteral("{SICHT}"), Ausrichtung::Mitte, 12, true}};
+    p.fuss = {{QStringLiteral("Seite {SEITE} von {SEITEN}"), Ausrichtung::Rechts, 7, false}};
+    p.karte = {{QStringLiteral("{STAMMDATEN_FREIFELD1}"), QStringLiteral("{FREIFELD1}"),
+                Feldformat::Zahl, 3, true}};
+    Berichtsspalte s;
+    s.feld = QStringLiteral("KOSTEN1");
+    s.titel = QStringLiteral("{KOSTENART1}");
+    s.breite = 17.25;
+    s.ausrichtung = Ausrichtung::Rechts;
+    s.format = Feldformat::Geld;
+    s.summieren = true;
+    s.ohneTitelWeglassen = true;
+    Berichtsspalte a;
+    a.titel = QStringLiteral("Termine");
+    a.aufzaehlung = Aufzaehlung{QStringLiteral("TERMIN#"),
+                                QStringLiteral("{TERMINE_BEZEICHNUNG_SPALTE#}"), 1, 50};
+    p.spalten = {s, a};
+    p.gruppenfeld = QStringLiteral("GRUPPE");
+    p.gruppentitel = QStringLiteral("Gruppe {GRUPPE}");
+    p.summentitel = QStringLiteral("Gesamt");
+    p.abschluss = {{QStringLiteral("Diesel"), QStringLiteral("{FUHRPARK_DIESEL/L}"),
+                    Feldformat::Text, 2, false}};
+    p.grafikvariable = QStringLiteral("GRAFIKPFAD");
+    p.grafikhoehe = 90;
+    return p;
+}
+
+} // namespace
+
+TEST(ReportProject, SaveThenLoadGivesTheSameProject) {
+    QTemporaryDir dir;
+    const QString pfad = dir.filePath(QStringLiteral("Test.lst"));
+    const Berichtsprojekt p = vollesProjekt();
+    QString fehler;
+    ASSERT_TRUE(projektSpeichern(p, pfad, &fehler)) << fehler.toStdString();
+    const auto geladen = projektLaden(pfad, &fehler);
+    ASSERT_TRUE(geladen) << fehler.toStdString();
+    EXPECT_EQ(*geladen, p);
+    // And the saved text is stable: saving the loaded project writes the same.
+    EXPECT_EQ(projektAlsJson(*geladen), projektAlsJson(p));
+}
+
+TEST(ReportProject, BrokenOrForeignFilesAreRefusedWithAMessage) {
+    const struct {
+        const char* name;
+        QByteArray inhalt;
+        const char* meldungsteil;
+    } faelle[] = {
+        {"empty", "", "kein Berichtsprojekt"},
+        {"not json", "\x01\x02LL-Projekt binär", "kein Berichtsprojekt"},
+        {"json array", "[1,2]", "kein Berichtsprojekt"},
+        {"other format", R"({"format":"anderes","version":1})", "Formatangabe fehlt"},
+        {"newer version", R"({"format":"tevano-bericht","version":99})", "Version 99"},
+        {"width as text",
+         R"({"format":"tevano-bericht","version":1,"spalten":[{"feld":"A","breite":"breit"}]})",
+         "spalten, Spalte 1"},
+        {"unknown alignment",
+         R"({"format":"tevano-bericht","version":1,"kopf":[{"text":"x","ausrichtung":"oben"}]})",
+         "Ausrichtung"},
+        {"column without field",
+         R"({"format":"tevano-bericht","version":1,"spalten":[{"titel":"A"}]})", "Feld"},
+        {"columns not a list", R"({"format":"tevano-bericht","version":1,"spalten":{}})", "Liste"},
+        {"unknown page size", R"({"format":"tevano-bericht","version":1,"seite":{"format":"B7"}})",
+         "Seitenformat"},
+    };
+    for (const auto& f : faelle) {
+        QString fehler;
+        EXPECT_FALSE(projektAusJson(f.inhalt, &fehler)) << f.name;
+        EXPECT_TRUE(fehler.contains(QString::fromUtf8(f.meldungsteil)))
+            << f.name << ": " << fehler.toStdString();
+    }
+    QString fehler;
+    EXPECT_FALSE(projektLaden(QStringLiteral("/nicht/vorhanden/X.lst"), &fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("kann nicht gelesen werden")));
+}
+
+TEST(ReportProject, FailedSaveKeepsTheOldFile) {
+    QTemporaryDir dir;
+    QString fehler;
+    EXPECT_FALSE(projektSpeichern(vollesProjekt(),
+                                  dir.filePath(QStringLiteral("fehlt/ordner/X.lst")), &fehler));
+    EXPECT_TRUE(fehler.contains(QStringLiteral("kann nicht gespeichert werden")));
+}
+
+TEST(ReportProject, EveryCatalogueReportHasALoadableDefault) {
+    ASSERT_EQ(berichtskatalog().size(), 10u);
+    for (const Berichtsart& b : berichtskatalog()) {
+        QString fehler;
+        const auto p = standardprojekt(b.projektdatei, &fehler);
+        ASSERT_TRUE(p) << b.projektdatei.toStdString() << ": " << fehler.toStdString();
+        EXPECT_FALSE(p->kopf.empty()) << b.projektdatei.toStdString();
+        EXPECT_TRUE(p->fuss.front().text.contains(QStringLiteral("Seite {SEITE} von {SEITEN}")));
+        EXPECT_EQ(!p->grafikvariable.isEmpty(), !b.grafikdatei.isEmpty())
+            << b.projektdatei.toStdString();
+        EXPECT_TRUE(!p->spalten.empty() || !p->karte.empty() || !p->grafikvariable.isEmpty());
+    }
+}
+
+TEST(ReportProject, WorkingFolderCopyComesBeforeInstalledAndBuiltInDefaults) {
+    QTemporaryDir arbeit, installiert;
+    const Berichtsorte orte{arbeit.path(), installiert.path()};
+    const QString name = QStringLiteral("Termine.lst");
+    EXPECT_EQ(projektdateiFinden(name, orte), QStringLiteral(":/berichte/Termine.lst"));
+    schreiben(installiert.filePath(name), "{}");
+    EXPECT_EQ(projektdateiFinden(name, orte), installiert.filePath(name));
+    schreiben(arbeit.filePath(name), "{}");
+    EXPECT_EQ(projektdateiFinden(name, orte), arbeit.filePath(name));
+    EXPECT_EQ(projektdateiZumSpeichern(name, orte), arbeit.filePath(name));
+    EXPECT_TRUE(projektdateiFinden(QStringLiteral("Unbekannt.lst"), orte).isEmpty());
+}
+
+TEST(ReportCatalogue, KindsByTitleAndFileName) {
+    const struct {
+        const char* name;
+        int art;
+    } faelle[] = {{"Termine", 6},
+                  {"termine.lst", 6},
+                  {"Fuhrpk_Graf", 5},
+                  {"Fuhrparkkosten", 4},
+                  {"Fahrer-Termine", 10},
+                  {"TermInfo.lst", 1},
+                  {"FahrzeugkostenGrafik2", 9},
+                  {"Fahrerstammdaten.lst", 3}};
+    for (const auto& f : faelle) {
+        const Berichtsart* b = berichtsartNachName(QString::fromUtf8(f.name));
+        ASSERT_TRUE(b) << f.name;
+        EXPECT_EQ(b->art, f.art) << f.name;
+    }
+    EXPECT_FALSE(berichtsartNachName(QStringLiteral("Kalender")));
+    EXPECT_EQ(berichtsart(6)->datenbank, Berichtsdatenbank::Privat);
+    EXPECT_EQ(berichtsart(2)->datenbank, Berichtsdatenbank::Haupt);
+}
