@@ -7,6 +7,7 @@
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
 #include "fb/Firebird.h"
+#include "reports/gui/QtBerichtsausgabe.h"
 #include "ui/Fensterdienste.h"
 #include "ui/QtDialogdienst.h"
 #include "vehicles/Regeln.h"
@@ -14,9 +15,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include <atomic>
 #include <chrono>
@@ -88,9 +91,11 @@ int programm(QApplication& app) {
 
     // The main window shows no progress bar of its own yet.
     KeinFortschritt fortschritt;
-    const Fensterdienste dienste{dm, dialoge, fortschritt, layouts, termine};
+    QtBerichtsausgabe berichte(dialoge);
+    const Fensterdienste dienste{dm, dialoge, fortschritt, layouts, termine, &berichte};
     THauptFormular haupt(dienste);
     dialoge.setElternfenster(&haupt);
+    berichte.setElternfenster(&haupt);
     // Workstation settings applied at start: rights, the due-date check,
     // the caption of a local installation.
     haupt.RechteAnwenden();
@@ -124,6 +129,11 @@ int main(int argc, char** argv) {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         // German calendars, month names and numbers whatever the machine says.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        // Qt's own dialogs (print preview, print dialog) in German too.
+        QTranslator qtDeutsch;
+        if (qtDeutsch.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QApplication::installTranslator(&qtDeutsch);
         rc = programm(app);
     }
     engineBeenden();

@@ -9,6 +9,7 @@
 #include "data/Fensteranbindung.h"
 #include "data/Verbindungen.h"
 
+#include <QDate>
 #include <QObject>
 
 #include <memory>
@@ -44,6 +45,11 @@ struct Programmwerte {
     bool FilterAktiv = false;
     Arbeitsplatzrechte Rechte;
     QString Arbeitsplatzname;
+    // "Druckdesigner aufrufen": every print and preview button opens the
+    // report designer instead. Not stored; off at every start.
+    bool DruckdesignerAufrufen = false;
+    // The day the program started (the due-date report prints it).
+    QDate Programmstart = QDate::currentDate();
 };
 
 // Asked when a row with unsaved changes would be left behind.
