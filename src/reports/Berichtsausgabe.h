@@ -42,10 +42,10 @@ struct Berichtsauftrag {
 struct Berichtsjob {
     Berichtsauftrag auftrag;
     Berichtsprojekt projekt;
-    QString projektpfad;          // file it was read from (may be ":/berichte/...")
-    QString speicherpfad;         // where the designer saves: the working folder
-    Tabellendatenquelle daten;    // the rows of the job's query
-    Berichtsvariablen variablen;  // declared for the project
+    QString projektpfad;         // file it was read from (may be ":/berichte/...")
+    QString speicherpfad;        // where the designer saves: the working folder
+    Tabellendatenquelle daten;   // the rows of the job's query
+    Berichtsvariablen variablen; // declared for the project
     QDate heute;
 
     // Lays out the job's project (or another one, for the designer's live

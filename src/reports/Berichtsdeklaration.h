@@ -35,7 +35,7 @@ struct Berichtsangaben {
     // The current vehicle of the main window's list (vehicle reports 7-9).
     std::function<Berichtszeile()> aktuellesFahrzeug;
 
-    QDate programmstart;                // TERMINE_AKTUELLES_DATUM
+    QDate programmstart;                 // TERMINE_AKTUELLES_DATUM
     std::array<QString, 50> terminnamen; // NAME_TERMIN1..50 of SYSTEM
 
     // Appointment details (TermInfo.lst).
@@ -53,7 +53,7 @@ struct Berichtsangaben {
     Kostensummentexte fuhrparkSummen;
 
     // Vehicle evaluation page.
-    QString fahrzeugSicht;      // "Jahr 2024"
+    QString fahrzeugSicht;       // "Jahr 2024"
     QString auswertungszeitraum; // heading LblFahrzeugauswertungTop
     std::array<QString, 20> fahrzeugSummeKosten;
     Kostensummentexte fahrzeugSummen;

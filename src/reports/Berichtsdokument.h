@@ -4,8 +4,10 @@
 // millimetres from the page's top left corner. The layout step makes it from
 // project, data and variables; the renderers only draw it.
 
+#include "fb/Value.h"
 #include "reports/Berichtsprojekt.h"
 
+#include <QDate>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -25,7 +27,7 @@ struct Textlauf {
 };
 
 struct Linie {
-    QPointF von, bis; // mm
+    QPointF von, bis;     // mm
     double staerke = 0.2; // mm
 };
 
@@ -66,3 +68,8 @@ QString wertFormatieren(const fb::Value& wert, Feldformat format, int nachkommas
 
 // The page size of a project in mm, in its orientation.
 QSizeF seitengroesseMm(const Berichtsprojekt& projekt);
+
+// The font reports are laid out and drawn with (the same on screen, paper
+// and PDF, so measured widths hold).
+class QFont;
+QFont berichtsschrift(double punkt, bool fett);

@@ -11,10 +11,10 @@
 enum class Berichtsdatenbank { Haupt, Privat };
 
 struct Berichtsart {
-    int art = 0;           // 1-10, the first argument of ReportAusgeben
-    QString titel;         // "Termine"
-    QString projektdatei;  // "Termine.lst"
-    QString sql;           // default statement (parameters :P1, :P2)
+    int art = 0;          // 1-10, the first argument of ReportAusgeben
+    QString titel;        // "Termine"
+    QString projektdatei; // "Termine.lst"
+    QString sql;          // default statement (parameters :P1, :P2)
     Berichtsdatenbank datenbank = Berichtsdatenbank::Haupt;
     bool einzelsatz = false; // one record (vehicle, driver, appointment)
     QString grafikdatei;     // chart picture in the shared folder, for 5, 8, 9

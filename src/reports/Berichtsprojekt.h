@@ -62,12 +62,12 @@ struct Berichtsspalte {
     // A field name ("KENNZEICHEN") or an expression: text with fields and
     // variables in braces ("{HERSTELLER} {TYP}"). A plain name is a field.
     QString feld;
-    QString titel; // with variables, e.g. "{KOSTENART1}"
+    QString titel;        // with variables, e.g. "{KOSTENART1}"
     double breite = 25.0; // mm
     Ausrichtung ausrichtung = Ausrichtung::Links;
     Feldformat format = Feldformat::Text;
-    int nachkommastellen = 2; // for Zahl
-    bool summieren = false;   // group and final totals (Zahl, Geld)
+    int nachkommastellen = 2;               // for Zahl
+    bool summieren = false;                 // group and final totals (Zahl, Geld)
     std::optional<Aufzaehlung> aufzaehlung; // instead of feld
     // Left out when its title comes out empty (an unnamed cost type).
     bool ohneTitelWeglassen = false;

@@ -1,0 +1,105 @@
+#include "reports/Berichtsausgabe.h"
+
+#include "reports/Berichtsrenderer.h"
+
+Berichtsdokument Berichtsjob::setzen() const {
+    return setzen(projekt);
+}
+
+Berichtsdokument Berichtsjob::setzen(const Berichtsprojekt& anderesProjekt) const {
+    // The layout reads the source from its start; a copy keeps setzen()
+    // const and callable from a preview's repaint.
+    Tabellendatenquelle d = daten;
+    return berichtSetzen(anderesProjekt, d, variablen, auftrag.titel, heute);
+}
+
+Berichtsdienst::Berichtsdienst(fb::Connection& haupt, fb::Connection& privat,
+                               Berichtsausgabe& ausgabe, Berichtsorte orte)
+    : haupt_(haupt), privat_(privat), ausgabe_(ausgabe), orte_(std::move(orte)) {}
+
+Berichtsauftrag auftragFuerArt(const Berichtsart& art, int ziel, bool designer,
+                               const Berichtsquelle& quelle) {
+    Berichtsauftrag a;
+    a.titel = art.titel;
+    a.projektdatei = art.projektdatei;
+    a.typ = Projekttyp::Liste;
+    a.datenbank = art.datenbank;
+    a.druckoptionenZeigen = true;
+    a.designer = designer;
+    a.sql = quelle.sql.isEmpty() ? art.sql : quelle.sql;
+    a.parameter = quelle.parameter;
+    a.ziel = ziel == 1 ? Berichtsziel::Drucker : Berichtsziel::Vorschau;
+    return a;
+}
+
+void Berichtsdienst::ReportAusgeben(int art, int ziel, bool designer, const Berichtsquelle& quelle,
+                                    const Berichtsangaben& angaben) {
+    const Berichtsart* b = berichtsart(art);
+    if (!b)
+        throw Berichtsfehler(QStringLiteral("Unbekannte Berichtsart %1.").arg(art));
+    ReportStarten(auftragFuerArt(*b, ziel, designer, quelle), angaben);
+}
+
+Berichtsjob Berichtsdienst::jobVorbereiten(const Berichtsauftrag& auftrag,
+                                           const Berichtsangaben& angaben) {
+    Berichtsjob job;
+    job.auftrag = auftrag; // the job's own copy of statement and parameters
+    job.heute = QDate::currentDate();
+    job.speicherpfad = projektdateiZumSpeichern(auftrag.projektdatei, orte_);
+    job.projektpfad = projektdateiFinden(auftrag.projektdatei, orte_);
+    if (job.projektpfad.isEmpty())
+        throw Berichtsfehler(QStringLiteral("Das Berichtsprojekt %1 wurde nicht gefunden.")
+                                 .arg(auftrag.projektdatei));
+    QString fehler;
+    auto projekt = projektLaden(job.projektpfad, &fehler);
+    if (!projekt)
+        throw Berichtsfehler(fehler);
+    job.projekt = std::move(*projekt);
+
+    {
+        fb::Connection& c = auftrag.datenbank == Berichtsdatenbank::Privat ? privat_ : haupt_;
+        Abfragedatenquelle abfrage(c, job.auftrag.sql, job.auftrag.parameter);
+        ++offeneAbfragen_;
+        try {
+            job.daten = Tabellendatenquelle::kopieVon(abfrage);
+        } catch (...) {
+            abfrage.schliessen();
+            --offeneAbfragen_;
+            throw;
+        }
+        abfrage.schliessen();
+        --offeneAbfragen_;
+    }
+
+    // Without a row from the window, the job's current record is its first.
+    Berichtsangaben a = angaben;
+    if (!a.aktuelleZeile) {
+        const Tabellendatenquelle& d = job.daten;
+        a.aktuelleZeile = [&d]() {
+            Berichtszeile z;
+            const QStringList felder = d.felder();
+            for (int i = 0; i < felder.size(); ++i)
+                z.emplace_back(felder.at(i),
+                               d.zeilen().empty()
+                                   ? QString()
+                                   : d.zeilen().front()[static_cast<size_t>(i)].toString());
+            return z;
+        };
+    }
+    variablenDeklarieren(auftrag.projektdatei, a, job.variablen);
+    return job;
+}
+
+void Berichtsdienst::ReportStarten(const Berichtsauftrag& auftrag, const Berichtsangaben& angaben) {
+    const Berichtsjob job = jobVorbereiten(auftrag, angaben);
+    if (auftrag.designer)
+        ausgabe_.designer(job);
+    else if (auftrag.ziel == Berichtsziel::Drucker)
+        ausgabe_.drucken(job, auftrag.druckoptionenZeigen);
+    else
+        ausgabe_.vorschau(job);
+}
+
+bool berichtAlsPdf(const Berichtsjob& job, const QString& datei, QString* fehler) {
+    return rendererErzeugen(Berichtsformat::Pdf)->schreiben(job.setzen(), datei, fehler);
+}
