@@ -38,6 +38,10 @@ const CliBefehl kBefehle[] = {
      "--datei DATEI [--konfig NAME] (--pruefen | --km-buchen | --kosten-buchen) "
      "[--trotz-fehlern] [--json]",
      "liest, prüft und bucht eine Tankkartenabrechnung", befehlImport},
+    {"bericht",
+     "NAME [--kennzeichen KZ] [--termin TERMINn] [--fahrer NR] [--jahr J [--monat M]] "
+     "[--tage N] --pdf DATEI",
+     "erstellt einen Bericht als PDF", befehlBericht},
 };
 
 } // namespace

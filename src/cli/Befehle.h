@@ -39,3 +39,4 @@ int befehlFahrzeugkosten(const QStringList& args);
 int befehlBuchen(const QStringList& args);
 int befehlFrei(const QStringList& args);
 int befehlImport(const QStringList& args);
+int befehlBericht(const QStringList& args);

@@ -4,11 +4,13 @@
 #include "fb/Firebird.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -38,7 +40,16 @@ int main(int argc, char** argv) {
         fb::shutdownEngine(kEngineEndeMs);
         std::_Exit(SignalExitcode(sig));
     });
-    QCoreApplication app(argc, argv);
+    // Reports lay out text and write PDFs, which needs fonts: that command
+    // gets a GUI application without a screen.
+    const bool bericht = argc > 1 && qstrcmp(argv[1], "bericht") == 0;
+    if (bericht && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app;
+    if (bericht)
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("fuhrpark-cli"));
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())

@@ -148,3 +148,9 @@ void systembeschriftungenLesen(fb::Connection& haupt, Berichtsangaben& angaben) 
     for (auto& n : angaben.terminInfoFreifelder)
         n = naechster();
 }
+
+QString terminInfoUeberschrift(const QString& kennzeichen, const QString& terminname,
+                               const QString& terminwert) {
+    return QStringLiteral("Fahrzeug: ") + kennzeichen + QStringLiteral("   ") + terminname +
+           QStringLiteral("-Termin: ") + terminwert;
+}

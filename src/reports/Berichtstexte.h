@@ -36,3 +36,8 @@ Grafikdaten kostenverlaufGrafik(const Fahrzeugauswertung& f);
 // Reads the installation's captions from SYSTEM into angaben: slot names,
 // cost types, the free-field captions of vehicles, drivers and appointments.
 void systembeschriftungenLesen(fb::Connection& haupt, Berichtsangaben& angaben);
+
+// Heading of the appointment dialog: "Fahrzeug: " + plate + three blanks +
+// slot name + "-Termin: " + slot value.
+QString terminInfoUeberschrift(const QString& kennzeichen, const QString& terminname,
+                               const QString& terminwert);

@@ -1,0 +1,34 @@
+#pragma once
+
+// The driver due-date list: every dated due date of every driver that has
+// passed or falls due within the warning days, one row per driver and date,
+// in the private work table FAHRER_FAELLIGETERMINE.
+
+#include "fb/Firebird.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+
+// The names of the ten driver due dates: NAME_FAHRERTERMINBEZ1..10 of
+// SYSTEM, "Termin1" ... "Termin10" where a name is empty.
+std::array<QString, 10> FahrerterminNamenLesen(fb::Connection& haupt);
+
+// The warning days as the edit gives them: a valid whole number as is,
+// anything else (empty included) 0.
+int FahrerVorwarntage(const QString& text);
+
+struct FahrertermineErgebnis {
+    QDate grenze;         // today + warning days: the report's STICHTAG
+    QString ueberschrift; // "Fällige Fahrertermine: 31.12.2025"
+    int zeilen = 0;
+};
+
+// Rebuilds FAHRER_FAELLIGETERMINE: deletes its rows, then lists every
+// GUELTIGBISi on or before heute + vorwarntage (no lower bound) with the
+// driver's number and name, the date's name and its remark. One
+// transaction on the private database: a failure leaves the old list.
+FahrertermineErgebnis FahrerTermineAufbauen(fb::Connection& haupt, fb::Connection& privat,
+                                            int vorwarntage, const QDate& heute,
+                                            const std::array<QString, 10>& namen);
