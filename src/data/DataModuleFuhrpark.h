@@ -34,6 +34,9 @@ struct Arbeitsplatzrechte {
 struct Programmwerte {
     int Sprache = 0;
     QString Programmverzeichnis;
+    // The shared documents folder the configuration was read from (with a
+    // trailing separator); report chart pictures go below it.
+    QString OeffentlicheDokumente;
     QString AktuellesKennzeichen;
     // The vehicle list's statement as search and sorting leave it, its base
     // without order, and its sort column.

@@ -10,6 +10,16 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+
+static void berichtsressourcen() {
+    Q_INIT_RESOURCE(berichte);
+}
+
+void eingebauteBerichtsprojekteEinbinden() {
+    static const bool eingebunden = (berichtsressourcen(), true);
+    (void)eingebunden;
+}
 
 Wartecursor::Wartecursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -23,9 +33,13 @@ Berichtsangaben berichtsgrundangaben(const Fensterdienste& dienste) {
     Berichtsangaben angaben;
     angaben.programmstart = dienste.werte().Programmstart.isValid() ? dienste.werte().Programmstart
                                                                     : QDate::currentDate();
-    const QString oeffentlich = OeffentlicheDokumente();
+    // The folder the configuration came from, as the program started.
+    QString oeffentlich = dienste.werte().OeffentlicheDokumente;
+    if (oeffentlich.isEmpty())
+        oeffentlich = OeffentlicheDokumente();
     if (!oeffentlich.isEmpty())
-        angaben.grafikordner = oeffentlich + QStringLiteral("Tevano/");
+        angaben.grafikordner =
+            QDir(oeffentlich).filePath(QStringLiteral("Tevano")) + QLatin1Char('/');
     // Without captions a report still prints, with empty titles.
     try {
         systembeschriftungenLesen(dienste.dm.ZConMain(), angaben);
@@ -51,6 +65,7 @@ Berichtszeile datensatzzeile(const Dataset& ds) {
 bool berichtAusgeben(const Fensterdienste& dienste, int art, Berichtsziel ziel,
                      const Berichtsquelle& quelle, const Berichtsangaben& angaben,
                      Berichtsfehlerbehandlung behandlung) {
+    eingebauteBerichtsprojekteEinbinden();
     QString fehler;
     {
         const Wartecursor warten;
