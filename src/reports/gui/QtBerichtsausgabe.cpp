@@ -16,10 +16,11 @@ void druckerEinrichten(QPrinter& drucker, const Berichtsdokument& dokument) {
     const bool quer = papier.width() > papier.height();
     if (quer)
         papier.transpose();
-    drucker.setFullPage(true);
     drucker.setPageLayout(QPageLayout(QPageSize(papier, QPageSize::Millimeter),
                                       quer ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    // After the layout, which would reset it.
+    drucker.setFullPage(true);
     drucker.setDocName(dokument.titel);
     drucker.setCreator(QStringLiteral("TEVANO Fuhrpark 2"));
 }
