@@ -26,7 +26,8 @@ Berichtsjob langeListe() {
     job.projekt.titel = QStringLiteral("Testliste");
     job.projekt.querformat = true;
     job.projekt.kopf = {{QStringLiteral("Testliste"), Ausrichtung::Links, 12, true}};
-    job.projekt.fuss = {{QStringLiteral("Seite {SEITE} von {SEITEN}"), Ausrichtung::Mitte, 8, false}};
+    job.projekt.fuss = {
+        {QStringLiteral("Seite {SEITE} von {SEITEN}"), Ausrichtung::Mitte, 8, false}};
     Berichtsspalte nr;
     nr.feld = QStringLiteral("NR");
     nr.titel = QStringLiteral("Nr.");
@@ -94,8 +95,7 @@ TEST_F(QtBerichtsausgabeTest, PrinterGetsEveryPageWithOrWithoutTheDialog) {
             EXPECT_TRUE(p->fullPage());
         };
         ausgabe.drucken(job, optionen);
-        EXPECT_EQ(ausgabe.dialoge,
-                  optionen ? QStringList({"QPrintDialog"}) : QStringList());
+        EXPECT_EQ(ausgabe.dialoge, optionen ? QStringList({"QPrintDialog"}) : QStringList());
         EXPECT_EQ(pdfSeiten(ausgabe.datei), static_cast<int>(dok.seiten.size()));
     }
     // Cancel in the print dialog prints nothing.

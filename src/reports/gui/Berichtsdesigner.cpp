@@ -100,12 +100,12 @@ public:
     Listeneditor(const QString& praefix, std::vector<T>& zeilen, T vorlage, Beschriftung text,
                  QWidget* parent)
         : QWidget(parent), zeilen_(zeilen), vorlage_(std::move(vorlage)), text_(std::move(text)) {
-        auto* h = new QHBoxLayout(this);
-        auto* links = new QVBoxLayout;
+        // The list on top, its buttons, the chosen line's form below.
+        auto* v = new QVBoxLayout(this);
         liste_ = new QListWidget(this);
         liste_->setObjectName(QStringLiteral("List") + praefix);
-        links->addWidget(liste_, 1);
-        auto* knoepfe = new QGridLayout;
+        v->addWidget(liste_, 1);
+        auto* knoepfe = new QHBoxLayout;
         const std::pair<const char*, const char*> namen[] = {{"Neu", "Neu"},
                                                              {"Loeschen", "Löschen"},
                                                              {"Hoch", "Nach oben"},
@@ -115,14 +115,15 @@ public:
             k[i] = new QPushButton(QString::fromUtf8(namen[i].second), this);
             k[i]->setObjectName(QStringLiteral("Btn") + praefix + QLatin1String(namen[i].first));
             k[i]->setAutoDefault(false);
-            knoepfe->addWidget(k[i], i / 2, i % 2);
+            knoepfe->addWidget(k[i]);
         }
-        links->addLayout(knoepfe);
-        h->addLayout(links, 2);
+        knoepfe->addStretch(1);
+        v->addLayout(knoepfe);
         formularflaeche_ = new QWidget(this);
         formular_ = new QFormLayout(formularflaeche_);
+        formular_->setContentsMargins(0, 0, 0, 0);
         formular_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        h->addWidget(formularflaeche_, 3);
+        v->addWidget(formularflaeche_);
 
         connect(liste_, &QListWidget::currentRowChanged, this, [this](int) { formLaden(); });
         connect(k[0], &QPushButton::clicked, this, [this] {
@@ -444,7 +445,7 @@ TBerichtsdesigner::TBerichtsdesigner(const Berichtsjob& job, Dialogdienst& dialo
     teiler->setStretchFactor(0, 5);
     teiler->setStretchFactor(1, 2);
     teiler->setStretchFactor(2, 5);
-    teiler->setSizes({500, 200, 480});
+    teiler->setSizes({520, 230, 450});
     v->addWidget(teiler, 1);
 
     auto* unten = new QHBoxLayout;
@@ -583,6 +584,7 @@ QWidget* TBerichtsdesigner::felderAufbauen() {
     felder_ = new QTreeWidget(flaeche);
     felder_->setObjectName(QStringLiteral("TreeFelder"));
     felder_->setHeaderHidden(true);
+    felder_->setIndentation(12);
     felder_->setToolTip(
         QStringLiteral("Doppelklick fügt {NAME} in das zuletzt gewählte Textfeld ein"));
     auto gruppe = [this](const QString& titel, const QStringList& namen,
