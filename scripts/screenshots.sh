@@ -2,7 +2,9 @@
 # Photographs every window and page of the desktop program: builds a fresh
 # local installation with a demo fleet in a temporary folder, starts the
 # program with its photo tour (--bildschirmfotos) on a private Xvfb display
-# and leaves one PNG per window, page and sub-page in DIR.
+# and leaves one PNG per window, page and sub-page in DIR, including the
+# report designer on the vehicle sheet, its print preview and the sheet's
+# first page as printed (Bericht-Fahrzeug_Stammdaten-Seite1.png).
 #
 #   scripts/screenshots.sh DIR
 #

@@ -1,6 +1,11 @@
 #include "app/Bildschirmfotos.h"
 
 #include "base/Logging.h"
+#include "data/DataModuleFuhrpark.h"
+#include "reports/Berichtsrenderer.h"
+#include "reports/gui/Berichtsaufruf.h"
+#include "reports/gui/Berichtsdesigner.h"
+#include "reports/gui/QtBerichtsausgabe.h"
 #include "ui/Fensterdienste.h"
 #include "vehicles/gui/HauptFormular.h"
 
@@ -9,7 +14,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -34,8 +41,34 @@ namespace {
 using Fensterfabrik =
     std::function<std::unique_ptr<QWidget>(const Fensterdienste&, QWidget* hauptfenster)>;
 
+// The vehicle sheet of the current vehicle as its print button would make
+// it.
+Berichtsjob stammdatenblatt(const Fensterdienste& d, QWidget* haupt) {
+    Berichtsdienst dienst(d.dm.ZConMain(), d.dm.ZConPrv(), *d.berichte);
+    Berichtsangaben angaben = berichtsgrundangaben(d);
+    for (int i = 1; i <= static_cast<int>(angaben.stammdatenFreifelder.size()); ++i)
+        if (auto* l = haupt->findChild<QLabel*>(QStringLiteral("LblFreifeld%1").arg(i)))
+            angaben.stammdatenFreifelder[i - 1] = l->text();
+    const Berichtsquelle quelle{
+        QString(),
+        {{QStringLiteral("P1"), d.dm.ZQueryStammdaten.wert(QStringLiteral("KENNZEICHEN"))}}};
+    return dienst.jobVorbereiten(auftragFuerArt(*berichtsart(2), 0, false, quelle), angaben);
+}
+
 std::vector<Fensterfabrik> weitereFenster() {
-    return {};
+    return {
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w =
+                std::make_unique<TBerichtsdesigner>(stammdatenblatt(d, haupt), d.dialoge, haupt);
+            w->resize(haupt->size() * 0.95);
+            return w;
+        },
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TBerichtsvorschau>(stammdatenblatt(d, haupt).setzen(), haupt);
+            w->resize(haupt->size() * 0.9);
+            return w;
+        },
+    };
 }
 
 constexpr int kSichtbarMs = 10000;    // until a shown window is exposed
@@ -105,6 +138,22 @@ public:
             foto(w, name);
     }
 
+    // A picture made without a window (a report page), named like a photo.
+    void bild(const QImage& b, const QStringList& name) {
+        const QString pfad = dateiname(name);
+        if (b.isNull() || !b.save(pfad, "PNG")) {
+            fehler(QStringLiteral("Das Bild %1 kann nicht geschrieben werden.").arg(pfad));
+            return;
+        }
+        geschrieben(pfad);
+    }
+
+    void fehler(const QString& text) {
+        ok_ = false;
+        qCWarning(lcOberflaeche) << "photo tour:" << text;
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+
     int ergebnis() const {
         if (bilder_ == 0)
             std::fputs("Es wurde kein Bild geschrieben.\n", stderr);
@@ -163,21 +212,29 @@ private:
         return seitenGefunden;
     }
 
-    void foto(QWidget& fenster, const QStringList& name) {
+    QString dateiname(const QStringList& name) {
         QString datei = name.join(QLatin1Char('-'));
         // Two pages of the same caption get a number.
         for (int n = 2; vergeben_.contains(datei); ++n)
             datei = name.join(QLatin1Char('-')) + QStringLiteral("-%1").arg(n);
         vergeben_.insert(datei);
-        const QString pfad = ziel_.absoluteFilePath(datei + QStringLiteral(".png"));
+        return ziel_.absoluteFilePath(datei + QStringLiteral(".png"));
+    }
+
+    void geschrieben(const QString& pfad) {
+        ++bilder_;
+        std::fprintf(stdout, "%s\n", qPrintable(QDir::toNativeSeparators(pfad)));
+        std::fflush(stdout);
+    }
+
+    void foto(QWidget& fenster, const QStringList& name) {
+        const QString pfad = dateiname(name);
         const QPixmap bild = fenster.grab();
         if (bild.isNull() || !bild.save(pfad, "PNG")) {
             fehler(QStringLiteral("Das Bild %1 kann nicht geschrieben werden.").arg(pfad));
             return;
         }
-        ++bilder_;
-        std::fprintf(stdout, "%s\n", qPrintable(QDir::toNativeSeparators(pfad)));
-        std::fflush(stdout);
+        geschrieben(pfad);
     }
 
     void meldungenSchliessen() {
@@ -193,12 +250,6 @@ private:
             dialog->reject();
         else
             modal->close();
-    }
-
-    void fehler(const QString& text) {
-        ok_ = false;
-        qCWarning(lcOberflaeche) << "photo tour:" << text;
-        std::fprintf(stderr, "%s\n", qPrintable(text));
     }
 
     QDir ziel_;
@@ -234,9 +285,33 @@ int BildschirmfotoRundgang(const QString& ziel, THauptFormular& haupt,
     haupt.setWindowState(haupt.windowState() | Qt::WindowMaximized);
     rundgang.fenster(haupt);
     for (const Fensterfabrik& fabrik : weitereFenster()) {
-        std::unique_ptr<QWidget> w = fabrik(dienste, &haupt);
-        rundgang.fenster(*w);
-        w->close();
+        try {
+            std::unique_ptr<QWidget> w = fabrik(dienste, &haupt);
+            rundgang.fenster(*w);
+            w->close();
+        } catch (const std::exception& f) {
+            rundgang.fehler(QStringLiteral("Ein Fenster kann nicht erzeugt werden: %1")
+                                .arg(QString::fromUtf8(f.what())));
+        }
+    }
+    // The first page of the vehicle sheet as it goes to the printer.
+    try {
+        const Berichtsdokument dok = stammdatenblatt(dienste, &haupt).setzen();
+        if (dok.seiten.empty())
+            throw Berichtsfehler(QStringLiteral("Der Bericht hat keine Seite."));
+        const double dpi = 110;
+        QImage seite(QSizeF(dok.seitengroesse * dpi / 25.4).toSize(), QImage::Format_RGB32);
+        seite.setDotsPerMeterX(qRound(dpi / 0.0254));
+        seite.setDotsPerMeterY(qRound(dpi / 0.0254));
+        seite.fill(Qt::white);
+        QPainter maler(&seite);
+        seiteMalen(dok.seiten.front(), maler, dpi);
+        maler.end();
+        rundgang.bild(seite,
+                      {QStringLiteral("Bericht"), namensteil(dok.titel), QStringLiteral("Seite1")});
+    } catch (const std::exception& f) {
+        rundgang.fehler(QStringLiteral("Die Berichtsseite kann nicht gezeichnet werden: %1")
+                            .arg(QString::fromUtf8(f.what())));
     }
     return rundgang.ergebnis();
 }

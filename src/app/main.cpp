@@ -7,6 +7,7 @@
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
 #include "fb/Firebird.h"
+#include "reports/gui/QtBerichtsausgabe.h"
 #include "ui/Fensterdienste.h"
 #include "ui/Programmstart.h"
 #include "ui/QtDialogdienst.h"
@@ -84,9 +85,11 @@ int programm(QApplication& app) {
 
     // The main window shows no progress bar of its own yet.
     KeinFortschritt fortschritt;
-    const Fensterdienste dienste{dm, dialoge, fortschritt, layouts, termine};
+    QtBerichtsausgabe berichte(dialoge);
+    const Fensterdienste dienste{dm, dialoge, fortschritt, layouts, termine, &berichte};
     THauptFormular haupt(dienste);
     dialoge.setElternfenster(&haupt);
+    berichte.setElternfenster(&haupt);
     // Workstation settings applied at start: rights, the due-date check,
     // the caption of a local installation.
     haupt.RechteAnwenden();

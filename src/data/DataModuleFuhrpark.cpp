@@ -164,6 +164,7 @@ void TDataModuleFuhrpark::AbfrageZuruecksetzen(Dataset& abfrage) {
 
 bool TDataModuleFuhrpark::DataModuleCreate(const Startorte& orte, StartFehler* fehler) {
     werte_.Programmverzeichnis = orte.programmverzeichnis;
+    werte_.OeffentlicheDokumente = orte.oeffentlich;
     auto v = VerbindungenHerstellen(orte, fehler, false);
     if (!v)
         return false;

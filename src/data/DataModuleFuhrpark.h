@@ -10,6 +10,7 @@
 #include "data/Fensteranbindung.h"
 #include "data/Verbindungen.h"
 
+#include <QDate>
 #include <QObject>
 
 #include <memory>
@@ -20,6 +21,9 @@ class Dialogdienst;
 struct Programmwerte {
     int Sprache = 0;
     QString Programmverzeichnis;
+    // The shared documents folder the configuration was read from (with a
+    // trailing separator); report chart pictures go below it.
+    QString OeffentlicheDokumente;
     QString AktuellesKennzeichen;
     // The vehicle list's statement as search and sorting leave it, its base
     // without order, and its sort column.
@@ -31,6 +35,11 @@ struct Programmwerte {
     bool FilterAktiv = false;
     Arbeitsplatzrechte Rechte;
     QString Arbeitsplatzname;
+    // "Druckdesigner aufrufen": every print and preview button opens the
+    // report designer instead. Not stored; off at every start.
+    bool DruckdesignerAufrufen = false;
+    // The day the program started (the due-date report prints it).
+    QDate Programmstart = QDate::currentDate();
 };
 
 // Asked when a row with unsaved changes would be left behind.

@@ -7,6 +7,7 @@
 
 #include "data/DataModuleFuhrpark.h"
 
+class Berichtsausgabe;
 class Dialogdienst;
 class Feldpositionen;
 class Fortschritt;
@@ -18,6 +19,9 @@ struct Fensterdienste {
     Fortschritt& fortschritt;  // progress of long work
     Feldpositionen& layouts;   // stored grid layouts
     Terminverwaltung& termine; // due-date settings and check
+    // Preview, printer and designer of the reports; tests put in one that
+    // records the jobs. Without one a report button shows a message.
+    Berichtsausgabe* berichte = nullptr;
 
     // Rights of this workstation as the data module read them.
     const Arbeitsplatzrechte& rechte() const { return dm.werte().Rechte; }

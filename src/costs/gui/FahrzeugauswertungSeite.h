@@ -10,4 +10,9 @@ class FahrzeugauswertungSeite : public Fensterseite {
     Q_OBJECT
 public:
     explicit FahrzeugauswertungSeite(const Fensterdienste& dienste, QWidget* parent = nullptr);
+
+    // The "Drucken" menu: report 7 (cost table), 8 (cost shares chart) or
+    // 9 (cost history chart) of the current vehicle for the chosen year,
+    // always to the preview. Errors are logged, not shown.
+    void berichtDrucken(int art);
 };

@@ -8,6 +8,7 @@
 #include "costs/gui/FahrzeugauswertungSeite.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
+#include "reports/gui/Berichtsaufruf.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
 #include "vehicles/gui/FahrzeugStammdatenSeite.h"
@@ -385,12 +386,12 @@ void THauptFormular::werkzeugleisteAufbauen() {
     auto* drucken =
         werkzeugknopf(QStringLiteral("SpeedBtnStammdatenDrucken"), QStringLiteral("Drucken"),
                       QStringLiteral("Drucken Sie die Stammdaten des aktuellen Fahrzeugs"), tb);
-    drucken->setEnabled(false); // reports come with a later version
+    connect(drucken, &QToolButton::clicked, this, [this] { stammdatenblattDrucken(1); });
     tb->addWidget(drucken);
     auto* vorschau =
         werkzeugknopf(QStringLiteral("SpeedBtnStammdatenVorschau"), QStringLiteral("Vorschau"),
                       QStringLiteral("Zeigt den Report zunächst in der Vorschau"), tb);
-    vorschau->setEnabled(false);
+    connect(vorschau, &QToolButton::clicked, this, [this] { stammdatenblattDrucken(0); });
     tb->addWidget(vorschau);
     tb->addSeparator();
     schreibschutz_ =
@@ -781,4 +782,33 @@ void THauptFormular::fahrzeugGewechselt(int datensatznummer) {
     if (status_)
         status_->setText(datensatznummer > 0 ? QStringLiteral("Fahrzeug %1").arg(datensatznummer)
                                              : QString());
+}
+
+void THauptFormular::stammdatenblattDrucken(int ziel) {
+    // The vehicle's row read again; only a vehicle that exists is printed.
+    const Wartecursor warten;
+    Dataset& abfrage = dm_.ZQueryVar3;
+    bool gefunden = false;
+    try {
+        abfrage.setVerbindung(&dm_.ZConMain());
+        abfrage.setSql(QStringLiteral("SELECT * FROM Stammdaten WHERE KENNZEICHEN = :P1"));
+        abfrage.setParameter(QStringLiteral("P1"),
+                             dm_.ZQueryStammdaten.wert(QStringLiteral("KENNZEICHEN")));
+        abfrage.oeffnen();
+        gefunden = !abfrage.istLeer();
+    } catch (const fb::Error& f) {
+        TDataModuleFuhrpark::AbfrageZuruecksetzen(abfrage);
+        dialoge_.fehler(QStringLiteral("Der Bericht konnte nicht erstellt werden.\r") + f.text());
+        return;
+    }
+    const Berichtsquelle quelle{abfrage.sql(), abfrage.parameter()};
+    TDataModuleFuhrpark::AbfrageZuruecksetzen(abfrage);
+    if (!gefunden)
+        return;
+    Berichtsangaben angaben = berichtsgrundangaben(dienste_);
+    for (int i = 1; i <= static_cast<int>(angaben.stammdatenFreifelder.size()); ++i)
+        if (auto* l = findChild<QLabel*>(QStringLiteral("LblFreifeld%1").arg(i)))
+            angaben.stammdatenFreifelder[i - 1] = l->text();
+    berichtAusgeben(dienste_, 2, ziel == 1 ? Berichtsziel::Drucker : Berichtsziel::Vorschau, quelle,
+                    angaben);
 }

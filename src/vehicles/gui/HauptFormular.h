@@ -79,6 +79,8 @@ private:
     void loeschenAbfangen();
     void bearbeitenMenueOeffnen();
     void zwischenablage(int aktion);
+    // The vehicle sheet of the current vehicle to the printer or preview.
+    void stammdatenblattDrucken(int ziel);
 
     Fensterdienste dienste_;
     TDataModuleFuhrpark& dm_;

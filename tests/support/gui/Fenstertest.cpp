@@ -39,7 +39,7 @@ void Fenstertest::diensteStarten() {
     layouts = std::make_unique<Feldpositionen>(dm->ZQueryVar, dm->ZConPrv());
     termine = std::make_unique<Terminverwaltung>(dialoge);
     FB_OK(termine->EinstellungenLaden(dm->ZConMain(), dm->ZConPrv()));
-    dienste.emplace(Fensterdienste{*dm, dialoge, fortschritt, *layouts, *termine});
+    dienste.emplace(Fensterdienste{*dm, dialoge, fortschritt, *layouts, *termine, &berichte});
 }
 
 void Fenstertest::diensteBeenden() {

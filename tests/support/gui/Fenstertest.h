@@ -9,6 +9,7 @@
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
+#include "support/gui/AufzeichnendeBerichtsausgabe.h"
 #include "ui/Fensterdienste.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,8 @@ protected:
     TestDatenbanken db;
     SkriptDialogdienst dialoge;
     KeinFortschritt fortschritt;
+    // Reports are recorded, not shown.
+    AufzeichnendeBerichtsausgabe berichte;
     std::unique_ptr<TDataModuleFuhrpark> dm;
     std::unique_ptr<Feldpositionen> layouts;
     std::unique_ptr<Terminverwaltung> termine;

@@ -1,0 +1,93 @@
+#include "reports/gui/Berichtsaufruf.h"
+
+#include "base/Dialogdienst.h"
+#include "base/Format.h"
+#include "base/Logging.h"
+#include "data/Dataset.h"
+#include "data/Konfiguration.h"
+#include "reports/Berichtstexte.h"
+#include "ui/Fensterdienste.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+
+static void berichtsressourcen() {
+    Q_INIT_RESOURCE(berichte);
+}
+
+void eingebauteBerichtsprojekteEinbinden() {
+    static const bool eingebunden = (berichtsressourcen(), true);
+    (void)eingebunden;
+}
+
+Wartecursor::Wartecursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Wartecursor::~Wartecursor() {
+    QApplication::restoreOverrideCursor();
+}
+
+Berichtsangaben berichtsgrundangaben(const Fensterdienste& dienste) {
+    Berichtsangaben angaben;
+    angaben.programmstart = dienste.werte().Programmstart.isValid() ? dienste.werte().Programmstart
+                                                                    : QDate::currentDate();
+    // The folder the configuration came from, as the program started.
+    QString oeffentlich = dienste.werte().OeffentlicheDokumente;
+    if (oeffentlich.isEmpty())
+        oeffentlich = OeffentlicheDokumente();
+    if (!oeffentlich.isEmpty())
+        angaben.grafikordner =
+            QDir(oeffentlich).filePath(QStringLiteral("Tevano")) + QLatin1Char('/');
+    // Without captions a report still prints, with empty titles.
+    try {
+        systembeschriftungenLesen(dienste.dm.ZConMain(), angaben);
+    } catch (const fb::Error& f) {
+        qCWarning(lcOberflaeche) << "report captions not read:" << f.text();
+    }
+    return angaben;
+}
+
+Berichtszeile datensatzzeile(const Dataset& ds) {
+    Berichtszeile zeile;
+    if (ds.aktuelleZeile() < 0)
+        return zeile;
+    for (const Feld& f : ds.felder()) {
+        const fb::Value wert = ds.wert(f.name);
+        zeile.emplace_back(f.name, wert.isNull()                   ? QString()
+                                   : f.typ == fb::ColumnType::Date ? KurzesDatum(wert.toDate())
+                                                                   : wert.toString());
+    }
+    return zeile;
+}
+
+bool berichtAusgeben(const Fensterdienste& dienste, int art, Berichtsziel ziel,
+                     const Berichtsquelle& quelle, const Berichtsangaben& angaben,
+                     Berichtsfehlerbehandlung behandlung) {
+    eingebauteBerichtsprojekteEinbinden();
+    QString fehler;
+    {
+        const Wartecursor warten;
+        try {
+            if (!dienste.berichte)
+                throw Berichtsfehler(QStringLiteral("Die Berichtsausgabe ist nicht eingerichtet."));
+            Berichtsdienst dienst(dienste.dm.ZConMain(), dienste.dm.ZConPrv(), *dienste.berichte);
+            dienst.ReportAusgeben(art, static_cast<int>(ziel),
+                                  dienste.werte().DruckdesignerAufrufen, quelle, angaben);
+        } catch (const Berichtsfehler& f) {
+            fehler = f.text();
+        } catch (const fb::Error& f) {
+            fehler = QStringLiteral("Der Bericht konnte nicht erstellt werden.\r") + f.text();
+        } catch (const std::exception& f) {
+            fehler = QStringLiteral("Der Bericht konnte nicht erstellt werden.\r") +
+                     QString::fromLocal8Bit(f.what());
+        }
+    }
+    if (fehler.isEmpty())
+        return true;
+    qCWarning(lcOberflaeche) << "report" << art << "failed:" << fehler;
+    if (behandlung == Berichtsfehlerbehandlung::Zeigen)
+        dienste.dialoge.fehler(fehler);
+    return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// How a window's print, preview and designer buttons start a report: the
+// values every report gets, the current row of a list as the report sees
+// it, and the call of ReportAusgeben under the wait cursor with the
+// settings' "Druckdesigner aufrufen".
+
+#include "reports/Berichtsausgabe.h"
+
+struct Fensterdienste;
+class Dataset;
+class QWidget;
+
+// Registers the report projects compiled into the core library (a static
+// library, whose resources the linker drops unless someone asks for them);
+// any number of calls.
+void eingebauteBerichtsprojekteEinbinden();
+
+// The hourglass while a report job runs; the normal cursor again when the
+// job ends, however it ends.
+class Wartecursor {
+public:
+    Wartecursor();
+    ~Wartecursor();
+    Wartecursor(const Wartecursor&) = delete;
+    Wartecursor& operator=(const Wartecursor&) = delete;
+};
+
+// What every report is told besides what its window adds: the captions of
+// the installation (slot names, cost types, free fields), the day the
+// program started and the folder of the chart pictures.
+Berichtsangaben berichtsgrundangaben(const Fensterdienste& dienste);
+
+// The current row of a dataset, column by column, values as text.
+Berichtszeile datensatzzeile(const Dataset& ds);
+
+enum class Berichtsfehlerbehandlung {
+    Zeigen,         // a German message box
+    Protokollieren, // only the log (windows whose print commands swallow errors)
+};
+
+// ReportAusgeben(art, ziel, designer) through the dienste's report output,
+// under the wait cursor. designer is the program's "Druckdesigner aufrufen".
+// Errors are shown or logged, never thrown. True when the job was handed
+// to the output without an error.
+bool berichtAusgeben(const Fensterdienste& dienste, int art, Berichtsziel ziel,
+                     const Berichtsquelle& quelle, const Berichtsangaben& angaben,
+                     Berichtsfehlerbehandlung fehler = Berichtsfehlerbehandlung::Zeigen);

@@ -1,0 +1,84 @@
+#include "reports/gui/QtBerichtsausgabe.h"
+
+#include "base/Dialogdienst.h"
+#include "reports/Berichtsrenderer.h"
+#include "reports/gui/Berichtsdesigner.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+void druckerEinrichten(QPrinter& drucker, const Berichtsdokument& dokument) {
+    // A landscape page is the portrait paper turned, so that printers find
+    // their paper size.
+    QSizeF papier = dokument.seitengroesse;
+    const bool quer = papier.width() > papier.height();
+    if (quer)
+        papier.transpose();
+    drucker.setPageLayout(QPageLayout(QPageSize(papier, QPageSize::Millimeter),
+                                      quer ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    // After the layout, which would reset it.
+    drucker.setFullPage(true);
+    drucker.setDocName(dokument.titel);
+    drucker.setCreator(QStringLiteral("TEVANO Fuhrpark 2"));
+}
+
+TBerichtsvorschau::TBerichtsvorschau(Berichtsdokument dokument, QWidget* parent)
+    : QPrintPreviewDialog(parent), dokument_(std::move(dokument)) {
+    setObjectName(QStringLiteral("TBerichtsvorschau"));
+    setWindowTitle(QStringLiteral("Vorschau - ") + dokument_.titel);
+    druckerEinrichten(*printer(), dokument_);
+    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* drucker) {
+        QPainter maler(drucker);
+        seitenMalen(dokument_, maler, *drucker);
+    });
+}
+
+QtBerichtsausgabe::QtBerichtsausgabe(Dialogdienst& dialoge, QWidget* elternfenster)
+    : dialoge_(dialoge), eltern_(elternfenster) {}
+
+int QtBerichtsausgabe::dialogZeigen(QDialog& dialog) {
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int ergebnis = dialog.exec();
+    QApplication::restoreOverrideCursor();
+    return ergebnis;
+}
+
+void QtBerichtsausgabe::vorschau(const Berichtsjob& job) {
+    TBerichtsvorschau vorschau(job.setzen(), eltern_);
+    if (eltern_)
+        vorschau.resize(eltern_->window()->size() * 0.9);
+    dialogZeigen(vorschau);
+}
+
+void QtBerichtsausgabe::drucken(const Berichtsjob& job, bool druckoptionenZeigen) {
+    const Berichtsdokument dokument = job.setzen();
+    QPrinter drucker(QPrinter::HighResolution);
+    druckerEinrichten(drucker, dokument);
+    if (druckoptionenZeigen) {
+        QPrintDialog dialog(&drucker, eltern_);
+        dialog.setWindowTitle(QStringLiteral("Drucken - ") + dokument.titel);
+        if (dialogZeigen(dialog) != QDialog::Accepted)
+            return;
+    }
+    druckerVorbereiten(drucker);
+    QPainter maler;
+    if (!maler.begin(&drucker))
+        throw Berichtsfehler(
+            QStringLiteral("Der Drucker \"%1\" kann nicht angesprochen werden; der Bericht "
+                           "\"%2\" wurde nicht gedruckt.")
+                .arg(drucker.printerName().isEmpty() ? drucker.outputFileName()
+                                                     : drucker.printerName(),
+                     dokument.titel));
+    seitenMalen(dokument, maler, drucker);
+    maler.end();
+}
+
+void QtBerichtsausgabe::designer(const Berichtsjob& job) {
+    TBerichtsdesigner fenster(job, dialoge_, eltern_);
+    if (eltern_)
+        fenster.resize(eltern_->window()->size() * 0.95);
+    dialogZeigen(fenster);
+}
