@@ -41,7 +41,10 @@ Flotte& flotte(int anzahl) {
     if (!f) {
         f = std::make_unique<Flotte>();
         const auto start = std::chrono::steady_clock::now();
-        DemoFuhrparkAnlegen(f->haupt, DemoOptionen{.fahrzeuge = anzahl, .seed = 7});
+        DemoOptionen optionen;
+        optionen.fahrzeuge = anzahl;
+        optionen.seed = 7;
+        DemoFuhrparkAnlegen(f->haupt, optionen);
         StillerDialogdienst dlg;
         KeinFortschritt fortschritt;
         Terminverwaltung tv(dlg);

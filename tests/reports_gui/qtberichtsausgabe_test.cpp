@@ -19,7 +19,6 @@ namespace {
 
 // A list long enough for several pages, on a landscape page.
 Berichtsjob langeListe() {
-    eingebauteBerichtsprojekteEinbinden();
     Berichtsjob job;
     job.auftrag.titel = QStringLiteral("Testliste");
     job.auftrag.projektdatei = QStringLiteral("Test.lst");

@@ -12,15 +12,6 @@
 #include <QDate>
 #include <QDir>
 
-static void berichtsressourcen() {
-    Q_INIT_RESOURCE(berichte);
-}
-
-void eingebauteBerichtsprojekteEinbinden() {
-    static const bool eingebunden = (berichtsressourcen(), true);
-    (void)eingebunden;
-}
-
 Wartecursor::Wartecursor() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
@@ -65,7 +56,6 @@ Berichtszeile datensatzzeile(const Dataset& ds) {
 bool berichtAusgeben(const Fensterdienste& dienste, int art, Berichtsziel ziel,
                      const Berichtsquelle& quelle, const Berichtsangaben& angaben,
                      Berichtsfehlerbehandlung behandlung) {
-    eingebauteBerichtsprojekteEinbinden();
     QString fehler;
     {
         const Wartecursor warten;

@@ -11,11 +11,6 @@ struct Fensterdienste;
 class Dataset;
 class QWidget;
 
-// Registers the report projects compiled into the core library (a static
-// library, whose resources the linker drops unless someone asks for them);
-// any number of calls.
-void eingebauteBerichtsprojekteEinbinden();
-
 // The hourglass while a report job runs; the normal cursor again when the
 // job ends, however it ends.
 class Wartecursor {

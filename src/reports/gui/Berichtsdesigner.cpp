@@ -394,7 +394,6 @@ public:
 TBerichtsdesigner::TBerichtsdesigner(const Berichtsjob& job, Dialogdienst& dialoge, QWidget* parent)
     : QDialog(parent), job_(job), dialoge_(dialoge), projekt_(job.projekt),
       gespeichert_(job.projekt), editoren_(std::make_unique<Editoren>()) {
-    eingebauteBerichtsprojekteEinbinden();
     setObjectName(QStringLiteral("TBerichtsdesigner"));
     setWindowTitle(QStringLiteral("TEVANO Fuhrpark 2 - Berichtsdesigner - %1 (%2)")
                        .arg(job_.auftrag.titel, job_.auftrag.projektdatei));
