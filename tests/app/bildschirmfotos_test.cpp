@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -157,7 +158,15 @@ TEST_F(Fotorundgang, WritesOnePictureOfTheWindowSizeForEachPageAndSubPage) {
             QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+\\.png$")).match(name).hasMatch());
         QImage bild;
         ASSERT_TRUE(bild.load(QDir(ziel()).filePath(name), "PNG"));
-        EXPECT_EQ(bild.size(), QSize(1024, 768));
+        // Windows fill the screen; dialogs fit on it; report pages are
+        // pictures of the printed page and keep its proportions.
+        if (name.startsWith(QLatin1String("THauptFormular")))
+            EXPECT_EQ(bild.size(), QSize(1024, 768));
+        else if (name.startsWith(QLatin1String("Bericht-")))
+            EXPECT_GT(bild.height(), bild.width());
+        else
+            EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(QRect(QPoint(0, 0), bild.size())))
+                << bild.width() << "x" << bild.height();
         EXPECT_GT(farben(bild), 20);
         gelesen[name] = bild;
     }
