@@ -25,13 +25,6 @@
 
 namespace {
 
-class KeineAusgabe : public Berichtsausgabe {
-public:
-    void vorschau(const Berichtsjob&) override {}
-    void drucken(const Berichtsjob&, bool) override {}
-    void designer(const Berichtsjob&) override {}
-};
-
 struct Flotte : Benchdatenbanken {
     int gelistet = 0;
 };
@@ -78,7 +71,7 @@ enum class Schritt { Job, Setzen, Pdf };
 
 template <Schritt S> void BM_TermineBericht(benchmark::State& state) {
     Flotte& f = flotte(static_cast<int>(state.range(0)));
-    KeineAusgabe ausgabe;
+    KeineBerichtsausgabe ausgabe;
     Berichtsdienst dienst(f.haupt, f.privat, ausgabe);
     Berichtsangaben angaben;
     angaben.programmstart = QDate::currentDate();

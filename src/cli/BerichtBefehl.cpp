@@ -18,37 +18,6 @@
 
 namespace {
 
-// The command line shows nothing: a job is only prepared and then written.
-class KeineAusgabe : public Berichtsausgabe {
-public:
-    void vorschau(const Berichtsjob&) override {}
-    void drucken(const Berichtsjob&, bool) override {}
-    void designer(const Berichtsjob&) override {}
-};
-
-std::optional<Auswertungszeitraum> zeitraum(const Argumente& a, QString* fehlertext) {
-    const auto jahrText = a.wert(QStringLiteral("jahr"));
-    if (!jahrText) {
-        *fehlertext = QStringLiteral("Das Jahr (--jahr) fehlt.");
-        return std::nullopt;
-    }
-    const auto jahr = GanzzahlAusText(*jahrText);
-    if (!jahr || *jahr < 2000 || *jahr > 2030) {
-        *fehlertext =
-            QStringLiteral("Das Jahr muss zwischen 2000 und 2030 liegen: %1").arg(*jahrText);
-        return std::nullopt;
-    }
-    const auto monatText = a.wert(QStringLiteral("monat"));
-    if (!monatText)
-        return Auswertungszeitraum::ganzesJahr(static_cast<int>(*jahr));
-    const auto monat = GanzzahlAusText(*monatText);
-    if (!monat || *monat < 1 || *monat > 12) {
-        *fehlertext = QStringLiteral("Der Monat muss zwischen 1 und 12 liegen: %1").arg(*monatText);
-        return std::nullopt;
-    }
-    return Auswertungszeitraum::einMonat(static_cast<int>(*jahr), static_cast<int>(*monat));
-}
-
 Berichtszeile zeileLesen(fb::Connection& c, const QString& sql, const Berichtsparameter& p) {
     Abfragedatenquelle q(c, sql, p);
     const Tabellendatenquelle t = Tabellendatenquelle::kopieVon(q);
@@ -111,7 +80,7 @@ int befehlBericht(const QStringList& args) {
     std::optional<Auswertungszeitraum> periode;
     if (art->art == 4 || art->art == 5 || (art->art >= 7 && art->art <= 9)) {
         QString fehlertext;
-        periode = zeitraum(a, &fehlertext);
+        periode = zeitraumLesen(a, &fehlertext);
         if (!periode)
             return falscherAufruf("bericht", fehlertext);
     }
@@ -130,7 +99,7 @@ int befehlBericht(const QStringList& args) {
         return 1;
     KonsolenDialogdienst dialog;
     KonsolenFortschritt fortschritt;
-    KeineAusgabe keineAusgabe;
+    KeineBerichtsausgabe keineAusgabe;
     Berichtsdienst dienst(db->haupt, db->privat, keineAusgabe);
     Berichtsangaben angaben;
     angaben.programmstart = QDate::currentDate();

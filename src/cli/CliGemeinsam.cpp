@@ -153,3 +153,26 @@ std::optional<QDate> cliDatum(const QString& text) {
         return std::nullopt;
     return DatumAusText(text);
 }
+
+std::optional<Auswertungszeitraum> zeitraumLesen(const Argumente& a, QString* fehlertext) {
+    const auto jahrText = a.wert(QStringLiteral("jahr"));
+    if (!jahrText) {
+        *fehlertext = QStringLiteral("Das Jahr (--jahr) fehlt.");
+        return std::nullopt;
+    }
+    const auto jahr = GanzzahlAusText(*jahrText);
+    if (!jahr || *jahr < 2000 || *jahr > 2030) {
+        *fehlertext =
+            QStringLiteral("Das Jahr muss zwischen 2000 und 2030 liegen: %1").arg(*jahrText);
+        return std::nullopt;
+    }
+    const auto monatText = a.wert(QStringLiteral("monat"));
+    if (!monatText)
+        return Auswertungszeitraum::ganzesJahr(static_cast<int>(*jahr));
+    const auto monat = GanzzahlAusText(*monatText);
+    if (!monat || *monat < 1 || *monat > 12) {
+        *fehlertext = QStringLiteral("Der Monat muss zwischen 1 und 12 liegen: %1").arg(*monatText);
+        return std::nullopt;
+    }
+    return Auswertungszeitraum::einMonat(static_cast<int>(*jahr), static_cast<int>(*monat));
+}

@@ -5,6 +5,7 @@
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
+#include "costs/Kostengrundlagen.h"
 #include "data/Arbeitsplatzrechte.h"
 #include "data/Verbindungen.h"
 
@@ -93,3 +94,6 @@ private:
     QStringList positionell_;
     QString fehlerText_;
 };
+
+// The period from --jahr and --monat; an error text when they are unusable.
+std::optional<Auswertungszeitraum> zeitraumLesen(const Argumente& a, QString* fehlertext);

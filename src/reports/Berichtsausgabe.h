@@ -65,6 +65,15 @@ public:
     virtual void designer(const Berichtsjob& job) = 0;
 };
 
+// For work without a screen: jobs are prepared and written to a file by the
+// caller, nothing is shown.
+class KeineBerichtsausgabe : public Berichtsausgabe {
+public:
+    void vorschau(const Berichtsjob&) override {}
+    void drucken(const Berichtsjob&, bool) override {}
+    void designer(const Berichtsjob&) override {}
+};
+
 // A job's data source for the kinds the caller provides: the statement and
 // the current values of its parameters (the source query's, e.g. the due-date
 // list in its current sort order). Empty sql: the catalogue's statement.

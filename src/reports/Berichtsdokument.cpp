@@ -514,15 +514,19 @@ private:
                 r.replace(QStringLiteral("{SEITE}"), QString::number(n + 1));
                 return r;
             };
+            // The lines of the header or footer from y downwards; y ends below them.
+            auto zeilenSetzen = [&](const std::vector<Textzeile>& zeilen, double& y) {
+                for (const Textzeile& z : zeilen) {
+                    const double h = Messer::zeilenhoehe(z.schriftgroesse);
+                    const QString t = seitentext(z.text);
+                    if (!t.isEmpty())
+                        s.texte.push_back(Textlauf{QRectF(links_, y, rechts_ - links_, h), t,
+                                                   z.ausrichtung, z.schriftgroesse, z.fett});
+                    y += h;
+                }
+            };
             double y = p_.randOben;
-            for (const Textzeile& z : p_.kopf) {
-                const double h = Messer::zeilenhoehe(z.schriftgroesse);
-                const QString t = seitentext(z.text);
-                if (!t.isEmpty())
-                    s.texte.push_back(Textlauf{QRectF(links_, y, rechts_ - links_, h), t,
-                                               z.ausrichtung, z.schriftgroesse, z.fett});
-                y += h;
-            }
+            zeilenSetzen(p_.kopf, y);
             if (!p_.kopf.empty())
                 s.linien.push_back(Linie{QPointF(links_, y + 1), QPointF(rechts_, y + 1), 0.3});
             double fusshoehe = 0;
@@ -531,14 +535,7 @@ private:
             y = dok_.seitengroesse.height() - p_.randUnten - fusshoehe;
             if (!p_.fuss.empty())
                 s.linien.push_back(Linie{QPointF(links_, y - 1), QPointF(rechts_, y - 1), 0.2});
-            for (const Textzeile& z : p_.fuss) {
-                const double h = Messer::zeilenhoehe(z.schriftgroesse);
-                const QString t = seitentext(z.text);
-                if (!t.isEmpty())
-                    s.texte.push_back(Textlauf{QRectF(links_, y, rechts_ - links_, h), t,
-                                               z.ausrichtung, z.schriftgroesse, z.fett});
-                y += h;
-            }
+            zeilenSetzen(p_.fuss, y);
         }
     }
 
