@@ -409,7 +409,11 @@ QWidget* TFuhrparkKostenFormular::summenAufbauen() {
         auto* l = new QLabel(panel);
         l->setObjectName(name);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setMinimumWidth(80);
+        // Room for a fleet's yearly sum in bold, the widest these labels get.
+        QFont fett = l->font();
+        fett.setBold(true);
+        l->setMinimumWidth(QFontMetrics(fett).horizontalAdvance(QStringLiteral("999999999,99")) +
+                           6);
         return l;
     };
     // Twenty pairs in four columns of five.
@@ -452,7 +456,9 @@ QWidget* TFuhrparkKostenFormular::summenAufbauen() {
         summen->addWidget(name, zeile, spalte);
         summen->addWidget(paare[i].second, zeile, spalte + 1);
     }
-    gesamtkosten_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    QFont fett = gesamtkosten_->font();
+    fett.setBold(true);
+    gesamtkosten_->setFont(fett);
     h->addLayout(summen, 2);
     return panel;
 }
@@ -609,6 +615,8 @@ void TFuhrparkKostenFormular::FuhrparkkostenBerechnen() {
     if (rechnet_)
         return;
     rechnet_ = true;
+    QElapsedTimer uhr;
+    uhr.start();
     grid_->setEnabled(false);
     chartView_->setVisible(false);
     const QString vorher = ds_.istOffen() && ds_.aktuelleZeile() >= 0
@@ -662,6 +670,8 @@ void TFuhrparkKostenFormular::FuhrparkkostenBerechnen() {
     fortschrittsbalken_->setVisible(false);
     aktivierungUebergehen_ = dialoge.gezeigt;
     rechnet_ = false;
+    qCDebug(lcKosten) << "fleet costs computed and shown for" << ds_.geholteZeilen()
+                      << "vehicles in" << uhr.elapsed() << "ms";
 }
 
 void TFuhrparkKostenFormular::summenLeeren() {
@@ -845,10 +855,10 @@ void TFuhrparkKostenFormular::markenSetzen() {
     for (int j = 0; j < n; ++j) {
         const Balken& b = balken_[static_cast<size_t>(erster + j)];
         const double anteil = balkensumme_ != 0.0 ? b.wert / balkensumme_ * 100.0 : 0.0;
-        auto* marke =
-            new QGraphicsSimpleTextItem(b.kennzeichen + QStringLiteral(" ") +
-                                            ZahlAlsText(anteil, 0, false) + QStringLiteral(" %"),
-                                        chart_);
+        auto* marke = new QGraphicsSimpleTextItem(
+            b.kennzeichen + QStringLiteral(" ") +
+                ZahlAlsText(anteil, anteil < 10.0 ? 1 : 0, false) + QStringLiteral(" %"),
+            chart_);
         QFont schrift = marke->font();
         schrift.setPointSizeF(schrift.pointSizeF() * 0.85);
         marke->setFont(schrift);
