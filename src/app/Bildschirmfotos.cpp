@@ -1,6 +1,7 @@
 #include "app/Bildschirmfotos.h"
 
 #include "base/Logging.h"
+#include "costs/gui/FuhrparkKostenFormular.h"
 #include "data/DataModuleFuhrpark.h"
 #include "reports/Berichtsrenderer.h"
 #include "reports/gui/Berichtsaufruf.h"
@@ -10,6 +11,8 @@
 #include "vehicles/gui/HauptFormular.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -55,6 +58,21 @@ Berichtsjob stammdatenblatt(const Fensterdienste& d, QWidget* haupt) {
     return dienst.jobVorbereiten(auftragFuerArt(*berichtsart(2), 0, false, quelle), angaben);
 }
 
+// The year with the most variable costs: the demo fleet's busiest year.
+int demojahr(const Fensterdienste& d) {
+    try {
+        const fb::Value j =
+            fb::queryValue(d.dm.ZConMain(),
+                           QStringLiteral("SELECT FIRST 1 EXTRACT(YEAR FROM DATUM) FROM VARKOSTEN "
+                                          "GROUP BY 1 ORDER BY COUNT(*) DESC"));
+        if (!j.isNull())
+            return j.toInt();
+    } catch (const fb::Error& f) {
+        qCWarning(lcOberflaeche) << "photo tour: no cost year:" << f.text();
+    }
+    return QDate::currentDate().year();
+}
+
 std::vector<Fensterfabrik> weitereFenster() {
     return {
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
@@ -66,6 +84,15 @@ std::vector<Fensterfabrik> weitereFenster() {
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TBerichtsvorschau>(stammdatenblatt(d, haupt).setzen(), haupt);
             w->resize(haupt->size() * 0.9);
+            return w;
+        },
+        // The demo fleet's costs of the year with the most entries.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TFuhrparkKostenFormular>(d, haupt);
+            w->setWindowFlag(Qt::Window);
+            w->resize(haupt->size() * 0.95);
+            if (auto* jahr = w->findChild<QComboBox*>(QStringLiteral("CmbBoxJahr")))
+                jahr->setCurrentText(QString::number(demojahr(d)));
             return w;
         },
     };

@@ -6,6 +6,7 @@
 #include "base/Meldungen.h"
 #include "common/Feldpositionen.h"
 #include "costs/gui/FahrzeugauswertungSeite.h"
+#include "costs/gui/FuhrparkKostenFormular.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
 #include "reports/gui/Berichtsaufruf.h"
@@ -311,7 +312,15 @@ void THauptFormular::menueAufbauen() {
 
     QMenu* auswertungen = mb->addMenu(QStringLiteral("&Auswertungen"));
     auswertungen->setObjectName(QStringLiteral("Auswertungen1"));
-    spaeter(auswertungen, QStringLiteral("Fuhrparkkosten1"), QStringLiteral("Fuhrparkkosten"));
+    aktion(auswertungen, QStringLiteral("Fuhrparkkosten1"), QStringLiteral("Fuhrparkkosten"),
+           [this] {
+               // Made once and reused: its quick filter lasts while it is hidden.
+               if (!fuhrparkkosten_)
+                   fuhrparkkosten_ = new TFuhrparkKostenFormular(dienste_, this);
+               fuhrparkkosten_->show();
+               fuhrparkkosten_->raise();
+               fuhrparkkosten_->activateWindow();
+           });
 
     QMenu* hilfe = mb->addMenu(QStringLiteral("&Hilfe"));
     hilfe->setObjectName(QStringLiteral("Hilfe1"));

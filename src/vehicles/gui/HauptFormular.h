@@ -20,6 +20,7 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class StammdatenSeite;
+class TFuhrparkKostenFormular;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
@@ -103,4 +104,5 @@ private:
     QMenu* sortiermenue_ = nullptr;
     QAction* filterAus_ = nullptr;
     QToolButton* schreibschutz_ = nullptr;
+    TFuhrparkKostenFormular* fuhrparkkosten_ = nullptr;
 };

@@ -1,0 +1,929 @@
+#include "costs/gui/FuhrparkKostenFormular.h"
+
+#include "base/Dialogdienst.h"
+#include "base/Format.h"
+#include "base/Logging.h"
+#include "base/Meldungen.h"
+#include "common/Feldpositionen.h"
+#include "data/DataModuleFuhrpark.h"
+#include "reports/Berichtstexte.h"
+#include "reports/gui/Berichtsaufruf.h"
+#include "ui/Bedienelemente.h"
+#include "ui/DBWidgets.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGraphicsSimpleTextItem>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStackedBarSeries>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kTitel = QStringLiteral("TEVANO Fuhrpark 2 - Fuhrparkkosten");
+const QString kLayout = QStringLiteral("Fuhrpkkst");
+const QString kFilterAktiv = QStringLiteral("Filter aktiv");
+const QString kBetragsformat = QStringLiteral("########0.00");
+// Room per bar in the chart: more vehicles than fit are reached by the
+// scroll bar below it, so the plates stay readable with any fleet.
+constexpr int kPixelProBalken = 34;
+// Bars half as wide as their place: thin enough to keep the plates
+// apart, wide enough to see the colours.
+constexpr double kBalkenbreite = 0.5;
+const QColor kFilterRot(255, 0, 0);
+
+// The chart's colours, one per bar, repeating.
+QColor balkenfarbe(int i) {
+    static const QColor farben[] = {{255, 0, 0},   {0, 128, 0},     {255, 255, 0}, {0, 0, 255},
+                                    {255, 0, 255}, {0, 255, 255},   {128, 0, 0},   {0, 0, 128},
+                                    {128, 128, 0}, {128, 0, 128},   {0, 128, 128}, {255, 128, 0},
+                                    {0, 255, 0},   {160, 160, 164}, {128, 64, 0}};
+    return farben[i % static_cast<int>(std::size(farben))];
+}
+
+QString ohneMarke(const QString& titel) {
+    return titel.startsWith(QStringLiteral("▲ ")) || titel.startsWith(QStringLiteral("▼ "))
+               ? titel.mid(2)
+               : titel;
+}
+
+// Keeps a sort marker a title already carries.
+void spaltentitel(Feld* f, const QString& titel) {
+    if (!f)
+        return;
+    const QString alt = f->anzeigename;
+    const QString marke =
+        alt.startsWith(QStringLiteral("▲ ")) || alt.startsWith(QStringLiteral("▼ ")) ? alt.left(2)
+                                                                                     : QString();
+    f->anzeigename = marke + titel;
+}
+
+// Passes the messages of the computation on and notes that one was shown.
+class MerkenderDialogdienst : public Dialogdienst {
+public:
+    explicit MerkenderDialogdienst(Dialogdienst& d) : d_(d) {}
+    Antwort meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) override {
+        gezeigt = true;
+        return d_.meldung(art, text, knoepfe);
+    }
+    QString dateiOeffnen(const QString& t, const QString& o, const QString& f) override {
+        return d_.dateiOeffnen(t, o, f);
+    }
+    QString dateiSpeichern(const QString& t, const QString& v, const QString& f) override {
+        return d_.dateiSpeichern(t, v, f);
+    }
+    std::optional<QColor> farbe(const QColor& start) override { return d_.farbe(start); }
+    bool gezeigt = false;
+
+private:
+    Dialogdienst& d_;
+};
+
+// The window's own progress bar; repainted at once, without running the
+// event loop, so no click can start a second computation meanwhile.
+class Fortschrittsbalken : public Fortschritt {
+public:
+    explicit Fortschrittsbalken(QProgressBar* b) : b_(b) {}
+    void beginnen(int maximum, const QString&) override {
+        b_->setRange(0, std::max(1, maximum));
+        b_->setValue(0);
+        b_->setVisible(true);
+        b_->repaint();
+        uhr_.start();
+    }
+    void setzen(int position) override {
+        b_->setValue(position);
+        if (uhr_.elapsed() > 50) {
+            b_->repaint();
+            uhr_.restart();
+        }
+    }
+    void beenden() override { b_->setVisible(false); }
+
+private:
+    QProgressBar* b_;
+    QElapsedTimer uhr_;
+};
+
+} // namespace
+
+TFuhrparkKostenFormular::TFuhrparkKostenFormular(const Fensterdienste& dienste, QWidget* parent)
+    : QMainWindow(parent), dienste_(dienste), ds_(dienste.dm.ZQueryMaschinenparkauswertung) {
+    setObjectName(QStringLiteral("FuhrparkKostenFormular"));
+    setWindowFlag(Qt::Window);
+    setWindowTitle(kTitel);
+    resize(1100, 720);
+
+    addToolBar(qobject_cast<QToolBar*>(werkzeugleisteAufbauen()));
+
+    auto* zentral = new QWidget(this);
+    auto* v = new QVBoxLayout(zentral);
+    v->setContentsMargins(4, 2, 4, 2);
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(zeitraumAufbauen());
+    kopf->addWidget(fahrzeugAufbauen(), 1);
+    v->addLayout(kopf);
+
+    splitter_ = new QSplitter(Qt::Horizontal, zentral);
+    splitter_->setObjectName(QStringLiteral("SplitterFuhrparkkosten"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->setHandleWidth(5);
+    splitter_->setStyleSheet(QStringLiteral("QSplitter::handle { background: rgb(0, 0, 255); }"));
+    gridpanel_ = new QWidget(splitter_);
+    gridpanel_->setObjectName(QStringLiteral("PanFuhrparkkostenTabelle"));
+    auto* gl = new QVBoxLayout(gridpanel_);
+    gl->setContentsMargins(0, 0, 0, 0);
+    grid_ = new DBGrid(gridpanel_);
+    grid_->setObjectName(QStringLiteral("DBGridFuhrparkkosten"));
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setDialogdienst(&dienste_.dialoge);
+    gl->addWidget(grid_);
+    splitter_->addWidget(gridpanel_);
+    splitter_->addWidget(grafikAufbauen());
+    splitter_->setStretchFactor(1, 1);
+    connect(splitter_, &QSplitter::splitterMoved, this, [this](int pos) {
+        if (pos < width() - 50)
+            schmaleBreite_ = pos;
+        grafikAusschnittZeigen();
+    });
+    v->addWidget(splitter_, 1);
+    v->addWidget(summenAufbauen());
+    setCentralWidget(zentral);
+
+    filterpanel_ = new QLabel(this);
+    filterpanel_->setObjectName(QStringLiteral("PanFilterFuhrparkkosten"));
+    filterpanel_->setToolTip(QStringLiteral("Filter aktiv/ausschalten"));
+    filterpanel_->setMinimumWidth(120);
+    filterpanel_->installEventFilter(this);
+    statusBar()->setObjectName(QStringLiteral("StatusBarFuhrparkkosten"));
+    statusBar()->addWidget(filterpanel_);
+
+    // The grid: read-only, its columns titled and sorted by a title click.
+    ds_.setNurLesen(true);
+    grid_->binden(&ds_);
+    connect(grid_, &DBGrid::titelGeklickt, this, [this](const QString& feld) {
+        TitelklickSortierung(ds_, feld,
+                             [this](const QString& text) { dienste_.dialoge.fehler(text); });
+        grafikNeuAufbauen();
+    });
+    connect(grid_, &DBGrid::rechtsklick, this, [this] {
+        if (FeldpositionenSpeichernAnbieten(dienste_.layouts))
+            FeldpositionenBeiRechtsklick(dienste_.layouts, kLayout,
+                                         dienste_.dialoge.frage(Meldung(4)), dienste_.dialoge);
+    });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& aktuell, const QModelIndex& vorher) {
+                if (aktuell.isValid() && aktuell.column() != vorher.column())
+                    spalteBetreten(aktuell.column());
+            });
+    connect(&ds_, &Dataset::aktuelleZeileGewechselt, this, [this] { fahrzeugAnzeigen(); });
+    connect(&ds_, &Dataset::geschlossen, this, [this] { fahrzeugAnzeigen(); });
+    dienste_.layouts.registrieren(kLayout, &ds_, grid_);
+
+    KostenartenBeschriften();
+    summenLeeren();
+    schnellfilterAnzeigen();
+}
+
+TFuhrparkKostenFormular::~TFuhrparkKostenFormular() {
+    dienste_.layouts.abmelden(kLayout);
+}
+
+QWidget* TFuhrparkKostenFormular::werkzeugleisteAufbauen() {
+    auto* leiste = new QToolBar(this);
+    leiste->setObjectName(QStringLiteral("ToolBarFuhrparkkosten"));
+    leiste->setMovable(false);
+    auto* schliessen =
+        werkzeugknopf(QStringLiteral("ToolBtnSchliessen"), QStringLiteral("Schließen"), {}, leiste);
+    connect(schliessen, &QToolButton::clicked, this, &QWidget::close);
+    leiste->addWidget(schliessen);
+    // The export window comes with a later version; until then the button
+    // says what it will do but cannot be pressed.
+    auto* exportknopf = werkzeugknopf(QStringLiteral("ToolBtnExport"), QStringLiteral("Export"),
+                                      QStringLiteral("Datenexport Fuhrparkauswertung"), leiste);
+    exportknopf->setEnabled(false);
+    leiste->addWidget(exportknopf);
+    auto* drucken =
+        werkzeugknopf(QStringLiteral("ToolBtnDrucken"), QStringLiteral("Drucken"), {}, leiste);
+    drucken->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* menue = new QMenu(drucken);
+    menue->setObjectName(QStringLiteral("PopupMenuFuhrparkkostenDrucken"));
+    connect(menue->addAction(QStringLiteral("Kostenauswertung")), &QAction::triggered, this,
+            [this] { berichtDrucken(4); });
+    connect(menue->addAction(QStringLiteral("Grafik")), &QAction::triggered, this,
+            [this] { berichtDrucken(5); });
+    menue->addSeparator();
+    menue->addAction(QStringLiteral("Abbrechen"));
+    drucken->setMenu(menue);
+    connect(drucken, &QToolButton::clicked, this, [this] { berichtDrucken(4); });
+    leiste->addWidget(drucken);
+    return leiste;
+}
+
+QWidget* TFuhrparkKostenFormular::zeitraumAufbauen() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("PanAuswertungszeitraum"));
+    auto* h = new QHBoxLayout(panel);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* gruppe = new QGroupBox(QStringLiteral("Auswertungszeitraum"), panel);
+    gruppe->setObjectName(QStringLiteral("RadioGrpAuswertungszeitraum"));
+    auto* gv = new QVBoxLayout(gruppe);
+    jahrModus_ = new QRadioButton(QStringLiteral("Jahr"), gruppe);
+    jahrModus_->setObjectName(QStringLiteral("RadioBtnAuswertungJahr"));
+    monatModus_ = new QRadioButton(QStringLiteral("Monat"), gruppe);
+    monatModus_->setObjectName(QStringLiteral("RadioBtnAuswertungMonat"));
+    gv->addWidget(jahrModus_);
+    gv->addWidget(monatModus_);
+    h->addWidget(gruppe);
+
+    auto* listen = new QVBoxLayout;
+    monat_ = new QComboBox(panel);
+    monat_->setObjectName(QStringLiteral("CmbBoxMonat"));
+    for (int m = 1; m <= 12; ++m)
+        monat_->addItem(Monatsname(m));
+    jahr_ = new QComboBox(panel);
+    jahr_->setObjectName(QStringLiteral("CmbBoxJahr"));
+    for (int j = 2000; j <= 2030; ++j)
+        jahr_->addItem(QString::number(j));
+    listen->addWidget(jahr_);
+    listen->addWidget(monat_);
+    auto* breite = werkzeugknopf(QStringLiteral("SpeedBtnFuhrparkkostenTabellenSichtbarkeit"),
+                                 QStringLiteral("Tabellenbreite"), {}, panel);
+    connect(breite, &QToolButton::clicked, this, &TFuhrparkKostenFormular::tabellenbreite);
+    listen->addWidget(breite);
+    h->addLayout(listen);
+
+    // Year mode, the current year and month.
+    const QDate heute = QDate::currentDate();
+    jahrModus_->setChecked(true);
+    jahr_->setCurrentIndex(std::max(0, jahr_->findText(QString::number(heute.year()))));
+    monat_->setCurrentIndex(heute.month() - 1);
+    monat_->setEnabled(false);
+    connect(jahrModus_, &QRadioButton::toggled, this, [this](bool an) {
+        if (an)
+            zeitraumGeaendert();
+    });
+    connect(monatModus_, &QRadioButton::toggled, this, [this](bool an) {
+        if (an)
+            zeitraumGeaendert();
+    });
+    connect(jahr_, &QComboBox::currentIndexChanged, this, [this] { zeitraumGeaendert(); });
+    connect(monat_, &QComboBox::currentIndexChanged, this, [this] { zeitraumGeaendert(); });
+    return panel;
+}
+
+QWidget* TFuhrparkKostenFormular::fahrzeugAufbauen() {
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("PanFuhrparkkostenFahrzeug"));
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* g = new QGridLayout(panel);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setVerticalSpacing(2);
+    auto wertlabel = [panel](const char* name) {
+        auto* l = new QLabel(panel);
+        l->setObjectName(QLatin1String(name));
+        l->setMinimumWidth(150);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setAutoFillBackground(true);
+        return l;
+    };
+    kennzeichen_ = wertlabel("DBTextFuhrparkKennzeichen");
+    info_ = wertlabel("DBTextFuhrparkInfo");
+    gruppe_ = wertlabel("DBTextFuhrparkGruppe");
+    standort_ = wertlabel("DBTextFuhrparkStandort");
+    kostenstelle_ = wertlabel("DBTextFuhrparkKostenstelle");
+    g->addWidget(beschriftung(QStringLiteral("Kennzeichen"), {}, panel), 0, 0);
+    g->addWidget(kennzeichen_, 0, 1);
+    g->addWidget(beschriftung(QStringLiteral("Info"), {}, panel), 1, 0);
+    g->addWidget(info_, 1, 1);
+
+    const struct {
+        const char* titel;
+        QLabel* wert;
+        const char* panel;
+        const char* knopf;
+        const char* hinweis;
+    } filter[] = {
+        {"Gruppe", gruppe_, "PanSchnellfilterGruppe", "SpeedBtnSchnellfilterGruppe",
+         "Schnellfilter: GRUPPE mit dem angezeigten Wert"},
+        {"Standort", standort_, "PanSchnellfilterStandort", "SpeedBtnSchnellfilterStandort",
+         "Schnellfilter: STANDORT mit dem angezeigten Wert"},
+        {"Kostenstelle", kostenstelle_, "PanSchnellfilterKostenstelle",
+         "SpeedBtnSchnellfilterKostenstelle",
+         "Schnellfilter: KOSTENSTELLE mit dem angezeigten Wert"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        g->addWidget(beschriftung(QLatin1String(filter[i].titel), {}, panel), i, 2);
+        g->addWidget(filter[i].wert, i, 3);
+        auto* knopfpanel = new QFrame(panel);
+        knopfpanel->setObjectName(QLatin1String(filter[i].panel));
+        knopfpanel->setAutoFillBackground(true);
+        auto* kl = new QHBoxLayout(knopfpanel);
+        kl->setContentsMargins(3, 1, 3, 1);
+        auto* knopf = werkzeugknopf(QLatin1String(filter[i].knopf), QStringLiteral("Filter"),
+                                    QString::fromUtf8(filter[i].hinweis), knopfpanel);
+        kl->addWidget(knopf);
+        connect(knopf, &QToolButton::clicked, this,
+                [this, art = i + 1] { SchnellfilterSchalten(art); });
+        filterpanels_[i] = knopfpanel;
+        filterknoepfe_[i] = knopf;
+        g->addWidget(knopfpanel, i, 4);
+    }
+    fortschrittsbalken_ = new QProgressBar(panel);
+    fortschrittsbalken_->setObjectName(QStringLiteral("ProgressBarFuhrparkkosten"));
+    fortschrittsbalken_->setVisible(false);
+    g->addWidget(fortschrittsbalken_, 3, 0, 1, 5);
+    g->setColumnStretch(3, 1);
+    return panel;
+}
+
+QWidget* TFuhrparkKostenFormular::grafikAufbauen() {
+    grafikpanel_ = new QWidget;
+    grafikpanel_->setObjectName(QStringLiteral("PanFuhrparkkostenGrafik"));
+    auto* v = new QVBoxLayout(grafikpanel_);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    chart_ = new QChart;
+    chart_->legend()->hide();
+    chart_->setTitle(grafiktitel_);
+    chart_->setAnimationOptions(QChart::NoAnimation);
+    achseX_ = new QBarCategoryAxis(chart_);
+    achseX_->setTitleText(QStringLiteral("Kennzeichen"));
+    achseX_->setLabelsAngle(-90);
+    achseY_ = new QValueAxis(chart_);
+    achseY_->setTitleText(achsentitelY_);
+    achseY_->setLabelFormat(QStringLiteral("%.0f"));
+    chart_->addAxis(achseX_, Qt::AlignBottom);
+    chart_->addAxis(achseY_, Qt::AlignLeft);
+    chartView_ = new QChartView(chart_, grafikpanel_);
+    chartView_->setObjectName(QStringLiteral("DBChartFuhrparkkosten"));
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    connect(chart_, &QChart::plotAreaChanged, this, [this] { markenSetzen(); });
+    v->addWidget(chartView_, 1);
+    grafikRollbalken_ = new QScrollBar(Qt::Horizontal, grafikpanel_);
+    grafikRollbalken_->setObjectName(QStringLiteral("ScrollBarFuhrparkkostenGrafik"));
+    grafikRollbalken_->setVisible(false);
+    connect(grafikRollbalken_, &QScrollBar::valueChanged, this,
+            [this] { grafikAusschnittZeigen(); });
+    v->addWidget(grafikRollbalken_);
+    return grafikpanel_;
+}
+
+QWidget* TFuhrparkKostenFormular::summenAufbauen() {
+    auto* panel = new QGroupBox(QStringLiteral("Fuhrpark aufgelaufene Kosten:"));
+    panel->setObjectName(QStringLiteral("PanFuhrparkSummen"));
+    auto* h = new QHBoxLayout(panel);
+    auto* arten = new QGridLayout;
+    arten->setHorizontalSpacing(6);
+    arten->setVerticalSpacing(1);
+    auto wertlabel = [panel](const QString& name) {
+        auto* l = new QLabel(panel);
+        l->setObjectName(name);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Room for a fleet's yearly sum in bold, the widest these labels get.
+        QFont fett = l->font();
+        fett.setBold(true);
+        l->setMinimumWidth(QFontMetrics(fett).horizontalAdvance(QStringLiteral("999999999,99")) +
+                           6);
+        return l;
+    };
+    // Twenty pairs in four columns of five.
+    for (int k = 1; k <= kAnzahlKostenarten; ++k) {
+        const int zeile = (k - 1) % 5;
+        const int spalte = ((k - 1) / 5) * 2;
+        auto* name = new QLabel(panel);
+        name->setObjectName(QStringLiteral("LblFuhrparkKostenart%1").arg(k));
+        kostenartNamen_[k - 1] = name;
+        kostenartSummen_[k - 1] = wertlabel(QStringLiteral("LblSummeFuhrparkKostenart%1").arg(k));
+        arten->addWidget(name, zeile, spalte);
+        arten->addWidget(kostenartSummen_[k - 1], zeile, spalte + 1);
+    }
+    h->addLayout(arten, 4);
+    auto* trenner = new QFrame(panel);
+    trenner->setFrameShape(QFrame::VLine);
+    h->addWidget(trenner);
+    auto* summen = new QGridLayout;
+    summen->setHorizontalSpacing(6);
+    summen->setVerticalSpacing(1);
+    summen->addWidget(beschriftung(QStringLiteral("Summen:"), {}, panel), 0, 0);
+    varkosten_ = wertlabel(QStringLiteral("LblSummeFuhrparkVarkosten"));
+    fixkosten_ = wertlabel(QStringLiteral("LblSummeFuhrparkFixkosten"));
+    gesamtkosten_ = wertlabel(QStringLiteral("LblSummeFuhrparkGesamtkosten"));
+    gefKm_ = wertlabel(QStringLiteral("LBLSummeFuhrparkGefKm"));
+    benzin_ = wertlabel(QStringLiteral("LblSummeFuhrparkBenzinLiter"));
+    diesel_ = wertlabel(QStringLiteral("LblSummeFuhrparkDieselLiter"));
+    elektro_ = wertlabel(QStringLiteral("LblSummeFuhrparkElektroKWH"));
+    const std::pair<const char*, QLabel*> paare[] = {
+        {"Var. Kosten", varkosten_}, {"Fixkosten", fixkosten_}, {"Gesamtkosten", gesamtkosten_},
+        {"Gef. Km.", gefKm_},        {"Benzin/L.", benzin_},    {"Diesel/L.", diesel_},
+        {"Elektro/KWh.", elektro_}};
+    for (int i = 0; i < static_cast<int>(std::size(paare)); ++i) {
+        auto* name = beschriftung(QString::fromUtf8(paare[i].first), {}, panel);
+        if (paare[i].second == benzin_)
+            name->setToolTip(QStringLiteral("Benzinverbrauch in Liter"));
+        // Amounts left, distance and quantities right.
+        const int zeile = i < 3 ? i + 1 : i - 2;
+        const int spalte = i < 3 ? 0 : 2;
+        summen->addWidget(name, zeile, spalte);
+        summen->addWidget(paare[i].second, zeile, spalte + 1);
+    }
+    QFont fett = gesamtkosten_->font();
+    fett.setBold(true);
+    gesamtkosten_->setFont(fett);
+    h->addLayout(summen, 2);
+    return panel;
+}
+
+Auswertungszeitraum TFuhrparkKostenFormular::zeitraum() const {
+    const int j = jahr_->currentText().toInt();
+    return monatModus_->isChecked() ? Auswertungszeitraum::einMonat(j, monat_->currentIndex() + 1)
+                                    : Auswertungszeitraum::ganzesJahr(j);
+}
+
+QString TFuhrparkKostenFormular::zeitraumText() const {
+    return fuhrparkZeitraumText(zeitraum());
+}
+
+void TFuhrparkKostenFormular::titelSetzen() {
+    setWindowTitle(kTitel + QStringLiteral(" - ") + zeitraumText());
+}
+
+void TFuhrparkKostenFormular::zeitraumGeaendert() {
+    monat_->setEnabled(monatModus_->isChecked());
+    titelSetzen();
+    FuhrparkkostenBerechnen();
+}
+
+void TFuhrparkKostenFormular::KostenartenBeschriften() {
+    try {
+        fb::Transaction t(dienste_.dm.ZConMain(), {.readOnly = true});
+        kostenarten_ = Kostenarten::lesen(dienste_.dm.ZConMain(), t);
+        t.commit();
+    } catch (const fb::Error& f) {
+        qCWarning(lcKosten) << "cost type names not read:" << f.text();
+    }
+    for (int k = 1; k <= kAnzahlKostenarten; ++k)
+        kostenartNamen_[k - 1]->setText(kostenarten_.name(k));
+}
+
+void TFuhrparkKostenFormular::KostenspaltenBeschriften() {
+    if (!ds_.istOffen())
+        return;
+    spaltentitel(ds_.feld(QStringLiteral("BEZEICHNUNG")), QStringLiteral("INFO"));
+    if (Feld* f = ds_.feld(QStringLiteral("GESAMTKOSTEN"))) {
+        spaltentitel(f, QStringLiteral("Gesamtkosten"));
+        f->anzeigeformat = kBetragsformat;
+    }
+    for (int k = 1; k <= kAnzahlKostenarten; ++k)
+        if (Feld* f = ds_.feld(QStringLiteral("KOSTEN%1").arg(k))) {
+            if (kostenarten_.benannt(k))
+                spaltentitel(f, kostenarten_.name(k));
+            f->anzeigeformat = kBetragsformat;
+        }
+    spaltentitel(ds_.feld(QStringLiteral("KILOMETER")), QStringLiteral("Gef. Kilometer"));
+    if (Feld* f = ds_.feld(QStringLiteral("DVERBRAUCHLITER"))) {
+        spaltentitel(f, QStringLiteral("Menge/L."));
+        f->anzeigeformat = QStringLiteral("########0.0");
+    }
+    if (Feld* f = ds_.feld(QStringLiteral("DVERBRAUCHLITER100KM"))) {
+        spaltentitel(f, QStringLiteral("D.Verbrauch/L./100Km"));
+        f->anzeigeformat = kBetragsformat;
+    }
+    for (const char* verborgen : {"ERTRAG", "XINDEX"})
+        if (Feld* f = ds_.feld(QLatin1String(verborgen)))
+            f->sichtbar = false;
+    // The grid sorts by a title click: the plate column starts marked.
+    bool markiert = false;
+    for (const Feld& f : ds_.felder())
+        markiert = markiert || f.anzeigename.startsWith(QStringLiteral("▲ ")) ||
+                   f.anzeigename.startsWith(QStringLiteral("▼ "));
+    if (!markiert)
+        if (Feld* f = ds_.feld(QStringLiteral("KENNZEICHEN")))
+            f->anzeigename = QStringLiteral("▲ ") + f->anzeigename;
+    ds_.setFeldreihenfolge(ds_.feldreihenfolge()); // the grid takes the new titles
+}
+
+void TFuhrparkKostenFormular::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    try {
+        if (!ds_.istOffen())
+            ds_.oeffnen();
+        KostenspaltenBeschriften();
+        // The main window's vehicle wins when it changed since.
+        const QString haupt = dienste_.werte().AktuellesKennzeichen;
+        const QString ziel = haupt != hauptKennzeichenBeimMerken_ ? haupt : gemerktesKennzeichen_;
+        if (!ziel.isEmpty())
+            ds_.suchen(QStringLiteral("KENNZEICHEN"), ziel);
+    } catch (const fb::Error& f) {
+        qCWarning(lcKosten) << "fleet evaluation not opened:" << f.text();
+    }
+    schnellfilterAnzeigen();
+    titelSetzen();
+    if (ersteAnzeige_) {
+        ersteAnzeige_ = false;
+        dienste_.layouts.FeldpositionenLaden(kLayout);
+    }
+    grafikNeuAufbauen();
+    // Shown windows compute even where no window manager activates them.
+    berechnungPlanen();
+}
+
+void TFuhrparkKostenFormular::closeEvent(QCloseEvent* e) {
+    kennzeichenMerken();
+    ds_.schliessen();
+    QMainWindow::closeEvent(e);
+}
+
+void TFuhrparkKostenFormular::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    if (aktivierungUebergehen_) {
+        aktivierungUebergehen_ = false;
+        return;
+    }
+    berechnungPlanen();
+}
+
+void TFuhrparkKostenFormular::berechnungPlanen() {
+    if (berechnungGeplant_)
+        return;
+    berechnungGeplant_ = true;
+    // Grid and chart off and painted first, then the computation.
+    grid_->setEnabled(false);
+    chartView_->setVisible(false);
+    QTimer::singleShot(0, this, [this] {
+        berechnungGeplant_ = false;
+        if (isVisible())
+            FuhrparkkostenBerechnen();
+        grid_->setEnabled(true);
+        chartView_->setVisible(true);
+    });
+}
+
+bool TFuhrparkKostenFormular::eventFilter(QObject* o, QEvent* e) {
+    if (o == filterpanel_ && e->type() == QEvent::MouseButtonPress &&
+        schnellfilter_ != Schnellfilter::Keiner) {
+        SchnellfilterSchalten(static_cast<int>(schnellfilter_));
+        return true;
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void TFuhrparkKostenFormular::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    grafikAusschnittZeigen();
+}
+
+void TFuhrparkKostenFormular::kennzeichenMerken() {
+    gemerktesKennzeichen_ = ds_.istOffen() && ds_.aktuelleZeile() >= 0
+                                ? ds_.text(QStringLiteral("KENNZEICHEN"))
+                                : gemerktesKennzeichen_;
+    hauptKennzeichenBeimMerken_ = dienste_.werte().AktuellesKennzeichen;
+}
+
+void TFuhrparkKostenFormular::FuhrparkkostenBerechnen() {
+    if (rechnet_)
+        return;
+    rechnet_ = true;
+    QElapsedTimer uhr;
+    uhr.start();
+    grid_->setEnabled(false);
+    chartView_->setVisible(false);
+    const QString vorher = ds_.istOffen() && ds_.aktuelleZeile() >= 0
+                               ? ds_.text(QStringLiteral("KENNZEICHEN"))
+                               : gemerktesKennzeichen_;
+    monat_->setEnabled(monatModus_->isChecked());
+
+    Fahrzeugauswahl auswahl;
+    auswahl.fahrzeugliste = dienste_.werte().Fahrzeugliste;
+    auswahl.sortierspalte = dienste_.werte().Sortierspalte;
+    auswahl.schnellfilter = schnellfilter_;
+    auswahl.schnellfilterWert = schnellfilterWert_;
+    MerkenderDialogdienst dialoge(dienste_.dialoge);
+    Fortschrittsbalken fortschritt(fortschrittsbalken_);
+    summenLeeren();
+    try {
+        // The work table is rebuilt underneath the grid.
+        ds_.schliessen();
+        ergebnis_ = ::FuhrparkkostenBerechnen(dienste_.dm.ZConMain(), dienste_.dm.ZConPrv(),
+                                              zeitraum(), auswahl, dialoge, fortschritt);
+        kostenarten_ = ergebnis_->kostenarten;
+        for (int k = 1; k <= kAnzahlKostenarten; ++k)
+            kostenartNamen_[k - 1]->setText(kostenarten_.name(k));
+        if (ergebnis_->schnellfilterAusgeschaltet) {
+            schnellfilter_ = Schnellfilter::Keiner;
+            schnellfilterWert_.clear();
+            filterText_.clear();
+        }
+        if (!ergebnis_->nichtAddiert.leer())
+            dialoge.warnung(ergebnis_->nichtAddiert.melden());
+        FuhrparkSummenZeigen();
+    } catch (const fb::Error& f) {
+        ergebnis_.reset();
+        dialoge.fehler(QStringLiteral("Die Fuhrparkkosten konnten nicht berechnet werden.\r") +
+                       f.text());
+    }
+    try {
+        ds_.oeffnen();
+        KostenspaltenBeschriften();
+        if (!vorher.isEmpty())
+            ds_.suchen(QStringLiteral("KENNZEICHEN"), vorher);
+    } catch (const fb::Error& f) {
+        qCWarning(lcKosten) << "fleet evaluation not reopened:" << f.text();
+    }
+    kennzeichenMerken();
+    schnellfilterAnzeigen();
+    fahrzeugAnzeigen();
+    grafikNeuAufbauen();
+    grid_->setEnabled(true);
+    chartView_->setVisible(true);
+    fortschrittsbalken_->setVisible(false);
+    aktivierungUebergehen_ = dialoge.gezeigt;
+    rechnet_ = false;
+    qCDebug(lcKosten) << "fleet costs computed and shown for" << ds_.geholteZeilen()
+                      << "vehicles in" << uhr.elapsed() << "ms";
+}
+
+void TFuhrparkKostenFormular::summenLeeren() {
+    for (QLabel* l : kostenartSummen_)
+        l->clear();
+    for (QLabel* l : {varkosten_, fixkosten_, gesamtkosten_, gefKm_, benzin_, diesel_, elektro_})
+        l->clear();
+}
+
+void TFuhrparkKostenFormular::FuhrparkSummenZeigen() {
+    if (!ergebnis_)
+        return;
+    const FuhrparkkostenErgebnis& e = *ergebnis_;
+    for (int k = 1; k <= kAnzahlKostenarten; ++k)
+        kostenartSummen_[k - 1]->setText(kostenartNamen_[k - 1]->text().isEmpty()
+                                             ? QString()
+                                             : e.kostenFuhrpark[static_cast<size_t>(k - 1)].text());
+    const Kostensummentexte s = fuhrparkSummentexte(e);
+    varkosten_->setText(s.varkosten);
+    fixkosten_->setText(s.fixkosten);
+    gesamtkosten_->setText(s.gesamtkosten);
+    gefKm_->setText(s.gefKm);
+    benzin_->setText(s.benzinL);
+    diesel_->setText(s.dieselL);
+    elektro_->setText(s.elektroKwh);
+}
+
+void TFuhrparkKostenFormular::schnellfilterAnzeigen() {
+    const bool hauptfilter = dienste_.werte().FilterAktiv;
+    for (int i = 0; i < 3; ++i) {
+        filterknoepfe_[i]->setEnabled(!hauptfilter);
+        const bool an = static_cast<int>(schnellfilter_) == i + 1;
+        QPalette p = filterpanels_[i]->palette();
+        p.setColor(QPalette::Window, an ? kFilterRot : palette().color(QPalette::Window));
+        filterpanels_[i]->setPalette(p);
+    }
+    QLabel* werte[] = {gruppe_, standort_, kostenstelle_};
+    for (int i = 0; i < 3; ++i) {
+        const bool an = static_cast<int>(schnellfilter_) == i + 1;
+        QPalette p = werte[i]->palette();
+        p.setColor(QPalette::Window, an ? QColor(Qt::white) : palette().color(QPalette::Window));
+        p.setColor(QPalette::WindowText, an ? kFilterRot : palette().color(QPalette::WindowText));
+        werte[i]->setPalette(p);
+    }
+    filterpanel_->setText(hauptfilter || schnellfilter_ != Schnellfilter::Keiner ? kFilterAktiv
+                                                                                 : QString());
+}
+
+void TFuhrparkKostenFormular::SchnellfilterSchalten(int art) {
+    if (art < 1 || art > 3)
+        return;
+    if (schnellfilter_ != Schnellfilter::Keiner) {
+        schnellfilter_ = Schnellfilter::Keiner;
+        schnellfilterWert_.clear();
+        filterText_.clear();
+    } else {
+        static const char* spalten[] = {"GRUPPE", "STANDORT", "KOSTENSTELLE"};
+        static const char* texte[] = {
+            "Filter: Gruppe = ", "Filter: Standort = ", "Filter: Kostenstelle = "};
+        schnellfilter_ = static_cast<Schnellfilter>(art);
+        schnellfilterWert_ = ds_.istOffen() && ds_.aktuelleZeile() >= 0
+                                 ? ds_.text(QLatin1String(spalten[art - 1]))
+                                 : QString();
+        filterText_ = QLatin1String(texte[art - 1]) + schnellfilterWert_;
+    }
+    schnellfilterAnzeigen();
+    FuhrparkkostenBerechnen();
+}
+
+void TFuhrparkKostenFormular::fahrzeugAnzeigen() {
+    const bool zeile = ds_.istOffen() && ds_.aktuelleZeile() >= 0;
+    auto text = [&](const char* feld) { return zeile ? ds_.text(QLatin1String(feld)) : QString(); };
+    kennzeichen_->setText(text("KENNZEICHEN"));
+    info_->setText(text("BEZEICHNUNG"));
+    gruppe_->setText(text("GRUPPE"));
+    standort_->setText(text("STANDORT"));
+    kostenstelle_->setText(text("KOSTENSTELLE"));
+}
+
+void TFuhrparkKostenFormular::spalteBetreten(int spalte) {
+    const QString name = grid_->feldInSpalte(spalte);
+    const Feld* f = ds_.feld(name);
+    if (!f || !f->istZahl())
+        return;
+    grafikfeld_ = name;
+    grafiktitel_ = ohneMarke(f->anzeigename);
+    achsentitelY_.clear();
+    grafikNeuAufbauen();
+}
+
+void TFuhrparkKostenFormular::grafikNeuAufbauen() {
+    balken_.clear();
+    balkensumme_ = 0.0;
+    chart_->setTitle(grafiktitel_);
+    achseY_->setTitleText(achsentitelY_);
+    if (ds_.istOffen() && ds_.feld(grafikfeld_)) {
+        try {
+            ds_.allesHolen();
+            const int feld = ds_.feldIndex(grafikfeld_);
+            const int xindex = ds_.feldIndex(QStringLiteral("XINDEX"));
+            const int kz = ds_.feldIndex(QStringLiteral("KENNZEICHEN"));
+            std::vector<std::pair<int, Balken>> zeilen;
+            for (int z = 0; z < ds_.geholteZeilen(); ++z) {
+                const fb::Value w = ds_.wertIn(z, feld);
+                const double wert = w.isNull() ? 0.0 : w.toDouble();
+                zeilen.push_back(
+                    {ds_.wertIn(z, xindex).toInt(), {ds_.wertIn(z, kz).toString(), wert}});
+            }
+            // Bars by running number, the last computed first.
+            std::stable_sort(zeilen.begin(), zeilen.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (auto& [x, b] : zeilen) {
+                balkensumme_ += b.wert;
+                balken_.push_back(std::move(b));
+            }
+        } catch (const fb::Error& f) {
+            qCWarning(lcKosten) << "chart not filled:" << f.text();
+        }
+    }
+    double maximum = 0.0;
+    for (const Balken& b : balken_)
+        maximum = std::max(maximum, b.wert);
+    // One scale for the whole fleet, whichever bars are in view.
+    achseY_->setRange(0.0, maximum > 0.0 ? maximum * 1.1 : 1.0);
+    achseY_->applyNiceNumbers();
+    grafikAusschnittZeigen();
+}
+
+void TFuhrparkKostenFormular::grafikAusschnittZeigen() {
+    if (!chart_)
+        return;
+    const int breite = std::max(1, chartView_->width() - 120);
+    const int platz = std::max(1, breite / kPixelProBalken);
+    const int anzahl = static_cast<int>(balken_.size());
+    grafikRollbalken_->setVisible(anzahl > platz);
+    grafikRollbalken_->setRange(0, std::max(0, anzahl - platz));
+    grafikRollbalken_->setPageStep(platz);
+    const int erster = std::clamp(grafikRollbalken_->value(), 0, std::max(0, anzahl - platz));
+    const int letzter = std::min(anzahl, erster + platz);
+
+    chart_->removeAllSeries();
+    achseX_->clear();
+    auto* reihe = new QStackedBarSeries;
+    reihe->setBarWidth(kBalkenbreite);
+    QStringList kategorien;
+    for (int i = erster; i < letzter; ++i) {
+        QString kat = balken_[static_cast<size_t>(i)].kennzeichen;
+        while (kategorien.contains(kat))
+            kat += QLatin1Char(' ');
+        kategorien << kat;
+    }
+    // One set per bar, each with its value at its own place: one colour
+    // per bar.
+    const int n = letzter - erster;
+    for (int j = 0; j < n; ++j) {
+        auto* satz = new QBarSet(kategorien[j]);
+        satz->setColor(balkenfarbe(erster + j));
+        satz->setBorderColor(Qt::black);
+        for (int i = 0; i < n; ++i)
+            satz->append(i == j ? balken_[static_cast<size_t>(erster + j)].wert : 0.0);
+        reihe->append(satz);
+    }
+    chart_->addSeries(reihe);
+    achseX_->append(kategorien);
+    reihe->attachAxis(achseX_);
+    reihe->attachAxis(achseY_);
+    markenSetzen();
+}
+
+void TFuhrparkKostenFormular::markenSetzen() {
+    qDeleteAll(marken_);
+    marken_.clear();
+    const QList<QAbstractSeries*> reihen = chart_->series();
+    if (reihen.isEmpty() || balken_.empty())
+        return;
+    QAbstractSeries* reihe = reihen.first();
+    const int erster = grafikRollbalken_->isVisible() ? grafikRollbalken_->value() : 0;
+    const QRectF flaeche = chart_->plotArea();
+    const auto* bar = qobject_cast<QStackedBarSeries*>(reihe);
+    const int n = bar ? static_cast<int>(bar->count()) : 0;
+    for (int j = 0; j < n; ++j) {
+        const Balken& b = balken_[static_cast<size_t>(erster + j)];
+        const double anteil = balkensumme_ != 0.0 ? b.wert / balkensumme_ * 100.0 : 0.0;
+        auto* marke = new QGraphicsSimpleTextItem(
+            b.kennzeichen + QStringLiteral(" ") +
+                ZahlAlsText(anteil, anteil < 10.0 ? 1 : 0, false) + QStringLiteral(" %"),
+            chart_);
+        QFont schrift = marke->font();
+        schrift.setPointSizeF(schrift.pointSizeF() * 0.85);
+        marke->setFont(schrift);
+        marke->setRotation(-90);
+        const QPointF oben = chart_->mapToPosition(QPointF(j, std::max(0.0, b.wert)), reihe);
+        const qreal laenge = marke->boundingRect().width();
+        const qreal hoehe = marke->boundingRect().height();
+        // Above the bar where there is room, else hanging down from its top.
+        qreal y = oben.y() - 4;
+        if (y - laenge < flaeche.top())
+            y = std::min(flaeche.bottom() - 2, oben.y() + laenge + 4);
+        marke->setPos(oben.x() - hoehe / 2, y);
+        marke->setZValue(10);
+        marken_.append(marke);
+    }
+}
+
+Grafikdaten TFuhrparkKostenFormular::grafikdaten() const {
+    Grafikdaten g = ergebnis_ ? fuhrparkGrafik(*ergebnis_) : Grafikdaten{};
+    g.art = Grafikdaten::Art::Balken;
+    g.titel = grafiktitel_;
+    g.achseX = QStringLiteral("Kennzeichen");
+    g.achseY = achsentitelY_;
+    g.prozentZeigen = true;
+    g.werte.clear();
+    for (int i = 0; i < static_cast<int>(balken_.size()); ++i)
+        g.werte.push_back({balken_[static_cast<size_t>(i)].kennzeichen,
+                           balken_[static_cast<size_t>(i)].wert, balkenfarbe(i)});
+    return g;
+}
+
+void TFuhrparkKostenFormular::tabellenbreite() {
+    const int breit = width() - 50;
+    QList<int> groessen = splitter_->sizes();
+    if (groessen.size() != 2)
+        return;
+    const int gesamt = groessen[0] + groessen[1];
+    const int links = groessen[0] >= breit ? schmaleBreite_ : breit;
+    splitter_->setSizes({links, std::max(0, gesamt - links)});
+    grafikAusschnittZeigen();
+}
+
+void TFuhrparkKostenFormular::berichtDrucken(int art) {
+    const Berichtsart* bericht = berichtsart(art);
+    if (!bericht || rechnet_)
+        return;
+    Berichtsangaben angaben = berichtsgrundangaben(dienste_);
+    if (ergebnis_) {
+        fuhrparkkostenEintragen(*ergebnis_, filterText_, angaben);
+    } else {
+        angaben.sicht = zeitraumText();
+        angaben.filter = filterText_;
+    }
+    angaben.aktuelleZeile = [this] { return datensatzzeile(ds_); };
+    if (!bericht->grafikdatei.isEmpty()) {
+        // The chart report prints a picture of this window's series.
+        const QString pfad = grafikpfad(angaben, bericht->grafikdatei);
+        QString fehler;
+        QDir().mkpath(QFileInfo(pfad).absolutePath());
+        if (!grafikSchreiben(grafikdaten(), pfad, &fehler)) {
+            qCWarning(lcKosten) << "chart picture for the report:" << fehler;
+            return;
+        }
+    }
+    // The work table in the grid's current order.
+    berichtAusgeben(dienste_, art, Berichtsziel::Vorschau, Berichtsquelle{ds_.sql(), {}}, angaben,
+                    Berichtsfehlerbehandlung::Protokollieren);
+}

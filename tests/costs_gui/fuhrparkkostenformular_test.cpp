@@ -1,0 +1,358 @@
+// The fleet cost window: it recomputes when the period or a quick filter
+// changes, shows the core's totals, sorts by a column title, copes with an
+// empty fleet and prints its two reports.
+
+#include "costs/Fuhrparkkosten.h"
+#include "costs/gui/FuhrparkKostenFormular.h"
+#include "data/DataModuleFuhrpark.h"
+#include "reports/Berichtstexte.h"
+#include "support/gui/Fenstertest.h"
+#include "support/gui/Steuerelement.h"
+#include "ui/DBWidgets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Ausgabe = AufgezeichneterBericht::Ausgabe;
+
+std::string s(const QString& t) {
+    return t.toStdString();
+}
+
+class FuhrparkKostenFormularTest : public Fenstertest {
+protected:
+    void vorbereiten() override {
+        fb::Connection& h = db.haupt();
+        FB_OK(h.execute("UPDATE STAMMDATEN SET FAHRZEUG_AKTIV = 'J', STANDORT = 'Nord', "
+                        "KOSTENSTELLE = '100'"));
+        FB_OK(h.execute("UPDATE STAMMDATEN SET STANDORT = 'Sued' WHERE KENNZEICHEN = 'M-AA 1'"));
+        FB_OK(h.execute("UPDATE STAMMDATEN SET FIXKOSTEN1 = 1200 WHERE KENNZEICHEN = 'K-MM 5'"));
+        benzin = fb::queryValue(h, "SELECT NAME_VARKOSTEN_KOSTENART1 FROM SYSTEM").toString();
+        diesel = fb::queryValue(h, "SELECT NAME_VARKOSTEN_KOSTENART2 FROM SYSTEM").toString();
+        const struct {
+            const char* kz;
+            QDate datum;
+            int km;
+            QString art;
+            double kosten, menge;
+        } zeilen[] = {
+            {"B-ZZ 9", {2023, 12, 20}, 9000, benzin, 40.0, 20},
+            {"B-ZZ 9", {2024, 1, 10}, 10000, benzin, 100.0, 60},
+            {"B-ZZ 9", {2024, 6, 10}, 11000, benzin, 23.45, 15},
+            {"K-MM 5", {2024, 1, 5}, 5000, diesel, 50.0, 30},
+            {"K-MM 5", {2024, 3, 5}, 5600, diesel, 310.10, 40},
+            {"M-AA 1", {2024, 1, 31}, 0, diesel, 7.5, 5},
+        };
+        for (const auto& z : zeilen)
+            FB_OK(h.execute(
+                "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTENART, "
+                "KOSTEN, MENGE) VALUES (:K, :D, 'R', :KM, :A, :B, :M)",
+                {{"K", fb::Value(QString::fromLatin1(z.kz))},
+                 {"D", fb::Value(z.datum)},
+                 {"KM", fb::Value(z.km)},
+                 {"A", fb::Value(z.art)},
+                 {"B", fb::Value(z.kosten)},
+                 {"M", fb::Value(z.menge)}}));
+    }
+    void fensterOeffnen() override {
+        fenster = std::make_unique<TFuhrparkKostenFormular>(*dienste);
+        fenster->resize(1200, 760);
+        fenster->show();
+        QApplication::processEvents(); // the computation planned on showing
+        jahr("2024");
+    }
+    void fensterSchliessen() override {
+        if (fenster)
+            fenster->close();
+        fenster.reset();
+    }
+    template <typename T> T* w(const QString& name) {
+        return steuerelement<T>(fenster.get(), name);
+    }
+    QString text(const QString& label) { return w<QLabel>(label)->text(); }
+    void jahr(const QString& j) { w<QComboBox>("CmbBoxJahr")->setCurrentText(j); }
+    Dataset& ds() { return dm->ZQueryMaschinenparkauswertung; }
+    QStringList kennzeichen() {
+        QStringList l;
+        ds().allesHolen();
+        for (int z = 0; z < ds().geholteZeilen(); ++z)
+            l << ds().wertIn(z, ds().feldIndex("KENNZEICHEN")).toString();
+        return l;
+    }
+    void menuepunkt(const QString& eintrag) {
+        for (QAction* a : w<QMenu>("PopupMenuFuhrparkkostenDrucken")->actions())
+            if (a->text() == eintrag) {
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no menu item " << s(eintrag);
+    }
+    void titelKlicken(const QString& feld) {
+        DBGrid* grid = w<DBGrid>("DBGridFuhrparkkosten");
+        for (int sp = 0; sp < grid->model()->columnCount(); ++sp)
+            if (grid->feldInSpalte(sp) == feld) {
+                emit grid->horizontalHeader()->sectionClicked(sp);
+                return;
+            }
+        ADD_FAILURE() << "no column " << s(feld);
+    }
+
+    QString benzin, diesel;
+    std::unique_ptr<TFuhrparkKostenFormular> fenster;
+};
+
+TEST_F(FuhrparkKostenFormularTest, SumLabelsShowTheCoreTotalsOfTheYear) {
+    EXPECT_EQ(fenster->windowTitle(),
+              "TEVANO Fuhrpark 2 - Fuhrparkkosten - Auswertungszeitraum: Jahr 2024");
+    EXPECT_EQ(text("LblFuhrparkKostenart1"), benzin);
+    EXPECT_EQ(text("LblSummeFuhrparkKostenart1"), "123,45");
+    EXPECT_EQ(text("LblSummeFuhrparkKostenart2"), "367,60");
+    EXPECT_EQ(text("LblSummeFuhrparkVarkosten"), "491,05");
+    EXPECT_EQ(text("LblSummeFuhrparkFixkosten"), "1200,00");
+    EXPECT_EQ(text("LblSummeFuhrparkGesamtkosten"), "1691,05");
+    // B-ZZ 9 from 9000 (before the year) to 11000, K-MM 5 from 5000 to 5600.
+    EXPECT_EQ(text("LBLSummeFuhrparkGefKm"), "2600,0");
+    EXPECT_EQ(text("LblSummeFuhrparkBenzinLiter"), "75,0");
+    EXPECT_EQ(text("LblSummeFuhrparkDieselLiter"), "75,0");
+    EXPECT_EQ(text("LblSummeFuhrparkElektroKWH"), "0,0");
+    EXPECT_EQ(kennzeichen(), (QStringList{"B-ZZ 9", "K-MM 5", "M-AA 1"}));
+
+    // The same texts the report helpers make from the core's own result.
+    ASSERT_TRUE(fenster->ergebnis().has_value());
+    const Kostensummentexte t = fuhrparkSummentexte(*fenster->ergebnis());
+    EXPECT_EQ(text("LblSummeFuhrparkGesamtkosten"), t.gesamtkosten);
+    EXPECT_EQ(text("LBLSummeFuhrparkGefKm"), t.gefKm);
+    EXPECT_TRUE(dialoge.texte().isEmpty()) << s(dialoge.texte().join("|"));
+}
+
+TEST_F(FuhrparkKostenFormularTest, TotalsEqualTheCommandLine) {
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(FUHRPARK_CLI_PATH),
+            {"kosten", "--jahr", "2024", "--standort", "Nord", "--json"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const auto j = nlohmann::json::parse(p.readAllStandardOutput().toStdString());
+
+    // The window with the same period and the location filter of B-ZZ 9.
+    ASSERT_TRUE(ds().suchen("KENNZEICHEN", QStringLiteral("B-ZZ 9")));
+    QTest::mouseClick(w<QToolButton>("SpeedBtnSchnellfilterStandort"), Qt::LeftButton);
+    EXPECT_EQ(fenster->filterText(), "Filter: Standort = Nord");
+    EXPECT_EQ(kennzeichen(), (QStringList{"B-ZZ 9", "K-MM 5"}));
+    const auto& summen = j["summen"];
+    auto betrag = [](double v) { return QString::number(v, 'f', 2).replace('.', ','); };
+    EXPECT_EQ(text("LblSummeFuhrparkGesamtkosten"), betrag(summen["GESAMTKOSTEN"].get<double>()));
+    EXPECT_EQ(text("LblSummeFuhrparkVarkosten"), betrag(summen["VARKOSTEN"].get<double>()));
+    EXPECT_EQ(text("LblSummeFuhrparkFixkosten"), betrag(summen["FIXKOSTEN"].get<double>()));
+    EXPECT_EQ(text("LblSummeFuhrparkKostenart2"), betrag(summen["KOSTEN2"].get<double>()));
+    EXPECT_EQ(text("LBLSummeFuhrparkGefKm"),
+              QString::number(summen["KILOMETER"].get<int>()) + ",0");
+    EXPECT_EQ(text("LblSummeFuhrparkVarkosten"), "483,55");
+}
+
+TEST_F(FuhrparkKostenFormularTest, PeriodAndQuickFilterChangesRecompute) {
+    struct Fall {
+        const char* jahr;
+        int monat; // 0: year mode
+        const char* varkosten;
+        const char* fixkosten;
+        const char* titel;
+    };
+    const Fall faelle[] = {
+        {"2023", 0, "40,00", "1200,00", "Auswertungszeitraum: Jahr 2023"},
+        {"2024", 0, "491,05", "1200,00", "Auswertungszeitraum: Jahr 2024"},
+        {"2024", 1, "157,50", "100,00", "Auswertungszeitraum: Monat Januar 2024"},
+        {"2024", 3, "310,10", "100,00", "Auswertungszeitraum: Monat März 2024"},
+        {"2025", 0, "0,00", "1200,00", "Auswertungszeitraum: Jahr 2025"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.titel);
+        jahr(QString::fromLatin1(f.jahr));
+        if (f.monat > 0) {
+            w<QRadioButton>("RadioBtnAuswertungMonat")->setChecked(true);
+            w<QComboBox>("CmbBoxMonat")->setCurrentIndex(f.monat - 1);
+        } else {
+            w<QRadioButton>("RadioBtnAuswertungJahr")->setChecked(true);
+        }
+        EXPECT_EQ(w<QComboBox>("CmbBoxMonat")->isEnabled(), f.monat > 0);
+        EXPECT_EQ(text("LblSummeFuhrparkVarkosten"), f.varkosten);
+        EXPECT_EQ(text("LblSummeFuhrparkFixkosten"), f.fixkosten);
+        EXPECT_EQ(fenster->windowTitle(),
+                  QStringLiteral("TEVANO Fuhrpark 2 - Fuhrparkkosten - ") + f.titel);
+    }
+    w<QRadioButton>("RadioBtnAuswertungJahr")->setChecked(true);
+    jahr("2024");
+
+    // Group filter on the current row's group, then any button switches it off.
+    ASSERT_TRUE(ds().suchen("KENNZEICHEN", QStringLiteral("K-MM 5")));
+    QTest::mouseClick(w<QToolButton>("SpeedBtnSchnellfilterGruppe"), Qt::LeftButton);
+    EXPECT_EQ(kennzeichen(), QStringList{"K-MM 5"});
+    EXPECT_EQ(text("LblSummeFuhrparkVarkosten"), "360,10");
+    EXPECT_EQ(text("PanFilterFuhrparkkosten"), "Filter aktiv");
+    EXPECT_EQ(fenster->filterText(), "Filter: Gruppe = Verwaltung");
+    QTest::mouseClick(w<QToolButton>("SpeedBtnSchnellfilterKostenstelle"), Qt::LeftButton);
+    EXPECT_EQ(kennzeichen(), (QStringList{"B-ZZ 9", "K-MM 5", "M-AA 1"}));
+    EXPECT_EQ(text("LblSummeFuhrparkVarkosten"), "491,05");
+    EXPECT_EQ(text("PanFilterFuhrparkkosten"), "");
+    EXPECT_TRUE(fenster->filterText().isEmpty());
+}
+
+TEST_F(FuhrparkKostenFormularTest, MainWindowFilterLocksTheQuickFilters) {
+    FahrzeuglistenAbfrage gefiltert;
+    gefiltert.sql = "SELECT * FROM STAMMDATEN WHERE GRUPPE <> :P1 ORDER BY KENNZEICHEN";
+    gefiltert.parameter = {{"P1", fb::Value(QStringLiteral("Vertrieb"))}};
+    dm->werte().Fahrzeugliste = gefiltert;
+    dm->werte().FilterAktiv = true;
+    fenster->hide();
+    fenster->show();
+    fenster->FuhrparkkostenBerechnen();
+    EXPECT_FALSE(w<QToolButton>("SpeedBtnSchnellfilterGruppe")->isEnabled());
+    EXPECT_EQ(text("PanFilterFuhrparkkosten"), "Filter aktiv");
+    EXPECT_EQ(kennzeichen(), (QStringList{"B-ZZ 9", "K-MM 5"}));
+}
+
+TEST_F(FuhrparkKostenFormularTest, TitleClickSortsTheGridAndTheReportData) {
+    titelKlicken("GESAMTKOSTEN");
+    EXPECT_TRUE(ds().sql().endsWith("ORDER BY GESAMTKOSTEN DESC")) << s(ds().sql());
+    EXPECT_EQ(kennzeichen(), (QStringList{"K-MM 5", "B-ZZ 9", "M-AA 1"}));
+    EXPECT_EQ(ds().feld("GESAMTKOSTEN")->anzeigename, "▼ Gesamtkosten");
+    EXPECT_EQ(ds().feld("KENNZEICHEN")->anzeigename, "KENNZEICHEN");
+    titelKlicken("GESAMTKOSTEN");
+    EXPECT_EQ(kennzeichen(), (QStringList{"M-AA 1", "B-ZZ 9", "K-MM 5"}));
+
+    // A recomputation keeps the order, and the table report prints it.
+    jahr("2023");
+    jahr("2024");
+    EXPECT_EQ(kennzeichen(), (QStringList{"M-AA 1", "B-ZZ 9", "K-MM 5"}));
+    EXPECT_EQ(ds().feld("GESAMTKOSTEN")->anzeigename, "▲ Gesamtkosten");
+    menuepunkt("Kostenauswertung");
+    ASSERT_EQ(berichte.auftraege.size(), 1u);
+    Tabellendatenquelle d = berichte.auftraege.front().job.daten;
+    d.oeffnen();
+    QStringList gedruckt;
+    while (d.naechster())
+        gedruckt << d.wert("KENNZEICHEN").toString();
+    EXPECT_EQ(gedruckt, (QStringList{"M-AA 1", "B-ZZ 9", "K-MM 5"}));
+}
+
+TEST_F(FuhrparkKostenFormularTest, ColumnTitlesAndChartFollowTheEnteredColumn) {
+    EXPECT_EQ(ds().feld("KOSTEN1")->anzeigename, benzin);
+    EXPECT_EQ(ds().feld("BEZEICHNUNG")->anzeigename, "INFO");
+    EXPECT_EQ(ds().feld("KOSTEN20")->anzeigename, "KOSTEN20"); // no name set
+    EXPECT_FALSE(ds().feld("XINDEX")->sichtbar);
+    EXPECT_EQ(fenster->grafikdaten().titel, "Gesamt");
+    EXPECT_EQ(fenster->grafikdaten().achseY, "Betrag");
+
+    DBGrid* grid = w<DBGrid>("DBGridFuhrparkkosten");
+    auto betreten = [&](const QString& feld) {
+        for (int sp = 0; sp < grid->model()->columnCount(); ++sp)
+            if (grid->feldInSpalte(sp) == feld)
+                grid->setCurrentIndex(grid->model()->index(0, sp));
+    };
+    betreten("KILOMETER");
+    Grafikdaten g = fenster->grafikdaten();
+    EXPECT_EQ(g.titel, "Gef. Kilometer");
+    EXPECT_TRUE(g.achseY.isEmpty());
+    // Bars by running number, the last computed first.
+    ASSERT_EQ(g.werte.size(), 3u);
+    EXPECT_EQ(g.werte[0].beschriftung, "M-AA 1");
+    EXPECT_EQ(g.werte[1].beschriftung, "K-MM 5");
+    EXPECT_DOUBLE_EQ(g.werte[1].wert, 600.0);
+    EXPECT_DOUBLE_EQ(g.werte[2].wert, 2000.0);
+    betreten("KENNZEICHEN");
+    EXPECT_EQ(fenster->grafikdaten().titel, "Gef. Kilometer");
+}
+
+TEST_F(FuhrparkKostenFormularTest, PrintMenuRunsTheTwoReportsToThePreview) {
+    struct Fall {
+        const char* eintrag;
+        bool designer;
+        const char* projekt;
+        Ausgabe ausgabe;
+    };
+    const Fall faelle[] = {
+        {"Kostenauswertung", false, "Fuhrpk_Tab.lst", Ausgabe::Vorschau},
+        {"Grafik", false, "Fuhrpk_Graf.lst", Ausgabe::Vorschau},
+        {"Kostenauswertung", true, "Fuhrpk_Tab.lst", Ausgabe::Designer},
+        {"Grafik", true, "Fuhrpk_Graf.lst", Ausgabe::Designer},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.eintrag) + (f.designer ? " designer" : ""));
+        dm->werte().DruckdesignerAufrufen = f.designer;
+        berichte.auftraege.clear();
+        menuepunkt(QString::fromLatin1(f.eintrag));
+        ASSERT_EQ(berichte.auftraege.size(), 1u);
+        const AufgezeichneterBericht& b = berichte.auftraege.front();
+        EXPECT_EQ(b.ausgabe, f.ausgabe);
+        EXPECT_EQ(b.job.auftrag.projektdatei, f.projekt);
+        EXPECT_EQ(b.job.auftrag.ziel, Berichtsziel::Vorschau);
+        EXPECT_EQ(b.job.auftrag.titel, "Fuhrparkkosten");
+        EXPECT_EQ(b.job.daten.zeilenanzahl(), 3);
+        if (QString::fromLatin1(f.projekt) == "Fuhrpk_Tab.lst") {
+            EXPECT_EQ(b.job.variablen.wert("FUHRPARK_GESAMTKOSTEN"),
+                      text("LblSummeFuhrparkGesamtkosten"));
+            EXPECT_EQ(b.job.variablen.wert("FUHRPARK_GEFKM"), text("LBLSummeFuhrparkGefKm"));
+            EXPECT_EQ(b.job.variablen.wert("FUHRPARK_DIESEL/L"),
+                      text("LblSummeFuhrparkDieselLiter"));
+            EXPECT_EQ(b.job.variablen.wert("SICHT"), "Auswertungszeitraum: Jahr 2024");
+            EXPECT_EQ(b.job.variablen.wert("KOSTENART1"), benzin);
+        } else {
+            // The chart picture is written before the report runs.
+            const QString pfad = b.job.variablen.wert("GRAFIKPFAD");
+            ASSERT_FALSE(pfad.isEmpty());
+            EXPECT_TRUE(QFileInfo(pfad).isFile()) << s(pfad);
+            EXPECT_GT(QFileInfo(pfad).size(), 0);
+        }
+    }
+    dm->werte().DruckdesignerAufrufen = false;
+
+    // The button itself prints the table; "Abbrechen" does nothing.
+    berichte.auftraege.clear();
+    QTest::mouseClick(w<QToolButton>("ToolBtnDrucken"), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(berichte.auftraege.size(), 1u);
+    EXPECT_EQ(berichte.auftraege.front().job.auftrag.projektdatei, "Fuhrpk_Tab.lst");
+    berichte.auftraege.clear();
+    menuepunkt("Abbrechen");
+    EXPECT_TRUE(berichte.auftraege.empty());
+    EXPECT_FALSE(w<QToolButton>("ToolBtnExport")->isEnabled());
+    EXPECT_EQ(w<QToolButton>("ToolBtnExport")->toolTip(), "Datenexport Fuhrparkauswertung");
+    EXPECT_TRUE(dialoge.texte().isEmpty()) << s(dialoge.texte().join("|"));
+}
+
+class LeererFuhrparkTest : public FuhrparkKostenFormularTest {
+protected:
+    void vorbereiten() override { FB_OK(db.haupt().execute("DELETE FROM STAMMDATEN")); }
+};
+
+TEST_F(LeererFuhrparkTest, EmptyFleetShowsZerosAndNoError) {
+    EXPECT_EQ(ds().geholteZeilen(), 0);
+    for (const char* label : {"LblSummeFuhrparkVarkosten", "LblSummeFuhrparkFixkosten",
+                              "LblSummeFuhrparkGesamtkosten", "LblSummeFuhrparkKostenart1"})
+        EXPECT_EQ(text(QLatin1String(label)), "0,00") << label;
+    for (const char* label : {"LBLSummeFuhrparkGefKm", "LblSummeFuhrparkBenzinLiter",
+                              "LblSummeFuhrparkDieselLiter", "LblSummeFuhrparkElektroKWH"})
+        EXPECT_EQ(text(QLatin1String(label)), "0,0") << label;
+    EXPECT_TRUE(fenster->grafikdaten().werte.empty());
+    // An empty selection is told as information, never as an error.
+    for (const auto& m : dialoge.gezeigt)
+        EXPECT_NE(m.art, MeldungsArt::Fehler) << s(m.text);
+    menuepunkt("Grafik");
+    EXPECT_EQ(berichte.auftraege.size(), 1u);
+}
+
+} // namespace
