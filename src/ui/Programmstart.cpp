@@ -5,6 +5,7 @@
 #include "data/DataModuleFuhrpark.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
@@ -15,6 +16,12 @@ void ProgrammumgebungEinrichten(QApplication& app) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // German calendars, month names and numbers whatever the machine says.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // The dots of capital umlauts reach above the ascent a lightly hinted
+    // font reports, and a label as high as its font cut them off ("Öl" read
+    // "Ol"); fully hinted, the glyphs stay within the line.
+    QFont schrift = QApplication::font();
+    schrift.setHintingPreference(QFont::PreferFullHinting);
+    QApplication::setFont(schrift);
     QtUebersetzungLaden(app);
 }
 

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,6 +28,7 @@ protected:
     void SetUp() override {
         name_ = QApplication::applicationName();
         gebietsschema_ = QLocale();
+        schrift_ = QApplication::font();
         ProgrammumgebungEinrichten(*static_cast<QApplication*>(QCoreApplication::instance()));
     }
     void TearDown() override {
@@ -35,11 +38,13 @@ protected:
         }
         QApplication::setApplicationName(name_);
         QLocale::setDefault(gebietsschema_);
+        QApplication::setFont(schrift_);
     }
 
 private:
     QString name_;
     QLocale gebietsschema_;
+    QFont schrift_;
 };
 
 TEST_F(Programmumgebung, QtsOwnButtonsSpeakGerman) {
@@ -52,6 +57,14 @@ TEST_F(Programmumgebung, QtsOwnButtonsSpeakGerman) {
     QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&'), "Ja");
     EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), "Nein");
+}
+
+TEST_F(Programmumgebung, CapitalUmlautsStayWithinTheLine) {
+    // A label is as high as its font's line; whatever of a glyph reaches
+    // above the ascent is cut off.
+    const QFontMetrics m(QApplication::font());
+    for (const char* zeichen : {"Ö", "Ä", "Ü"})
+        EXPECT_GE(m.tightBoundingRect(QString::fromUtf8(zeichen)).top(), -m.ascent()) << zeichen;
 }
 
 TEST_F(Programmumgebung, NoDisplayNameIsAppendedToCaptions) {

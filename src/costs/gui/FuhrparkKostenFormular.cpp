@@ -416,10 +416,11 @@ QWidget* TFuhrparkKostenFormular::summenAufbauen() {
                            6);
         return l;
     };
-    // Twenty pairs in four columns of five.
+    // Twenty pairs in three columns of seven: the window still fits a
+    // screen 1024 pixels wide.
     for (int k = 1; k <= kAnzahlKostenarten; ++k) {
-        const int zeile = (k - 1) % 5;
-        const int spalte = ((k - 1) / 5) * 2;
+        const int zeile = (k - 1) % 7;
+        const int spalte = ((k - 1) / 7) * 2;
         auto* name = new QLabel(panel);
         name->setObjectName(QStringLiteral("LblFuhrparkKostenart%1").arg(k));
         kostenartNamen_[k - 1] = name;
