@@ -1,6 +1,8 @@
 // fuhrpark-cli has one usage table: the overview lists it, and every command
 // prints its own line of it after a wrong call.
 
+#include "support/Kommandozeile.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -8,18 +10,13 @@
 
 namespace {
 
-struct Lauf {
-    int rc = -1;
-    QString aus, err;
-};
+using Lauf = CliLauf;
 
 Lauf cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(FUHRPARK_CLI_PATH), args);
-    if (!p.waitForFinished(30000))
+    const Lauf l = cliAusfuehren(args, {}, {}, 30000);
+    if (l.rc == -1)
         ADD_FAILURE() << "fuhrpark-cli did not finish: " << args.join(' ').toStdString();
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return l;
 }
 
 // One command as the overview lists it: "  NAME  ARGUMENTE: BESCHREIBUNG".
@@ -50,10 +47,10 @@ TEST(CliUsage, OverviewListsEveryCommandOnStdoutOrOnStderrWithCode2) {
 
     const Lauf ohne = cli({});
     EXPECT_EQ(ohne.rc, 2);
-    EXPECT_EQ(ohne.err, hilfe.aus);
+    EXPECT_EQ(ohne.fehler, hilfe.aus);
     const Lauf unbekannt = cli({"gibtsnicht"});
     EXPECT_EQ(unbekannt.rc, 2);
-    EXPECT_EQ(unbekannt.err, "Unbekannter Befehl: gibtsnicht\n" + hilfe.aus);
+    EXPECT_EQ(unbekannt.fehler, "Unbekannter Befehl: gibtsnicht\n" + hilfe.aus);
 }
 
 // The arguments in a command's usage line are the ones the overview shows
@@ -65,11 +62,11 @@ TEST(CliUsage, EveryCommandPrintsItsTableLineAfterAWrongCall) {
         SCOPED_TRACE(name.toStdString());
         // Rejected before any database is opened.
         const Lauf l = cli({name, "--gibt-es-nicht"});
-        EXPECT_EQ(l.rc, 2) << l.err.toStdString();
+        EXPECT_EQ(l.rc, 2) << l.fehler.toStdString();
         EXPECT_TRUE(l.aus.isEmpty()) << l.aus.toStdString();
-        const QStringList err = l.err.trimmed().split(QLatin1Char('\n'));
+        const QStringList err = l.fehler.trimmed().split(QLatin1Char('\n'));
         const QString kopf = "Aufruf: fuhrpark-cli " + name;
-        ASSERT_TRUE(err.last().startsWith(kopf)) << l.err.toStdString();
+        ASSERT_TRUE(err.last().startsWith(kopf)) << l.fehler.toStdString();
         const QString argumente = err.last().mid(kopf.size()).trimmed();
         if (argumente.isEmpty()) {
             EXPECT_EQ(err.last(), kopf);
@@ -81,7 +78,7 @@ TEST(CliUsage, EveryCommandPrintsItsTableLineAfterAWrongCall) {
         // The reason comes first, when the command gives one.
         if (err.size() > 1) {
             EXPECT_TRUE(err.first().contains(QLatin1String("--gibt-es-nicht")))
-                << l.err.toStdString();
+                << l.fehler.toStdString();
         }
     }
 }

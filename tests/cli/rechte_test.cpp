@@ -2,6 +2,7 @@
 // that needs a right the workstation lacks says so, ends with code 2 and
 // leaves everything as it was.
 
+#include "support/Kommandozeile.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -13,10 +14,7 @@
 
 namespace {
 
-struct Lauf {
-    int rc = -1;
-    QString aus, err;
-};
+using Lauf = CliLauf;
 
 // One vehicle with an odometer slot, a fuel-card configuration and a
 // statement with one bookable row, and a stale row in the due-date work
@@ -46,16 +44,7 @@ protected:
     Lauf cli(const QStringList& args) {
         db.haupt().close();
         db.privat().close();
-        QProcess p;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(FUHRPARK_CLI_PATH), args);
-        Lauf l;
-        if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
-            l.rc = p.exitCode();
-        l.aus = QString::fromUtf8(p.readAllStandardOutput());
-        l.err = QString::fromUtf8(p.readAllStandardError());
+        const Lauf l = cliAusfuehren(args, db.oeffentlich());
         db.haupt() = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
         db.privat() =
             fb::Connection::attach(testutil::embedded(db.privatPfad(), fb::Charset::Win1252));
@@ -112,8 +101,8 @@ TEST_F(CliRechteTest, EachCommandNeedsTheRightOfItsWindow) {
         SCOPED_TRACE(f.args.join(' ').toStdString() + " / " + f.recht);
         FB_OK(db.privat().execute(QStringLiteral("UPDATE SYSTEMPRV SET %1 = 'N'").arg(f.recht)));
         const Lauf l = cli(f.args);
-        EXPECT_EQ(l.rc, 2) << l.err.toStdString();
-        EXPECT_EQ(l.err, QString::fromUtf8(f.meldung) + " (" + f.recht + ").\n");
+        EXPECT_EQ(l.rc, 2) << l.fehler.toStdString();
+        EXPECT_EQ(l.fehler, QString::fromUtf8(f.meldung) + " (" + f.recht + ").\n");
         EXPECT_TRUE(l.aus.isEmpty()) << l.aus.toStdString();
         EXPECT_EQ(zustand(), vorher);
         FB_OK(db.privat().execute(QStringLiteral("UPDATE SYSTEMPRV SET %1 = 'J'").arg(f.recht)));
@@ -126,12 +115,12 @@ TEST_F(CliRechteTest, ViewingNeedsNoRightToChange) {
     FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET R_STAMMDATEN_AENDERN = 'N', "
                               "R_VARKOSTEN_AENDERN = 'N', R_TERMINE_AENDERN = 'N'"));
     const Lauf pruefen = cli({"import", "--datei", statement, "--pruefen"});
-    EXPECT_EQ(pruefen.rc, 0) << pruefen.err.toStdString();
+    EXPECT_EQ(pruefen.rc, 0) << pruefen.fehler.toStdString();
     const Lauf termine = cli({"termine", "--zaehlen"});
-    EXPECT_EQ(termine.rc, 0) << termine.err.toStdString();
+    EXPECT_EQ(termine.rc, 0) << termine.fehler.toStdString();
     EXPECT_EQ(termine.aus.trimmed(), "1");
     const Lauf kosten = cli({"kosten", "--jahr", "2024", "--json"});
-    EXPECT_EQ(kosten.rc, 0) << kosten.err.toStdString();
+    EXPECT_EQ(kosten.rc, 0) << kosten.fehler.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A text argument longer than its column is refused with a German message
 // naming the field and its length, never with Firebird's English one.
 
+#include "support/Kommandozeile.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -10,10 +11,7 @@
 
 namespace {
 
-struct Lauf {
-    int rc = -1;
-    QString aus, err;
-};
+using Lauf = CliLauf;
 
 class CliTextlaengeTest : public ::testing::Test {
 protected:
@@ -25,19 +23,7 @@ protected:
         db.privat().close();
     }
 
-    Lauf cli(const QStringList& args) {
-        QProcess p;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(FUHRPARK_CLI_PATH), args);
-        Lauf l;
-        if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
-            l.rc = p.exitCode();
-        l.aus = QString::fromUtf8(p.readAllStandardOutput());
-        l.err = QString::fromUtf8(p.readAllStandardError());
-        return l;
-    }
+    Lauf cli(const QStringList& args) { return cliAusfuehren(args, db.oeffentlich()); }
 
     TestDatenbanken db;
 };
@@ -58,12 +44,12 @@ TEST_F(CliTextlaengeTest, TooLongArgumentsNameTheFieldAndItsLength) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.args.first().toStdString() + " " + f.feld);
         const Lauf l = cli(f.args);
-        EXPECT_EQ(l.rc, 2) << l.err.toStdString();
-        EXPECT_TRUE(l.err.startsWith(QStringLiteral("Der Text für das Feld %1 ist länger als 30 "
-                                                    "Zeichen.\nAufruf: fuhrpark-cli %2")
-                                         .arg(f.feld, f.args.first())))
-            << l.err.toStdString();
-        EXPECT_FALSE(l.err.contains("truncation")) << l.err.toStdString();
+        EXPECT_EQ(l.rc, 2) << l.fehler.toStdString();
+        EXPECT_TRUE(l.fehler.startsWith(QStringLiteral("Der Text für das Feld %1 ist länger als 30 "
+                                                       "Zeichen.\nAufruf: fuhrpark-cli %2")
+                                            .arg(f.feld, f.args.first())))
+            << l.fehler.toStdString();
+        EXPECT_FALSE(l.fehler.contains("truncation")) << l.fehler.toStdString();
         EXPECT_TRUE(l.aus.isEmpty()) << l.aus.toStdString();
     }
 }
@@ -73,13 +59,13 @@ TEST_F(CliTextlaengeTest, TooLongArgumentsNameTheFieldAndItsLength) {
 TEST_F(CliTextlaengeTest, ATextAsLongAsItsColumnIsTaken) {
     const QString genau(30, QLatin1Char('X'));
     const Lauf f = cli({"fahrzeugkosten", genau, "--jahr", "2024"});
-    EXPECT_EQ(f.rc, 1) << f.err.toStdString();
-    EXPECT_TRUE(f.err.contains("Es gibt kein Fahrzeug mit dem Kennzeichen " + genau))
-        << f.err.toStdString();
+    EXPECT_EQ(f.rc, 1) << f.fehler.toStdString();
+    EXPECT_TRUE(f.fehler.contains("Es gibt kein Fahrzeug mit dem Kennzeichen " + genau))
+        << f.fehler.toStdString();
     // Umlauts count as one character each, whatever their bytes.
     const QString umlaute(30, QChar(0x00DC));
     const Lauf k = cli({"kosten", "--jahr", "2024", "--gruppe", umlaute});
-    EXPECT_EQ(k.rc, 0) << k.err.toStdString();
+    EXPECT_EQ(k.rc, 0) << k.fehler.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Kostendaten.h"
 #include "base/Meldungen.h"
+#include "support/Kommandozeile.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -16,10 +17,7 @@ using kostendaten::fahrzeug;
 using kostendaten::fixkosten;
 using kostendaten::kosten;
 
-struct Aufruf {
-    int rc = -1;
-    QString aus, err;
-};
+using Aufruf = CliLauf;
 
 // Two vehicles; the command line then opens the databases itself.
 class KostenbefehlTest : public ::testing::Test {
@@ -38,20 +36,11 @@ protected:
         db.privat().close();
     }
 
-    Aufruf cli(const QStringList& args) {
-        QProcess p;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(FUHRPARK_CLI_PATH), args);
-        p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
-    }
+    Aufruf cli(const QStringList& args) { return cliAusfuehren(args, db.oeffentlich()); }
 
     json jsonAufruf(const QStringList& args) {
         const Aufruf a = cli(args);
-        EXPECT_EQ(a.rc, 0) << a.err.toStdString();
+        EXPECT_EQ(a.rc, 0) << a.fehler.toStdString();
         return json::parse(a.aus.toStdString(), nullptr, false);
     }
 
@@ -101,8 +90,8 @@ TEST_F(KostenbefehlTest, QuickFilterAndItsEmptyCase) {
 
     // No vehicle in the group: message 1608, then the whole list.
     const Aufruf a = cli({"kosten", "--jahr", "2024", "--standort", "Nirgendwo"});
-    EXPECT_EQ(a.rc, 0) << a.err.toStdString();
-    EXPECT_TRUE(a.err.contains(Meldung(1608).section('\r', 0, 0))) << a.err.toStdString();
+    EXPECT_EQ(a.rc, 0) << a.fehler.toStdString();
+    EXPECT_TRUE(a.fehler.contains(Meldung(1608).section('\r', 0, 0))) << a.fehler.toStdString();
     EXPECT_TRUE(a.aus.contains("\nB-CL 1\t")) << a.aus.toStdString();
     EXPECT_TRUE(a.aus.contains("\nB-CL 2\t")) << a.aus.toStdString();
     EXPECT_FALSE(a.aus.contains("Filter: Standort")) << a.aus.toStdString();
@@ -110,7 +99,7 @@ TEST_F(KostenbefehlTest, QuickFilterAndItsEmptyCase) {
 
 TEST_F(KostenbefehlTest, FleetCostsAsText) {
     const Aufruf t = cli({"kosten", "--jahr", "2024"});
-    ASSERT_EQ(t.rc, 0) << t.err.toStdString();
+    ASSERT_EQ(t.rc, 0) << t.fehler.toStdString();
     for (const char* zeile :
          {"Fuhrparkkosten - Auswertungszeitraum: Jahr 2024\n",
           "KENNZEICHEN\tINFO\tGesamtkosten\tBenzin\tDiesel\t",
@@ -142,7 +131,7 @@ TEST_F(KostenbefehlTest, VehicleCostsAsJsonAndText) {
               json::parse(R"([{"jahr": 2024, "wert": 50.0}, {"jahr": 2023, "wert": 0.0}])"));
 
     const Aufruf t = cli({"fahrzeugkosten", "B-CL 1", "--jahr", "2024", "--monat", "12"});
-    ASSERT_EQ(t.rc, 0) << t.err.toStdString();
+    ASSERT_EQ(t.rc, 0) << t.fehler.toStdString();
     for (const char* zeile :
          {"Fahrzeug Kostenauswertung - Auswertungszeitraum: Monat Dezember 2024\n",
           "Benzin\t100,00\t112,35\n", "Fixkosten: 154,17\n", "Summe Kosten: 254,17\n",
@@ -154,7 +143,7 @@ TEST_F(KostenbefehlTest, VehicleCostsAsJsonAndText) {
 
     const Aufruf u = cli({"fahrzeugkosten", "X-UNBEKANNT", "--jahr", "2024"});
     EXPECT_EQ(u.rc, 1);
-    EXPECT_TRUE(u.err.contains("X-UNBEKANNT")) << u.err.toStdString();
+    EXPECT_TRUE(u.fehler.contains("X-UNBEKANNT")) << u.fehler.toStdString();
 }
 
 // One vehicle that drove 100 km on 5.40496 litres: the quantity and the
@@ -181,7 +170,7 @@ TEST_F(KostenbefehlRundungTest, QuantitiesAndConsumptionAreRoundedOnceFromTheExa
     EXPECT_DOUBLE_EQ(k["summen"]["KOSTEN1"].get<double>(), 19.0); // money keeps its own rounding
 
     const Aufruf kt = cli({"kosten", "--jahr", "2024"});
-    ASSERT_EQ(kt.rc, 0) << kt.err.toStdString();
+    ASSERT_EQ(kt.rc, 0) << kt.fehler.toStdString();
     EXPECT_TRUE(kt.aus.contains("\t100\t5,4\t5,40\n")) << kt.aus.toStdString();
 
     const json f =
@@ -191,7 +180,7 @@ TEST_F(KostenbefehlRundungTest, QuantitiesAndConsumptionAreRoundedOnceFromTheExa
     EXPECT_EQ(f["jahre"], json::parse(R"([{"jahr": 2024, "wert": 5.4}])"));
 
     const Aufruf ft = cli({"fahrzeugkosten", "B-RD 1", "--jahr", "2024", "--wert", "5"});
-    ASSERT_EQ(ft.rc, 0) << ft.err.toStdString();
+    ASSERT_EQ(ft.rc, 0) << ft.fehler.toStdString();
     for (const char* zeile : {"Liter/100 Km: 5,40\n", "* 2024\t5,40\n"})
         EXPECT_TRUE(ft.aus.contains(QString::fromUtf8(zeile))) << zeile << "\n"
                                                                << ft.aus.toStdString();
@@ -215,8 +204,8 @@ TEST_F(KostenbefehlTest, BadArgumentsShowTheUsage) {
     for (const QStringList& args : faelle) {
         const Aufruf a = cli(args);
         EXPECT_EQ(a.rc, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(a.err.contains("Aufruf: fuhrpark-cli " + args.first()))
-            << args.join(' ').toStdString() << ": " << a.err.toStdString();
+        EXPECT_TRUE(a.fehler.contains("Aufruf: fuhrpark-cli " + args.first()))
+            << args.join(' ').toStdString() << ": " << a.fehler.toStdString();
         EXPECT_TRUE(a.aus.isEmpty());
     }
 }

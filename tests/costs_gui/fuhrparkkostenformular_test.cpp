@@ -6,6 +6,7 @@
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "data/DataModuleFuhrpark.h"
 #include "reports/Berichtstexte.h"
+#include "support/Kommandozeile.h"
 #include "support/gui/Fenstertest.h"
 #include "support/gui/Steuerelement.h"
 #include "ui/DBWidgets.h"
@@ -139,15 +140,10 @@ TEST_F(FuhrparkKostenFormularTest, SumLabelsShowTheCoreTotalsOfTheYear) {
 }
 
 TEST_F(FuhrparkKostenFormularTest, TotalsEqualTheCommandLine) {
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(FUHRPARK_CLI_PATH),
-            {"kosten", "--jahr", "2024", "--standort", "Nord", "--json"});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    const auto j = nlohmann::json::parse(p.readAllStandardOutput().toStdString());
+    const CliLauf l = cliAusfuehren({"kosten", "--jahr", "2024", "--standort", "Nord", "--json"},
+                                    db.oeffentlich());
+    ASSERT_EQ(l.rc, 0) << l.fehler.toStdString();
+    const auto j = nlohmann::json::parse(l.aus.toStdString());
 
     // The window with the same period and the location filter of B-ZZ 9.
     ASSERT_TRUE(ds().suchen("KENNZEICHEN", QStringLiteral("B-ZZ 9")));

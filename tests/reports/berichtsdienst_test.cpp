@@ -3,6 +3,7 @@
 #include "costs/Kostendaten.h"
 #include "reports/Berichtsausgabe.h"
 #include "reports/Berichtsrenderer.h"
+#include "support/Kommandozeile.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -132,10 +133,7 @@ TEST_F(ReportService, BrokenProjectInTheWorkingFolderStopsTheJobWithAMessage) {
 // The command line: same engine, a PDF as output.
 namespace {
 
-struct Aufruf {
-    int rc = -1;
-    QString aus, err;
-};
+using Aufruf = CliLauf;
 
 class ReportCommand : public ::testing::Test {
 protected:
@@ -168,15 +166,7 @@ protected:
     }
 
     Aufruf cli(const QStringList& args) {
-        QProcess p;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(arbeit.path());
-        p.start(QStringLiteral(FUHRPARK_CLI_PATH), args);
-        p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return cliAusfuehren(args, db.oeffentlich(), arbeit.path());
     }
 
     // The text form of a report made through the command line, compared with
@@ -186,7 +176,7 @@ protected:
         const Aufruf a =
             cli(QStringList(args) << QStringLiteral("--text") << text << QStringLiteral("--pdf")
                                   << arbeit.filePath(name + QStringLiteral(".pdf")));
-        ASSERT_EQ(a.rc, 0) << a.err.toStdString();
+        ASSERT_EQ(a.rc, 0) << a.fehler.toStdString();
         QFile f(text);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QString ist = QString::fromUtf8(f.readAll());
@@ -226,8 +216,8 @@ TEST_F(ReportCommand, WrongCallsExitWithTwoAndAGermanMessage) {
     for (const auto& f : faelle) {
         const Aufruf a = cli(f.args);
         EXPECT_EQ(a.rc, 2) << f.args.join(' ').toStdString();
-        EXPECT_TRUE(a.err.contains(QString::fromUtf8(f.meldung))) << a.err.toStdString();
-        EXPECT_TRUE(a.err.contains(QStringLiteral("Aufruf: fuhrpark-cli bericht")));
+        EXPECT_TRUE(a.fehler.contains(QString::fromUtf8(f.meldung))) << a.fehler.toStdString();
+        EXPECT_TRUE(a.fehler.contains(QStringLiteral("Aufruf: fuhrpark-cli bericht")));
     }
     EXPECT_FALSE(QFile::exists(arbeit.filePath(QStringLiteral("x.pdf"))));
 }
@@ -235,7 +225,7 @@ TEST_F(ReportCommand, WrongCallsExitWithTwoAndAGermanMessage) {
 TEST_F(ReportCommand, DueDateReportIsWrittenAsPdf) {
     const QString pdf = arbeit.filePath(QStringLiteral("termine.pdf"));
     const Aufruf a = cli({"bericht", "Termine", "--pdf", pdf});
-    ASSERT_EQ(a.rc, 0) << a.err.toStdString();
+    ASSERT_EQ(a.rc, 0) << a.fehler.toStdString();
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
@@ -263,7 +253,7 @@ TEST_F(ReportCommand, UsersCopyInTheWorkingFolderIsUsed) {
     f.close();
     const QString text = arbeit.filePath(QStringLiteral("e.txt"));
     const Aufruf a = cli({"bericht", "Stammdaten", "--kennzeichen", "B-GO 1", "--text", text});
-    ASSERT_EQ(a.rc, 0) << a.err.toStdString();
+    ASSERT_EQ(a.rc, 0) << a.fehler.toStdString();
     QFile t(text);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(t.readAll()).contains(QStringLiteral("Eigene Fassung B-GO 1")));

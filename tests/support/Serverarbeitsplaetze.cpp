@@ -68,12 +68,3 @@ std::unique_ptr<QProcess> Serverarbeitsplaetze::starten(int i, const QStringList
     p->start(QStringLiteral(FUHRPARK_CLI_PATH), args);
     return p;
 }
-
-CliLauf cliLaufBeenden(QProcess& p, int wartenMs) {
-    CliLauf l;
-    if (p.waitForFinished(wartenMs))
-        l.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    l.aus = QString::fromUtf8(p.readAllStandardOutput());
-    l.fehler = QString::fromUtf8(p.readAllStandardError());
-    return l;
-}

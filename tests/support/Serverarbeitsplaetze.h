@@ -7,6 +7,7 @@
 // program is started as one of the workstations.
 
 #include "fb/Firebird.h"
+#include "support/Kommandozeile.h"
 
 #include <QProcess>
 #include <QString>
@@ -48,14 +49,6 @@ private:
     QString fehler_;
     fb::Connection haupt_;
 };
-
-// Output of a finished command line run; rc -2 when it did not end normally.
-struct CliLauf {
-    int rc = -1;
-    QString aus;
-    QString fehler;
-};
-CliLauf cliLaufBeenden(QProcess& p, int wartenMs = 120000);
 
 // Skips the test without a server, or fails it when server tests are required.
 #define SERVERTEST_VORAUSSETZEN()                                                                  \
