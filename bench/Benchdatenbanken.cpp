@@ -2,6 +2,8 @@
 
 #include "data/Datenbanken.h"
 
+#include <benchmark/benchmark.h>
+
 namespace {
 
 fb::ConnectionParams parameter(const QString& pfad, fb::Charset cs) {
@@ -23,4 +25,13 @@ Benchdatenbanken::Benchdatenbanken(bool mitPrivat) {
     const auto p = parameter(dir.filePath(QStringLiteral("FUHRPARKPRV.GDB")), fb::Charset::Win1252);
     datenbanken::PrivatdatenbankAnlegen(p, QStringLiteral("BENCH"));
     privat = fb::Connection::attach(p);
+}
+
+int benchmarksAusfuehren(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

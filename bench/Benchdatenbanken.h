@@ -15,3 +15,7 @@ struct Benchdatenbanken {
 
     explicit Benchdatenbanken(bool mitPrivat = true);
 };
+
+// Runs the registered benchmarks with the command line's options; 1 on an
+// option the benchmark library does not know.
+int benchmarksAusfuehren(int argc, char** argv);

@@ -216,10 +216,5 @@ void registrieren() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     registrieren();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchmarksAusfuehren(argc, argv);
 }

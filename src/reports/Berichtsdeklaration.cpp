@@ -32,6 +32,9 @@ void summen(Berichtsvariablen& v, const char* praefix, const Kostensummentexte& 
     v.setzen(p + QStringLiteral("_FIXKOSTEN"), s.fixkosten);
     v.setzen(p + QStringLiteral("_VARKOSTEN"), s.varkosten);
     v.setzen(p + QStringLiteral("_GEFKM"), s.gefKm);
+    v.setzen(p + QStringLiteral("_DIESEL/L"), s.dieselL);
+    v.setzen(p + QStringLiteral("_BENZIN/L"), s.benzinL);
+    v.setzen(p + QStringLiteral("_ELEKTRO/KWH"), s.elektroKwh);
 }
 
 void deklarieren(const QString& projekt, const Berichtsangaben& a, Berichtsvariablen& v) {
@@ -62,9 +65,6 @@ void deklarieren(const QString& projekt, const Berichtsangaben& a, Berichtsvaria
         v.setzen(QStringLiteral("SICHT"), a.sicht);
         v.setzen(QStringLiteral("FILTER"), a.filter);
         summen(v, "FUHRPARK", a.fuhrparkSummen);
-        v.setzen(QStringLiteral("FUHRPARK_DIESEL/L"), a.fuhrparkSummen.dieselL);
-        v.setzen(QStringLiteral("FUHRPARK_BENZIN/L"), a.fuhrparkSummen.benzinL);
-        v.setzen(QStringLiteral("FUHRPARK_ELEKTRO/KWH"), a.fuhrparkSummen.elektroKwh);
     } else if (ist(projekt, "Fahrzeug_Graf.lst") || ist(projekt, "Fahrzeug_Graf2.lst")) {
         v.setzen(QStringLiteral("GRAFIKPFAD"),
                  grafikpfad(a, ist(projekt, "Fahrzeug_Graf.lst") ? QStringLiteral("Fahrzks~.svg")
@@ -78,9 +78,6 @@ void deklarieren(const QString& projekt, const Berichtsangaben& a, Berichtsvaria
         v.setzen(QStringLiteral("AUSWERTUNFZEITRAUM"), a.auswertungszeitraum);
         liste(v, "FAHRZEUG_SUMME_KOSTEN", a.fahrzeugSummeKosten);
         summen(v, "FAHRZEUG", a.fahrzeugSummen);
-        v.setzen(QStringLiteral("FAHRZEUG_DIESEL/L"), a.fahrzeugSummen.dieselL);
-        v.setzen(QStringLiteral("FAHRZEUG_BENZIN/L"), a.fahrzeugSummen.benzinL);
-        v.setzen(QStringLiteral("FAHRZEUG_ELEKTRO/KWH"), a.fahrzeugSummen.elektroKwh);
         v.setzen(QStringLiteral("FAHRZEUG_VERBRAUCH/LITER/100KM"), a.verbrauchLiter100Km);
         v.setzen(QStringLiteral("FAHRZEUG_VERBRAUCH/KWH/100KM"), a.verbrauchKwh100Km);
         v.setzen(QStringLiteral("FAHRZEUG_KOSTEN/KM"), a.kostenProKm);

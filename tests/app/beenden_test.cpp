@@ -171,6 +171,12 @@ public:
         xvfb.waitForFinished(5000);
     }
     QString name() const { return QStringLiteral(":%1").arg(nr); }
+    // env for a program that shows its windows on this display.
+    QProcessEnvironment darauf(QProcessEnvironment env) const {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", name());
+        return env;
+    }
 
     int nr = 0;
     QProcess xvfb;
@@ -181,10 +187,7 @@ TEST_F(Installation, TheProgramEndsWhenItsDisplayGoesAway) {
         GTEST_SKIP() << "no Xvfb";
     Xanzeige anzeige;
     ASSERT_NE(anzeige.nr, 0);
-    auto env = umgebung(oeffentlich());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", anzeige.name());
-    auto p = programmStarten(env);
+    auto p = programmStarten(anzeige.darauf(umgebung(oeffentlich())));
     bereit(*p);
     endetSauber(*p, [&] { anzeige.beenden(); });
 }
@@ -197,10 +200,7 @@ TEST_F(Installation, TheWindowSystemShowsTheCaptionExactly) {
         GTEST_SKIP() << "no Xvfb or xwininfo";
     Xanzeige anzeige;
     ASSERT_NE(anzeige.nr, 0);
-    auto env = umgebung(oeffentlich());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", anzeige.name());
-    auto p = programmStarten(env);
+    auto p = programmStarten(anzeige.darauf(umgebung(oeffentlich())));
     bereit(*p);
     // Without a window manager the program's windows are children of the
     // root window; xwininfo lists each with its name in double quotes.

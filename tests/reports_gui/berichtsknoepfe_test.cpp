@@ -5,7 +5,7 @@
 #include "costs/Fahrzeugauswertung.h"
 #include "data/DataModuleFuhrpark.h"
 #include "reports/Berichtstexte.h"
-#include "support/gui/Fenstertest.h"
+#include "support/gui/Hauptfenstertest.h"
 #include "support/gui/Steuerelement.h"
 #include "ui/DBWidgets.h"
 #include "vehicles/gui/HauptFormular.h"
@@ -33,7 +33,7 @@ QString ersterWert(const Berichtsjob& job, const QString& feld) {
     return d.naechster() ? d.wert(feld).toString() : QStringLiteral("<keine Zeile>");
 }
 
-class BerichtsknoepfeTest : public Fenstertest {
+class BerichtsknoepfeTest : public Hauptfenstertest {
 protected:
     void vorbereiten() override {
         // Variable costs of this year for the first vehicle, so that the
@@ -45,21 +45,6 @@ protected:
             "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTENART, KOSTEN, "
             "MENGE) VALUES ('B-ZZ 9', :D, 'R1', 10000, :K, 123.45, 50)",
             {{"D", fb::Value(QDate(jahr, 1, 10))}, {"K", fb::Value(kostenart)}}));
-    }
-    void fensterOeffnen() override {
-        fenster = std::make_unique<THauptFormular>(*dienste);
-        fenster->RechteAnwenden();
-        fenster->resize(1280, 800);
-        fenster->show();
-        QApplication::processEvents();
-    }
-    void fensterSchliessen() override {
-        if (fenster)
-            fenster->close();
-        fenster.reset();
-    }
-    template <typename T> T* w(const QString& name) {
-        return steuerelement<T>(fenster.get(), name);
     }
     void klicken(const QString& knopf) { QTest::mouseClick(w<QToolButton>(knopf), Qt::LeftButton); }
     void menuepunkt(const QString& text) {
@@ -73,7 +58,6 @@ protected:
     }
 
     QString kostenart;
-    std::unique_ptr<THauptFormular> fenster;
 };
 
 TEST_F(BerichtsknoepfeTest, VehicleSheetButtonsPrintTheCurrentVehicle) {

@@ -1,7 +1,7 @@
 #include "base/Format.h"
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
-#include "support/gui/Fenstertest.h"
+#include "support/gui/Hauptfenstertest.h"
 #include "support/gui/Steuerelement.h"
 #include "ui/DBWidgets.h"
 #include "vehicles/gui/HauptFormular.h"
@@ -25,23 +25,8 @@
 
 namespace {
 
-class HauptFormularTest : public Fenstertest {
+class HauptFormularTest : public Hauptfenstertest {
 protected:
-    void fensterOeffnen() override {
-        fenster = std::make_unique<THauptFormular>(*dienste);
-        fenster->RechteAnwenden();
-        fenster->resize(1280, 800);
-        fenster->show();
-        QApplication::processEvents();
-    }
-    void fensterSchliessen() override {
-        if (fenster)
-            fenster->close();
-        fenster.reset();
-    }
-    template <typename T> T* w(const QString& name) {
-        return steuerelement<T>(fenster.get(), name);
-    }
     QTabWidget* seiten() { return w<QTabWidget>("PageCtrlMain"); }
     QTabWidget* unterseiten() { return w<QTabWidget>("PageCtrlStammdaten"); }
     QWidget* seite(const QString& name) { return w<QWidget>(name); }
@@ -54,8 +39,6 @@ protected:
         feld->setFocus();
         QTest::keyClicks(feld, text);
     }
-
-    std::unique_ptr<THauptFormular> fenster;
 };
 
 TEST_F(HauptFormularTest, FrameAtStart) {
