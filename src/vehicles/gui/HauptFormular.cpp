@@ -7,6 +7,7 @@
 #include "common/Feldpositionen.h"
 #include "costs/gui/FahrzeugauswertungSeite.h"
 #include "costs/gui/FuhrparkKostenFormular.h"
+#include "costs/gui/VarKostenSeite.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
 #include "reports/gui/Berichtsaufruf.h"
@@ -127,7 +128,8 @@ QWidget* THauptFormular::seitenAufbauen() {
                         QLatin1String(titel));
     };
     platzhalter("TabSheetMainDisposition", "Disposition", &Arbeitsplatzrechte::DispoSehen);
-    platzhalter("TabSheetMainVarKosten", "Var. Kosten", &Arbeitsplatzrechte::VarKostenSehen);
+    varKosten_ = new VarKostenSeite(dienste_);
+    seiten_->addTab(varKosten_, QStringLiteral("Var. Kosten"));
     seiten_->addTab(new FahrzeugauswertungSeite(dienste_), QStringLiteral("Auswertung"));
     platzhalter("TabSheetMainHistorie", "Historie", &Arbeitsplatzrechte::HistorieSehen);
     seiten_->addTab(new ReifenSeite(dienste_), QStringLiteral("Reifenverwaltung"));
@@ -785,6 +787,10 @@ std::optional<QString> THauptFormular::boxText(const QString& box) {
     if (auto* e = findChild<QLineEdit*>(box))
         return e->text();
     return std::nullopt;
+}
+
+std::optional<int> THauptFormular::varKostenartIndex() {
+    return varKosten_ ? std::optional<int>(varKosten_->kostenartIndex()) : std::nullopt;
 }
 
 void THauptFormular::fahrzeugGewechselt(int datensatznummer) {

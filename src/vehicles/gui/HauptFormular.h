@@ -21,6 +21,7 @@ class QTabWidget;
 class QToolButton;
 class StammdatenSeite;
 class TFuhrparkKostenFormular;
+class VarKostenSeite;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
@@ -53,6 +54,7 @@ public:
     std::optional<QString> boxText(const QString& box) override;
     void fahrzeugGewechselt(int datensatznummer) override;
     void infoHinweis(const QString& text) override;
+    std::optional<int> varKostenartIndex() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -105,4 +107,5 @@ private:
     QAction* filterAus_ = nullptr;
     QToolButton* schreibschutz_ = nullptr;
     TFuhrparkKostenFormular* fuhrparkkosten_ = nullptr;
+    VarKostenSeite* varKosten_ = nullptr;
 };
