@@ -81,6 +81,9 @@ QString DatasetModell::anzeigetext(const Feld& f, const fb::Value& v) {
         return {};
     switch (f.typ) {
     case fb::ColumnType::Date:
+        // "mm.yyyy": a month, as the older fixed costs show their validity.
+        if (f.anzeigeformat == QLatin1String("mm.yyyy"))
+            return v.toDate().toString(QStringLiteral("MM.yyyy"));
         return KurzesDatum(v.toDate());
     case fb::ColumnType::Time:
         return v.toTime().toString(f.anzeigeformat == QLatin1String("hh:mm")

@@ -2,6 +2,7 @@
 
 #include "base/Logging.h"
 #include "vehicles/gui/FahrzeugStammdatenSeite.h"
+#include "vehicles/gui/FixkostenSeite.h"
 #include "vehicles/gui/LeasingSeite.h"
 #include "vehicles/gui/MemoSeite.h"
 #include "vehicles/gui/TermineSeite.h"
@@ -42,9 +43,7 @@ StammdatenSeite::StammdatenSeite(const Fensterdienste& dienste, QWidget* parent)
     unterseiten_->addTab(termine_, QStringLiteral("Termine"));
     unterseiten_->addTab(memo, QStringLiteral("Memo"));
     unterseiten_->addTab(new LeasingSeite(dienste_), QStringLiteral("Leasing"));
-    unterseiten_->addTab(new Fensterseite(dienste_, QStringLiteral("TabSheetFixkosten"),
-                                          &Arbeitsplatzrechte::VarKostenSehen),
-                         QStringLiteral("Fixkosten"));
+    unterseiten_->addTab(new FixkostenSeite(dienste_), QStringLiteral("Fixkosten"));
     unterseiten_->addTab(new Fensterseite(dienste_, QStringLiteral("TabSheetBilder"),
                                           &Arbeitsplatzrechte::BilderSehen),
                          QStringLiteral("Bilder"));
