@@ -7,7 +7,10 @@
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/Berichtsdesigner.h"
 #include "reports/gui/QtBerichtsausgabe.h"
+#include "search/gui/NurSuchenFormular.h"
+#include "ui/DBWidgets.h"
 #include "ui/Fensterdienste.h"
+#include "vehicles/gui/FixkostenMonatFormular.h"
 #include "vehicles/gui/HauptFormular.h"
 
 #include <QApplication>
@@ -94,6 +97,17 @@ std::vector<Fensterfabrik> weitereFenster() {
             if (auto* jahr = w->findChild<QComboBox*>(QStringLiteral("CmbBoxJahr")))
                 jahr->setCurrentText(QString::number(demojahr(d)));
             return w;
+        },
+        // The quick search on the current vehicle's costs, and the month
+        // dialog of the older fixed costs.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TNurSuchenFormular>(d, haupt);
+            w->setZiel(&d.dm.ZQueryVarKosten,
+                       haupt->findChild<DBGrid*>(QStringLiteral("DBGridVarKosten")));
+            return w;
+        },
+        [](const Fensterdienste&, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            return std::make_unique<TFixkostenMonatFormular>(haupt);
         },
     };
 }
@@ -310,6 +324,9 @@ int BildschirmfotoRundgang(const QString& ziel, THauptFormular& haupt,
     if (QScreen* bildschirm = haupt.screen())
         haupt.setGeometry(bildschirm->availableGeometry());
     haupt.setWindowState(haupt.windowState() | Qt::WindowMaximized);
+    // The vehicle evaluation in the demo fleet's busiest year.
+    if (auto* jahr = haupt.findChild<QComboBox*>(QStringLiteral("CmbBoxFahrzeugauswertungJahr")))
+        jahr->setCurrentText(QString::number(demojahr(dienste)));
     rundgang.fenster(haupt);
     for (const Fensterfabrik& fabrik : weitereFenster()) {
         try {

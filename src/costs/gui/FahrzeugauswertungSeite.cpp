@@ -195,29 +195,32 @@ QWidget* FahrzeugauswertungSeite::grafikenAufbauen() {
     auto* bereich = new QWidget(this);
     auto* v = new QVBoxLayout(bereich);
     v->setContentsMargins(0, 0, 0, 0);
-    torte_ = new QChart;
-    torte_->setAnimationOptions(QChart::NoAnimation);
-    torte_->legend()->setAlignment(Qt::AlignLeft);
-    torteAnsicht_ = new QChartView(torte_, bereich);
-    torteAnsicht_->setObjectName(QStringLiteral("ChartFahrzeugkosten"));
-    torteAnsicht_->setRenderHint(QPainter::Antialiasing);
-    torteAnsicht_->setMinimumHeight(220);
+    auto neuesDiagramm = [bereich](QChart*& chart, QChartView*& ansicht, const char* name) {
+        chart = new QChart;
+        chart->setAnimationOptions(QChart::NoAnimation);
+        chart->legend()->setAlignment(Qt::AlignLeft);
+        chart->setMargins(QMargins(2, 2, 2, 2));
+        QFont klein = chart->legend()->font();
+        klein.setPointSizeF(klein.pointSizeF() * 0.85);
+        chart->legend()->setFont(klein);
+        QFont titel = chart->titleFont();
+        titel.setBold(true);
+        chart->setTitleFont(titel);
+        ansicht = new QChartView(chart, bereich);
+        ansicht->setObjectName(QLatin1String(name));
+        ansicht->setRenderHint(QPainter::Antialiasing);
+        ansicht->setMinimumHeight(200);
+    };
+    neuesDiagramm(torte_, torteAnsicht_, "ChartFahrzeugkosten");
     v->addWidget(torteAnsicht_, 1);
 
-    auto* unten = new QHBoxLayout;
-    balken_ = new QChart;
-    balken_->setAnimationOptions(QChart::NoAnimation);
-    balken_->legend()->setAlignment(Qt::AlignLeft);
-    balkenAnsicht_ = new QChartView(balken_, bereich);
-    balkenAnsicht_->setObjectName(QStringLiteral("ChartFahrzeugkostenentwicklung"));
-    balkenAnsicht_->setRenderHint(QPainter::Antialiasing);
-    balkenAnsicht_->setMinimumHeight(220);
-    unten->addWidget(balkenAnsicht_, 1);
+    // The value of the bars: two rows of four, so the chart keeps the width.
     wertRahmen_ = new QGroupBox(QStringLiteral("Wert in der Grafik"), bereich);
     wertRahmen_->setObjectName(
         QStringLiteral("RadioGrpFahrzeugauswertungChartFahrzeugkostenentwicklung"));
-    auto* wv = new QVBoxLayout(wertRahmen_);
-    wv->setSpacing(1);
+    auto* wg = new QGridLayout(wertRahmen_);
+    wg->setVerticalSpacing(1);
+    wg->setContentsMargins(6, 2, 6, 2);
     wertGruppe_ = new QButtonGroup(this);
     const char* werte[] = {"Var. Kosten/€", "Reparaturen/€", "Benzin/€",  "Diesel/€",
                            "Elektro/€",     "Benzin/L.",     "Diesel/L.", "Elektro/KWh."};
@@ -225,12 +228,12 @@ QWidget* FahrzeugauswertungSeite::grafikenAufbauen() {
         auto* r = new QRadioButton(QString::fromUtf8(werte[i]), wertRahmen_);
         r->setObjectName(QStringLiteral("RadioBtnGrafikWert%1").arg(i));
         wertGruppe_->addButton(r, i);
-        wv->addWidget(r);
+        wg->addWidget(r, i / 4, i % 4);
     }
     wertGruppe_->button(0)->setChecked(true);
-    wv->addStretch(1);
-    unten->addWidget(wertRahmen_);
-    v->addLayout(unten, 1);
+    v->addWidget(wertRahmen_);
+    neuesDiagramm(balken_, balkenAnsicht_, "ChartFahrzeugkostenentwicklung");
+    v->addWidget(balkenAnsicht_, 1);
     return bereich;
 }
 
@@ -329,6 +332,7 @@ void FahrzeugauswertungSeite::kostenanteileZeichnen() {
     const Grafikdaten daten = kostenanteileGrafik(*auswertung_);
     torte_->setTitle(daten.titel);
     auto* reihe = new QPieSeries;
+    reihe->setPieSize(0.55); // room for the marks around it
     for (const Grafikwert& w : daten.werte) {
         QPieSlice* s = reihe->append(w.beschriftung, w.wert);
         s->setColor(w.farbe);
@@ -343,7 +347,8 @@ void FahrzeugauswertungSeite::kostenanteileZeichnen() {
             marken[i]->setLabel(ZahlAlsText(s->value(), 2, true) + QLatin1Char(' ') + s->label());
         s->setLabel(s->label() + QLatin1Char(' ') + ZahlAlsText(s->percentage() * 100.0, 1, false) +
                     QStringLiteral(" %"));
-        s->setLabelVisible(true);
+        // Small shares keep their legend entry only: their marks would overlap.
+        s->setLabelVisible(s->percentage() >= 0.04);
     }
 }
 
@@ -382,6 +387,7 @@ void FahrzeugauswertungSeite::kostenverlaufZeichnen() {
     auto* y = new QValueAxis;
     y->setRange(0.0, hoechster > 0.0 ? hoechster * 1.1 : 1.0);
     y->setLabelFormat(QStringLiteral("%.0f"));
+    y->applyNiceNumbers();
     y->setTitleText(daten.legendentitel);
     balken_->addAxis(y, Qt::AlignLeft);
     reihe->attachAxis(y);

@@ -32,7 +32,6 @@ TNurSuchenFormular::TNurSuchenFormular(const Fensterdienste& dienste, QWidget* p
     : QDialog(parent), dienste_(dienste) {
     setObjectName(QStringLiteral("NurSuchenFormular"));
     setWindowTitle(QStringLiteral("Suchen"));
-    setModal(true);
 
     auto* v = new QVBoxLayout(this);
     auto* panel = new QFrame(this);

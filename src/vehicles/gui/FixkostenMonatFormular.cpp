@@ -12,7 +12,6 @@
 TFixkostenMonatFormular::TFixkostenMonatFormular(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FixkostenMonatFormular"));
     setWindowTitle(QStringLiteral("Fixkostensumme gültig bis Monat"));
-    setModal(true);
     auto* v = new QVBoxLayout(this);
     auto* h = new QHBoxLayout;
     h->addWidget(beschriftung(QStringLiteral("Monat/Gültig Bis"),
@@ -21,6 +20,7 @@ TFixkostenMonatFormular::TFixkostenMonatFormular(QWidget* parent) : QDialog(pare
     monate_->setObjectName(QStringLiteral("CmbBoxMonatGueltigBis"));
     for (int m = 1; m <= 12; ++m)
         monate_->addItem(QString::number(m));
+    monate_->setCurrentIndex(QDate::currentDate().month() - 1);
     h->addWidget(monate_);
     auto* ok =
         werkzeugknopf(QStringLiteral("SpeedBtnMonatGueltigBisSchliessen"), QStringLiteral("Ok"),
