@@ -398,3 +398,26 @@ TEST_F(VarKostenSeiteTest, SearchButtonOpensQuickSearchOnTheCostList) {
 }
 
 } // namespace
+
+namespace {
+
+// The database refuses readings of 119000 and more for the vehicle.
+class VarKostenKmGrenzeTest : public VarKostenSeiteTest {
+protected:
+    void vorbereiten() override {
+        VarKostenSeiteTest::vorbereiten();
+        FB_OK(db.haupt().execute(
+            "ALTER TABLE STAMMDATEN ADD CONSTRAINT TEST_KM_GRENZE CHECK (KMSTAND < 119000)"));
+    }
+};
+
+TEST_F(VarKostenKmGrenzeTest, FailedOdometerRaiseKeepsTheCostAndSaysNothing) {
+    neueKosten("01.03.2024", "K1", "Diesel", "120000", "10");
+    EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << dialoge.texte().join("|").toStdString();
+    EXPECT_EQ(wert("SELECT COUNT(*) FROM VARKOSTEN WHERE BELEGNUMMER = 'K1' AND KMSTAND = 120000"),
+              "1");
+    EXPECT_EQ(kmStandFahrzeug(), 118500);
+    EXPECT_EQ(seite()->zustand(), Datensatzseite::Zustand::Blaettern);
+}
+
+} // namespace
