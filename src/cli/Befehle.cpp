@@ -42,6 +42,9 @@ const CliBefehl kBefehle[] = {
      "NAME [--kennzeichen KZ] [--termin TERMINn] [--fahrer NR] [--jahr J [--monat M]] "
      "[--tage N] --pdf DATEI",
      "erstellt einen Bericht als PDF", befehlBericht},
+    {"export",
+     "--daten WAHL --format pdf|xlsx|html|mhtml|rtf|csv|xml --datei DATEI [--kennzeichen KZ]",
+     "exportiert Fahrzeug-, Kosten-, Fahrer- oder Auswertungsdaten", befehlExport},
 };
 
 } // namespace
