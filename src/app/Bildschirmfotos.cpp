@@ -6,6 +6,7 @@
 #include "reports/Berichtsrenderer.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/Berichtsdesigner.h"
+#include "reports/gui/ExportFormular.h"
 #include "reports/gui/QtBerichtsausgabe.h"
 #include "ui/Fensterdienste.h"
 #include "vehicles/gui/HauptFormular.h"
@@ -93,6 +94,12 @@ std::vector<Fensterfabrik> weitereFenster() {
             w->resize(haupt->size() * 0.95);
             if (auto* jahr = w->findChild<QComboBox*>(QStringLiteral("CmbBoxJahr")))
                 jahr->setCurrentText(QString::number(demojahr(d)));
+            return w;
+        },
+        // The export window as the fleet cost window's "Export" opens it.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TExportFormular>(d, haupt);
+            w->fuhrparkauswertungVorbelegen();
             return w;
         },
     };

@@ -20,6 +20,7 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class StammdatenSeite;
+class TExportFormular;
 class TFuhrparkKostenFormular;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
@@ -105,4 +106,7 @@ private:
     QAction* filterAus_ = nullptr;
     QToolButton* schreibschutz_ = nullptr;
     TFuhrparkKostenFormular* fuhrparkkosten_ = nullptr;
+    TExportFormular* export_ = nullptr;
+    // The export window, made once; with the fleet cost window's preset.
+    void exportZeigen(bool fuhrparkauswertung);
 };
