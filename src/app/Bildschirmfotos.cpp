@@ -99,6 +99,9 @@ std::vector<Fensterfabrik> weitereFenster() {
         // The export window as the fleet cost window's "Export" opens it.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TExportFormular>(d, haupt);
+            // Shown without its modality: the tour closes modal windows as
+            // unexpected messages.
+            w->setModal(false);
             w->fuhrparkauswertungVorbelegen();
             return w;
         },
