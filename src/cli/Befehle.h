@@ -41,3 +41,4 @@ int befehlFrei(const QStringList& args);
 int befehlImport(const QStringList& args);
 int befehlBericht(const QStringList& args);
 int befehlExport(const QStringList& args);
+int befehlFahrzeuge(const QStringList& args);

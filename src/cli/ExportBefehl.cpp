@@ -8,6 +8,7 @@
 #include "base/Meldungen.h"
 #include "data/Konfiguration.h"
 #include "reports/Export.h"
+#include "search/Filter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ QString datenwahlListe() {
 int befehlExport(const QStringList& args) {
     Argumente a(args,
                 {QStringLiteral("daten"), QStringLiteral("format"), QStringLiteral("datei"),
-                 QStringLiteral("kennzeichen")},
+                 QStringLiteral("kennzeichen"), QStringLiteral("filter")},
                 {});
     if (!a.ok())
         return falscherAufruf("export", a.fehlerText());
@@ -56,6 +57,15 @@ int befehlExport(const QStringList& args) {
     if (!datei || datei->trimmed().isEmpty())
         return falscherAufruf("export", QStringLiteral("Die Zieldatei (--datei) fehlt."));
     const auto kennzeichen = a.wert(QStringLiteral("kennzeichen"));
+    std::optional<Filterdaten> filter;
+    if (const auto filterdatei = a.wert(QStringLiteral("filter"))) {
+        QString text;
+        filter = FilterLaden(*filterdatei, &text);
+        if (!filter) {
+            fehler() << text << "\n";
+            return 2;
+        }
+    }
 
     auto db = cliVerbinden();
     if (!db)
@@ -63,6 +73,24 @@ int befehlExport(const QStringList& args) {
     Exportumfeld umfeld;
     if (kennzeichen)
         umfeld.kennzeichen = *kennzeichen;
+    if (filter) {
+        // The list as the search window would filter it, sorted by plate.
+        try {
+            const auto spalten = FilterspaltenLesen(db->haupt, umfeld.fahrzeuglisteSql);
+            const auto [anweisung, problem] =
+                FilterAnweisungBauen(*filter, spalten, QStringLiteral("KENNZEICHEN"));
+            if (problem) {
+                fehler() << problem->text << "\n";
+                return 2;
+            }
+            umfeld.fahrzeuglisteSql = anweisung->sql;
+            umfeld.fahrzeuglisteParameter = anweisung->parameter;
+            umfeld.filter = Exportfilter{anweisung->bedingung, anweisung->parameter};
+        } catch (const fb::Error& e) {
+            fehler() << datenbankfehler(e) << "\n";
+            return 1;
+        }
+    }
     const Exportabfrage abfrage = exportabfrage(*daten, kennzeichen.has_value(), umfeld);
     fb::Connection& verbindung =
         abfrage.datenbank == Berichtsdatenbank::Privat ? db->privat : db->haupt;
