@@ -6,6 +6,7 @@
 #include "reports/Berichtsrenderer.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/Berichtsdesigner.h"
+#include "reports/gui/ExportFormular.h"
 #include "reports/gui/QtBerichtsausgabe.h"
 #include "search/gui/NurSuchenFormular.h"
 #include "ui/DBWidgets.h"
@@ -108,6 +109,15 @@ std::vector<Fensterfabrik> weitereFenster() {
         },
         [](const Fensterdienste&, QWidget* haupt) -> std::unique_ptr<QWidget> {
             return std::make_unique<TFixkostenMonatFormular>(haupt);
+        },
+        // The export window as the fleet cost window's "Export" opens it.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TExportFormular>(d, haupt);
+            // Shown without its modality: the tour closes modal windows as
+            // unexpected messages.
+            w->setModal(false);
+            w->fuhrparkauswertungVorbelegen();
+            return w;
         },
     };
 }

@@ -42,6 +42,12 @@ const CliBefehl kBefehle[] = {
      "NAME [--kennzeichen KZ] [--termin TERMINn] [--fahrer NR] [--jahr J [--monat M]] "
      "[--tage N] --pdf DATEI",
      "erstellt einen Bericht als PDF", befehlBericht},
+    {"fahrzeuge", "[--filter DATEI.tff] [--json]",
+     "listet die Fahrzeuge, mit einem gespeicherten Filter nur die gefilterten", befehlFahrzeuge},
+    {"export",
+     "--daten WAHL --format pdf|xlsx|html|mhtml|rtf|csv|xml --datei DATEI [--kennzeichen KZ] "
+     "[--filter DATEI.tff]",
+     "exportiert Fahrzeug-, Kosten-, Fahrer- oder Auswertungsdaten", befehlExport},
 };
 
 } // namespace

@@ -40,3 +40,5 @@ int befehlBuchen(const QStringList& args);
 int befehlFrei(const QStringList& args);
 int befehlImport(const QStringList& args);
 int befehlBericht(const QStringList& args);
+int befehlExport(const QStringList& args);
+int befehlFahrzeuge(const QStringList& args);

@@ -33,6 +33,9 @@ struct Programmwerte {
     QString FahrerlisteSql = QStringLiteral("SELECT * FROM FAHRER ORDER BY NAME");
     QString FahrerlisteBasis = QStringLiteral("SELECT * FROM FAHRER ");
     bool FilterAktiv = false;
+    // The WHERE part of the filtered list's statement (with :P1 to :P3 on
+    // the alias S), empty without a filter; the export joins it.
+    QString FilterBedingung;
     Arbeitsplatzrechte Rechte;
     QString Arbeitsplatzname;
     // "Druckdesigner aufrufen": every print and preview button opens the

@@ -325,8 +325,13 @@ TEST_F(FuhrparkKostenFormularTest, PrintMenuRunsTheTwoReportsToThePreview) {
     berichte.auftraege.clear();
     menuepunkt("Abbrechen");
     EXPECT_TRUE(berichte.auftraege.empty());
-    EXPECT_FALSE(w<QToolButton>("ToolBtnExport")->isEnabled());
+    // "Export" asks for the export window with the fleet evaluation.
     EXPECT_EQ(w<QToolButton>("ToolBtnExport")->toolTip(), "Datenexport Fuhrparkauswertung");
+    int exportWuensche = 0;
+    QObject::connect(fenster.get(), &TFuhrparkKostenFormular::exportGewuenscht,
+                     [&] { ++exportWuensche; });
+    QTest::mouseClick(w<QToolButton>("ToolBtnExport"), Qt::LeftButton);
+    EXPECT_EQ(exportWuensche, 1);
     EXPECT_TRUE(dialoge.texte().isEmpty()) << s(dialoge.texte().join("|"));
 }
 

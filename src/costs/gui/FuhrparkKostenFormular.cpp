@@ -225,11 +225,9 @@ QWidget* TFuhrparkKostenFormular::werkzeugleisteAufbauen() {
         werkzeugknopf(QStringLiteral("ToolBtnSchliessen"), QStringLiteral("Schließen"), {}, leiste);
     connect(schliessen, &QToolButton::clicked, this, &QWidget::close);
     leiste->addWidget(schliessen);
-    // The export window comes with a later version; until then the button
-    // says what it will do but cannot be pressed.
     auto* exportknopf = werkzeugknopf(QStringLiteral("ToolBtnExport"), QStringLiteral("Export"),
                                       QStringLiteral("Datenexport Fuhrparkauswertung"), leiste);
-    exportknopf->setEnabled(false);
+    connect(exportknopf, &QToolButton::clicked, this, &TFuhrparkKostenFormular::exportGewuenscht);
     leiste->addWidget(exportknopf);
     auto* drucken =
         werkzeugknopf(QStringLiteral("ToolBtnDrucken"), QStringLiteral("Drucken"), {}, leiste);

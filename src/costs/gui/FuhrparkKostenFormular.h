@@ -50,6 +50,10 @@ public:
     Grafikdaten grafikdaten() const;
     const QString& filterText() const { return filterText_; }
 
+signals:
+    // "Export": the export window with the fleet evaluation preset.
+    void exportGewuenscht();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -11,6 +11,7 @@
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
 #include "reports/gui/Berichtsaufruf.h"
+#include "reports/gui/ExportFormular.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
 #include "vehicles/gui/FahrzeugStammdatenSeite.h"
@@ -290,7 +291,8 @@ void THauptFormular::menueAufbauen() {
     QMenu* optionen = mb->addMenu(QStringLiteral("&Optionen"));
     optionen->setObjectName(QStringLiteral("Optionen1"));
     spaeter(optionen, QStringLiteral("Einstellungen1"), QStringLiteral("Einstellungen"));
-    spaeter(optionen, QStringLiteral("Datenexport1"), QStringLiteral("Datenexport"));
+    aktion(optionen, QStringLiteral("Datenexport1"), QStringLiteral("Datenexport"),
+           [this] { exportZeigen(false); });
     spaeter(optionen, QStringLiteral("Datenimport1"), QStringLiteral("Datenimport"));
 
     QAction* fahrerverwaltung = mb->addAction(QStringLiteral("Fahrerverwaltung"));
@@ -317,8 +319,11 @@ void THauptFormular::menueAufbauen() {
     aktion(auswertungen, QStringLiteral("Fuhrparkkosten1"), QStringLiteral("Fuhrparkkosten"),
            [this] {
                // Made once and reused: its quick filter lasts while it is hidden.
-               if (!fuhrparkkosten_)
+               if (!fuhrparkkosten_) {
                    fuhrparkkosten_ = new TFuhrparkKostenFormular(dienste_, this);
+                   connect(fuhrparkkosten_, &TFuhrparkKostenFormular::exportGewuenscht, this,
+                           [this] { exportZeigen(true); });
+               }
                fuhrparkkosten_->show();
                fuhrparkkosten_->raise();
                fuhrparkkosten_->activateWindow();
@@ -826,4 +831,16 @@ void THauptFormular::stammdatenblattDrucken(int ziel) {
             angaben.stammdatenFreifelder[i - 1] = l->text();
     berichtAusgeben(dienste_, 2, ziel == 1 ? Berichtsziel::Drucker : Berichtsziel::Vorschau, quelle,
                     angaben);
+}
+
+void THauptFormular::exportZeigen(bool fuhrparkauswertung) {
+    if (!export_)
+        export_ = new TExportFormular(dienste_, this);
+    QWidget* eltern = fuhrparkauswertung && fuhrparkkosten_ ? static_cast<QWidget*>(fuhrparkkosten_)
+                                                            : static_cast<QWidget*>(this);
+    if (export_->parentWidget() != eltern)
+        export_->setParent(eltern, export_->windowFlags());
+    if (fuhrparkauswertung)
+        export_->fuhrparkauswertungVorbelegen();
+    export_->exec();
 }

@@ -20,6 +20,7 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class StammdatenSeite;
+class TExportFormular;
 class TFuhrparkKostenFormular;
 class VarKostenSeite;
 
@@ -108,4 +109,7 @@ private:
     QToolButton* schreibschutz_ = nullptr;
     TFuhrparkKostenFormular* fuhrparkkosten_ = nullptr;
     VarKostenSeite* varKosten_ = nullptr;
+    TExportFormular* export_ = nullptr;
+    // The export window, made once; with the fleet cost window's preset.
+    void exportZeigen(bool fuhrparkauswertung);
 };

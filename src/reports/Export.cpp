@@ -1,0 +1,388 @@
+#include "reports/Export.h"
+
+#include "base/Fortschritt.h"
+#include "base/Logging.h"
+#include "base/Meldungen.h"
+#include "reports/Berichtsdokument.h"
+#include "reports/Berichtsrenderer.h"
+#include "reports/Exportschreiber.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const std::vector<Exportformatangaben> kFormate = {
+    {Exportformat::Pdf, "Adobe Reader  (pdf)", "*.PDF", "export.pdf", "PDF", "pdf"},
+    // A real Office Open XML workbook, so the file is "export.xlsx".
+    {Exportformat::Xls, "Microsoft Excel (xls)", "*.XLSX", "export.xlsx", "XLS", "xlsx"},
+    {Exportformat::Html, "HTML", "*.HTM", "export.htm", "HTML", "html"},
+    {Exportformat::Mhtml, "MHTML", "*.MHT", "export.mht", "MHTML", "mhtml"},
+    {Exportformat::Rtf, "Rich Text Format (rtf)", "*.RTF", "export.rtf", "RTF", "rtf"},
+    {Exportformat::Csv, "Text (csv)", "*.CSV", "export.csv", "TXT", "csv"},
+    {Exportformat::Xml, "XML", "*.XML", "export.xml", "XML", "xml"},
+};
+
+const std::vector<Exportdatenangaben> kDaten = {
+    {Exportdaten::FahrzeugStammdaten, "Fahrzeug-Stammdaten", "ExportFahrzeugStammdaten.lst",
+     "ExportFahrzeugStammdatenGr.lst"},
+    {Exportdaten::FahrzeugVarKosten, "Fahrzeug Var.Kosten", "ExportVarkosten.lst",
+     "ExportVarkostenGr.lst"},
+    {Exportdaten::FahrzeugHistorie, "Fahrzeug Historie", "ExportHistorie.lst",
+     "ExportHistorieGr.lst"},
+    {Exportdaten::FahrzeugSchaden, "Fahrzeug Schadensverwaltung", "ExportSchaden.lst",
+     "ExportSchadenGr.lst"},
+    {Exportdaten::FahrzeugDisposition, "Fahrzeug-Disposition ", "ExportDisposition.lst",
+     "ExportDispositionGr.lst"},
+    {Exportdaten::FahrerStammdaten, "Fahrer-Stammdaten", "ExportFahrerStammdaten.lst",
+     "ExportFahrerStammdatenGr.lst"},
+    {Exportdaten::Fuhrparkauswertung, "Fuhrparkauswertung", "ExportFuhrparkauswertung.lst",
+     "ExportFuhrparkauswertungGr.lst"},
+};
+
+// The statements of the vehicle-dependent choices: for one vehicle, for the
+// filtered vehicles (the filter's WHERE part goes between the join and the
+// order) and for all vehicles.
+struct Fahrzeugstatements {
+    const char* einzeln;
+    const char* gefiltertKopf;
+    const char* gefiltertOrdnung;
+    const char* alle;
+};
+
+const Fahrzeugstatements* fahrzeugstatements(Exportdaten d) {
+    static const Fahrzeugstatements kVarKosten{
+        "SELECT * FROM VARKOSTEN WHERE Kennzeichen = :Kennzeichen ORDER BY Datum DESC",
+        "SELECT D.* FROM Varkosten AS D JOIN Stammdaten AS S ON D.KENNZEICHEN = S.KENNZEICHEN ",
+        "ORDER BY D.KENNZEICHEN Desc, D.DATUM Desc",
+        "SELECT * FROM Varkosten ORDER BY KENNZEICHEN Desc, DATUM Desc"};
+    static const Fahrzeugstatements kHistorie{
+        "SELECT * FROM Historie WHERE KENNZEICHEN = :Kennzeichen ORDER BY Datum Desc, Uhrzeit "
+        "Desc",
+        "SELECT D.* FROM Historie AS D JOIN Stammdaten AS S ON D.KENNZEICHEN = S.KENNZEICHEN ",
+        "ORDER BY D.KENNZEICHEN Desc, D.DATUM Desc",
+        "SELECT * FROM Historie ORDER BY KENNZEICHEN Desc, DATUM Desc"};
+    static const Fahrzeugstatements kSchaden{
+        "SELECT * FROM Schaden WHERE KENNZEICHEN = :Kennzeichen ORDER BY Datum Desc, Uhrzeit "
+        "Desc",
+        "SELECT D.* FROM Schaden AS D JOIN Stammdaten AS S ON D.KENNZEICHEN = S.KENNZEICHEN ",
+        "ORDER BY D.KENNZEICHEN Desc, D.DATUM Desc",
+        "SELECT * FROM Schaden ORDER BY KENNZEICHEN Desc, DATUM Desc"};
+    static const Fahrzeugstatements kDisposition{
+        "SELECT * FROM Disposition WHERE KENNZEICHEN = :Kennzeichen ORDER BY Datum_Von Desc, "
+        "Uhrzeit_Von Desc",
+        "SELECT D.* FROM Disposition AS D JOIN Stammdaten AS S ON D.KENNZEICHEN = S.KENNZEICHEN ",
+        "ORDER BY D.KENNZEICHEN Desc, D.DATUM_VON Desc, D.UHRZEIT_VON Desc",
+        "SELECT * FROM Disposition ORDER BY KENNZEICHEN Desc, DATUM_VON Desc, UHRZEIT_VON Desc"};
+    switch (d) {
+    case Exportdaten::FahrzeugVarKosten:
+        return &kVarKosten;
+    case Exportdaten::FahrzeugHistorie:
+        return &kHistorie;
+    case Exportdaten::FahrzeugSchaden:
+        return &kSchaden;
+    case Exportdaten::FahrzeugDisposition:
+        return &kDisposition;
+    default:
+        return nullptr;
+    }
+}
+
+// Only the filter's own parameters travel with the join: P1, and P2, P3
+// where the filter set them.
+Berichtsparameter filterparameter(const Exportfilter& f) {
+    Berichtsparameter p;
+    for (const auto& [name, wert] : f.parameter) {
+        const QString n = name.toUpper();
+        if (n == QLatin1String("P1") ||
+            ((n == QLatin1String("P2") || n == QLatin1String("P3")) && !wert.isNull()))
+            p.emplace_back(name, wert);
+    }
+    return p;
+}
+
+QString spaltenname(const Berichtsspalte& s, const QString& titel, int nummer) {
+    if (!s.aufzaehlung && !s.feld.contains(QLatin1Char('{')) && !s.feld.trimmed().isEmpty())
+        return s.feld.trimmed();
+    QString n = titel.trimmed();
+    n.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return n.isEmpty() ? QStringLiteral("SPALTE%1").arg(nummer) : n;
+}
+
+} // namespace
+
+const std::vector<Exportformatangaben>& exportformate() {
+    return kFormate;
+}
+
+const Exportformatangaben& exportformatangaben(Exportformat format) {
+    for (const auto& f : kFormate)
+        if (f.format == format)
+            return f;
+    return kFormate.front();
+}
+
+std::optional<Exportformat> exportformatNachKurzname(const QString& name) {
+    const QString n = name.trimmed().toLower();
+    for (const auto& f : kFormate)
+        if (n == QLatin1String(f.kurzname))
+            return f.format;
+    return std::nullopt;
+}
+
+const std::vector<Exportdatenangaben>& exportdatenarten() {
+    return kDaten;
+}
+
+const Exportdatenangaben& exportdatenangaben(Exportdaten daten) {
+    for (const auto& d : kDaten)
+        if (d.daten == daten)
+            return d;
+    return kDaten.front();
+}
+
+std::optional<Exportdaten> exportdatenNachEintrag(const QString& eintrag) {
+    const QString e = eintrag.trimmed();
+    for (const auto& d : kDaten)
+        if (e.compare(QLatin1String(d.eintrag).trimmed(), Qt::CaseInsensitive) == 0)
+            return d.daten;
+    return std::nullopt;
+}
+
+bool formatErlaubt(Exportdaten daten, Exportformat format) {
+    return daten != Exportdaten::Fuhrparkauswertung || format == Exportformat::Xls ||
+           format == Exportformat::Xml;
+}
+
+QString exportprojektdatei(Exportdaten daten, Exportformat format) {
+    const auto& d = exportdatenangaben(daten);
+    const bool tabellenartig =
+        format == Exportformat::Xls || format == Exportformat::Xml || format == Exportformat::Csv;
+    return QLatin1String(tabellenartig ? d.projektGr : d.projekt);
+}
+
+Exportabfrage exportabfrage(Exportdaten daten, bool aktuellesFahrzeug, const Exportumfeld& umfeld) {
+    Exportabfrage a;
+    const Berichtsparameter kennzeichen{{QStringLiteral("Kennzeichen"), umfeld.kennzeichen}};
+    switch (daten) {
+    case Exportdaten::FahrzeugStammdaten:
+        if (aktuellesFahrzeug) {
+            a.sql = QStringLiteral("SELECT * FROM STAMMDATEN WHERE KENNZEICHEN = :Kennzeichen");
+            a.parameter = kennzeichen;
+        } else {
+            a.sql = umfeld.fahrzeuglisteSql;
+            a.parameter = umfeld.fahrzeuglisteParameter;
+        }
+        return a;
+    case Exportdaten::FahrerStammdaten:
+        a.sql = umfeld.fahrerlisteSql;
+        return a;
+    case Exportdaten::Fuhrparkauswertung:
+        a.datenbank = Berichtsdatenbank::Privat;
+        a.sql = umfeld.fuhrparkauswertungSql;
+        return a;
+    default:
+        break;
+    }
+    const Fahrzeugstatements* s = fahrzeugstatements(daten);
+    if (aktuellesFahrzeug) {
+        a.sql = QLatin1String(s->einzeln);
+        a.parameter = kennzeichen;
+    } else if (umfeld.filter) {
+        QString bedingung = umfeld.filter->bedingung;
+        if (!bedingung.isEmpty() && !bedingung.endsWith(QLatin1Char(' ')))
+            bedingung += QLatin1Char(' ');
+        a.sql = QLatin1String(s->gefiltertKopf) + bedingung + QLatin1String(s->gefiltertOrdnung);
+        a.parameter = filterparameter(*umfeld.filter);
+    } else {
+        a.sql = QLatin1String(s->alle);
+    }
+    return a;
+}
+
+Feldformat formatAusWert(const fb::Value& wert) {
+    switch (wert.kind()) {
+    case fb::Value::Kind::Date:
+        return Feldformat::Datum;
+    default:
+        return Feldformat::Text;
+    }
+}
+
+Exporttabelle exporttabelleSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
+                                  const Berichtsvariablen& variablen, const QString& titel,
+                                  Fortschritt* fortschritt) {
+    Exporttabelle t;
+    t.titel = titel;
+    daten.oeffnen();
+    const QStringList felder = daten.felder();
+
+    // Which project columns appear: those whose title is not left out.
+    struct Quelle {
+        const Berichtsspalte* spalte = nullptr; // nullptr: the field felder[feldindex]
+        int feldindex = -1;
+    };
+    std::vector<Quelle> quellen;
+    int nummer = 0;
+    for (const auto& s : projekt.spalten) {
+        ++nummer;
+        const QString titelText = textEinsetzen(s.titel, nullptr, variablen);
+        if (s.ohneTitelWeglassen && titelText.trimmed().isEmpty())
+            continue;
+        Exportspalte e;
+        e.titel = titelText;
+        e.name = spaltenname(s, titelText, nummer);
+        e.format = s.format;
+        e.nachkommastellen = s.nachkommastellen;
+        t.spalten.push_back(e);
+        quellen.push_back({&s, -1});
+    }
+    const bool alleFelder = quellen.empty();
+    if (alleFelder) {
+        for (int i = 0; i < felder.size(); ++i) {
+            Exportspalte e;
+            e.name = felder.at(i);
+            e.titel = felder.at(i);
+            t.spalten.push_back(e);
+            quellen.push_back({nullptr, i});
+        }
+    }
+
+    int zeilen = 0;
+    while (daten.naechster()) {
+        std::vector<fb::Value> zeile;
+        zeile.reserve(quellen.size());
+        for (const auto& q : quellen) {
+            if (!q.spalte) {
+                zeile.push_back(daten.wert(felder.at(q.feldindex)));
+                continue;
+            }
+            const Berichtsspalte& s = *q.spalte;
+            if (s.aufzaehlung) {
+                const auto& a = *s.aufzaehlung;
+                QStringList teile;
+                for (int n = a.von; n <= a.bis; ++n) {
+                    const QString nr = QString::number(n);
+                    const fb::Value w = daten.wert(QString(a.feld).replace(QLatin1Char('#'), nr));
+                    const QString wert = wertFormatieren(w, s.format, s.nachkommastellen);
+                    if (wert.trimmed().isEmpty())
+                        continue;
+                    const QString name = textEinsetzen(
+                        QString(a.beschriftung).replace(QLatin1Char('#'), nr), &daten, variablen);
+                    teile << (name.isEmpty() ? wert : name + QStringLiteral(": ") + wert);
+                }
+                zeile.emplace_back(teile.join(QLatin1Char('\n')));
+            } else if (!s.feld.contains(QLatin1Char('{')) && daten.hatFeld(s.feld.trimmed())) {
+                zeile.push_back(daten.wert(s.feld.trimmed()));
+            } else {
+                zeile.emplace_back(textEinsetzen(s.feld, &daten, variablen));
+            }
+        }
+        t.zeilen.push_back(std::move(zeile));
+        ++zeilen;
+        if (fortschritt)
+            fortschritt->setzen(zeilen);
+    }
+    // Dates read as dates when the project names no format.
+    if (alleFelder && !t.zeilen.empty()) {
+        for (size_t i = 0; i < t.spalten.size(); ++i)
+            for (const auto& z : t.zeilen)
+                if (!z[i].isNull()) {
+                    t.spalten[i].format = formatAusWert(z[i]);
+                    break;
+                }
+    }
+    daten.schliessen();
+    return t;
+}
+
+QString exportKeineDatenText() {
+    return QStringLiteral("Mit diesen Einstellungen sind zur Zeit keine Daten zu exportieren..");
+}
+
+QString exportFehlgeschlagenText() {
+    return QStringLiteral("Datenexport nicht erfolgreich..");
+}
+
+Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& daten,
+                           Fortschritt& fortschritt, QString* fehler) {
+    auto fehlschlag = [&](const QString& text) {
+        if (fehler)
+            *fehler = text;
+        qCWarning(lcBerichte).noquote() << "Export:" << text;
+        return Exportergebnis::Fehler;
+    };
+    if (!formatErlaubt(auftrag.daten, auftrag.format))
+        return fehlschlag(Meldung(600));
+    const QString projektdatei = exportprojektdatei(auftrag.daten, auftrag.format);
+    const QString pfad = projektdateiFinden(projektdatei, auftrag.orte);
+    if (pfad.isEmpty())
+        return fehlschlag(QStringLiteral("Das Exportprojekt \"%1\" fehlt.").arg(projektdatei));
+    QString projektfehler;
+    const auto projekt = projektLaden(pfad, &projektfehler);
+    if (!projekt)
+        return fehlschlag(projektfehler);
+
+    // Read everything first: without rows nothing is written at all.
+    const QString titel = QLatin1String(exportdatenangaben(auftrag.daten).eintrag);
+    Tabellendatenquelle zeilen = Tabellendatenquelle::kopieVon(daten);
+    if (zeilen.zeilenanzahl() == 0)
+        return Exportergebnis::KeineDaten;
+
+    const QFileInfo ziel(auftrag.datei);
+    if (ziel.fileName().isEmpty())
+        return fehlschlag(QStringLiteral("Es ist keine Exportdatei angegeben."));
+    if (!ziel.absoluteDir().exists())
+        return fehlschlag(QStringLiteral("Der Ordner \"%1\" existiert nicht.")
+                              .arg(QDir::toNativeSeparators(ziel.absolutePath())));
+
+    // The writer fills a temporary file next to the target; the target is
+    // replaced only by a complete file.
+    QTemporaryFile temp(
+        ziel.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(ziel.fileName())));
+    if (!temp.open())
+        return fehlschlag(
+            QStringLiteral("Im Ordner \"%1\" kann keine Datei angelegt werden: %2")
+                .arg(QDir::toNativeSeparators(ziel.absolutePath()), temp.errorString()));
+    const QString tempPfad = temp.fileName();
+    temp.close();
+
+    fortschritt.beginnen(zeilen.zeilenanzahl(), QStringLiteral("Exportiere..."));
+    QString schreibfehler;
+    bool ok = false;
+    if (auftrag.format == Exportformat::Pdf) {
+        const Berichtsdokument dokument =
+            berichtSetzen(*projekt, zeilen, auftrag.variablen, titel.trimmed(), auftrag.heute);
+        fortschritt.setzen(zeilen.zeilenanzahl());
+        ok = rendererErzeugen(Berichtsformat::Pdf)->schreiben(dokument, tempPfad, &schreibfehler);
+    } else {
+        const Exporttabelle tabelle =
+            exporttabelleSetzen(*projekt, zeilen, auftrag.variablen, titel, &fortschritt);
+        ok = exportschreiberErzeugen(auftrag.format)->schreiben(tabelle, tempPfad, &schreibfehler);
+    }
+    fortschritt.beenden();
+    if (!ok) {
+        QFile::remove(tempPfad);
+        return fehlschlag(schreibfehler.isEmpty() ? exportFehlgeschlagenText() : schreibfehler);
+    }
+    // QTemporaryFile makes its file readable for the owner only; an export
+    // gets the permissions of a normally created file.
+    QFile::setPermissions(tempPfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // rename() replaces an existing target in one step: readers see the old
+    // file or the new one, never a part.
+    if (std::rename(QFile::encodeName(tempPfad).constData(),
+                    QFile::encodeName(auftrag.datei).constData()) != 0) {
+        QFile::remove(tempPfad);
+        return fehlschlag(QStringLiteral("Die Datei \"%1\" kann nicht angelegt oder ersetzt werden "
+                                         "(ist sie in einem anderen Programm geöffnet?).")
+                              .arg(QDir::toNativeSeparators(auftrag.datei)));
+    }
+    return Exportergebnis::Geschrieben;
+}

@@ -1,0 +1,552 @@
+#include "Berichtstest.h"
+#include "base/Fortschritt.h"
+#include "fb/Win1252.h"
+#include "reports/Export.h"
+#include "reports/Exportschreiber.h"
+#include "support/Kommandozeile.h"
+#include "support/TestDatenbanken.h"
+#include "support/TestUtil.h"
+#include "support/Zipleser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// The awkward values every writer must carry: umlauts, the euro sign, the
+// csv separator, a quote, a line break, markup, an empty value, a date and
+// a negative amount.
+Exporttabelle schwierigeTabelle() {
+    Exporttabelle t;
+    t.titel = QStringLiteral("Fahrzeug Var.Kosten");
+    t.spalten = {{"KENNZEICHEN", "Kennzeichen", Feldformat::Text, 2},
+                 {"BEMERKUNG1", "Bemerkung; \"Text\"", Feldformat::Text, 2},
+                 {"DATUM", "Datum", Feldformat::Datum, 2},
+                 {"KOSTEN", "Kosten", Feldformat::Geld, 2},
+                 {"MENGE", "Menge", Feldformat::Zahl, 2},
+                 {"KMSTAND", "KM-Stand", Feldformat::Text, 2}};
+    t.zeilen = {
+        {QStringLiteral("M-ÄÖ 12"), QStringLiteral("Größe; \"groß\"\nzweite Zeile € <b>&"),
+         QDate(2026, 3, 29), -1234.5, 12.75, 123456},
+        {QStringLiteral("B-X 1"), fb::Value(), fb::Value(), 0.1 + 0.2, fb::Value(), 0},
+    };
+    return t;
+}
+
+// A csv parser that knows quotes, for reading back what the writer made.
+std::vector<QStringList> csvLesen(const QString& text) {
+    std::vector<QStringList> zeilen;
+    QStringList zeile;
+    QString feld;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                    feld += c;
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                feld += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            inQuotes = true;
+        } else if (c == QLatin1Char(';')) {
+            zeile << feld;
+            feld.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == '\n') {
+            zeile << feld;
+            feld.clear();
+            zeilen.push_back(zeile);
+            zeile.clear();
+            ++i;
+        } else {
+            feld += c;
+        }
+    }
+    EXPECT_TRUE(zeile.isEmpty() && feld.isEmpty()) << "last line without CRLF";
+    return zeilen;
+}
+
+// The cells of the first worksheet of a workbook: "B2" -> (type, text).
+struct Zelle {
+    QString typ; // "s" shared string, "n" number
+    QString wert;
+    QString stil;
+};
+
+std::map<QString, Zelle> arbeitsblattLesen(const QMap<QString, QByteArray>& zip) {
+    QStringList geteilt;
+    QXmlStreamReader s(zip.value(QStringLiteral("xl/sharedStrings.xml")));
+    QString aktuell;
+    bool inSi = false;
+    while (!s.atEnd()) {
+        s.readNext();
+        if (s.isStartElement() && s.name() == QLatin1String("si")) {
+            inSi = true;
+            aktuell.clear();
+        } else if (s.isEndElement() && s.name() == QLatin1String("si")) {
+            inSi = false;
+            geteilt << aktuell;
+        } else if (inSi && s.isStartElement() && s.name() == QLatin1String("t")) {
+            aktuell += s.readElementText();
+        }
+    }
+    std::map<QString, Zelle> zellen;
+    QXmlStreamReader b(zip.value(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString ref;
+    Zelle z;
+    while (!b.atEnd()) {
+        b.readNext();
+        if (b.isStartElement() && b.name() == QLatin1String("c")) {
+            ref = b.attributes().value(QLatin1String("r")).toString();
+            z = {b.attributes().value(QLatin1String("t")).toString(),
+                 {},
+                 b.attributes().value(QLatin1String("s")).toString()};
+            if (z.typ.isEmpty())
+                z.typ = QStringLiteral("n");
+        } else if (b.isStartElement() && b.name() == QLatin1String("v")) {
+            const QString v = b.readElementText();
+            z.wert = z.typ == QLatin1String("s") ? geteilt.value(v.toInt()) : v;
+            zellen[ref] = z;
+        }
+    }
+    EXPECT_FALSE(b.hasError()) << b.errorString().toStdString();
+    return zellen;
+}
+
+QByteArray dateiLesen(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Zaehler : public Fortschritt {
+public:
+    void beginnen(int m, const QString& t) override {
+        maximum = m;
+        text = t;
+    }
+    void setzen(int p) override { positionen.push_back(p); }
+    void beenden() override { beendet = true; }
+    int maximum = -1;
+    QString text;
+    std::vector<int> positionen;
+    bool beendet = false;
+};
+
+} // namespace
+
+// ---- Writers ---------------------------------------------------------------
+
+TEST(ExportWriters, CsvIsWindows1252WithHeaderQuotesAndDecimalComma) {
+    const Exporttabelle t = schwierigeTabelle();
+    const QByteArray roh = exportAlsCsv(t);
+    EXPECT_TRUE(roh.contains('\x80')) << "the euro sign is 0x80 in Windows-1252";
+    EXPECT_TRUE(roh.contains("Gr\xf6\xdf")) << "umlauts as single bytes";
+    const auto zeilen = csvLesen(win1252::decode(roh));
+    ASSERT_EQ(zeilen.size(), 3u);
+    EXPECT_EQ(zeilen[0], (QStringList{"Kennzeichen", "Bemerkung; \"Text\"", "Datum", "Kosten",
+                                      "Menge", "KM-Stand"}));
+    EXPECT_EQ(zeilen[1], (QStringList{"M-ÄÖ 12", "Größe; \"groß\"\nzweite Zeile € <b>&",
+                                      "29.03.2026", "-1234,50", "12,75", "123456"}));
+    EXPECT_EQ(zeilen[2], (QStringList{"B-X 1", "", "", "0,30", "", "0"}));
+}
+
+TEST(ExportWriters, XmlIsWellFormedWithOneElementPerRecord) {
+    const Exporttabelle t = schwierigeTabelle();
+    QXmlStreamReader x(exportAlsXml(t));
+    std::vector<std::map<QString, QString>> saetze;
+    QString wurzel;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && wurzel.isEmpty()) {
+            wurzel = x.name().toString();
+            EXPECT_EQ(x.attributes().value(QLatin1String("daten")),
+                      QLatin1String("Fahrzeug Var.Kosten"));
+        } else if (x.isStartElement() && x.name() == QLatin1String("Datensatz")) {
+            saetze.emplace_back();
+        } else if (x.isStartElement()) {
+            const QString name = x.name().toString();
+            saetze.back()[name] = x.readElementText();
+        }
+    }
+    ASSERT_FALSE(x.hasError()) << x.errorString().toStdString();
+    EXPECT_EQ(wurzel, QStringLiteral("Export"));
+    ASSERT_EQ(saetze.size(), 2u);
+    EXPECT_EQ(saetze[0][QStringLiteral("KENNZEICHEN")], QStringLiteral("M-ÄÖ 12"));
+    EXPECT_EQ(saetze[0][QStringLiteral("BEMERKUNG1")],
+              QStringLiteral("Größe; \"groß\"\nzweite Zeile € <b>&"));
+    EXPECT_EQ(saetze[0][QStringLiteral("DATUM")], QStringLiteral("2026-03-29"));
+    EXPECT_EQ(saetze[0][QStringLiteral("KOSTEN")], QStringLiteral("-1234.5"));
+    EXPECT_EQ(saetze[0][QStringLiteral("MENGE")], QStringLiteral("12.75"));
+    EXPECT_EQ(saetze[0][QStringLiteral("KMSTAND")], QStringLiteral("123456"));
+    EXPECT_EQ(saetze[1][QStringLiteral("BEMERKUNG1")], QString());
+    EXPECT_EQ(saetze[1][QStringLiteral("KOSTEN")], QStringLiteral("0.3"));
+}
+
+TEST(ExportWriters, XmlElementNamesAreAlwaysValid) {
+    struct Fall {
+        const char* spalte;
+        const char* element;
+    };
+    for (const Fall& f : {Fall{"KOSTEN1", "KOSTEN1"}, Fall{"DATUM_VON", "DATUM_VON"},
+                          Fall{"1SPALTE", "_1SPALTE"}, Fall{"Ø l/100 km", "Ø_l_100_km"},
+                          Fall{"xmlwert", "_xmlwert"}, Fall{"a<b>", "a_b_"}, Fall{"", "_"}})
+        EXPECT_EQ(xmlElementname(QString::fromUtf8(f.spalte)), QString::fromUtf8(f.element))
+            << f.spalte;
+}
+
+TEST(ExportWriters, HtmlIsOneEscapedUtf8Table) {
+    const Exporttabelle t = schwierigeTabelle();
+    const QString h = QString::fromUtf8(exportAlsHtml(t));
+    EXPECT_TRUE(h.contains(QLatin1String("<meta charset=\"utf-8\">")));
+    EXPECT_EQ(h.count(QLatin1String("<table>")), 1);
+    EXPECT_EQ(h.count(QLatin1String("<tr>")), 3);
+    EXPECT_TRUE(h.contains(
+        QStringLiteral("<td>Größe; &quot;groß&quot;<br>zweite Zeile € &lt;b&gt;&amp;</td>")));
+    EXPECT_FALSE(h.contains(QLatin1String("<b>&"))) << "markup of a value must not reach the page";
+    EXPECT_TRUE(h.contains(QStringLiteral("<td class=\"zahl\">-1.234,50 €</td>")));
+    EXPECT_TRUE(h.contains(QStringLiteral("<td>29.03.2026</td>")));
+    EXPECT_TRUE(h.contains(QStringLiteral("<th>Bemerkung; &quot;Text&quot;</th>")));
+}
+
+TEST(ExportWriters, MhtmlCarriesTheHtmlAsItsOnlyPart) {
+    const Exporttabelle t = schwierigeTabelle();
+    const QByteArray m = exportAlsMhtml(t);
+    const QRegularExpression grenze(QStringLiteral("boundary=\"([^\"]+)\""));
+    const auto treffer = grenze.match(QString::fromLatin1(m));
+    ASSERT_TRUE(treffer.hasMatch());
+    const QByteArray g = "--" + treffer.captured(1).toLatin1();
+    EXPECT_EQ(m.count(g), 2) << "one part and the closing boundary";
+    EXPECT_TRUE(m.contains(g + "--\r\n"));
+    const qsizetype start = m.indexOf("\r\n\r\n", m.indexOf("Content-Location")) + 4;
+    const qsizetype ende = m.indexOf("\r\n\r\n" + g, start);
+    QByteArray b64 = m.mid(start, ende - start);
+    for (const QByteArray& zeile : b64.split('\n'))
+        EXPECT_LE(zeile.trimmed().size(), 76);
+    b64.replace("\r\n", "");
+    EXPECT_EQ(QByteArray::fromBase64(b64), exportAlsHtml(t));
+}
+
+TEST(ExportWriters, RtfEscapesAndHasOneRowPerRecord) {
+    const Exporttabelle t = schwierigeTabelle();
+    const QByteArray r = exportAlsRtf(t);
+    EXPECT_TRUE(r.startsWith("{\\rtf1\\ansi"));
+    EXPECT_TRUE(r.endsWith("}\n"));
+    EXPECT_EQ(r.count("\\row"), 3);
+    EXPECT_EQ(r.count("\\cell\n"), 18);
+    // Ö, ß and € as Unicode escapes; the line break as \line; braces balanced.
+    EXPECT_TRUE(r.contains("M-\\u196?\\u214? 12"));
+    EXPECT_TRUE(r.contains("Gr\\u246?\\u223?e; \"gro\\u223?\"\\line zweite Zeile \\u8364? <b>&"));
+    EXPECT_TRUE(r.contains("-1.234,50 \\u8364?"));
+    int tiefe = 0;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        if (r[i] == '\\') {
+            ++i;
+            continue;
+        }
+        tiefe += r[i] == '{' ? 1 : r[i] == '}' ? -1 : 0;
+        ASSERT_GE(tiefe, 0);
+    }
+    EXPECT_EQ(tiefe, 0);
+    Exporttabelle klammern;
+    klammern.spalten = {{"A", "A", Feldformat::Text, 2}};
+    klammern.zeilen = {{QStringLiteral("{\\par}")}};
+    EXPECT_TRUE(exportAlsRtf(klammern).contains("\\{\\\\par\\}\\cell"));
+}
+
+TEST(ExportWriters, XlsxHasTypedCellsAndTheSheetNamedAfterTheChoice) {
+    QTemporaryDir dir;
+    const QString datei = dir.filePath(QStringLiteral("export.xlsx"));
+    QString fehler;
+    ASSERT_TRUE(
+        exportschreiberErzeugen(Exportformat::Xls)->schreiben(schwierigeTabelle(), datei, &fehler))
+        << fehler.toStdString();
+    const auto zip = zipLesen(datei);
+    ASSERT_FALSE(zip.isEmpty());
+    EXPECT_TRUE(zip.value(QStringLiteral("xl/workbook.xml"))
+                    .contains("<sheet name=\"Fahrzeug Var.Kosten\""));
+    const auto z = arbeitsblattLesen(zip);
+    auto zelle = [&](const char* ref) {
+        const auto it = z.find(QLatin1String(ref));
+        return it == z.end() ? Zelle{QStringLiteral("fehlt"), {}, {}} : it->second;
+    };
+    EXPECT_EQ(zelle("A1").wert, QStringLiteral("Kennzeichen"));
+    EXPECT_EQ(zelle("B1").wert, QStringLiteral("Bemerkung; \"Text\""));
+    EXPECT_EQ(zelle("A2").wert, QStringLiteral("M-ÄÖ 12"));
+    EXPECT_EQ(zelle("B2").wert, QStringLiteral("Größe; \"groß\"\nzweite Zeile € <b>&"));
+    // Dates are serial numbers with a date format, amounts are numbers.
+    EXPECT_EQ(zelle("C2").typ, QStringLiteral("n"));
+    EXPECT_EQ(zelle("C2").wert.toDouble(), QDate(1899, 12, 30).daysTo(QDate(2026, 3, 29)));
+    EXPECT_EQ(zelle("D2").typ, QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(zelle("D2").wert.toDouble(), -1234.5);
+    EXPECT_DOUBLE_EQ(zelle("E2").wert.toDouble(), 12.75);
+    EXPECT_EQ(zelle("F2").typ, QStringLiteral("n"));
+    EXPECT_DOUBLE_EQ(zelle("F2").wert.toDouble(), 123456);
+    // Empty values stay empty cells.
+    EXPECT_EQ(zelle("B3").typ, QStringLiteral("fehlt"));
+    EXPECT_EQ(zelle("C3").typ, QStringLiteral("fehlt"));
+    const QByteArray stile = zip.value(QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(stile.contains("formatCode=\"dd.mm.yyyy\""));
+}
+
+// ---- Choices, projects and statements -------------------------------------
+
+TEST(ExportChoices, ProjectFollowsTheFormatAndTheFleetEvaluationIsRestricted) {
+    EXPECT_EQ(exportprojektdatei(Exportdaten::FahrzeugStammdaten, Exportformat::Xml),
+              QStringLiteral("ExportFahrzeugStammdatenGr.lst"));
+    EXPECT_EQ(exportprojektdatei(Exportdaten::FahrzeugVarKosten, Exportformat::Csv),
+              QStringLiteral("ExportVarkostenGr.lst"));
+    EXPECT_EQ(exportprojektdatei(Exportdaten::FahrzeugHistorie, Exportformat::Xls),
+              QStringLiteral("ExportHistorieGr.lst"));
+    for (const Exportformat f :
+         {Exportformat::Pdf, Exportformat::Html, Exportformat::Mhtml, Exportformat::Rtf})
+        EXPECT_EQ(exportprojektdatei(Exportdaten::FahrzeugSchaden, f),
+                  QStringLiteral("ExportSchaden.lst"));
+    for (const auto& f : exportformate())
+        EXPECT_EQ(formatErlaubt(Exportdaten::Fuhrparkauswertung, f.format),
+                  f.format == Exportformat::Xls || f.format == Exportformat::Xml)
+            << f.eintrag;
+    EXPECT_EQ(exportdatenNachEintrag(QStringLiteral("Fahrzeug-Disposition")),
+              Exportdaten::FahrzeugDisposition);
+    EXPECT_EQ(exportdatenNachEintrag(QStringLiteral("fahrzeug var.kosten")),
+              Exportdaten::FahrzeugVarKosten);
+    EXPECT_FALSE(exportdatenNachEintrag(QStringLiteral("Tankkarten")));
+    EXPECT_EQ(QLatin1String(exportformatangaben(Exportformat::Xls).standarddatei),
+              QLatin1String("export.xlsx"));
+}
+
+TEST(ExportChoices, EveryDeliveredProjectLoads) {
+    for (const auto& d : exportdatenarten())
+        for (const char* datei : {d.projekt, d.projektGr}) {
+            QString fehler;
+            EXPECT_TRUE(standardprojekt(QLatin1String(datei), &fehler))
+                << datei << ": " << fehler.toStdString();
+        }
+}
+
+TEST(ExportChoices, StatementsForOneVehicleAFilterAndAll) {
+    Exportumfeld u;
+    u.kennzeichen = QStringLiteral("B-A 1");
+    const auto einzeln = exportabfrage(Exportdaten::FahrzeugHistorie, true, u);
+    EXPECT_EQ(einzeln.sql, QStringLiteral("SELECT * FROM Historie WHERE KENNZEICHEN = :Kennzeichen "
+                                          "ORDER BY Datum Desc, Uhrzeit Desc"));
+    ASSERT_EQ(einzeln.parameter.size(), 1u);
+    EXPECT_EQ(einzeln.parameter[0].second.toString(), QStringLiteral("B-A 1"));
+
+    EXPECT_EQ(exportabfrage(Exportdaten::FahrzeugHistorie, false, u).sql,
+              QStringLiteral("SELECT * FROM Historie ORDER BY KENNZEICHEN Desc, DATUM Desc"));
+
+    u.filter = Exportfilter{QStringLiteral("WHERE  ((S.KMSTAND>:P1)) "),
+                            {{QStringLiteral("P1"), 100000},
+                             {QStringLiteral("P2"), fb::Value()},
+                             {QStringLiteral("P3"), fb::Value()}}};
+    const auto gefiltert = exportabfrage(Exportdaten::FahrzeugDisposition, false, u);
+    EXPECT_EQ(gefiltert.sql,
+              QStringLiteral("SELECT D.* FROM Disposition AS D JOIN Stammdaten AS S ON "
+                             "D.KENNZEICHEN = S.KENNZEICHEN WHERE  ((S.KMSTAND>:P1)) ORDER BY "
+                             "D.KENNZEICHEN Desc, D.DATUM_VON Desc, D.UHRZEIT_VON Desc"));
+    ASSERT_EQ(gefiltert.parameter.size(), 1u) << "unset P2 and P3 stay out";
+
+    // The vehicle master data of all vehicles is the list's own statement.
+    u.fahrzeuglisteSql = QStringLiteral("SELECT * from Stammdaten AS S WHERE  ((S.KMSTAND>:P1)) "
+                                        "ORDER BY (S.KENNZEICHEN)");
+    u.fahrzeuglisteParameter = {{QStringLiteral("P1"), 100000}};
+    const auto stamm = exportabfrage(Exportdaten::FahrzeugStammdaten, false, u);
+    EXPECT_EQ(stamm.sql, u.fahrzeuglisteSql);
+    EXPECT_EQ(stamm.parameter.size(), 1u);
+    EXPECT_EQ(exportabfrage(Exportdaten::Fuhrparkauswertung, true, u).datenbank,
+              Berichtsdatenbank::Privat);
+}
+
+// ---- The run against a database ---------------------------------------------
+
+class ExportRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        schriftenBereitstellen();
+        ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+        for (const auto& [kz, km] :
+             {std::pair{"A-1", 50000}, std::pair{"B-2", 150000}, std::pair{"C-3", 200000}})
+            FB_OK(db.haupt().execute(
+                QStringLiteral("INSERT INTO STAMMDATEN (KENNZEICHEN, KMSTAND) VALUES (:K, :M)"),
+                {{QStringLiteral("K"), QString::fromUtf8(kz)}, {QStringLiteral("M"), km}}));
+        struct H {
+            const char* kz;
+            QDate datum;
+            const char* text;
+        };
+        for (const H& h :
+             {H{"A-1", QDate(2026, 1, 5), "alt A"}, H{"B-2", QDate(2026, 1, 5), "B früh"},
+              H{"B-2", QDate(2026, 6, 1), "B spät"}, H{"C-3", QDate(2025, 2, 2), "C"}})
+            FB_OK(db.haupt().execute(
+                QStringLiteral("INSERT INTO HISTORIE (KENNZEICHEN, DATUM, UHRZEIT, BEMERKUNG1) "
+                               "VALUES (:K, :D, '10:00', :B)"),
+                {{QStringLiteral("K"), QString::fromUtf8(h.kz)},
+                 {QStringLiteral("D"), h.datum},
+                 {QStringLiteral("B"), QString::fromUtf8(h.text)}}));
+    }
+
+    Exportergebnis laufen(Exportdaten d, Exportformat f, const Exportabfrage& a, QString* fehler) {
+        Exportauftrag auftrag;
+        auftrag.daten = d;
+        auftrag.format = f;
+        auftrag.datei = ziel;
+        auftrag.orte = Berichtsorte{arbeit.path(), {}};
+        Abfragedatenquelle quelle(db.haupt(), a.sql, a.parameter);
+        return exportieren(auftrag, quelle, zaehler, fehler);
+    }
+
+    TestDatenbanken db;
+    QTemporaryDir arbeit;
+    QString ziel = arbeit.filePath(QStringLiteral("ziel.csv"));
+    Zaehler zaehler;
+};
+
+TEST_F(ExportRun, FilteredHistoryIsNewestFirstWithPlatesDescending) {
+    Exportumfeld u;
+    u.filter =
+        Exportfilter{QStringLiteral("WHERE  ((S.KMSTAND>:P1)) "), {{QStringLiteral("P1"), 100000}}};
+    QString fehler;
+    ASSERT_EQ(laufen(Exportdaten::FahrzeugHistorie, Exportformat::Csv,
+                     exportabfrage(Exportdaten::FahrzeugHistorie, false, u), &fehler),
+              Exportergebnis::Geschrieben)
+        << fehler.toStdString();
+    const auto zeilen = csvLesen(win1252::decode(dateiLesen(ziel)));
+    ASSERT_EQ(zeilen.size(), 4u);
+    const int kz = static_cast<int>(zeilen[0].indexOf(QStringLiteral("KENNZEICHEN")));
+    const int bem = static_cast<int>(zeilen[0].indexOf(QStringLiteral("BEMERKUNG1")));
+    const int datum = static_cast<int>(zeilen[0].indexOf(QStringLiteral("DATUM")));
+    ASSERT_GE(kz, 0);
+    ASSERT_GE(bem, 0);
+    EXPECT_EQ(zeilen[1][kz] + "|" + zeilen[1][bem], QStringLiteral("C-3|C"));
+    EXPECT_EQ(zeilen[2][kz] + "|" + zeilen[2][bem], QStringLiteral("B-2|B spät"));
+    EXPECT_EQ(zeilen[3][kz] + "|" + zeilen[3][bem], QStringLiteral("B-2|B früh"));
+    EXPECT_EQ(zeilen[2][datum], QStringLiteral("01.06.2026")) << "dates as short dates";
+    // One progress step per record.
+    EXPECT_EQ(zaehler.maximum, 3);
+    EXPECT_EQ(zaehler.positionen, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(zaehler.beendet);
+}
+
+TEST_F(ExportRun, NoDataWritesNothingAndKeepsAnOldFile) {
+    Exportumfeld u;
+    u.kennzeichen = QStringLiteral("X-OHNE 1");
+    QString fehler;
+    EXPECT_EQ(laufen(Exportdaten::FahrzeugVarKosten, Exportformat::Csv,
+                     exportabfrage(Exportdaten::FahrzeugVarKosten, true, u), &fehler),
+              Exportergebnis::KeineDaten);
+    EXPECT_FALSE(QFile::exists(ziel));
+
+    QFile alt(ziel);
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt");
+    alt.close();
+    EXPECT_EQ(laufen(Exportdaten::FahrzeugVarKosten, Exportformat::Csv,
+                     exportabfrage(Exportdaten::FahrzeugVarKosten, true, u), &fehler),
+              Exportergebnis::KeineDaten);
+    EXPECT_EQ(dateiLesen(ziel), QByteArray("alt"));
+}
+
+TEST_F(ExportRun, FailureLeavesTheOldFileAndNoTemporaryFile) {
+    QFile alt(ziel);
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt");
+    alt.close();
+    // An edited project in the working folder that is not a project.
+    QFile kaputt(arbeit.filePath(QStringLiteral("ExportHistorieGr.lst")));
+    ASSERT_TRUE(kaputt.open(QIODevice::WriteOnly));
+    kaputt.write("{ kein Projekt");
+    kaputt.close();
+    QString fehler;
+    EXPECT_EQ(laufen(Exportdaten::FahrzeugHistorie, Exportformat::Csv,
+                     exportabfrage(Exportdaten::FahrzeugHistorie, false, {}), &fehler),
+              Exportergebnis::Fehler);
+    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_EQ(dateiLesen(ziel), QByteArray("alt"));
+
+    // A target that is a folder: the writer's file cannot replace it.
+    ziel = arbeit.filePath(QStringLiteral("ordner.csv"));
+    ASSERT_TRUE(QDir(arbeit.path()).mkdir(QStringLiteral("ordner.csv")));
+    QFile::remove(kaputt.fileName());
+    EXPECT_EQ(laufen(Exportdaten::FahrzeugHistorie, Exportformat::Csv,
+                     exportabfrage(Exportdaten::FahrzeugHistorie, false, {}), &fehler),
+              Exportergebnis::Fehler);
+    const QStringList reste =
+        QDir(arbeit.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(reste, QStringList{QStringLiteral("ziel.csv")}) << reste.join(' ').toStdString();
+}
+
+TEST_F(ExportRun, EveryFormatWritesAFileOfItsKind) {
+    struct Fall {
+        Exportformat format;
+        const char* datei;
+        QByteArray anfang;
+    };
+    for (const Fall& f :
+         {Fall{Exportformat::Pdf, "e.pdf", "%PDF"}, Fall{Exportformat::Xls, "e.xlsx", "PK"},
+          Fall{Exportformat::Html, "e.htm", "<!DOCTYPE html>"},
+          Fall{Exportformat::Mhtml, "e.mht", "From:"}, Fall{Exportformat::Rtf, "e.rtf", "{\\rtf1"},
+          Fall{Exportformat::Csv, "e.csv", "KENNZEICHEN;"},
+          Fall{Exportformat::Xml, "e.xml", "<?xml"}}) {
+        ziel = arbeit.filePath(QLatin1String(f.datei));
+        QString fehler;
+        EXPECT_EQ(laufen(Exportdaten::FahrzeugHistorie, f.format,
+                         exportabfrage(Exportdaten::FahrzeugHistorie, false, {}), &fehler),
+                  Exportergebnis::Geschrieben)
+            << f.datei << ": " << fehler.toStdString();
+        EXPECT_TRUE(dateiLesen(ziel).startsWith(f.anfang)) << f.datei;
+    }
+}
+
+// ---- The command ---------------------------------------------------------------
+
+TEST_F(ExportRun, CommandExportsOneVehicleAndAnswersNoDataAndBadArguments) {
+    const QString datei = arbeit.filePath(QStringLiteral("b2.xml"));
+    auto cli = [&](QStringList args) {
+        return cliAusfuehren(QStringList{QStringLiteral("export")} << args, db.oeffentlich(),
+                             arbeit.path());
+    };
+    const CliLauf ok = cli({"--daten", "Fahrzeug Historie", "--format", "xml", "--datei", datei,
+                            "--kennzeichen", "B-2"});
+    ASSERT_EQ(ok.rc, 0) << ok.fehler.toStdString();
+    const QByteArray xml = dateiLesen(datei);
+    EXPECT_EQ(xml.count("<Datensatz>"), 2);
+    EXPECT_TRUE(xml.contains("B spät"));
+    EXPECT_FALSE(xml.contains("alt A"));
+
+    const QString leer = arbeit.filePath(QStringLiteral("leer.csv"));
+    const CliLauf keine = cli({"--daten", "Fahrzeug Var.Kosten", "--format", "csv", "--datei", leer,
+                               "--kennzeichen", "B-2"});
+    EXPECT_EQ(keine.rc, 3);
+    EXPECT_TRUE(keine.fehler.contains(exportKeineDatenText())) << keine.fehler.toStdString();
+    EXPECT_FALSE(QFile::exists(leer));
+
+    struct Falsch {
+        QStringList args;
+        const char* text;
+    };
+    for (const Falsch& f :
+         {Falsch{{"--daten", "Tankkarten", "--format", "csv", "--datei", leer},
+                 "Unbekannte Datenwahl"},
+          Falsch{{"--daten", "Fahrzeug Historie", "--format", "xls", "--datei", leer},
+                 "Unbekanntes Format"},
+          Falsch{{"--daten", "Fuhrparkauswertung", "--format", "pdf", "--datei", leer},
+                 "nur nach Excel und XML"},
+          Falsch{{"--daten", "Fahrzeug Historie", "--format", "csv"}, "--datei"}}) {
+        const CliLauf r = cli(f.args);
+        EXPECT_EQ(r.rc, 2) << f.text;
+        EXPECT_TRUE(r.fehler.contains(QString::fromUtf8(f.text))) << r.fehler.toStdString();
+        EXPECT_FALSE(QFile::exists(leer));
+    }
+}

@@ -1,0 +1,177 @@
+// The export window: its defaults, the fleet evaluation preset with its
+// format rule, the confirmations, writing and showing the file, the message
+// without data, the designer on the right project, and the filter join.
+
+#include "base/Meldungen.h"
+#include "fb/Win1252.h"
+#include "reports/gui/ExportFormular.h"
+#include "support/gui/Fenstertest.h"
+#include "support/gui/Steuerelement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ExportFormularTest : public Fenstertest {
+protected:
+    void fensterOeffnen() override {
+        formular = std::make_unique<TExportFormular>(*dienste);
+        formular->dateiZeigen = [this](const QString& d) { gezeigt << d; };
+        formular->show();
+        QApplication::processEvents();
+    }
+    void fensterSchliessen() override { formular.reset(); }
+
+    template <typename T> T* w(const QString& name) {
+        return steuerelement<T>(formular.get(), name);
+    }
+    void datenWaehlen(Exportdaten d) {
+        w<QRadioButton>(QStringLiteral("RadioDaten%1").arg(static_cast<int>(d)))->click();
+    }
+    void formatWaehlen(Exportformat f) {
+        w<QComboBox>(QStringLiteral("CmbBoxFormat"))->setCurrentIndex(static_cast<int>(f));
+    }
+    void zielSetzen(const QString& name) {
+        w<QLineEdit>(QStringLiteral("EditExportdateiName"))->setText(ordner.filePath(name));
+    }
+    QByteArray lesen(const QString& name) {
+        QFile f(ordner.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<TExportFormular> formular;
+    QTemporaryDir ordner;
+    QStringList gezeigt;
+};
+
+TEST_F(ExportFormularTest, StartsWithAllVehiclesAsPdfAndFollowsTheFormat) {
+    fensterOeffnen();
+    EXPECT_EQ(formular->windowTitle(), QStringLiteral("TEVANO Fuhrpark 2 - Datenexport"));
+    EXPECT_EQ(formular->daten(), Exportdaten::FahrzeugStammdaten);
+    EXPECT_FALSE(formular->aktuellesFahrzeug());
+    EXPECT_EQ(formular->format(), Exportformat::Pdf);
+    const QString tevano =
+        QDir(dm->werte().OeffentlicheDokumente).filePath(QStringLiteral("Tevano"));
+    EXPECT_EQ(QDir::fromNativeSeparators(formular->dateiname()), tevano + "/export.pdf");
+    EXPECT_FALSE(w<QRadioButton>(QStringLiteral("RadioDaten6"))->isEnabled());
+
+    // A chosen file gives way to the default of the next format.
+    zielSetzen(QStringLiteral("eigene.pdf"));
+    formatWaehlen(Exportformat::Xls);
+    EXPECT_EQ(QDir::fromNativeSeparators(formular->dateiname()), tevano + "/export.xlsx");
+    formatWaehlen(Exportformat::Csv);
+    EXPECT_TRUE(formular->dateiname().endsWith(QLatin1String("export.csv")));
+}
+
+TEST_F(ExportFormularTest, FleetEvaluationPresetKeepsExcelOrXmlUntilClosed) {
+    fensterOeffnen();
+    formular->fuhrparkauswertungVorbelegen();
+    EXPECT_TRUE(w<QRadioButton>(QStringLiteral("RadioDaten6"))->isEnabled());
+    EXPECT_EQ(formular->daten(), Exportdaten::Fuhrparkauswertung);
+    EXPECT_EQ(formular->format(), Exportformat::Xls);
+    EXPECT_EQ(formular->abfrage().datenbank, Berichtsdatenbank::Privat);
+
+    formatWaehlen(Exportformat::Pdf);
+    EXPECT_EQ(dialoge.texte(), QStringList{Meldung(600)});
+    EXPECT_EQ(formular->format(), Exportformat::Xls);
+    formatWaehlen(Exportformat::Xml);
+    EXPECT_EQ(formular->format(), Exportformat::Xml);
+    EXPECT_EQ(dialoge.texte().size(), 1);
+
+    formular->reject();
+    EXPECT_FALSE(formular->ausFuhrparkkosten());
+    formular->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(w<QRadioButton>(QStringLiteral("RadioDaten6"))->isEnabled());
+    EXPECT_NE(formular->daten(), Exportdaten::Fuhrparkauswertung);
+}
+
+TEST_F(ExportFormularTest, ExportAsksWritesAndShowsTheFile) {
+    fensterOeffnen();
+    formatWaehlen(Exportformat::Csv);
+    zielSetzen(QStringLiteral("fahrzeuge.csv"));
+    w<QCheckBox>(QStringLiteral("CheckShowFile"))->setChecked(true);
+
+    dialoge.antworten.enqueue(Antwort::Nein);
+    EXPECT_FALSE(formular->ExportStarten(false));
+    EXPECT_EQ(dialoge.texte(),
+              QStringList{QStringLiteral("Möchten Sie die Daten jetzt exportieren")});
+    EXPECT_FALSE(QFile::exists(ordner.filePath(QStringLiteral("fahrzeuge.csv"))));
+
+    dialoge.leeren();
+    EXPECT_TRUE(formular->ExportStarten(false));
+    EXPECT_EQ(dialoge.texte().size(), 1) << dialoge.texte().join('|').toStdString();
+    const QStringList zeilen = win1252::decode(lesen(QStringLiteral("fahrzeuge.csv")))
+                                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), 4) << "header and the three vehicles";
+    EXPECT_TRUE(zeilen[0].startsWith(QLatin1String("KENNZEICHEN;")));
+    EXPECT_TRUE(zeilen[1].startsWith(QLatin1String("B-ZZ 9;")));
+    EXPECT_EQ(gezeigt, QStringList{ordner.filePath(QStringLiteral("fahrzeuge.csv"))});
+}
+
+TEST_F(ExportFormularTest, NoDataIsToldAndNothingWritten) {
+    fensterOeffnen();
+    datenWaehlen(Exportdaten::FahrzeugVarKosten);
+    w<QRadioButton>(QStringLiteral("RadioFahrzeuge0"))->click();
+    EXPECT_TRUE(formular->abfrage().sql.contains(QLatin1String(":Kennzeichen")));
+    formatWaehlen(Exportformat::Html);
+    zielSetzen(QStringLiteral("kosten.htm"));
+    EXPECT_FALSE(formular->ExportStarten(false));
+    EXPECT_EQ(dialoge.texte().last(), exportKeineDatenText());
+    EXPECT_FALSE(QFile::exists(ordner.filePath(QStringLiteral("kosten.htm"))));
+    EXPECT_TRUE(gezeigt.isEmpty());
+}
+
+TEST_F(ExportFormularTest, DesignerOpensTheTableProjectForXml) {
+    fensterOeffnen();
+    formatWaehlen(Exportformat::Xml);
+    dialoge.antworten.enqueue(Antwort::Ja);
+    EXPECT_TRUE(formular->ExportStarten(true));
+    EXPECT_EQ(dialoge.texte().first(),
+              QStringLiteral("Möchten Sie jetzt den Export-Designer aufrufen"));
+    ASSERT_EQ(berichte.auftraege.size(), 1u);
+    const auto& a = berichte.auftraege.front();
+    EXPECT_EQ(a.ausgabe, AufgezeichneterBericht::Ausgabe::Designer);
+    EXPECT_EQ(a.job.auftrag.projektdatei, QStringLiteral("ExportFahrzeugStammdatenGr.lst"));
+    EXPECT_EQ(a.job.auftrag.titel, QStringLiteral("Datenexport"));
+    EXPECT_EQ(a.job.daten.zeilenanzahl(), 3);
+
+    dialoge.antworten.enqueue(Antwort::Nein);
+    EXPECT_FALSE(formular->ExportStarten(true));
+    EXPECT_EQ(berichte.auftraege.size(), 1u);
+}
+
+TEST_F(ExportFormularTest, ActiveSearchFilterJoinsTheVehicles) {
+    dm->werte().FilterAktiv = true;
+    dm->werte().FilterBedingung = QStringLiteral("WHERE  ((S.KENNZEICHEN=:P1)) ");
+    dm->werte().Fahrzeugliste.parameter = {{QStringLiteral("P1"), QStringLiteral("K-MM 5")}};
+    fensterOeffnen();
+    datenWaehlen(Exportdaten::FahrzeugSchaden);
+    EXPECT_EQ(formular->abfrage().sql,
+              QStringLiteral("SELECT D.* FROM Schaden AS D JOIN Stammdaten AS S ON D.KENNZEICHEN "
+                             "= S.KENNZEICHEN WHERE  ((S.KENNZEICHEN=:P1)) ORDER BY "
+                             "D.KENNZEICHEN Desc, D.DATUM Desc"));
+    for (const char* zeile :
+         {"'K-MM 5', '2026-05-01', '09:30', 'Delle'", "'B-ZZ 9', '2026-05-02', '09:30', 'Kratzer'"})
+        FB_OK(dm->ZConMain().execute(
+            QStringLiteral(
+                "INSERT INTO SCHADEN (KENNZEICHEN, DATUM, UHRZEIT, BEMERKUNG1) VALUES (%1)")
+                .arg(QLatin1String(zeile))));
+    formatWaehlen(Exportformat::Xml);
+    zielSetzen(QStringLiteral("schaden.xml"));
+    EXPECT_TRUE(formular->ExportStarten(false));
+    const QByteArray xml = lesen(QStringLiteral("schaden.xml"));
+    EXPECT_TRUE(xml.contains("Delle"));
+    EXPECT_FALSE(xml.contains("Kratzer"));
+}
+
+} // namespace
