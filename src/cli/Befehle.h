@@ -40,3 +40,4 @@ int befehlBuchen(const QStringList& args);
 int befehlFrei(const QStringList& args);
 int befehlImport(const QStringList& args);
 int befehlBericht(const QStringList& args);
+int befehlFahrertermine(const QStringList& args);
