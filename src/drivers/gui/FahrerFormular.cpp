@@ -67,7 +67,6 @@ TFahrerFormular::TFahrerFormular(const Fensterdienste& dienste, QWidget* parent)
     : QDialog(parent), dienste_(dienste), dm_(dienste.dm) {
     setObjectName(QStringLiteral("FahrerFormular"));
     setWindowTitle(kTitel);
-    setModal(true);
     resize(1180, 720);
     dokumentStarten = [](const QString& pfad) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(pfad));
@@ -150,6 +149,7 @@ TFahrerFormular::TFahrerFormular(const Fensterdienste& dienste, QWidget* parent)
 
     beschriftungenLesen();
     modusAnzeigen();
+    sortierungAnzeigen();
     dm_.setFahrerfenster(this);
     dienste_.layouts.registrieren(kLayout, &dm_.ZQueryFahrer, liste_);
 
@@ -613,6 +613,14 @@ void TFahrerFormular::datensaetzeOeffnen() {
         for (Dataset* d : {&dm_.ZQueryFahrerDokumente, &dm_.ZQueryFahrerHistorie})
             if (!d->istOffen())
                 d->oeffnen();
+        // The driver is the one of the list; the order key is the arrows'.
+        for (auto [d, feld] : {std::pair{&dm_.ZQueryFahrerDokumente, "NAME"},
+                               std::pair{&dm_.ZQueryFahrerDokumente, "SORTIERUNG"},
+                               std::pair{&dm_.ZQueryFahrerHistorie, "NAME"}})
+            if (Feld* f = d->feld(QLatin1String(feld)); f && f->sichtbar) {
+                f->sichtbar = false;
+                d->setFeldreihenfolge(d->feldreihenfolge());
+            }
         dienste_.layouts.FeldpositionenLaden(kLayout);
         fahrerGewechselt(fa.datensatznummer());
         dokumentKnoepfe(hatZeilen(dm_.ZQueryFahrerDokumente));
@@ -693,15 +701,19 @@ void TFahrerFormular::FahrerSortierungSetzen(const QString& feld) {
         return;
     }
     sortfeld_ = feld;
+    sortierungAnzeigen();
+}
+
+void TFahrerFormular::sortierungAnzeigen() {
     for (auto it = sortbeschriftungen_.begin(); it != sortbeschriftungen_.end(); ++it) {
         QFont f = it.value()->font();
-        const bool aktiv = it.key() == feld;
+        const bool aktiv = it.key() == sortfeld_;
         f.setBold(aktiv);
         f.setUnderline(aktiv);
         it.value()->setFont(f);
     }
     for (QAction* a : sortiermenue_->actions())
-        a->setChecked(a->text() == feld);
+        a->setChecked(a->text() == sortfeld_);
 }
 
 void TFahrerFormular::fahrerLoeschen() {

@@ -83,6 +83,7 @@ private:
 
     void beschriftungenLesen();
     void modusAnzeigen();
+    void sortierungAnzeigen();
     void datensaetzeOeffnen();
     void fahrerLoeschen();
     void stammdatenDrucken(bool drucker);
