@@ -6,6 +6,7 @@
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
 #include "drivers/gui/FahrerFormular.h"
+#include "support/Kommandozeile.h"
 #include "support/gui/Fenstertest.h"
 #include "support/gui/Hauptfenstertest.h"
 #include "support/gui/Steuerelement.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -226,6 +228,27 @@ TEST_F(FahrerFormularTest, FirstVisitOfTheDuePageChecksAndWarningDaysDecide) {
     ASSERT_EQ(berichte.auftraege.size(), 2u);
     EXPECT_EQ(berichte.auftraege[1].ausgabe, Ausgabe::Drucker);
     EXPECT_TRUE(dialoge.texte().isEmpty()) << dialoge.texte().join('|').toStdString();
+}
+
+TEST_F(FahrerFormularTest, ThePageAgreesWithTheCommandLine) {
+    oeffnen();
+    w<DBEdit>("DBEditFahrerVorwarnzeit")->setText("30");
+    seite("TabSheetFahrerFaelligeTermine");
+    const QStringList seite = zeilen();
+    ASSERT_EQ(seite.size(), 4);
+
+    const CliLauf l = cliAusfuehren({"fahrertermine", "--tage", "30", "--json"}, db.oeffentlich());
+    ASSERT_EQ(l.rc, 0) << l.fehler.toStdString();
+    const auto j = nlohmann::json::parse(l.aus.toStdString());
+    EXPECT_EQ(QString::fromStdString(j["stichtag"].get<std::string>()),
+              KurzesDatum(fenster->stichtag()));
+    QStringList cli;
+    for (const auto& t : j["termine"])
+        cli << QString::fromStdString(
+            t["FAHRER_NAME"].get<std::string>() + " " + t["TERMINBEZEICHNUNG"].get<std::string>() +
+            " " + t["DATUMFAELLIG"].get<std::string>() + " " + t["BEMERKUNG"].get<std::string>());
+    cli.sort();
+    EXPECT_EQ(cli, seite);
 }
 
 TEST_F(FahrerFormularTest, AnEmptyListPrintsNothing) {
