@@ -633,7 +633,7 @@ void TFahrerFormular::datensaetzeOeffnen() {
 
 void TFahrerFormular::reject() {
     // What was typed and not saved yet is settled before the lists close.
-    if (!dm_.ZQueryFahrer.offeneAenderungenKlaeren())
+    if (dm_.ZQueryFahrer.istOffen() && !dm_.ZQueryFahrer.offeneAenderungenKlaeren())
         return;
     QDialog::reject();
 }
