@@ -3,6 +3,7 @@
 #include "base/Logging.h"
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "data/DataModuleFuhrpark.h"
+#include "drivers/gui/FahrerFormular.h"
 #include "reports/Berichtsrenderer.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/Berichtsdesigner.h"
@@ -117,6 +118,24 @@ std::vector<Fensterfabrik> weitereFenster() {
             // unexpected messages.
             w->setModal(false);
             w->fuhrparkauswertungVorbelegen();
+            return w;
+        },
+        // The drivers, with the falling-due list checked on its first visit.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TFahrerFormular>(d, haupt);
+            w->resize(haupt->size() * 0.95);
+            // Once shown: a driver with documents, so that page shows some.
+            QTimer::singleShot(0, w.get(), [&dm = d.dm] {
+                try {
+                    const fb::Value name = fb::queryValue(
+                        dm.ZConMain(), QStringLiteral("SELECT FIRST 1 NAME FROM DOKUMENTE_FAHRER "
+                                                      "ORDER BY NAME"));
+                    if (!name.isNull() && dm.ZQueryFahrer.istOffen())
+                        dm.ZQueryFahrer.suchen(QStringLiteral("NAME"), name);
+                } catch (const fb::Error& f) {
+                    qCWarning(lcOberflaeche) << "photo tour: no driver document:" << f.text();
+                }
+            });
             return w;
         },
     };

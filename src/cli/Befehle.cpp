@@ -20,6 +20,8 @@ const CliBefehl kBefehle[] = {
      "[--stichtag TT.MM.JJJJ] [--beginn TT.MM.JJJJ] [--zeitraum jahr|monat|woche|tag] "
      "[--ohne-vorwarnung] [--werkstatt heute|morgen|7tage] [--json] [--zaehlen]",
      "prüft die Termine", befehlTermine},
+    {"fahrertermine", "[--tage N] [--json]", "listet die fälligen Fahrertermine",
+     befehlFahrertermine},
     {"fortschreiben", "KENNZEICHEN TERMINn", "schreibt einen Termin um sein Intervall fort",
      befehlFortschreiben},
     {"kosten", "--jahr JJJJ [--monat M] [--gruppe X | --standort X | --kostenstelle X] [--json]",

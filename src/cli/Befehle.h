@@ -42,3 +42,4 @@ int befehlImport(const QStringList& args);
 int befehlBericht(const QStringList& args);
 int befehlExport(const QStringList& args);
 int befehlFahrzeuge(const QStringList& args);
+int befehlFahrertermine(const QStringList& args);

@@ -574,6 +574,7 @@ public:
             fahrerSchreiben(f, fahrer, fahrerHistorie);
         zaehlen(fahrer);
         zaehlen(fahrerHistorie);
+        ergebnis.emplace_back(QStringLiteral("DOKUMENTE_FAHRER"), fahrerDokumente());
 
         stammdaten_.emplace(c_, t_, QStringLiteral("STAMMDATEN"), stammdatenSpalten());
         varkosten_.emplace(
@@ -954,6 +955,38 @@ private:
                 u("Bevorzugt Fahrzeuge mit Automatikgetriebe.\r\nErreichbar meist vormittags."));
         ein(QStringLiteral("SEIT"), seit)(QStringLiteral("GEAENDERTAM"), qMin(geaendert, heute_));
         ein.ausfuehren();
+    }
+
+    // A few drivers have documents attached: every fifth a copy of the
+    // licence, every tenth also the signed instruction. Chosen by number, so
+    // the random sequence of the rest of the fleet stays as it was. The files
+    // live in the company's document folder, not in the demo.
+    qint64 fahrerDokumente() {
+        Einfueger ein(
+            c_, t_, QStringLiteral("DOKUMENTE_FAHRER"),
+            spalten({"NAME", "SORTIERUNG", "BEMERKUNG1", "BEMERKUNG2", "DOKUMENTENPFAD", "DATUM"}));
+        int sortierung = 0;
+        for (const Fahrer& f : fahrer_) {
+            if (f.nummer % 5 != 0)
+                continue;
+            const QString datei = emailTeil(f.name.section(QStringLiteral(", "), 0, 0)).left(12);
+            const QString ordner = QStringLiteral("Dokumente/Fahrer/");
+            const std::pair<QString, QString> dokumente[] = {
+                {QStringLiteral("FS_") + datei + QStringLiteral(".pdf"), u("Führerscheinkopie")},
+                {QStringLiteral("UVV_") + datei + QStringLiteral(".pdf"), u("UVV unterschrieben")}};
+            for (int k = 0; k < (f.nummer % 10 == 0 ? 2 : 1); ++k) {
+                const auto& [name, bemerkung] = dokumente[k];
+                ein(QStringLiteral("NAME"), f.name)(QStringLiteral("SORTIERUNG"), ++sortierung)(
+                    QStringLiteral("BEMERKUNG1"), name)(QStringLiteral("BEMERKUNG2"), bemerkung)(
+                    QStringLiteral("DOKUMENTENPFAD"),
+                    ordner + name)(QStringLiteral("DATUM"), heute_.addDays(-(f.nummer * 7) % 300))
+                    .ausfuehren();
+            }
+        }
+        fb::Statement s(c_, t_,
+                        QStringLiteral("UPDATE SYSTEM SET DOKVERWALTUNG_FAHRER_SORTZAHL = :P1"));
+        s.set(QStringLiteral("P1"), sortierung).execute();
+        return ein.anzahl();
     }
 
     // A due date of a recurring check: mostly ahead, a few due now or overdue.

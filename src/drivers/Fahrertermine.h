@@ -11,6 +11,10 @@
 
 #include <array>
 
+// The list as the driver window and the command line show it.
+inline constexpr const char* kFahrerTermineListeSql =
+    "SELECT * FROM FAHRER_FAELLIGETERMINE ORDER BY FAHRER_NAME";
+
 // The names of the ten driver due dates: NAME_FAHRERTERMINBEZ1..10 of
 // SYSTEM, "Termin1" ... "Termin10" where a name is empty.
 std::array<QString, 10> FahrerterminNamenLesen(fb::Connection& haupt);

@@ -35,6 +35,8 @@ protected:
             "'Beleg', 'Artikel', 'WG', 'Menge', 'Netto', 'USt', 'Brutto')"));
         FB_OK(db.haupt().execute("UPDATE SYSTEM SET AKT_TANKDATENTYP = 'KARTE'"));
         FB_OK(db.privat().execute("INSERT INTO TERMINE (KENNZEICHEN) VALUES ('ALT-1')"));
+        FB_OK(
+            db.privat().execute("INSERT INTO FAHRER_FAELLIGETERMINE (FAHRER_NAME) VALUES ('Alt')"));
         statement =
             testutil::writeFile(dir.filePath("KARTE.csv"),
                                 "Kennzeichen;Datum;Km;Beleg;Artikel;WG;Menge;Netto;USt;Brutto\r\n"
@@ -53,11 +55,13 @@ protected:
 
     // What the commands would have changed.
     QString zustand() {
-        return QStringLiteral("%1 %2 %3 %4")
+        return QStringLiteral("%1 %2 %3 %4 %5")
             .arg(fb::queryValue(db.haupt(), "SELECT TERMIN1 FROM STAMMDATEN").toString())
             .arg(fb::queryValue(db.haupt(), "SELECT KMSTAND FROM STAMMDATEN").toInt())
             .arg(fb::queryValue(db.haupt(), "SELECT COUNT(*) FROM VARKOSTEN").toInt())
-            .arg(fb::queryValue(db.privat(), "SELECT LIST(KENNZEICHEN) FROM TERMINE").toString());
+            .arg(fb::queryValue(db.privat(), "SELECT LIST(KENNZEICHEN) FROM TERMINE").toString())
+            .arg(fb::queryValue(db.privat(), "SELECT LIST(FAHRER_NAME) FROM FAHRER_FAELLIGETERMINE")
+                     .toString());
     }
 
     TestDatenbanken db;
@@ -88,6 +92,9 @@ TEST_F(CliRechteTest, EachCommandNeedsTheRightOfItsWindow) {
         {{"fahrzeugkosten", "A-1", "--jahr", "2024"},
          "R_VARKOSTEN_SEHEN",
          "Sie haben nicht das Recht, die Kosten aufzurufen"},
+        {{"fahrertermine"},
+         "R_FAHRERSTAMMDATEN_SEHEN",
+         "Sie haben nicht das Recht, die Fahrer-Stammdaten aufzurufen"},
         {{"import", "--datei", statement, "--kosten-buchen"},
          "R_VARKOSTEN_AENDERN",
          "Sie haben nicht das Recht, die Kosten zu ändern"},
@@ -96,7 +103,7 @@ TEST_F(CliRechteTest, EachCommandNeedsTheRightOfItsWindow) {
          "Sie haben nicht das Recht, die Stammdaten zu ändern"},
     };
     const QString vorher = zustand();
-    EXPECT_EQ(vorher, "60000 59500 0 ALT-1");
+    EXPECT_EQ(vorher, "60000 59500 0 ALT-1 Alt");
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.args.join(' ').toStdString() + " / " + f.recht);
         FB_OK(db.privat().execute(QStringLiteral("UPDATE SYSTEMPRV SET %1 = 'N'").arg(f.recht)));

@@ -133,6 +133,13 @@ TEST_F(Demo, FleetHasTheAskedNumberOfVehiclesWithUniqueValidPlatesAndConsistentR
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM HISTORIE_FAHRER h WHERE NOT EXISTS (SELECT 1 FROM "
                      "FAHRER f WHERE f.NAME = h.NAME)"),
               0);
+    // Driver documents belong to drivers; the counter is where new ones go on.
+    EXPECT_GT(anzahl("SELECT COUNT(*) FROM DOKUMENTE_FAHRER"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM DOKUMENTE_FAHRER d WHERE NOT EXISTS (SELECT 1 FROM "
+                     "FAHRER f WHERE f.NAME = d.NAME)"),
+              0);
+    EXPECT_EQ(anzahl("SELECT DOKVERWALTUNG_FAHRER_SORTZAHL FROM SYSTEM"),
+              anzahl("SELECT MAX(SORTIERUNG) FROM DOKUMENTE_FAHRER"));
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM REIFEN"),
               anzahl("SELECT COUNT(DISTINCT KENNZEICHEN) FROM REIFEN"));
 

@@ -100,3 +100,20 @@ TEST_F(DriverDueDates, NamesFallBackToTheDesignedCaptionsAndWarningDaysText) {
     EXPECT_EQ(FahrerVorwarntage(QStringLiteral("ab")), 0);
     EXPECT_EQ(FahrerVorwarntage(QString()), 0);
 }
+
+// A failure part-way (here a due-date name too long for the list's column
+// at the second driver) leaves the list as the last complete check left it,
+// never half a new one.
+TEST_F(DriverDueDates, AFailurePartWayKeepsThePreviousList) {
+    fahrer(1, QStringLiteral("Adam"), {{1, kHeute}});
+    fahrer(2, QStringLiteral("Berg"), {{2, kHeute}});
+    FB_OK(FahrerTermineAufbauen(db.haupt(), db.privat(), 0, kHeute, namen()));
+    const std::vector<QString> vorher = liste();
+    ASSERT_EQ(vorher.size(), 2u);
+
+    fahrer(3, QStringLiteral("Christ"), {{1, kHeute.addDays(-5)}});
+    std::array<QString, 10> n = namen();
+    n[1] = QString(51, QLatin1Char('x'));
+    EXPECT_THROW(FahrerTermineAufbauen(db.haupt(), db.privat(), 0, kHeute, n), fb::Error);
+    EXPECT_EQ(liste(), vorher);
+}

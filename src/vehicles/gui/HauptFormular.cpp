@@ -9,6 +9,7 @@
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "costs/gui/VarKostenSeite.h"
 #include "data/DataModuleFuhrpark.h"
+#include "drivers/gui/FahrerFormular.h"
 #include "duedates/Terminverwaltung.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/ExportFormular.h"
@@ -262,12 +263,16 @@ void THauptFormular::menueAufbauen() {
     QMenu* stamm = datei->addMenu(QStringLiteral("Stammdaten"));
     stamm->setObjectName(QStringLiteral("Stammdaten1"));
     auto fahrerOeffnen = [this] {
-        if (!dm_.werte().Rechte.FahrerstammdatenSehen)
+        if (!dm_.werte().Rechte.FahrerstammdatenSehen) {
             dialoge_.information(Meldung(450));
+            return;
+        }
+        // Made once and reused: sort order and splitter last for the run.
+        if (!fahrerfenster_)
+            fahrerfenster_ = new TFahrerFormular(dienste_, this);
+        fahrerfenster_->exec();
     };
-    QAction* fahrer1 =
-        aktion(stamm, QStringLiteral("Fahrer1"), QStringLiteral("Fahrer"), fahrerOeffnen);
-    fahrer1->setEnabled(false);
+    aktion(stamm, QStringLiteral("Fahrer1"), QStringLiteral("Fahrer"), fahrerOeffnen);
     datei->addSeparator();
     aktion(datei, QStringLiteral("Programmbeenden1"), QStringLiteral("Programm beenden"),
            &THauptFormular::programmEnde);
@@ -297,7 +302,7 @@ void THauptFormular::menueAufbauen() {
 
     QAction* fahrerverwaltung = mb->addAction(QStringLiteral("Fahrerverwaltung"));
     fahrerverwaltung->setObjectName(QStringLiteral("Fahrerverwaltung1"));
-    fahrerverwaltung->setEnabled(false);
+    connect(fahrerverwaltung, &QAction::triggered, this, fahrerOeffnen);
 
     QMenu* termine = mb->addMenu(QStringLiteral("&Termine"));
     termine->setObjectName(QStringLiteral("Termine1"));

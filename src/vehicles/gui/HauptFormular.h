@@ -23,6 +23,7 @@ class StammdatenSeite;
 class TExportFormular;
 class TFuhrparkKostenFormular;
 class VarKostenSeite;
+class TFahrerFormular;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
@@ -112,4 +113,5 @@ private:
     TExportFormular* export_ = nullptr;
     // The export window, made once; with the fleet cost window's preset.
     void exportZeigen(bool fuhrparkauswertung);
+    TFahrerFormular* fahrerfenster_ = nullptr;
 };
