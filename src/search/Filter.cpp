@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "base/Meldungen.h"
 #include "fb/Win1252.h"
+#include "search/Suchbegriffe.h"
 
 #include <QFile>
 
@@ -60,14 +61,6 @@ std::optional<fb::Value> umwandeln(const QString& begriff, fb::ColumnType typ) {
 
 } // namespace
 
-QString FilterFeldnameAusEintrag(const QString& eintrag) {
-    const qsizetype auf = eintrag.indexOf(QLatin1Char('['));
-    const qsizetype zu = eintrag.indexOf(QLatin1Char(']'));
-    if (auf < 0 || zu < 0 || zu < auf)
-        return {};
-    return eintrag.mid(auf + 1, zu - auf - 1);
-}
-
 bool EnthaeltPlatzhalter(const QString& text) {
     return text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('_'));
 }
@@ -101,7 +94,7 @@ std::optional<Filterfehler> FilterPruefen(const Filterdaten& f,
                                           const std::vector<Filterspalte>& spalten) {
     const int n = f.zeilen();
     for (int i = 0; i < n; ++i) {
-        const QString feld = FilterFeldnameAusEintrag(f.eintraege[static_cast<size_t>(i)]);
+        const QString feld = FeldnameAusEintrag(f.eintraege[static_cast<size_t>(i)]);
         if (!spalteSuchen(spalten, feld))
             return unzulaessig(
                 QStringLiteral("in Zeile %1 das unbekannte Datenfeld \"%2\"").arg(i + 1).arg(feld));
@@ -136,7 +129,7 @@ FilterAnweisungBauen(const Filterdaten& f, const std::vector<Filterspalte>& spal
 
     QString felder[3], ops[3];
     for (int i = 0; i < n; ++i) {
-        felder[i] = FilterFeldnameAusEintrag(f.eintraege[static_cast<size_t>(i)]);
+        felder[i] = FeldnameAusEintrag(f.eintraege[static_cast<size_t>(i)]);
         ops[i] = f.operatoren[static_cast<size_t>(i)];
     }
     const QString nicht = f.nicht ? QStringLiteral("NOT") : QString();

@@ -41,10 +41,6 @@ struct Filterspalte {
     fb::ColumnType typ = fb::ColumnType::Text;
 };
 
-// The text between the first "[" and the first "]" of a list entry; empty
-// when either is missing.
-QString FilterFeldnameAusEintrag(const QString& eintrag);
-
 // True when the text holds "%" or "_".
 bool EnthaeltPlatzhalter(const QString& text);
 

@@ -1,6 +1,7 @@
 #include "base/Meldungen.h"
 #include "fb/Win1252.h"
 #include "search/Filter.h"
+#include "search/Suchbegriffe.h"
 #include "support/Kommandozeile.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
@@ -178,9 +179,9 @@ TEST(FilterStatement, SplittingAndHelpers) {
     EXPECT_TRUE(ohne->where.isEmpty());
     EXPECT_EQ(ohne->from, QStringLiteral("from STAMMDATEN "));
     EXPECT_FALSE(SqlZerlegen(QStringLiteral("SELECT 1")));
-    EXPECT_EQ(FilterFeldnameAusEintrag(QStringLiteral("LEASING/BEGINN [LEASING_BEGINN]")),
+    EXPECT_EQ(FeldnameAusEintrag(QStringLiteral("LEASING/BEGINN [LEASING_BEGINN]")),
               QStringLiteral("LEASING_BEGINN"));
-    EXPECT_EQ(FilterFeldnameAusEintrag(QStringLiteral("< Alle Datenfelder >")), QString());
+    EXPECT_EQ(FeldnameAusEintrag(QStringLiteral("< Alle Datenfelder >")), QString());
     EXPECT_TRUE(EnthaeltPlatzhalter(QStringLiteral("M-_")));
     EXPECT_TRUE(EnthaeltPlatzhalter(QStringLiteral("%golf")));
     EXPECT_FALSE(EnthaeltPlatzhalter(QStringLiteral("golf")));

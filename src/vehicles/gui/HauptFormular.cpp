@@ -13,6 +13,7 @@
 #include "duedates/Terminverwaltung.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/ExportFormular.h"
+#include "search/gui/NurSuchenFormular.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
 #include "vehicles/gui/FahrzeugStammdatenSeite.h"
@@ -268,8 +269,20 @@ void THauptFormular::menueAufbauen() {
             return;
         }
         // Made once and reused: sort order and splitter last for the run.
-        if (!fahrerfenster_)
+        if (!fahrerfenster_) {
             fahrerfenster_ = new TFahrerFormular(dienste_, this);
+            // One quick search for the cost list and the driver list.
+            connect(fahrerfenster_, &TFahrerFormular::schnellsucheGewuenscht, this, [this] {
+                auto* grid =
+                    fahrerfenster_->findChild<DBGrid*>(QStringLiteral("DBGridFahrerStammdaten"));
+                if (!varKosten_ || !grid)
+                    return;
+                TNurSuchenFormular* suche = varKosten_->suchdialog();
+                suche->setZiel(&dm_.ZQueryFahrer, grid);
+                grid->setFocus();
+                suche->zeigen(fahrerfenster_);
+            });
+        }
         fahrerfenster_->exec();
     };
     aktion(stamm, QStringLiteral("Fahrer1"), QStringLiteral("Fahrer"), fahrerOeffnen);
