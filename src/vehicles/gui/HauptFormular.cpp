@@ -9,6 +9,7 @@
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
+#include "import/gui/DatenImportFormular.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
@@ -289,7 +290,15 @@ void THauptFormular::menueAufbauen() {
     optionen->setObjectName(QStringLiteral("Optionen1"));
     spaeter(optionen, QStringLiteral("Einstellungen1"), QStringLiteral("Einstellungen"));
     spaeter(optionen, QStringLiteral("Datenexport1"), QStringLiteral("Datenexport"));
-    spaeter(optionen, QStringLiteral("Datenimport1"), QStringLiteral("Datenimport"));
+    aktion(optionen, QStringLiteral("Datenimport1"), QStringLiteral("Datenimport"), [this] {
+        // Made once: the grid keeps the last statement until the next import.
+        if (!datenimport_)
+            datenimport_ = new TDatenImportFormular(dienste_, this);
+        datenimport_->setWindowModality(Qt::ApplicationModal);
+        datenimport_->show();
+        datenimport_->raise();
+        datenimport_->activateWindow();
+    });
 
     QAction* fahrerverwaltung = mb->addAction(QStringLiteral("Fahrerverwaltung"));
     fahrerverwaltung->setObjectName(QStringLiteral("Fahrerverwaltung1"));

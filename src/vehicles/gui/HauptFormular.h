@@ -21,6 +21,7 @@ class QTabWidget;
 class QToolButton;
 class StammdatenSeite;
 class TFuhrparkKostenFormular;
+class TDatenImportFormular;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
@@ -105,4 +106,5 @@ private:
     QAction* filterAus_ = nullptr;
     QToolButton* schreibschutz_ = nullptr;
     TFuhrparkKostenFormular* fuhrparkkosten_ = nullptr;
+    TDatenImportFormular* datenimport_ = nullptr;
 };
