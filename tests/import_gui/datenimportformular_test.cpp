@@ -293,4 +293,203 @@ TEST_F(DatenImportFormularTest, MissingColumnStopsTheImportBeforeAnyCheck) {
     EXPECT_TRUE(dialoge.texte().isEmpty());
 }
 
+// The configuration window, opened from the import window.
+class ImportKonfigurationsFormularTest : public DatenImportFormularTest {
+protected:
+    void fensterOeffnen() override {
+        DatenImportFormularTest::fensterOeffnen();
+        QTest::mouseClick(w<QToolButton>("ToolBtnDatenimportKonfiguration"), Qt::LeftButton);
+        konfig = fenster->konfigurationsfenster();
+        ASSERT_TRUE(konfig);
+        QApplication::processEvents();
+    }
+    template <typename T> T* k(const QString& name) { return steuerelement<T>(konfig, name); }
+    Dataset& ds() { return dm->ZQueryImportKonfig; }
+    QToolButton* nav(DBNavigator::Knopf knopf) {
+        return k<DBNavigator>("DBNavKonfiguration")->knopf(knopf);
+    }
+    void tippen(const QString& feld, const QString& text) {
+        auto* e = k<DBEdit>("DBEdit" + feld);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    // The list-only layout box, moved by the keyboard to the entry.
+    void dateityp(const QString& text) {
+        auto* box = k<DBComboBox>("DBCmbBoxDATEITYP");
+        box->setFocus();
+        for (int i = 0; i < 3 && box->currentText() != text; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(box->currentText(), text);
+    }
+    QStringList spaltentitel() {
+        DBGrid* g = k<DBGrid>("DBGridKonfiguration");
+        QStringList t;
+        for (int i = 0; i < g->model()->columnCount(); ++i)
+            t << g->spaltentitel(i);
+        return t;
+    }
+
+    TImportKonfigurationsFormular* konfig = nullptr;
+};
+
+TEST_F(ImportKonfigurationsFormularTest, ListsTheRowsInTableOrderOnTheCurrentConfiguration) {
+    EXPECT_EQ(konfig->windowTitle(), "TEVANO Fuhrpark 2 - Datenimport Konfiguration");
+    EXPECT_EQ(ds().text("TANKGESELLSCHAFT"), "TANKCARD");
+    EXPECT_EQ(nav(DBNavigator::Erster)->toolTip(), "Erster Import-Datensatz");
+    EXPECT_EQ(nav(DBNavigator::Aktualisieren)->toolTip(), "Import-Datensätze vom Server neu lesen");
+    EXPECT_EQ(k<QPushButton>("BtnKonfigurationSchliessen")->text(), "&Schliessen");
+    const QStringList t = spaltentitel();
+    ASSERT_GE(t.size(), 50);
+    EXPECT_EQ(t.mid(0, 8),
+              QStringList({"TANKGESELLSCHAFT", "DATEIAUFBAU", "SATZART", "FELDTRENNER",
+                           "FELDBEGRENZERZEICHEN", "WARENGRUPPE1", "VARKOSTEN1", "WARENGRUPPE2"}));
+    EXPECT_EQ(t.at(45), "DATUMSFORMAT");
+    EXPECT_EQ(t.at(50), "KENNZEICHEN (Feldname oder Beginn,Feldlänge)");
+    EXPECT_EQ(t.last(), "BRUTTOWARENWERT (Feldname oder Beginn,Feldlänge)");
+    EXPECT_EQ(k<DBEdit>("DBEditFELDNAME_KENNZEICHEN")->text(), "Kennzeichen");
+}
+
+TEST_F(ImportKonfigurationsFormularTest, LayoutIsSetOnlyFromItsPickList) {
+    DBGrid* g = k<DBGrid>("DBGridKonfiguration");
+    int spalte = -1;
+    for (int i = 0; i < g->model()->columnCount(); ++i)
+        if (g->feldInSpalte(i) == "DATEITYP")
+            spalte = i;
+    ASSERT_GE(spalte, 0);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(ds().aktuelleZeile(), spalte));
+    QTest::keyClicks(g, "txt");
+    QTest::keyClick(g, Qt::Key_Backspace);
+    // Enter would hand an open cell editor's text over.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : g, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(ds().zustand(), Dataset::Zustand::Anzeigen);
+    EXPECT_EQ(ds().text("DATEITYP"), "csv");
+
+    auto* box = k<DBComboBox>("DBCmbBoxDATEITYP");
+    EXPECT_FALSE(box->isEditable());
+    EXPECT_EQ(box->count(), 2);
+    dateityp("txt (fest)");
+    QTest::mouseClick(nav(DBNavigator::Speichern), Qt::LeftButton);
+    EXPECT_EQ(wert("SELECT DATEITYP FROM TIMPORTKONFIG WHERE TANKGESELLSCHAFT = 'TANKCARD'"),
+              "txt (fest)");
+}
+
+TEST_F(ImportKonfigurationsFormularTest, SecondRowOfACompanyIsRefused) {
+    QTest::mouseClick(nav(DBNavigator::Einfuegen), Qt::LeftButton);
+    ASSERT_EQ(ds().zustand(), Dataset::Zustand::Einfuegen);
+    tippen("TANKGESELLSCHAFT", "FESTKARTE");
+    dialoge.leeren();
+    QTest::mouseClick(nav(DBNavigator::Speichern), Qt::LeftButton);
+    EXPECT_EQ(dialoge.texte(), QStringList({Meldung(60)}));
+    EXPECT_EQ(ds().zustand(), Dataset::Zustand::Einfuegen);
+    EXPECT_EQ(wert("SELECT COUNT(*) FROM TIMPORTKONFIG"), "2");
+    QTest::mouseClick(nav(DBNavigator::Abbrechen), Qt::LeftButton);
+    EXPECT_EQ(ds().zustand(), Dataset::Zustand::Anzeigen);
+}
+
+// The row current on closing is the one the import reads with.
+TEST_F(ImportKonfigurationsFormularTest, ClosingMakesTheCurrentRowTheImportsConfiguration) {
+    ASSERT_TRUE(ds().suchen("TANKGESELLSCHAFT", QStringLiteral("FESTKARTE")));
+    QTest::mouseClick(k<QPushButton>("BtnKonfigurationSchliessen"), Qt::LeftButton);
+    EXPECT_FALSE(konfig->isVisible());
+    EXPECT_EQ(wert("SELECT AKT_TANKDATENTYP FROM SYSTEM"), "FESTKARTE");
+    EXPECT_EQ(w<QLabel>("LblTankdatenGesellschaft")->text(), "Datenformat: FESTKARTE");
+    EXPECT_EQ(fenster->import().AktuelleImportKonfiguration().DATEITYP, "txt (fest)");
+
+    // Opened again, it stands on that row.
+    ASSERT_TRUE(ds().suchen("TANKGESELLSCHAFT", QStringLiteral("TANKCARD")));
+    fenster->konfigurationZeigen();
+    QApplication::processEvents();
+    EXPECT_EQ(ds().text("TANKGESELLSCHAFT"), "FESTKARTE");
+}
+
+// A fixed-width configuration typed into the window reads a statement as
+// the command line does with the same configuration.
+TEST_F(ImportKonfigurationsFormularTest, ConfigurationSavedInTheWindowReadsAsTheCommandLine) {
+    QTest::mouseClick(nav(DBNavigator::Einfuegen), Qt::LeftButton);
+    tippen("TANKGESELLSCHAFT", "STATIONEN");
+    dateityp("txt (fest)");
+    tippen("SATZART", "U");
+    auto* datum = k<DBComboBox>("DBCmbBoxDATUMSFORMAT");
+    datum->setFocus();
+    QTest::keyClicks(datum->lineEdit(), "YYYYMMTT");
+    tippen("BETRAEGE_NACHKOMMASTELLEN", "2");
+    tippen("MENGE_NACHKOMMASTELLEN", "3");
+    const std::pair<const char*, const char*> felder[] = {{"SATZART", "1,1"},
+                                                          {"KENNZEICHEN", "2,8"},
+                                                          {"RECHNUNGSDATUM", "10,8"},
+                                                          {"KMSTAND", "18,7"},
+                                                          {"BELEGNUMMER", "25,5"},
+                                                          {"ARTIKELBEZEICHNUNG", "30,6"},
+                                                          {"WARENGRUPPENSCHLUESSEL", "36,3"},
+                                                          {"MENGE", "39,6"},
+                                                          {"BRUTTOWARENWERT", "45,7"}};
+    for (const auto& [feld, lage] : felder)
+        tippen(QStringLiteral("FELDNAME_") + QLatin1String(feld), QLatin1String(lage));
+    tippen("WARENGRUPPE1", "D01");
+    tippen("VARKOSTEN1", "2");
+    tippen("WARENGRUPPE2", "S02");
+    tippen("VARKOSTEN2", "1");
+    dialoge.leeren();
+    QTest::mouseClick(nav(DBNavigator::Speichern), Qt::LeftButton);
+    ASSERT_EQ(ds().zustand(), Dataset::Zustand::Anzeigen) << s(dialoge.texte().join("|"));
+    QTest::mouseClick(k<QPushButton>("BtnKonfigurationSchliessen"), Qt::LeftButton);
+    ASSERT_EQ(w<QLabel>("LblTankdatenGesellschaft")->text(), "Datenformat: STATIONEN");
+
+    // Rows of every kind: bookable, unknown plate, product group without
+    // cost type, a day that does not exist, a control row, a short line.
+    const QStringList zeilen = {"UM-AA 1  202403150005300B0001DieselD01040500000595",
+                                "UX-X 1   202403160001000B0002SuperpS02010000001200",
+                                "UB-ZZ 9  20240317000800 B0003Oel   X99001000000950",
+                                "UK-MM 5  202402300000200B0004DieselD01005250000099",
+                                "S        20240331",
+                                "UB-ZZ 9  202403180008100B0005"};
+    const QString pfad =
+        datei(QStringLiteral("STATIONEN_03.txt"), zeilen.join(QStringLiteral("\r\n")) + "\r\n");
+    importieren(pfad);
+    ASSERT_EQ(grid()->model()->rowCount(), zeilen.size());
+
+    const CliLauf l =
+        cliAusfuehren({"import", "--datei", pfad, "--konfig", "STATIONEN", "--pruefen", "--json"},
+                      db.oeffentlich());
+    ASSERT_TRUE(l.rc == 0 || l.rc == 3) << s(l.fehler);
+    const auto j = nlohmann::json::parse(l.aus.toStdString());
+    ASSERT_EQ(j["zeilen"].size(), static_cast<size_t>(zeilen.size()));
+    int markiert = 0;
+    for (int r = 1; r <= zeilen.size(); ++r) {
+        SCOPED_TRACE(r);
+        const auto& z = j["zeilen"][static_cast<size_t>(r - 1)];
+        for (int sp = 1; sp <= 12; ++sp)
+            EXPECT_EQ(zelle(r, sp).toStdString(), z["werte"][static_cast<size_t>(sp - 1)]);
+        EXPECT_EQ(zelle(r, 13) == "1", z["nicht_buchbar"].get<bool>());
+        markiert += zelle(r, 13) == "1";
+    }
+    // The file is read as laid out, not merely alike.
+    EXPECT_EQ(zelle(1, 3), "15.03.2024");
+    EXPECT_EQ(zelle(1, 8), "40,500"); // three implied decimals
+    EXPECT_EQ(zelle(1, 12), "5,95");
+    EXPECT_EQ(zelle(4, 3), "DF");
+    EXPECT_EQ(markiert, 4);
+}
+
+// The preview reads with the row as typed, before it is saved.
+TEST_F(ImportKonfigurationsFormularTest, PreviewReadsWithTheUnsavedRow) {
+    const QString pfad = dreiZeilen();
+    auto* vorschau = k<QTableWidget>("StringGridKonfigurationVorschau");
+    dialoge.dateinamen.enqueue(pfad);
+    QTest::mouseClick(k<QPushButton>("BtnKonfigurationVorschau"), Qt::LeftButton);
+    EXPECT_EQ(vorschau->rowCount(), 3);
+    EXPECT_EQ(vorschau->item(0, 2)->text(), "MAA 1"); // as it stands in the file
+    EXPECT_EQ(k<QLabel>("LblKonfigurationVorschau")->text(), "Anzahl importierter Datensätze: 3");
+
+    tippen("FELDNAME_MENGE", "Liter");
+    dialoge.leeren();
+    EXPECT_FALSE(konfig->vorschauLesen(pfad));
+    EXPECT_EQ(dialoge.texte(), QStringList({Meldung(76)}));
+    EXPECT_EQ(wert("SELECT FELDNAME_MENGE FROM TIMPORTKONFIG WHERE TANKGESELLSCHAFT = 'TANKCARD'"),
+              "Menge");
+}
+
 } // namespace
