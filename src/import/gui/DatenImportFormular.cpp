@@ -3,6 +3,7 @@
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
+#include "import/Beispielabrechnung.h"
 #include "import/gui/ImportKonfigurationsFormular.h"
 #include "ui/Bedienelemente.h"
 
@@ -247,8 +248,9 @@ void TDatenImportFormular::datenimportStarten() {
         const bool csv = k.DATEITYP == QLatin1String("csv");
         const QString filter =
             csv ? QStringLiteral("csv-Dateien (%1*.csv)") : QStringLiteral("txt-Dateien (%1*.txt)");
-        datei = dienste_.dialoge.dateiOeffnen(QStringLiteral("Datenimport"), {},
-                                              filter.arg(k.TANKGESELLSCHAFT));
+        datei = dienste_.dialoge.dateiOeffnen(
+            QStringLiteral("Datenimport"), Tankdatenordner(dienste_.werte().OeffentlicheDokumente),
+            filter.arg(k.TANKGESELLSCHAFT));
         if (datei.isEmpty())
             return;
     }
