@@ -255,8 +255,13 @@ void TDatenImportFormular::datenimportStarten() {
             return;
     }
     // An unknown layout is refused by the import itself, before any file.
-    import_->datenimport(datei);
+    dateiImportieren(datei);
+}
+
+bool TDatenImportFormular::dateiImportieren(const QString& datei) {
+    const bool ok = import_->datenimport(datei);
     tabelleNeuZeigen();
+    return ok;
 }
 
 void TDatenImportFormular::pruefen() {

@@ -52,6 +52,9 @@ public:
     // Algorithms of the toolbar, callable without clicking.
     void konfigurationLaden();
     void datenimportStarten();
+    // "Datenimport" with the file already chosen; false when nothing could
+    // be checked.
+    bool dateiImportieren(const QString& datei);
     void pruefen();
     void kmStaendeBuchen();
     void varKostenBuchen();

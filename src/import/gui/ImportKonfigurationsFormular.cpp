@@ -149,6 +149,7 @@ TImportKonfigurationsFormular::TImportKonfigurationsFormular(const Fensterdienst
     navigator_->binden(&ds_);
     grid_->binden(&ds_);
     dienste_.dm.setImportKonfigFenster(this);
+    aufAktuelleStellen();
 }
 
 TImportKonfigurationsFormular::~TImportKonfigurationsFormular() {
@@ -271,6 +272,7 @@ QWidget* TImportKonfigurationsFormular::felderAufbauen() {
     vorschau_->setObjectName(QStringLiteral("StringGridKonfigurationVorschau"));
     vorschau_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     vorschau_->verticalHeader()->setVisible(false);
+    vorschau_->verticalHeader()->setDefaultSectionSize(vorschau_->fontMetrics().height() + 6);
     vorschau_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     vv->addWidget(vorschau_, 1);
     seiten->addTab(vorschau, QStringLiteral("Vorschau"));
