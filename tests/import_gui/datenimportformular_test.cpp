@@ -247,6 +247,20 @@ TEST_F(DatenImportFormularTest, OdometerReadingsAreBookedOnlyWhenConfirmedAndNev
     EXPECT_EQ(dm->ZQueryStammdaten.wert("KMSTAND").toInt(), 9100);
 }
 
+// Readings change the vehicles, costs the cost list: each booking needs the
+// workstation's right to change them, as on the command line.
+TEST_F(DatenImportFormularTest, BookingsFollowTheWorkstationsRights) {
+    importieren(dreiZeilen());
+    auto* menue = w<QMenu>("PopupMenuDatenimportBuchen");
+    for (const bool kostenrecht : {false, true}) {
+        dm->werte().Rechte.VarKostenAendern = kostenrecht;
+        dm->werte().Rechte.StammdatenAendern = !kostenrecht;
+        fenster->konfigurationLaden();
+        EXPECT_EQ(menue->findChild<QAction*>("VarKostenBuchen1")->isEnabled(), kostenrecht);
+        EXPECT_EQ(menue->findChild<QAction*>("KmStaendeBuchen1")->isEnabled(), !kostenrecht);
+    }
+}
+
 // A fixed-width statement is checked again before its costs are booked;
 // with faulty rows message 80 decides.
 TEST_F(DatenImportFormularTest, FixedWidthCostsWithFaultyRowsAskWhetherToBook) {
