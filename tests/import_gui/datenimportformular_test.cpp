@@ -419,6 +419,24 @@ TEST_F(ImportKonfigurationsFormularTest, ClosingMakesTheCurrentRowTheImportsConf
     EXPECT_EQ(ds().text("TANKGESELLSCHAFT"), "FESTKARTE");
 }
 
+// Closing with a changed row asks; cancelling keeps the window and the
+// change unwritten, "Nein" drops it.
+TEST_F(ImportKonfigurationsFormularTest, ClosingWithUnsavedChangesAsksAndCancelWritesNothing) {
+    tippen("SATZART", "Z");
+    ASSERT_EQ(ds().zustand(), Dataset::Zustand::Bearbeiten);
+    dialoge.antworten.enqueue(Antwort::Abbrechen);
+    QTest::mouseClick(k<QPushButton>("BtnKonfigurationSchliessen"), Qt::LeftButton);
+    EXPECT_TRUE(konfig->isVisible());
+    EXPECT_EQ(ds().zustand(), Dataset::Zustand::Bearbeiten);
+    EXPECT_EQ(wert("SELECT SATZART FROM TIMPORTKONFIG WHERE TANKGESELLSCHAFT = 'TANKCARD'"), "");
+
+    dialoge.antworten.enqueue(Antwort::Nein);
+    QTest::mouseClick(k<QPushButton>("BtnKonfigurationSchliessen"), Qt::LeftButton);
+    EXPECT_FALSE(konfig->isVisible());
+    EXPECT_EQ(wert("SELECT SATZART FROM TIMPORTKONFIG WHERE TANKGESELLSCHAFT = 'TANKCARD'"), "");
+    EXPECT_EQ(fenster->import().AktuelleImportKonfiguration().SATZART, "");
+}
+
 // A fixed-width configuration typed into the window reads a statement as
 // the command line does with the same configuration.
 TEST_F(ImportKonfigurationsFormularTest, ConfigurationSavedInTheWindowReadsAsTheCommandLine) {
