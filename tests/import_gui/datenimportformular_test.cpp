@@ -362,6 +362,16 @@ TEST_F(ImportKonfigurationsFormularTest, ListsTheRowsInTableOrderOnTheCurrentCon
     EXPECT_EQ(t.at(50), "KENNZEICHEN (Feldname oder Beginn,Feldlänge)");
     EXPECT_EQ(t.last(), "BRUTTOWARENWERT (Feldname oder Beginn,Feldlänge)");
     EXPECT_EQ(k<DBEdit>("DBEditFELDNAME_KENNZEICHEN")->text(), "Kennzeichen");
+
+    // Beside each cost-type number its name, as typed.
+    const QString diesel = wert("SELECT NAME_VARKOSTEN_KOSTENART2 FROM SYSTEM");
+    ASSERT_FALSE(diesel.isEmpty());
+    EXPECT_EQ(k<QLabel>("LblKostenart1")->text(), diesel);
+    tippen("VARKOSTEN1", "21");
+    EXPECT_EQ(k<QLabel>("LblKostenart1")->text(), "");
+    tippen("VARKOSTEN1", "1");
+    EXPECT_EQ(k<QLabel>("LblKostenart1")->text(),
+              wert("SELECT NAME_VARKOSTEN_KOSTENART1 FROM SYSTEM"));
 }
 
 TEST_F(ImportKonfigurationsFormularTest, LayoutIsSetOnlyFromItsPickList) {

@@ -133,6 +133,7 @@ TImportKonfigurationsFormular::TImportKonfigurationsFormular(const Fensterdienst
     kopf->addWidget(schliessen);
     v->addLayout(kopf);
 
+    kostenartNamenLesen();
     auto* splitter = new QSplitter(Qt::Vertical, this);
     grid_ = new DBGrid(splitter);
     grid_->setObjectName(QStringLiteral("DBGridKonfiguration"));
@@ -240,13 +241,28 @@ QWidget* TImportKonfigurationsFormular::felderAufbauen() {
     gw->setVerticalSpacing(2);
     for (int n = 1; n <= kAnzahlWarengruppen; ++n) {
         const int r = (n - 1) % 10;
-        const int c = ((n - 1) / 10) * 4;
+        const int c = ((n - 1) / 10) * 5;
         zeile(gw, r, c, QStringLiteral("WARENGRUPPE%1").arg(n),
               edit(gruppen, QStringLiteral("WARENGRUPPE%1").arg(n)));
-        zeile(gw, r, c + 2, QStringLiteral("VARKOSTEN%1").arg(n),
-              edit(gruppen, QStringLiteral("VARKOSTEN%1").arg(n)));
+        DBEdit* nummer = edit(gruppen, QStringLiteral("VARKOSTEN%1").arg(n));
+        nummer->setMaximumWidth(60);
+        zeile(gw, r, c + 2, QStringLiteral("VARKOSTEN%1").arg(n), nummer);
+        // The name of the cost type the number stands for.
+        auto* name = new QLabel(gruppen);
+        name->setObjectName(QStringLiteral("LblKostenart%1").arg(n));
+        name->setMinimumWidth(120);
+        gw->addWidget(name, r, c + 4);
+        connect(nummer, &QLineEdit::textChanged, name, [this, name](const QString& text) {
+            bool ok = false;
+            const int i = text.trimmed().toInt(&ok);
+            name->setText(ok && i >= 1 && i <= kAnzahlImportKostenarten
+                              ? kostenartNamen_[static_cast<size_t>(i - 1)]
+                              : QString());
+        });
     }
-    for (int c : {1, 3, 5, 7})
+    for (int c : {1, 6})
+        gw->setColumnStretch(c, 1);
+    for (int c : {4, 9})
         gw->setColumnStretch(c, 1);
     auto* rollen = new QScrollArea;
     rollen->setWidgetResizable(true);
@@ -378,24 +394,10 @@ bool TImportKonfigurationsFormular::vorschauLesen(const QString& datei) {
     for (DBEdit* e : findChildren<DBEdit*>())
         if (e->bindung().hatAenderung())
             e->bindung().jetztUebernehmen();
-    std::array<QString, 20> namen;
-    try {
-        fb::Transaction t(dienste_.dm.ZConMain(), {.readOnly = true});
-        QString sql = QStringLiteral("SELECT NAME_VARKOSTEN_KOSTENART1");
-        for (int i = 2; i <= 20; ++i)
-            sql += QStringLiteral(", NAME_VARKOSTEN_KOSTENART%1").arg(i);
-        fb::Statement s(dienste_.dm.ZConMain(), t, sql + QStringLiteral(" FROM SYSTEM"));
-        fb::ResultSet rs = s.query();
-        if (rs.next())
-            for (int i = 0; i < 20; ++i)
-                namen[static_cast<size_t>(i)] = rs.value(i).toString();
-        t.commit();
-    } catch (const fb::Error& f) {
-        qCWarning(lcImport) << "Kostenartnamen nicht gelesen:" << f.text();
-    }
+    kostenartNamenLesen();
     KeinFortschritt still;
     Tankdatenimport lesen(dienste_.dm.ZConMain(), dienste_.dialoge, still);
-    lesen.konfigurationSetzen(ImportKonfigurationAusDataset(ds_, namen));
+    lesen.konfigurationSetzen(ImportKonfigurationAusDataset(ds_, kostenartNamen_));
     const bool ok = lesen.dateiLesen(datei);
 
     // Shown as far as it was read, also when a column is missing.
@@ -413,4 +415,21 @@ bool TImportKonfigurationsFormular::vorschauLesen(const QString& datei) {
     vorschau_->resizeColumnsToContents();
     vorschauStatus_->setText(lesen.statusText());
     return ok;
+}
+
+void TImportKonfigurationsFormular::kostenartNamenLesen() {
+    try {
+        fb::Transaction t(dienste_.dm.ZConMain(), {.readOnly = true});
+        QString sql = QStringLiteral("SELECT NAME_VARKOSTEN_KOSTENART1");
+        for (int i = 2; i <= kAnzahlImportKostenarten; ++i)
+            sql += QStringLiteral(", NAME_VARKOSTEN_KOSTENART%1").arg(i);
+        fb::Statement s(dienste_.dm.ZConMain(), t, sql + QStringLiteral(" FROM SYSTEM"));
+        fb::ResultSet rs = s.query();
+        if (rs.next())
+            for (int i = 0; i < kAnzahlImportKostenarten; ++i)
+                kostenartNamen_[static_cast<size_t>(i)] = rs.value(i).toString();
+        t.commit();
+    } catch (const fb::Error& f) {
+        qCWarning(lcImport) << "Kostenartnamen nicht gelesen:" << f.text();
+    }
 }

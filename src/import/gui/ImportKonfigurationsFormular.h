@@ -47,6 +47,8 @@ private:
     QWidget* felderAufbauen();
     void spaltenEinrichten();
     void aufAktuelleStellen();
+    // NAME_VARKOSTEN_KOSTENART1 ... 20 of SYSTEM.
+    void kostenartNamenLesen();
 
     Fensterdienste dienste_;
     Dataset& ds_;
@@ -54,4 +56,5 @@ private:
     DBNavigator* navigator_ = nullptr;
     QTableWidget* vorschau_ = nullptr;
     QLabel* vorschauStatus_ = nullptr;
+    std::array<QString, kAnzahlImportKostenarten> kostenartNamen_;
 };
