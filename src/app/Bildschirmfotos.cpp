@@ -4,6 +4,9 @@
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "data/DataModuleFuhrpark.h"
 #include "drivers/gui/FahrerFormular.h"
+#include "import/Beispielabrechnung.h"
+#include "import/gui/DatenImportFormular.h"
+#include "import/gui/ImportKonfigurationsFormular.h"
 #include "reports/Berichtsrenderer.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/Berichtsdesigner.h"
@@ -36,6 +39,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -76,6 +80,24 @@ int demojahr(const Fensterdienste& d) {
         qCWarning(lcOberflaeche) << "photo tour: no cost year:" << f.text();
     }
     return QDate::currentDate().year();
+}
+
+// The demo's fuel-card statement, the newest of its company.
+QString demoabrechnung(const Fensterdienste& d, const QString& gesellschaft) {
+    const QDir ordner(Tankdatenordner(d.werte().OeffentlicheDokumente));
+    const QStringList dateien =
+        ordner.entryList({gesellschaft + QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
+    if (dateien.isEmpty())
+        throw std::runtime_error("keine Beispiel-Tankabrechnung im Ordner " +
+                                 ordner.path().toStdString());
+    return ordner.filePath(dateien.last());
+}
+
+// The import's summaries are message boxes, which the tour must not meet:
+// the windows of the import are filled with a service that shows nothing.
+Fensterdienste ohneMeldungen(const Fensterdienste& d) {
+    static StillerDialogdienst still;
+    return Fensterdienste{d.dm, still, d.fortschritt, d.layouts, d.termine, d.berichte};
 }
 
 std::vector<Fensterfabrik> weitereFenster() {
@@ -136,6 +158,25 @@ std::vector<Fensterfabrik> weitereFenster() {
                     qCWarning(lcOberflaeche) << "photo tour: no driver document:" << f.text();
                 }
             });
+            return w;
+        },
+        // The demo statement read and checked.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TDatenImportFormular>(ohneMeldungen(d), haupt);
+            w->resize(haupt->size() * 0.95);
+            w->konfigurationLaden();
+            if (!w->dateiImportieren(
+                    demoabrechnung(d, w->import().AktuelleImportKonfiguration().TANKGESELLSCHAFT)))
+                throw std::runtime_error("die Beispiel-Tankabrechnung wurde nicht gelesen");
+            return w;
+        },
+        // The demo configuration, its preview showing the demo statement.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TImportKonfigurationsFormular>(ohneMeldungen(d), haupt);
+            w->resize(haupt->size() * 0.95);
+            if (!w->vorschauLesen(demoabrechnung(
+                    d, d.dm.ZQueryImportKonfig.text(QStringLiteral("TANKGESELLSCHAFT")))))
+                throw std::runtime_error("die Vorschau der Beispiel-Tankabrechnung fehlt");
             return w;
         },
     };

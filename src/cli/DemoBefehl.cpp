@@ -2,6 +2,8 @@
 #include "cli/CliGemeinsam.h"
 
 #include "data/DemoFuhrpark.h"
+#include "data/Konfiguration.h"
+#include "import/Beispielabrechnung.h"
 
 #include <QElapsedTimer>
 
@@ -67,6 +69,13 @@ int befehlDemo(const QStringList& args) {
               << QString::number(double(uhr.elapsed()) / 1000.0, 'f', 1) << " s):\n";
         for (const auto& [tabelle, zeilen] : ergebnis)
             aus() << "  " << tabelle.leftJustified(18) << " " << zeilen << "\n";
+        // A statement of the demo's fuel card to try the import with.
+        const Beispielabrechnung b = BeispielabrechnungSchreiben(
+            v->haupt, Tankdatenordner(OeffentlicheDokumente()), o.heute);
+        if (b.datei.isEmpty())
+            fehler() << "Keine Beispiel-Tankabrechnung: " << b.grund << "\n";
+        else
+            aus() << "Beispiel-Tankabrechnung (" << b.zeilen << " Zeilen): " << b.datei << "\n";
     } catch (const fb::Error& e) {
         if (zeileOffen)
             fehler() << "\n";

@@ -11,6 +11,7 @@
 #include "data/DataModuleFuhrpark.h"
 #include "drivers/gui/FahrerFormular.h"
 #include "duedates/Terminverwaltung.h"
+#include "import/gui/DatenImportFormular.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/ExportFormular.h"
 #include "search/gui/NurSuchenFormular.h"
@@ -311,7 +312,15 @@ void THauptFormular::menueAufbauen() {
     spaeter(optionen, QStringLiteral("Einstellungen1"), QStringLiteral("Einstellungen"));
     aktion(optionen, QStringLiteral("Datenexport1"), QStringLiteral("Datenexport"),
            [this] { exportZeigen(false); });
-    spaeter(optionen, QStringLiteral("Datenimport1"), QStringLiteral("Datenimport"));
+    aktion(optionen, QStringLiteral("Datenimport1"), QStringLiteral("Datenimport"), [this] {
+        // Made once: the grid keeps the last statement until the next import.
+        if (!datenimport_)
+            datenimport_ = new TDatenImportFormular(dienste_, this);
+        datenimport_->setWindowModality(Qt::ApplicationModal);
+        datenimport_->show();
+        datenimport_->raise();
+        datenimport_->activateWindow();
+    });
 
     QAction* fahrerverwaltung = mb->addAction(QStringLiteral("Fahrerverwaltung"));
     fahrerverwaltung->setObjectName(QStringLiteral("Fahrerverwaltung1"));

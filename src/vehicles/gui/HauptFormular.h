@@ -24,6 +24,7 @@ class TExportFormular;
 class TFuhrparkKostenFormular;
 class VarKostenSeite;
 class TFahrerFormular;
+class TDatenImportFormular;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
@@ -114,4 +115,5 @@ private:
     // The export window, made once; with the fleet cost window's preset.
     void exportZeigen(bool fuhrparkauswertung);
     TFahrerFormular* fahrerfenster_ = nullptr;
+    TDatenImportFormular* datenimport_ = nullptr;
 };
