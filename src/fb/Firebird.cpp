@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <atomic>
@@ -393,6 +394,12 @@ ParsedSql translateNamedParameters(const QString& sql) {
     auto isIdent = [](QChar c) {
         return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
     };
+    // In EXECUTE BLOCK the parameters are the "?" of its header; behind its
+    // AS, ":name" is one of the block's own variables and stays as written.
+    static const QRegularExpression blockAnfang(QStringLiteral("^\\s*EXECUTE\\s+BLOCK\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const bool block = blockAnfang.match(sql).hasMatch();
+    bool imRumpf = false;
     for (qsizetype i = 0; i < n;) {
         QChar c = sql.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -422,7 +429,15 @@ ParsedSql translateNamedParameters(const QString& sql) {
             j = j < 0 ? n : j + 2;
             r.sql += QStringView(sql).mid(i, j - i);
             i = j;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isIdentStart(sql.at(i + 1))) {
+        } else if (block && !imRumpf && isIdentStart(c)) {
+            qsizetype j = i + 1;
+            while (j < n && isIdent(sql.at(j)))
+                ++j;
+            const QStringView wort = QStringView(sql).mid(i, j - i);
+            imRumpf = wort.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0;
+            r.sql += wort;
+            i = j;
+        } else if (c == QLatin1Char(':') && !imRumpf && i + 1 < n && isIdentStart(sql.at(i + 1))) {
             qsizetype j = i + 1;
             while (j < n && isIdent(sql.at(j)))
                 ++j;
