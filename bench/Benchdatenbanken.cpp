@@ -2,6 +2,10 @@
 
 #include "data/Datenbanken.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -16,15 +20,38 @@ fb::ConnectionParams parameter(const QString& pfad, fb::Charset cs) {
 
 } // namespace
 
-Benchdatenbanken::Benchdatenbanken(bool mitPrivat) {
-    const auto h = parameter(dir.filePath(QStringLiteral("FUHRPARK.GDB")), fb::Charset::Utf8);
-    datenbanken::HauptdatenbankAnlegen(h);
+Benchdatenbanken::Benchdatenbanken(bool mitPrivat, const QString& name) {
+    const QString behalten = qEnvironmentVariable("FUHRPARK_BENCH_ORDNER");
+    ordner_ = name.isEmpty() || behalten.isEmpty() ? dir.path() : QDir(behalten).filePath(name);
+    QDir().mkpath(ordner_);
+    const QDir o(ordner_);
+    // A kept fleet counts only once its filling finished.
+    wiederverwendet =
+        ordner_ != dir.path() && QFileInfo::exists(o.filePath(QStringLiteral("fertig")));
+    const auto h = parameter(o.filePath(QStringLiteral("FUHRPARK.GDB")), fb::Charset::Utf8);
+    const auto p = parameter(o.filePath(QStringLiteral("FUHRPARKPRV.GDB")), fb::Charset::Win1252);
+    if (!wiederverwendet) {
+        QFile::remove(h.database);
+        QFile::remove(p.database);
+        datenbanken::HauptdatenbankAnlegen(h);
+    }
     haupt = fb::Connection::attach(h);
     if (!mitPrivat)
         return;
-    const auto p = parameter(dir.filePath(QStringLiteral("FUHRPARKPRV.GDB")), fb::Charset::Win1252);
-    datenbanken::PrivatdatenbankAnlegen(p, QStringLiteral("BENCH"));
+    if (!wiederverwendet)
+        datenbanken::PrivatdatenbankAnlegen(p, QStringLiteral("BENCH"));
     privat = fb::Connection::attach(p);
+}
+
+void Benchdatenbanken::merken(const QString& schluessel, const QString& wert) {
+    QFile f(QDir(ordner_).filePath(schluessel));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(wert.toUtf8());
+}
+
+QString Benchdatenbanken::erinnern(const QString& schluessel) const {
+    QFile f(QDir(ordner_).filePath(schluessel));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 int benchmarksAusfuehren(int argc, char** argv) {
