@@ -54,6 +54,40 @@ QString Benchdatenbanken::erinnern(const QString& schluessel) const {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+Tabellenzeilen zeilenLesen(fb::Connection& c, const QString& tabelle) {
+    Tabellenzeilen z;
+    fb::Transaction t(c, {.readOnly = true});
+    fb::Statement s(c, t, QStringLiteral("SELECT * FROM ") + tabelle);
+    fb::ResultSet rs = s.query();
+    for (const fb::ColumnInfo& spalte : rs.columns())
+        z.spalten << spalte.name;
+    while (rs.next()) {
+        std::vector<fb::Value> zeile;
+        for (int i = 0; i < rs.columnCount(); ++i)
+            zeile.push_back(rs.value(i));
+        z.zeilen.push_back(std::move(zeile));
+    }
+    return z;
+}
+
+void zeilenNeuSchreiben(fb::Connection& c, const QString& tabelle, const Tabellenzeilen& z) {
+    fb::Transaction t(c);
+    fb::Statement(c, t, QStringLiteral("DELETE FROM ") + tabelle).execute();
+    QStringList fragen;
+    for (qsizetype i = 0; i < z.spalten.size(); ++i)
+        fragen << QStringLiteral("?");
+    fb::Statement s(
+        c, t,
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tabelle, z.spalten.join(QStringLiteral(", ")), fragen.join(QStringLiteral(", "))));
+    for (const auto& zeile : z.zeilen) {
+        for (size_t i = 0; i < zeile.size(); ++i)
+            s.set(static_cast<int>(i), zeile[i]);
+        s.execute();
+    }
+    t.commit();
+}
+
 int benchmarksAusfuehren(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -11,7 +11,10 @@
 #include "fb/Firebird.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <vector>
 
 struct Benchdatenbanken {
     QTemporaryDir dir;
@@ -47,3 +50,15 @@ struct Bestzeiten {
     }
     double verhaeltnis() const { return referenz > 0 ? rechnen / referenz : 0; }
 };
+
+// The rows of a table, as a computation left them in its work table.
+struct Tabellenzeilen {
+    QStringList spalten;
+    std::vector<std::vector<fb::Value>> zeilen;
+};
+
+Tabellenzeilen zeilenLesen(fb::Connection& c, const QString& tabelle);
+
+// The writing half of a reference: emptying the table and inserting the same
+// rows again through one prepared statement in one transaction.
+void zeilenNeuSchreiben(fb::Connection& c, const QString& tabelle, const Tabellenzeilen& z);

@@ -188,48 +188,6 @@ int stammdatenLesen(Flotte& f) {
     return zeilen;
 }
 
-// The rows of TERMINE as a rebuild left them.
-struct Terminzeilen {
-    QStringList spalten;
-    std::vector<std::vector<fb::Value>> zeilen;
-};
-
-Terminzeilen termineLesen(Flotte& f) {
-    Terminzeilen z;
-    fb::Transaction t(f.privat, {.readOnly = true});
-    fb::Statement s(f.privat, t, QStringLiteral("SELECT * FROM TERMINE"));
-    fb::ResultSet rs = s.query();
-    for (const fb::ColumnInfo& c : rs.columns())
-        z.spalten << c.name;
-    while (rs.next()) {
-        std::vector<fb::Value> zeile;
-        for (int i = 0; i < rs.columnCount(); ++i)
-            zeile.push_back(rs.value(i));
-        z.zeilen.push_back(std::move(zeile));
-    }
-    return z;
-}
-
-// The reference's writing half: emptying TERMINE and inserting the same rows
-// again through one prepared statement in one transaction.
-void termineNeuSchreiben(Flotte& f, const Terminzeilen& z) {
-    fb::Transaction t(f.privat);
-    fb::Statement(f.privat, t, QStringLiteral("DELETE FROM TERMINE")).execute();
-    QStringList fragen;
-    for (qsizetype i = 0; i < z.spalten.size(); ++i)
-        fragen << QStringLiteral("?");
-    fb::Statement s(
-        f.privat, t,
-        QStringLiteral("INSERT INTO TERMINE (%1) VALUES (%2)")
-            .arg(z.spalten.join(QStringLiteral(", ")), fragen.join(QStringLiteral(", "))));
-    for (const auto& zeile : z.zeilen) {
-        for (size_t i = 0; i < zeile.size(); ++i)
-            s.set(static_cast<int>(i), zeile[i]);
-        s.execute();
-    }
-    t.commit();
-}
-
 double sekunden(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
@@ -245,7 +203,7 @@ void BM_TermineAufbauen(benchmark::State& state) {
     Terminverwaltung tv(dlg);
     tv.EinstellungenLaden(f.haupt, f.privat);
     int gelistet = tv.TermineAufbauen(f.haupt, f.privat, true, fortschritt);
-    const Terminzeilen zeilen = termineLesen(f);
+    const Tabellenzeilen zeilen = zeilenLesen(f.privat, QStringLiteral("TERMINE"));
     Bestzeiten best;
     double bestLesen = 0, bestSchreiben = 0;
     for (auto _ : state) {
@@ -253,7 +211,7 @@ void BM_TermineAufbauen(benchmark::State& state) {
         const auto a = Uhr::now();
         benchmark::DoNotOptimize(stammdatenLesen(f));
         const auto b = Uhr::now();
-        termineNeuSchreiben(f, zeilen);
+        zeilenNeuSchreiben(f.privat, QStringLiteral("TERMINE"), zeilen);
         const auto c = Uhr::now();
         gelistet = tv.TermineAufbauen(f.haupt, f.privat, true, fortschritt);
         const auto d = Uhr::now();
