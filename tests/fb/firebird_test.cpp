@@ -211,6 +211,39 @@ TEST_F(FirebirdBasics, ExecuteBlockUsesItsOwnVariables) {
     });
 }
 
+// One prepared statement run with texts of every length and nulls in turn
+// stores each value exactly as given.
+TEST_F(FirebirdBasics, ReusedStatementStoresTextsAndNullsOfAnyLength) {
+    const std::vector<Value> werte = {
+        Value(QStringLiteral("A")),
+        Value(),
+        Value(QString(30, QChar('x'))),
+        Value(QString()),
+        Value(),
+        Value(QString(30, QChar(0xFC))),
+        Value(QStringLiteral("B  ")),
+        Value(QStringLiteral("1000")),
+    };
+    FB_OK({
+        Transaction tr(con);
+        Statement s(con, tr, "INSERT INTO V (KENNZEICHEN, KOSTEN) VALUES (?, ?)");
+        for (size_t i = 0; i < werte.size(); ++i) {
+            s.set(0, werte[i]).set(1, static_cast<double>(i));
+            s.execute();
+        }
+        tr.commit();
+        Transaction lesen(con);
+        Statement q(con, lesen, "SELECT KENNZEICHEN FROM V ORDER BY KOSTEN");
+        ResultSet rs = q.query();
+        for (const Value& w : werte) {
+            ASSERT_TRUE(rs.next());
+            EXPECT_EQ(rs.isNull(0), w.isNull());
+            EXPECT_EQ(rs.value(0).toString(), w.toString());
+        }
+        EXPECT_FALSE(rs.next());
+    });
+}
+
 TEST_F(FirebirdBasics, UnknownParameterNameIsAnError) {
     Transaction tr(con);
     Statement s(con, tr, "SELECT * FROM V WHERE KENNZEICHEN = :P1");
