@@ -387,7 +387,10 @@ public:
     // After each row: true when the round is full; the caller commits its
     // batch and lets go, so the others have their turn.
     bool zeileGebucht() {
-        return ++zeilen_ >= kZeilenJeRunde || uhr_.elapsed() >= kMillisekundenJeRunde;
+        if (++zeilen_ < kZeilenJeRunde && uhr_.elapsed() < rundeMillisekunden_)
+            return false;
+        rundeMillisekunden_ = qMin(2 * rundeMillisekunden_, kMillisekundenJeRundeHoechstens);
+        return true;
     }
 
     void loslassen() {
@@ -401,14 +404,19 @@ private:
     static constexpr int kVersuche = 6;
     // A round is one batch and one commit: long enough that waiting for the
     // disk at its end costs little, short enough that the others wait little.
-    static constexpr int kZeilenJeRunde = 1000;
-    static constexpr qint64 kMillisekundenJeRunde = 100;
+    // The first rounds are short, so the first rows are safely booked soon;
+    // the rounds then grow, as each commit writes the pages its batch
+    // changed and a larger batch writes the same index pages fewer times.
+    static constexpr int kZeilenJeRunde = 2000;
+    static constexpr qint64 kMillisekundenJeRundeAnfangs = 100;
+    static constexpr qint64 kMillisekundenJeRundeHoechstens = 1000;
 
     fb::Connection& haupt_;
     QString gesellschaft_;
     std::optional<fb::Transaction> t_;
     QElapsedTimer uhr_;
     int zeilen_ = 0;
+    qint64 rundeMillisekunden_ = kMillisekundenJeRundeAnfangs;
 };
 
 QString kurzeZahl(double d) {
