@@ -49,8 +49,6 @@ const QString kBuchungSql = QStringLiteral(
     "SUSPEND; END");
 const QString kKmLesenSql =
     QStringLiteral("SELECT KENNZEICHEN, KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = :P1");
-const QString kKmSchreibenSql =
-    QStringLiteral("UPDATE STAMMDATEN SET KMSTAND = :P1 WHERE KENNZEICHEN = :P2");
 
 // How often a cost is tried again when its vehicle's row was changed by
 // another workstation while the booking waited for it.
@@ -273,12 +271,11 @@ std::optional<QDate> datumSchnell(const QString& t) {
     return DatumAusText(t);
 }
 
-// Reading and raising a vehicle's odometer with statements prepared once.
+// Reading a vehicle's odometer with a statement prepared once, and raising it.
 class KmFortschreibung {
 public:
     explicit KmFortschreibung(fb::Connection& haupt)
-        : haupt_(haupt), vorbereitung_(haupt), lesen_(haupt, vorbereitung_, kKmLesenSql),
-          schreiben_(haupt, vorbereitung_, kKmSchreibenSql) {
+        : haupt_(haupt), vorbereitung_(haupt), lesen_(haupt, vorbereitung_, kKmLesenSql) {
         vorbereitung_.commit();
     }
 
@@ -313,23 +310,10 @@ public:
         return *gespeichert < *km ? KmStandSpeichern(haupt_, kz, *km) : true;
     }
 
-    // Inside the transaction of a cost, so that the cost and its reading are
-    // committed together or not at all: an error (another workstation holds
-    // the vehicle's row) reaches the caller, who rolls the cost back.
-    void inTransaktion(fb::Transaction& t, const QString& kz, int km) {
-        const auto gespeichert = stand(t, kz);
-        if (!gespeichert || *gespeichert >= km)
-            return;
-        schreiben_.setTransaction(t);
-        schreiben_.set(QStringLiteral("P1"), km).set(QStringLiteral("P2"), kz);
-        schreiben_.execute();
-    }
-
 private:
     fb::Connection& haupt_;
     fb::Transaction vorbereitung_;
     fb::Statement lesen_;
-    fb::Statement schreiben_;
 };
 
 // Bookings of one configuration on several workstations take turns, batch by
