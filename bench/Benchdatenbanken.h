@@ -3,19 +3,62 @@
 // The pair of databases every benchmark measures on: created from the
 // delivered schema in a temporary folder, forced writes as delivered, so
 // what is measured is what a user gets.
+//
+// Large fleets take minutes to generate. With FUHRPARK_BENCH_ORDNER set, a
+// fleet given a name is kept in a folder of that name there and opened again
+// by the next run instead of being generated anew.
 
 #include "fb/Firebird.h"
 
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <vector>
 
 struct Benchdatenbanken {
     QTemporaryDir dir;
     fb::Connection haupt;
     fb::Connection privat; // open only when asked for
+    // True when the databases were kept from an earlier run: already filled.
+    bool wiederverwendet = false;
 
-    explicit Benchdatenbanken(bool mitPrivat = true);
+    explicit Benchdatenbanken(bool mitPrivat = true, const QString& name = {});
+
+    // A small value kept beside reused databases (what the filling found).
+    void merken(const QString& schluessel, const QString& wert);
+    QString erinnern(const QString& schluessel) const;
+
+private:
+    QString ordner_;
 };
 
 // Runs the registered benchmarks with the command line's options; 1 on an
 // option the benchmark library does not know.
 int benchmarksAusfuehren(int argc, char** argv);
+
+// The best of several runs of a computation and of its reference, measured
+// side by side: the ratio of the two bests.
+struct Bestzeiten {
+    double rechnen = 0;
+    double referenz = 0;
+    void laufen(double r, double ref) {
+        if (rechnen == 0 || r < rechnen)
+            rechnen = r;
+        if (referenz == 0 || ref < referenz)
+            referenz = ref;
+    }
+    double verhaeltnis() const { return referenz > 0 ? rechnen / referenz : 0; }
+};
+
+// The rows of a table, as a computation left them in its work table.
+struct Tabellenzeilen {
+    QStringList spalten;
+    std::vector<std::vector<fb::Value>> zeilen;
+};
+
+Tabellenzeilen zeilenLesen(fb::Connection& c, const QString& tabelle);
+
+// The writing half of a reference: emptying the table and inserting the same
+// rows again through one prepared statement in one transaction.
+void zeilenNeuSchreiben(fb::Connection& c, const QString& tabelle, const Tabellenzeilen& z);

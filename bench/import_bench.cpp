@@ -1,9 +1,9 @@
 // The fuel-card import of a 20 000-row csv statement against a fleet of
 // 10 000 vehicles with 100 000 earlier costs: the check pass beside the time
 // of reading the file alone and of one pass over STAMMDATEN (goal: within
-// 3 × the file read plus that pass), and the cost booking (one transaction
-// per cost) beside inserting the same rows with one prepared statement in one
-// transaction.
+// 3 × the file read plus that pass), and the cost booking beside inserting
+// the same rows with one prepared statement in one transaction (goal: within
+// 2 × that, best of three runs).
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
@@ -56,8 +56,11 @@ struct Umgebung : Benchdatenbanken {
     QString datei;
     std::vector<Kosten> kosten;
 
-    Umgebung() : Benchdatenbanken(false) {
-        fuellen();
+    Umgebung() : Benchdatenbanken(false, QStringLiteral("import")) {
+        if (!wiederverwendet) {
+            fuellen();
+            merken(QStringLiteral("fertig"), QStringLiteral("1"));
+        }
         datei = dir.filePath(QStringLiteral("KARTE.csv"));
         abrechnungSchreiben();
     }
@@ -280,7 +283,7 @@ void BM_Kostenbuchung(benchmark::State& state) {
     Umgebung& u = umgebung();
     StillerDialogdienst dialog;
     KeinFortschritt fortschritt;
-    double buchen = 0, insert = 0;
+    Bestzeiten best;
     int gebucht = 0;
     for (auto _ : state) {
         u.neueKostenLoeschen();
@@ -295,22 +298,20 @@ void BM_Kostenbuchung(benchmark::State& state) {
         const Buchungsergebnis e = imp.varKostenBuchen({.kostenBestaetigt = true});
         const auto d = Uhr::now();
         gebucht = e.gebucht;
-        insert += sekunden(b - a);
-        buchen += sekunden(d - c);
+        best.laufen(sekunden(d - c), sekunden(b - a));
         state.SetIterationTime(sekunden(d - c));
     }
     u.neueKostenLoeschen();
-    const auto n = static_cast<double>(state.iterations());
-    state.counters["einfuegen_s"] = insert / n;
-    state.counters["buchen_s"] = buchen / n;
-    state.counters["verhaeltnis"] = buchen / insert;
+    state.counters["einfuegen_s"] = best.referenz;
+    state.counters["buchen_s"] = best.rechnen;
+    state.counters["verhaeltnis"] = best.verhaeltnis();
     state.counters["gebucht"] = gebucht;
 }
 
 BENCHMARK(BM_DateiLesen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StammdatenLesen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pruefen)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Kostenbuchung)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kostenbuchung)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

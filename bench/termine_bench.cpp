@@ -1,7 +1,8 @@
-// Rebuilding TERMINE and counting the vehicles due, beside merely reading
-// SELECT * FROM STAMMDATEN of the same fleet: the rebuild should cost no more
-// than twice the read. Fleets of 1 000, 10 000 and 100 000 vehicles, all 50
-// slots active and filled, a fifth of the vehicles due.
+// Rebuilding TERMINE beside what the database needs for the same work:
+// reading SELECT * FROM STAMMDATEN and rewriting the listed rows through one
+// prepared statement in one transaction (goal: within 1.5 times that, best
+// of three runs); counting the vehicles due beside the read alone. Fleets of 1 000, 10 000 and 100
+// 000 vehicles, all 50 slots active and filled, a fifth of the vehicles due.
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
@@ -28,6 +29,11 @@
 namespace {
 
 struct Flotte : Benchdatenbanken {
+    // Kept fleets are named by the day: the slots' dates count from today.
+    explicit Flotte(int anzahl)
+        : Benchdatenbanken(true, QStringLiteral("termine-%1-%2")
+                                     .arg(anzahl)
+                                     .arg(QDate::currentDate().toString(Qt::ISODate))) {}
     int gelistet = 0; // vehicles generated as due
 };
 
@@ -127,9 +133,15 @@ Flotte& flotte(int anzahl) {
     static std::map<int, std::unique_ptr<Flotte>> flotten;
     auto& f = flotten[anzahl];
     if (!f) {
-        f = std::make_unique<Flotte>();
+        f = std::make_unique<Flotte>(anzahl);
+        if (f->wiederverwendet) {
+            f->gelistet = f->erinnern(QStringLiteral("gelistet")).toInt();
+            return *f;
+        }
         const auto start = std::chrono::steady_clock::now();
         fuellen(*f, anzahl);
+        f->merken(QStringLiteral("gelistet"), QString::number(f->gelistet));
+        f->merken(QStringLiteral("fertig"), QStringLiteral("1"));
         const double s =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(stderr, "Flotte mit %d Fahrzeugen erzeugt in %.1f s\n", anzahl, s);
@@ -166,19 +178,71 @@ void BM_StammdatenLesen(benchmark::State& state) {
     state.counters["zeilen"] = zeilen;
 }
 
-template <bool Aufbauen> void BM_Termine(benchmark::State& state) {
+int stammdatenLesen(Flotte& f) {
+    fb::Transaction t(f.haupt, {.readOnly = true});
+    fb::Statement s(f.haupt, t, QStringLiteral("SELECT * FROM STAMMDATEN"));
+    fb::ResultSet rs = s.query();
+    int zeilen = 0;
+    while (rs.next())
+        ++zeilen;
+    return zeilen;
+}
+
+double sekunden(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Each run measures the reference beside the rebuild: reading STAMMDATEN
+// and rewriting the rows the rebuild lists. The ratio is the one of the
+// best runs.
+void BM_TermineAufbauen(benchmark::State& state) {
     const int anzahl = static_cast<int>(state.range(0));
     Flotte& f = flotte(anzahl);
     StillerDialogdienst dlg;
     KeinFortschritt fortschritt;
     Terminverwaltung tv(dlg);
     tv.EinstellungenLaden(f.haupt, f.privat);
+    int gelistet = tv.TermineAufbauen(f.haupt, f.privat, true, fortschritt);
+    const Tabellenzeilen zeilen = zeilenLesen(f.privat, QStringLiteral("TERMINE"));
+    Bestzeiten best;
+    double bestLesen = 0, bestSchreiben = 0;
+    for (auto _ : state) {
+        using Uhr = std::chrono::steady_clock;
+        const auto a = Uhr::now();
+        benchmark::DoNotOptimize(stammdatenLesen(f));
+        const auto b = Uhr::now();
+        zeilenNeuSchreiben(f.privat, QStringLiteral("TERMINE"), zeilen);
+        const auto c = Uhr::now();
+        gelistet = tv.TermineAufbauen(f.haupt, f.privat, true, fortschritt);
+        const auto d = Uhr::now();
+        state.SetIterationTime(sekunden(d - c));
+        best.laufen(sekunden(d - c), sekunden(c - a));
+        if (bestLesen == 0 || sekunden(b - a) < bestLesen)
+            bestLesen = sekunden(b - a);
+        if (bestSchreiben == 0 || sekunden(c - b) < bestSchreiben)
+            bestSchreiben = sekunden(c - b);
+    }
+    if (gelistet != f.gelistet || !dlg.meldungen.isEmpty())
+        state.SkipWithError("unerwartetes Ergebnis");
+    state.counters["gelistet"] = gelistet;
+    state.counters["aufbauen_s"] = best.rechnen;
+    state.counters["lesen_s"] = bestLesen;
+    state.counters["neuschreiben_s"] = bestSchreiben;
+    state.counters["referenz_s"] = best.referenz;
+    state.counters["verhaeltnis"] = best.verhaeltnis();
+}
+
+void BM_FaelligeFahrzeugeZaehlen(benchmark::State& state) {
+    const int anzahl = static_cast<int>(state.range(0));
+    Flotte& f = flotte(anzahl);
+    StillerDialogdienst dlg;
+    Terminverwaltung tv(dlg);
+    tv.EinstellungenLaden(f.haupt, f.privat);
     std::chrono::steady_clock::duration gesamt{};
     int gelistet = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        gelistet = Aufbauen ? tv.TermineAufbauen(f.haupt, f.privat, true, fortschritt)
-                            : tv.FaelligeFahrzeugeZaehlen(f.haupt, true);
+        gelistet = tv.FaelligeFahrzeugeZaehlen(f.haupt, true);
         gesamt += std::chrono::steady_clock::now() - start;
     }
     if (gelistet != f.gelistet || !dlg.meldungen.isEmpty())
@@ -198,12 +262,12 @@ void registrieren() {
             ->Iterations(laeufe)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        benchmark::RegisterBenchmark("BM_TermineAufbauen", BM_Termine<true>)
+        benchmark::RegisterBenchmark("BM_TermineAufbauen", BM_TermineAufbauen)
             ->Arg(n)
-            ->Iterations(laeufe)
+            ->Iterations(n >= 100000 ? 3 : 5)
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark("BM_FaelligeFahrzeugeZaehlen", BM_Termine<false>)
+            ->UseManualTime();
+        benchmark::RegisterBenchmark("BM_FaelligeFahrzeugeZaehlen", BM_FaelligeFahrzeugeZaehlen)
             ->Arg(n)
             ->Iterations(laeufe)
             ->Unit(benchmark::kMillisecond)

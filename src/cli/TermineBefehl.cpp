@@ -116,38 +116,67 @@ int befehlTermine(const QStringList& args) {
         fb::Statement s(v->privat, t,
                         QStringLiteral("SELECT * FROM TERMINE ORDER BY KENNZEICHEN ASC"));
         fb::ResultSet rs = s.query();
+        // Columns looked up once, not by name for every row and slot.
+        const int spalteKennzeichen = rs.indexOf(QStringLiteral("KENNZEICHEN"));
+        const int spalteInfo = rs.indexOf(QStringLiteral("INFO"));
+        const int spalteKm = rs.indexOf(QStringLiteral("KMSTAND"));
+        struct Slot {
+            int spalte;
+            QString name;     // column name
+            QString anzeige;  // name shown in the listing
+            std::string json; // key in the json listing
+        };
+        std::vector<Slot> terminspalten;
+        for (int i = 1; i <= termine::kSlots; ++i) {
+            const QString spalte = termine::Spaltenname(i);
+            const QString& name = tv.Terminnamen[static_cast<size_t>(i - 1)];
+            terminspalten.push_back(
+                {rs.indexOf(spalte), spalte, name.isEmpty() ? spalte : name, utf8(spalte)});
+        }
+        QString zeilen; // the text listing, written out in blocks
         while (rs.next()) {
-            const QString kennzeichen = rs.value(QStringLiteral("KENNZEICHEN")).toString();
-            const QString info = rs.value(QStringLiteral("INFO")).toString();
-            const qint64 km = rs.value(QStringLiteral("KMSTAND")).toInt64();
-            nlohmann::ordered_json zeile{
-                {"KENNZEICHEN", utf8(kennzeichen)}, {"INFO", utf8(info)}, {"KMSTAND", km}};
-            nlohmann::ordered_json dringlichkeit = nlohmann::ordered_json::object();
-            if (!json) {
-                aus() << kennzeichen;
+            const QString kennzeichen = rs.value(spalteKennzeichen).toString();
+            const QString info = rs.value(spalteInfo).toString();
+            const qint64 km = rs.value(spalteKm).toInt64();
+            nlohmann::ordered_json zeile;
+            nlohmann::ordered_json dringlichkeit;
+            if (json) {
+                zeile = {{"KENNZEICHEN", utf8(kennzeichen)}, {"INFO", utf8(info)}, {"KMSTAND", km}};
+                dringlichkeit = nlohmann::ordered_json::object();
+            } else {
+                zeilen += kennzeichen;
                 if (!info.isEmpty())
-                    aus() << " - " << info;
-                aus() << " (KM-Stand: " << km << ")\n";
+                    zeilen += QStringLiteral(" - ") + info;
+                zeilen +=
+                    QStringLiteral(" (KM-Stand: ") + QString::number(km) + QStringLiteral(")\n");
             }
-            for (int i = 1; i <= termine::kSlots; ++i) {
-                const QString spalte = termine::Spaltenname(i);
-                const QString wert = rs.value(spalte).toString();
+            for (const Slot& slot : terminspalten) {
+                if (slot.spalte < 0 || rs.isNull(slot.spalte))
+                    continue;
+                const QString wert = rs.value(slot.spalte).toString();
                 if (wert.isEmpty())
                     continue;
                 const int klasse = tv.TerminDringlichkeit(
-                    spalte, Terminverwaltung::MarkeEntfernen(wert), km, tv.Zeitraumbeginn);
+                    slot.name, Terminverwaltung::MarkeEntfernen(wert), km, tv.Zeitraumbeginn);
                 if (json) {
-                    zeile[utf8(spalte)] = utf8(wert);
-                    dringlichkeit[utf8(spalte)] = klasse;
+                    zeile[slot.json] = utf8(wert);
+                    dringlichkeit[slot.json] = klasse;
                 } else {
-                    const QString& name = tv.Terminnamen[static_cast<size_t>(i - 1)];
-                    aus() << "  " << (name.isEmpty() ? spalte : name) << " (" << spalte
-                          << "): " << wert << " - Dringlichkeit " << klasse << "\n";
+                    zeilen += QStringLiteral("  ") + slot.anzeige + QStringLiteral(" (") +
+                              slot.name + QStringLiteral("): ") + wert +
+                              QStringLiteral(" - Dringlichkeit ") + QString::number(klasse) +
+                              QLatin1Char('\n');
                 }
             }
-            zeile["DRINGLICHKEIT"] = dringlichkeit;
-            liste.push_back(std::move(zeile));
+            if (json) {
+                zeile["DRINGLICHKEIT"] = dringlichkeit;
+                liste.push_back(std::move(zeile));
+            } else if (zeilen.size() >= 64 * 1024) {
+                aus() << zeilen;
+                zeilen.clear();
+            }
         }
+        aus() << zeilen;
         if (json)
             aus() << QString::fromStdString(
                          nlohmann::ordered_json{{"anzahl", anzahl}, {"termine", liste}}.dump(2))

@@ -191,7 +191,9 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
 
     // Only plates of active vehicles collect costs.
     QHash<QString, int> plattenIndex;
+    plattenIndex.reserve(static_cast<qsizetype>(fahrzeuge.size()));
     std::vector<Platte> platten;
+    platten.reserve(fahrzeuge.size());
     for (Fahrzeug& f : fahrzeuge) {
         if (!f.aktiv)
             continue;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <atomic>
@@ -393,6 +394,12 @@ ParsedSql translateNamedParameters(const QString& sql) {
     auto isIdent = [](QChar c) {
         return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
     };
+    // In EXECUTE BLOCK the parameters are the "?" of its header; behind its
+    // AS, ":name" is one of the block's own variables and stays as written.
+    static const QRegularExpression blockAnfang(QStringLiteral("^\\s*EXECUTE\\s+BLOCK\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const bool block = blockAnfang.match(sql).hasMatch();
+    bool imRumpf = false;
     for (qsizetype i = 0; i < n;) {
         QChar c = sql.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -422,7 +429,15 @@ ParsedSql translateNamedParameters(const QString& sql) {
             j = j < 0 ? n : j + 2;
             r.sql += QStringView(sql).mid(i, j - i);
             i = j;
-        } else if (c == QLatin1Char(':') && i + 1 < n && isIdentStart(sql.at(i + 1))) {
+        } else if (block && !imRumpf && isIdentStart(c)) {
+            qsizetype j = i + 1;
+            while (j < n && isIdent(sql.at(j)))
+                ++j;
+            const QStringView wort = QStringView(sql).mid(i, j - i);
+            imRumpf = wort.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0;
+            r.sql += wort;
+            i = j;
+        } else if (c == QLatin1Char(':') && !imRumpf && i + 1 < n && isIdentStart(sql.at(i + 1))) {
             qsizetype j = i + 1;
             while (j < n && isIdent(sql.at(j)))
                 ++j;
@@ -589,6 +604,7 @@ struct StatementData {
     IMessageMetadata* curInMeta = nullptr;
     QByteArray curInSig;
     std::vector<unsigned char> outBuf; // output of the last execute (RETURNING)
+    std::vector<unsigned char> inBuf;  // the parameters' message, kept for the next execution
 
     ~StatementData() {
         if (curInMeta)
@@ -620,10 +636,16 @@ IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
     const unsigned connCs = cs == Charset::Utf8 ? kCsUtf8 : kCsWin1252;
     // Encoded text per parameter, so its length can go into the metadata.
     std::vector<QByteArray> text(n);
+    // Text is sent at least as long as the declared column, and a null in a
+    // text column as such text: the message format then stays the same from
+    // row to row, and neither this side nor the engine builds a new one for
+    // every execution.
+    std::vector<unsigned> laenge(n, 0);
     QByteArray sig;
     for (unsigned i = 0; i < n; ++i) {
         const Value& v = params[i];
         const Column& c = inCols[i];
+        const bool textspalte = c.sqlType == SQL_VARYING || c.sqlType == SQL_TEXT;
         char k = static_cast<char>('A' + static_cast<int>(v.kind()));
         if (c.sqlType == SQL_BLOB &&
             (v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Bytes))
@@ -632,8 +654,20 @@ IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
             text[i] = encodeText(v.toString(), cs);
         else if (v.kind() == Value::Kind::Bytes)
             text[i] = v.toBytes();
+        if (k != 'b' && (v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Bytes))
+            laenge[i] = static_cast<unsigned>(qMax<qsizetype>(text[i].size(), 1));
+        // Text longer than the column keeps its own length, so the engine
+        // refuses it at the column as before.
+        const bool passt = v.kind() == Value::Kind::Null ||
+                           (v.kind() == Value::Kind::Text && v.toString().size() <= c.info.length);
+        if (textspalte && (c.charset & 0xFF) != kCsOctets && passt) {
+            const unsigned spalte =
+                static_cast<unsigned>(c.info.length) * (cs == Charset::Utf8 ? 4u : 1u);
+            laenge[i] = qMax(laenge[i], qBound(1u, spalte, 4096u));
+            k = static_cast<char>('A' + static_cast<int>(Value::Kind::Text));
+        }
         sig += k;
-        sig += QByteArray::number(text[i].size());
+        sig += QByteArray::number(laenge[i]);
         sig += ',';
     }
     if (!curInMeta || sig != curInSig) {
@@ -642,6 +676,14 @@ IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
             for (unsigned i = 0; i < n; ++i) {
                 const Value& v = params[i];
                 const Column& c = inCols[i];
+                if (v.kind() == Value::Kind::Null && laenge[i] > 0) {
+                    b->setType(st, i, SQL_VARYING + 1);
+                    b->setLength(st, i, laenge[i]);
+                    b->setCharSet(st, i, connCs);
+                    b->setScale(st, i, 0);
+                    b->setSubType(st, i, 0);
+                    continue;
+                }
                 switch (v.kind()) {
                 case Value::Kind::Null:
                     break; // declared type, null flag set
@@ -683,7 +725,7 @@ IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
                     if (c.sqlType == SQL_BLOB)
                         break; // written as a blob of the declared kind
                     b->setType(st, i, SQL_VARYING + 1);
-                    b->setLength(st, i, static_cast<unsigned>(qMax<qsizetype>(text[i].size(), 1)));
+                    b->setLength(st, i, laenge[i]);
                     b->setCharSet(st, i, v.kind() == Value::Kind::Bytes ? kCsOctets : connCs);
                     b->setScale(st, i, 0);
                     b->setSubType(st, i, 0);
@@ -858,7 +900,7 @@ int64_t Statement::execute() {
         throw Error(QStringLiteral("Die Transaktion ist nicht aktiv"));
     Status st;
     try {
-        std::vector<unsigned char> in;
+        std::vector<unsigned char>& in = d_->inBuf;
         IMessageMetadata* inMeta = d_->buildInput(&st, in);
         std::vector<unsigned char>& out = d_->outBuf;
         out.clear();
@@ -909,7 +951,7 @@ ResultSet Statement::query() {
         r->infos.push_back(c.info);
     Status st;
     try {
-        std::vector<unsigned char> in;
+        std::vector<unsigned char>& in = d_->inBuf;
         IMessageMetadata* inMeta = d_->buildInput(&st, in);
         r->rs = d_->stmt->openCursor(&st, d_->tra->data()->tra, inMeta,
                                      in.empty() ? nullptr : in.data(), d_->outMeta, 0);

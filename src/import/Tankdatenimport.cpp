@@ -24,13 +24,31 @@ namespace {
 const QString kDuplikatSql = QStringLiteral(
     "SELECT COUNT(Kennzeichen) As Anzahl FROM VARKOSTEN WHERE (KENNZEICHEN = :P1 and DATUM = "
     ":P2 and BELEGNUMMER = :P3 and KOSTENINDEX = :P4)");
-const QString kEinfuegenSql = QStringLiteral(
-    "INSERT INTO Varkosten (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTENART, KOSTEN, MENGE, "
-    "BEMERKUNG1, KOSTENINDEX) VALUES (:P1, :P2, :P3, :P4, :P5, :P6, :P7, :P8, :P9)");
+// One row's whole booking in one statement, which the database undoes as a
+// whole when any part fails: the duplicate check, the cost, and raising the
+// odometer of the one vehicle with the plate when the reading is higher.
+// MODUS 0 books, 1 only raises the odometer unless the cost is found booked,
+// 2 only raises it. ERGEBNIS 1: the cost is booked already.
+const QString kBuchungSql = QStringLiteral(
+    "EXECUTE BLOCK (KZ TYPE OF COLUMN VARKOSTEN.KENNZEICHEN = :KZ, DATUM DATE = :DATUM, "
+    "BELEG TYPE OF COLUMN VARKOSTEN.BELEGNUMMER = :BELEG, KM INTEGER = :KM, "
+    "ART TYPE OF COLUMN VARKOSTEN.KOSTENART = :ART, BETRAG DOUBLE PRECISION = :BETRAG, "
+    "MENGE DOUBLE PRECISION = :MENGE, BEMERKUNG TYPE OF COLUMN VARKOSTEN.BEMERKUNG1 = "
+    ":BEMERKUNG, KOSTENINDEX INTEGER = :KOSTENINDEX, MODUS INTEGER = :MODUS) "
+    "RETURNS (ERGEBNIS INTEGER) AS BEGIN "
+    "ERGEBNIS = 0; "
+    "IF (MODUS < 2 AND EXISTS(SELECT 1 FROM VARKOSTEN WHERE KENNZEICHEN = :KZ AND DATUM = "
+    ":DATUM AND BELEGNUMMER = :BELEG AND KOSTENINDEX = :KOSTENINDEX)) THEN ERGEBNIS = 1; "
+    "ELSE BEGIN "
+    "IF (MODUS = 0) THEN INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, "
+    "KOSTENART, KOSTEN, MENGE, BEMERKUNG1, KOSTENINDEX) VALUES (:KZ, :DATUM, :BELEG, :KM, :ART, "
+    ":BETRAG, :MENGE, :BEMERKUNG, :KOSTENINDEX); "
+    "IF ((SELECT COUNT(*) FROM STAMMDATEN WHERE KENNZEICHEN = :KZ) = 1) THEN "
+    "UPDATE STAMMDATEN SET KMSTAND = :KM WHERE KENNZEICHEN = :KZ AND COALESCE(KMSTAND, 0) < :KM; "
+    "END "
+    "SUSPEND; END");
 const QString kKmLesenSql =
     QStringLiteral("SELECT KENNZEICHEN, KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = :P1");
-const QString kKmSchreibenSql =
-    QStringLiteral("UPDATE STAMMDATEN SET KMSTAND = :P1 WHERE KENNZEICHEN = :P2");
 
 // How often a cost is tried again when its vehicle's row was changed by
 // another workstation while the booking waited for it.
@@ -253,12 +271,11 @@ std::optional<QDate> datumSchnell(const QString& t) {
     return DatumAusText(t);
 }
 
-// Reading and raising a vehicle's odometer with statements prepared once.
+// Reading a vehicle's odometer with a statement prepared once, and raising it.
 class KmFortschreibung {
 public:
     explicit KmFortschreibung(fb::Connection& haupt)
-        : haupt_(haupt), vorbereitung_(haupt), lesen_(haupt, vorbereitung_, kKmLesenSql),
-          schreiben_(haupt, vorbereitung_, kKmSchreibenSql) {
+        : haupt_(haupt), vorbereitung_(haupt), lesen_(haupt, vorbereitung_, kKmLesenSql) {
         vorbereitung_.commit();
     }
 
@@ -293,23 +310,10 @@ public:
         return *gespeichert < *km ? KmStandSpeichern(haupt_, kz, *km) : true;
     }
 
-    // Inside the transaction of a cost, so that the cost and its reading are
-    // committed together or not at all: an error (another workstation holds
-    // the vehicle's row) reaches the caller, who rolls the cost back.
-    void inTransaktion(fb::Transaction& t, const QString& kz, int km) {
-        const auto gespeichert = stand(t, kz);
-        if (!gespeichert || *gespeichert >= km)
-            return;
-        schreiben_.setTransaction(t);
-        schreiben_.set(QStringLiteral("P1"), km).set(QStringLiteral("P2"), kz);
-        schreiben_.execute();
-    }
-
 private:
     fb::Connection& haupt_;
     fb::Transaction vorbereitung_;
     fb::Statement lesen_;
-    fb::Statement schreiben_;
 };
 
 // Bookings of one configuration on several workstations take turns, batch by
@@ -364,10 +368,13 @@ public:
         }
     }
 
-    // After each row: a full batch lets the others have their turn.
-    void zeileGebucht() {
-        if (++zeilen_ >= kZeilenJeRunde || uhr_.elapsed() >= kMillisekundenJeRunde)
-            loslassen();
+    // After each row: true when the round is full; the caller commits its
+    // batch and lets go, so the others have their turn.
+    bool zeileGebucht() {
+        if (++zeilen_ < kZeilenJeRunde && uhr_.elapsed() < rundeMillisekunden_)
+            return false;
+        rundeMillisekunden_ = qMin(2 * rundeMillisekunden_, kMillisekundenJeRundeHoechstens);
+        return true;
     }
 
     void loslassen() {
@@ -379,14 +386,21 @@ public:
 private:
     static constexpr int kWartezeitSekunden = 10;
     static constexpr int kVersuche = 6;
-    static constexpr int kZeilenJeRunde = 200;
-    static constexpr qint64 kMillisekundenJeRunde = 500;
+    // A round is one batch and one commit: long enough that waiting for the
+    // disk at its end costs little, short enough that the others wait little.
+    // The first rounds are short, so the first rows are safely booked soon;
+    // the rounds then grow, as each commit writes the pages its batch
+    // changed and a larger batch writes the same index pages fewer times.
+    static constexpr int kZeilenJeRunde = 2000;
+    static constexpr qint64 kMillisekundenJeRundeAnfangs = 100;
+    static constexpr qint64 kMillisekundenJeRundeHoechstens = 1000;
 
     fb::Connection& haupt_;
     QString gesellschaft_;
     std::optional<fb::Transaction> t_;
     QElapsedTimer uhr_;
     int zeilen_ = 0;
+    qint64 rundeMillisekunden_ = kMillisekundenJeRundeAnfangs;
 };
 
 QString kurzeZahl(double d) {
@@ -983,12 +997,37 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
     fortschritt_.beginnen(n, QStringLiteral("Var. Kosten buchen"));
     try {
         fb::Transaction vorbereitung(haupt_);
-        fb::Statement duplikat(haupt_, vorbereitung, kDuplikatSql);
-        fb::Statement einfuegen(haupt_, vorbereitung, kEinfuegenSql);
+        fb::Statement buchung(haupt_, vorbereitung, kBuchungSql);
         vorbereitung.commit();
-        KmFortschreibung kmStand(haupt_);
         QSet<QString> gesperrt; // vehicles another workstation held for the whole wait
         Konfigurationssperre sperre(haupt_, konfig_.TANKGESELLSCHAFT);
+
+        // The rows of one round are booked in one transaction: each row's
+        // work is one statement, which the database undoes as a whole when
+        // it fails, so a failed row leaves nothing behind inside the batch.
+        // The batch is committed before the configuration is let go, so the
+        // next workstation's duplicate check sees its rows.
+        std::optional<fb::Transaction> stapel;
+        std::vector<int> imStapel; // rows booked in the batch, not yet committed
+        auto stapelAbschliessen = [&] {
+            if (!stapel)
+                return;
+            try {
+                stapel->commit();
+                for (int zeile : imStapel) {
+                    ++e.gebucht;
+                    tabelle_.setzen(zeile, tabelle_.spalteGebucht(), QStringLiteral("1"));
+                }
+            } catch (const fb::Error& f) {
+                // Nothing of the batch was written: each of its rows failed.
+                for (int zeile : imStapel) {
+                    ++e.fehlgeschlagen;
+                    e.fehler.push_back({zeile, f.text()});
+                }
+            }
+            stapel.reset();
+            imStapel.clear();
+        };
 
         for (int r = 1; r <= n; ++r) {
             fortschritt_.setzen(r);
@@ -1013,6 +1052,8 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             const auto datum = DatumAusText(datumText);
             if (!datum) {
                 // Possible only when the cell was changed after the check.
+                // What was booked before this row stays booked.
+                stapelAbschliessen();
                 fortschritt_.beenden();
                 e.abgebrochen = true;
                 dialoge_.fehler(QStringLiteral("'%1' ist kein gültiges Datum").arg(datumText));
@@ -1041,95 +1082,113 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             else if (zeichenanzahl(beleg) > kBelegnummerLaenge)
                 grund = QStringLiteral("Die Belegnummer ist länger als %1 Zeichen.")
                             .arg(kBelegnummerLaenge);
+            const bool belegZuLang = zeichenanzahl(beleg) > kBelegnummerLaenge;
 
+            // A vehicle found held is not waited for again in this booking:
+            // its further rows are tried without waiting, each in a
+            // transaction of its own after the batch so far is committed.
+            const bool ohneWarten = gesperrt.contains(kz);
+            if (ohneWarten)
+                stapelAbschliessen();
             sperre.halten();
+            std::optional<fb::Transaction> einzeln;
+            if (ohneWarten)
+                einzeln.emplace(haupt_, fb::TransactionOptions{.lockTimeout = 0});
+            else if (!stapel)
+                stapel.emplace(haupt_, fb::TransactionOptions{.lockTimeout = sperrWartezeit_});
+            fb::Transaction& t = ohneWarten ? *einzeln : *stapel;
+            const int warten = ohneWarten ? 0 : sperrWartezeit_;
+
+            // Modus as in kBuchungSql; 1: the cost is found booked.
+            auto ausfuehren = [&](int modus) {
+                buchung.setTransaction(t);
+                buchung.set(QStringLiteral("KZ"), kz)
+                    .set(QStringLiteral("DATUM"), *datum)
+                    .set(QStringLiteral("BELEG"), modus == 2 ? fb::Value() : fb::Value(beleg))
+                    .set(QStringLiteral("KM"), km ? fb::Value(*km) : fb::Value())
+                    .set(QStringLiteral("ART"), zuordnung.name)
+                    .set(QStringLiteral("BETRAG"), betrag ? fb::Value(*betrag) : fb::Value())
+                    .set(QStringLiteral("MENGE"), menge ? fb::Value(*menge) : fb::Value())
+                    .set(QStringLiteral("BEMERKUNG"), bemerkung)
+                    .set(QStringLiteral("KOSTENINDEX"), zuordnung.nummer)
+                    .set(QStringLiteral("MODUS"), modus);
+                fb::ResultSet rs = buchung.query();
+                return rs.next() ? rs.value(0).toInt() : 0;
+            };
+
             enum class Ausgang { Gebucht, Doppelt, Fehlgeschlagen };
             Ausgang ausgang = Ausgang::Fehlgeschlagen;
             bool fahrzeugGesperrt = false;
+            bool kmVersuchen = !belegZuLang;
             // A vehicle row changed by another workstation while this one
             // waited for it is worth another try; one still held after the
             // whole wait is not. Firebird reports both as an update conflict,
-            // so the time waited tells them apart. A vehicle found held is not
-            // waited for again in this booking: its further rows are tried
-            // without waiting.
-            for (int versuch = 1;; ++versuch) {
-                const int warten = gesperrt.contains(kz) ? 0 : sperrWartezeit_;
+            // so the time waited tells them apart. The transaction reads
+            // committed rows, so the next try sees the other's change.
+            for (int versuch = 1; !belegZuLang; ++versuch) {
                 QElapsedTimer uhr;
                 uhr.start();
-                // The row's whole work is one transaction: whatever fails in
-                // it (the database refusing a value, a full disk) leaves
-                // nothing of the row behind and fails this row only.
-                std::optional<fb::Transaction> t;
                 try {
-                    if (zeichenanzahl(beleg) > kBelegnummerLaenge)
-                        break; // failed above; no such cost can have been booked
-                    t.emplace(haupt_, fb::TransactionOptions{.lockTimeout = warten});
-                    duplikat.setTransaction(*t);
-                    duplikat.set(QStringLiteral("P1"), kz)
-                        .set(QStringLiteral("P2"), *datum)
-                        .set(QStringLiteral("P3"), beleg)
-                        .set(QStringLiteral("P4"), zuordnung.nummer);
-                    bool vorhanden = false;
-                    {
-                        fb::ResultSet rs = duplikat.query();
-                        vorhanden = rs.next() && rs.value(0).toInt64() > 0;
-                    }
-                    if (vorhanden) {
+                    if (ausfuehren(grund.isEmpty() ? 0 : 1) == 1)
                         ausgang = Ausgang::Doppelt;
-                        break; // the transaction rolls back on destruction
-                    }
-                    if (!grund.isEmpty())
-                        break;
-                    einfuegen.setTransaction(*t);
-                    einfuegen.set(QStringLiteral("P1"), kz)
-                        .set(QStringLiteral("P2"), *datum)
-                        .set(QStringLiteral("P3"), beleg)
-                        .set(QStringLiteral("P4"), *km)
-                        .set(QStringLiteral("P5"), zuordnung.name)
-                        .set(QStringLiteral("P6"), *betrag)
-                        .set(QStringLiteral("P7"), *menge)
-                        .set(QStringLiteral("P8"), bemerkung)
-                        .set(QStringLiteral("P9"), zuordnung.nummer);
-                    einfuegen.execute();
-                    kmStand.inTransaktion(*t, kz, *km);
-                    t->commit();
-                    ausgang = Ausgang::Gebucht;
+                    else if (grund.isEmpty())
+                        ausgang = Ausgang::Gebucht;
+                    kmVersuchen = false; // raised with the row, or found booked
                     break;
                 } catch (const fb::Error& f) {
-                    if (t && t->isActive())
-                        ohneFehler(lcImport(), [&] { t->rollback(); });
                     fahrzeugGesperrt = IstSperrkonflikt(f);
                     const bool ganzGewartet = warten > 0 && uhr.elapsed() >= warten * 1000 - 100;
                     if (fahrzeugGesperrt && warten > 0 && !ganzGewartet &&
                         versuch < kBuchungsversuche)
                         continue;
-                    if (fahrzeugGesperrt)
+                    if (fahrzeugGesperrt) {
                         gesperrt.insert(kz);
-                    grund = fahrzeugGesperrt
-                                ? QStringLiteral("Das Fahrzeug %1 wird gerade an einem anderen "
-                                                 "Arbeitsplatz bearbeitet; die Kosten wurden "
-                                                 "ohne ihren Kilometerstand nicht gebucht.")
-                                      .arg(kz)
-                                : f.text();
+                        kmVersuchen = false;
+                    }
+                    if (grund.isEmpty())
+                        grund = fahrzeugGesperrt
+                                    ? QStringLiteral("Das Fahrzeug %1 wird gerade an einem "
+                                                     "anderen Arbeitsplatz bearbeitet; die Kosten "
+                                                     "wurden ohne ihren Kilometerstand nicht "
+                                                     "gebucht.")
+                                          .arg(kz)
+                                    : f.text();
+                    else
+                        kmVersuchen = false; // raising alone already failed
                     break;
                 }
             }
             if (ausgang == Ausgang::Doppelt) {
                 ++e.doppelt;
                 ++zaehler_.doppelt;
+            } else if (ausgang == Ausgang::Gebucht && !einzeln) {
+                imStapel.push_back(r);
             } else if (ausgang == Ausgang::Gebucht) {
-                ++e.gebucht;
-                tabelle_.setzen(r, tabelle_.spalteGebucht(), QStringLiteral("1"));
+                try {
+                    einzeln->commit();
+                    ++e.gebucht;
+                    tabelle_.setzen(r, tabelle_.spalteGebucht(), QStringLiteral("1"));
+                } catch (const fb::Error& f) {
+                    ++e.fehlgeschlagen;
+                    e.fehler.push_back({r, f.text()});
+                }
             } else {
                 ++e.fehlgeschlagen;
                 e.fehler.push_back({r, grund});
                 // The reading goes to the vehicle all the same, unless the
                 // vehicle is the very row that could not be written.
-                if (!fahrzeugGesperrt)
-                    kmStand.fortschreiben(kz, kmText);
+                if (kmVersuchen && km)
+                    ohneFehler(lcImport(), [&] { ausfuehren(2); });
+                if (einzeln && einzeln->isActive())
+                    ohneFehler(lcImport(), [&] { einzeln->commit(); });
             }
-            sperre.zeileGebucht();
+            if (sperre.zeileGebucht()) {
+                stapelAbschliessen();
+                sperre.loslassen();
+            }
         }
+        stapelAbschliessen();
+        sperre.loslassen();
     } catch (const fb::Error& f) {
         fortschritt_.beenden();
         e.abgebrochen = true;

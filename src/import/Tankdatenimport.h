@@ -192,7 +192,8 @@ public:
     // Books the odometer readings when freigabe.kmBestaetigt (message 52).
     Buchungsergebnis kmStaendeBuchen(const Buchungsfreigabe& freigabe);
     // Books the rows as variable costs when freigabe.kostenBestaetigt
-    // (message 63), each cost in a transaction of its own. A fixed-width
+    // (message 63), batch by batch: each cost complete with its odometer
+    // reading or not at all, each batch committed as a whole. A fixed-width
     // statement is checked again first; when that marks rows, it books only
     // with freigabe.trotzFehlern (message 80) and otherwise returns with
     // fehlerhafteZeilen set, so a caller may ask message 80 and call again.

@@ -163,6 +163,14 @@ TEST(NamedParameters, TranslationTable) {
         {"SELECT '12:30' FROM V", "SELECT '12:30' FROM V", {}},
         {"SELECT 'offen :P1", "SELECT 'offen :P1", {}},
         {"WHERE A = ? AND B = :B", "WHERE A = ? AND B = ?", {"", "B"}},
+        // A block's own variables are no parameters.
+        {"execute block (K INTEGER = :K) RETURNS (N INTEGER) AS BEGIN N = :K; END",
+         "execute block (K INTEGER = ?) RETURNS (N INTEGER) AS BEGIN N = :K; END",
+         {"K"}},
+        {"EXECUTE BLOCK (BASIS INTEGER = ?) AS BEGIN INSERT INTO V VALUES ('x', :BASIS); END",
+         "EXECUTE BLOCK (BASIS INTEGER = ?) AS BEGIN INSERT INTO V VALUES ('x', :BASIS); END",
+         {""}},
+        {"SELECT A AS B FROM V WHERE C = :C", "SELECT A AS B FROM V WHERE C = ?", {"C"}},
     };
     for (const auto& c : cases) {
         ParsedSql p = translateNamedParameters(QString::fromUtf8(c.sql));
@@ -181,6 +189,58 @@ TEST_F(FirebirdBasics, RepeatedNamedParameterIsSetOnce) {
             "OR KENNZEICHEN = 'X:Y'",
             {{"K", "A"}});
         EXPECT_DOUBLE_EQ(v.toDouble(), 11.0);
+    });
+}
+
+TEST_F(FirebirdBasics, ExecuteBlockUsesItsOwnVariables) {
+    FB_OK({
+        Transaction tr(con);
+        Statement s(con, tr,
+                    "EXECUTE BLOCK (K VARCHAR(30) = :K, BETRAG DOUBLE PRECISION = :BETRAG) "
+                    "RETURNS (ANZAHL INTEGER) AS BEGIN "
+                    "INSERT INTO V (KENNZEICHEN, KOSTEN) VALUES (:K, :BETRAG); "
+                    "SELECT COUNT(*) FROM V WHERE KENNZEICHEN = :K INTO :ANZAHL; SUSPEND; END");
+        s.set("K", "AB").set("BETRAG", 2.5);
+        for (int anzahl : {1, 2}) {
+            ResultSet rs = s.query();
+            ASSERT_TRUE(rs.next());
+            EXPECT_EQ(rs.value(0).toInt(), anzahl);
+        }
+        tr.commit();
+        EXPECT_DOUBLE_EQ(queryValue(con, "SELECT SUM(KOSTEN) FROM V").toDouble(), 5.0);
+    });
+}
+
+// One prepared statement run with texts of every length and nulls in turn
+// stores each value exactly as given.
+TEST_F(FirebirdBasics, ReusedStatementStoresTextsAndNullsOfAnyLength) {
+    const std::vector<Value> werte = {
+        Value(QStringLiteral("A")),
+        Value(),
+        Value(QString(30, QChar('x'))),
+        Value(QString()),
+        Value(),
+        Value(QString(30, QChar(0xFC))),
+        Value(QStringLiteral("B  ")),
+        Value(QStringLiteral("1000")),
+    };
+    FB_OK({
+        Transaction tr(con);
+        Statement s(con, tr, "INSERT INTO V (KENNZEICHEN, KOSTEN) VALUES (?, ?)");
+        for (size_t i = 0; i < werte.size(); ++i) {
+            s.set(0, werte[i]).set(1, static_cast<double>(i));
+            s.execute();
+        }
+        tr.commit();
+        Transaction lesen(con);
+        Statement q(con, lesen, "SELECT KENNZEICHEN FROM V ORDER BY KOSTEN");
+        ResultSet rs = q.query();
+        for (const Value& w : werte) {
+            ASSERT_TRUE(rs.next());
+            EXPECT_EQ(rs.isNull(0), w.isNull());
+            EXPECT_EQ(rs.value(0).toString(), w.toString());
+        }
+        EXPECT_FALSE(rs.next());
     });
 }
 
