@@ -9,6 +9,7 @@
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
+#include "duedates/gui/TerminverwaltungsFormular.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
@@ -299,12 +300,12 @@ void THauptFormular::menueAufbauen() {
     termine->setObjectName(QStringLiteral("Termine1"));
     aktion(termine, QStringLiteral("Termineprfen1"), QStringLiteral("Termine prüfen"),
            &THauptFormular::terminePruefen);
-    QAction* verwaltung = aktion(
-        termine, QStringLiteral("Terminverwaltung1"), QStringLiteral("Terminverwaltung"), [this] {
-            if (dm_.ZQueryStammdaten.aktuelleZeile() >= 0 && terminfensterZeigen)
-                terminfensterZeigen();
-        });
-    verwaltung->setEnabled(false);
+    aktion(termine, QStringLiteral("Terminverwaltung1"), QStringLiteral("Terminverwaltung"),
+           [this] {
+               if (dm_.ZQueryStammdaten.aktuelleZeile() >= 0 && terminfensterZeigen)
+                   terminfensterZeigen();
+           });
+    terminfensterZeigen = [this] { terminverwaltung()->zeigen(); };
 
     QAction* dispo = mb->addAction(QStringLiteral("Fuhrpark-Disposition"));
     dispo->setObjectName(QStringLiteral("Disposition1"));
@@ -327,7 +328,8 @@ void THauptFormular::menueAufbauen() {
     spaeter(hilfe, QStringLiteral("ErsteSchritte1"), QStringLiteral("Erste Schritte"));
     aktion(hilfe, QStringLiteral("Handbuch1"), QStringLiteral("Handbuch"),
            &THauptFormular::handbuch);
-    spaeter(hilfe, QStringLiteral("Kalender1"), QStringLiteral("Kalender"));
+    aktion(hilfe, QStringLiteral("Kalender1"), QStringLiteral("Kalender"),
+           [this] { terminverwaltung()->kalenderZeigen(); });
 
     sortiermenue_ = new QMenu(this);
     sortiermenue_->setObjectName(QStringLiteral("PopupMenuSortierung"));
@@ -696,6 +698,12 @@ void THauptFormular::handbuch() {
         qCWarning(lcOberflaeche) << "opening the handbook:" << f.what();
         dialoge_.fehler(Meldung(37));
     }
+}
+
+TTerminverwaltungsFormular* THauptFormular::terminverwaltung() {
+    if (!terminverwaltung_)
+        terminverwaltung_ = new TTerminverwaltungsFormular(dienste_, this);
+    return terminverwaltung_;
 }
 
 std::optional<int> THauptFormular::faelligeFahrzeuge() {

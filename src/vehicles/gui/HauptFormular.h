@@ -21,6 +21,7 @@ class QTabWidget;
 class QToolButton;
 class StammdatenSeite;
 class TFuhrparkKostenFormular;
+class TTerminverwaltungsFormular;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
@@ -41,8 +42,11 @@ public:
     // The start-up due-date check runs at the first activation while armed.
     void setTerminpruefungScharf(bool scharf) { terminpruefungScharf_ = scharf; }
     bool terminpruefungScharf() const { return terminpruefungScharf_; }
-    // Opens the due-date window; set by the program once that window exists.
+    // Opens the due-date window: the window of terminverwaltung() unless
+    // replaced.
     std::function<void()> terminfensterZeigen;
+    // The due-date window, made at its first use and reused.
+    TTerminverwaltungsFormular* terminverwaltung();
     // The remembered width of the vehicle-list panel.
     int splitterPosition() const { return splitterPosition_; }
 
@@ -105,4 +109,5 @@ private:
     QAction* filterAus_ = nullptr;
     QToolButton* schreibschutz_ = nullptr;
     TFuhrparkKostenFormular* fuhrparkkosten_ = nullptr;
+    TTerminverwaltungsFormular* terminverwaltung_ = nullptr;
 };
