@@ -410,6 +410,7 @@ void TTerminverwaltungsFormular::TermineNeuAufbauen() {
                 QStringLiteral("Die Terminliste konnte nicht aufgebaut werden.\r") + f.text());
         }
     }
+    const qint64 aufbauMs = uhr.elapsed();
     anzahl_->setText(QStringLiteral("Fahrzeuge: ") + QString::number(anzahl));
 
     // Whatever happened: panels back, the list open with its columns.
@@ -438,7 +439,7 @@ void TTerminverwaltungsFormular::TermineNeuAufbauen() {
     --beschaeftigt_;
     baut_ = false;
     qCDebug(lcTermine) << "due-date list rebuilt with" << anzahl << "vehicles in" << uhr.elapsed()
-                       << "ms";
+                       << "ms, of which" << aufbauMs << "ms filling TERMINE";
 }
 
 void TTerminverwaltungsFormular::SchwellenAnzeigen() {
