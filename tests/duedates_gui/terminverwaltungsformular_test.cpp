@@ -40,10 +40,19 @@ TEST_F(TerminverwaltungsFormularTest, ListsDueVehiclesWithSlotTitlesAndOnlyOccup
         EXPECT_EQ(spalte(feld), -1) << feld;
     EXPECT_EQ(grid()->spaltentitel(spalte("TERMIN26")), "HU");
     EXPECT_EQ(grid()->spaltentitel(spalte("KENNZEICHEN")), "▲ KENNZEICHEN");
-    EXPECT_EQ(grid()->spaltenbreite("KENNZEICHEN"), 100);
+    // The fixed widths, widened where a title or a marked date needs more.
     EXPECT_EQ(grid()->spaltenbreite("INFO"), 350);
-    EXPECT_EQ(grid()->spaltenbreite("KMSTAND"), 70);
-    EXPECT_EQ(grid()->spaltenbreite("TERMIN27"), 80);
+    EXPECT_GE(grid()->spaltenbreite("KENNZEICHEN"), 100);
+    EXPECT_GE(grid()->spaltenbreite("KMSTAND"), 70);
+    QFont fett = grid()->font();
+    fett.setBold(true);
+    const int markiertesDatum = QFontMetrics(fett).horizontalAdvance("!" + datum(heute));
+    for (const char* feld : {"TERMIN1", "TERMIN27"}) {
+        EXPECT_GE(grid()->spaltenbreite(feld), 80) << feld;
+        EXPECT_GT(grid()->spaltenbreite(feld), markiertesDatum) << feld;
+    }
+    EXPECT_GT(grid()->spaltenbreite("KENNZEICHEN"),
+              grid()->horizontalHeader()->fontMetrics().horizontalAdvance("▲ KENNZEICHEN"));
 
     EXPECT_EQ(text("LblVorwarnzeitTage"), "Vorwarnzeit/Tage: 30");
     EXPECT_EQ(text("LblVorwarnzeitKm"), "Vorwarnung/Km.: 1000");

@@ -167,6 +167,7 @@ TTerminInfoDlg::TTerminInfoDlg(const Fensterdienste& dienste, QWidget* parent)
         auto* e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("EditTerminInfoFreifeld%1").arg(i + 1));
         e->setMaxLength(kFreifeldZeichen);
+        e->setMinimumWidth(240);
         freifelder_[static_cast<size_t>(i)] = e;
         const QString& name = namen[static_cast<size_t>(i)];
         QLabel* l = zeile(name.isEmpty() ? QStringLiteral("Freifeld %1").arg(i + 1) : name, e);
@@ -245,8 +246,10 @@ void TTerminInfoDlg::TerminInfoLaden() {
         terminBis_->setText(d->terminVereinbartBis);
         uhrzeitWaehlen(uhrzeitVon_, d->uhrzeitVereinbart);
         uhrzeitWaehlen(uhrzeitBis_, d->uhrzeitVereinbartBis);
-        for (size_t i = 0; i < 4; ++i)
+        for (size_t i = 0; i < 4; ++i) {
             freifelder_[i]->setText(d->freifelder[i]);
+            freifelder_[i]->setCursorPosition(0); // the beginning of a long text
+        }
         const auto datum = DatumAusText(d->terminVereinbart);
         kalender_->setSelectedDate(datum ? *datum : QDate::currentDate());
     } else {

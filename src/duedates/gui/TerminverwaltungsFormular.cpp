@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -462,11 +463,23 @@ void TTerminverwaltungsFormular::SchwellenAnzeigen() {
 }
 
 void TTerminverwaltungsFormular::SpaltenbreitenSetzen() {
-    grid_->setSpaltenbreite(kKennzeichen, 100);
-    grid_->setSpaltenbreite(QStringLiteral("INFO"), 350);
-    grid_->setSpaltenbreite(QStringLiteral("KMSTAND"), 70);
+    // The fixed widths, but never narrower than a marked date in bold or a
+    // title of common length needs in the grid's font.
+    QFont fett = grid_->font();
+    fett.setBold(true);
+    const int rand = 12;
+    const int wert = QFontMetrics(fett).horizontalAdvance(QStringLiteral("!00.00.0000")) + rand;
+    const QFontMetrics kopf(grid_->horizontalHeader()->font());
+    auto breite = [&](const QString& feld, int fest) {
+        const Feld* f = ds_.feld(feld);
+        const int titel = f ? std::min(kopf.horizontalAdvance(f->anzeigename) + 2 * rand, 150) : 0;
+        grid_->setSpaltenbreite(feld, std::max(fest, titel));
+    };
+    breite(kKennzeichen, 100);
+    breite(QStringLiteral("INFO"), 350);
+    breite(QStringLiteral("KMSTAND"), 70);
     for (int i = 1; i <= termine::kSlots; ++i)
-        grid_->setSpaltenbreite(termine::Spaltenname(i), 80);
+        breite(termine::Spaltenname(i), std::max(80, wert));
 }
 
 void TTerminverwaltungsFormular::TerminSpaltenBeschriften() {
