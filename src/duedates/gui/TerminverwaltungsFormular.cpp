@@ -308,6 +308,9 @@ QWidget* TTerminverwaltungsFormular::kopfAufbauen() {
     stichtag_->setObjectName(QStringLiteral("DateTimePckTermine"));
     stichtag_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     stichtag_->setCalendarPopup(true);
+    // A typed date counts when it is complete (Enter or leaving the field),
+    // not at every digit: each change rebuilds the list.
+    stichtag_->setKeyboardTracking(false);
     stichtag_->setDate(tv_.Stichtag);
     zl->addWidget(stichtag_);
     h->addWidget(zeitraumPanel_);
@@ -346,6 +349,11 @@ void TTerminverwaltungsFormular::statusAufbauen() {
 // --- Activation and rebuild ---------------------------------------------------
 
 void TTerminverwaltungsFormular::zeigen() {
+    if (!isVisible() && ersteAktivierung_ && parentWidget()) {
+        // Centred on the main window the first time; later where the user left it.
+        const QRect haupt = parentWidget()->window()->frameGeometry();
+        move(haupt.center() - QPoint(width() / 2, height() / 2));
+    }
     show();
     raise();
     activateWindow();
