@@ -7,6 +7,10 @@
 #include "import/Beispielabrechnung.h"
 #include "import/gui/DatenImportFormular.h"
 #include "import/gui/ImportKonfigurationsFormular.h"
+#include "duedates/Terminverwaltung.h"
+#include "duedates/gui/KalenderFormular.h"
+#include "duedates/gui/TerminInfoDlg.h"
+#include "duedates/gui/TerminverwaltungsFormular.h"
 #include "reports/Berichtsrenderer.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/Berichtsdesigner.h"
@@ -100,6 +104,34 @@ Fensterdienste ohneMeldungen(const Fensterdienste& d) {
     return Fensterdienste{d.dm, still, d.fortschritt, d.layouts, d.termine, d.berichte};
 }
 
+// The first listed slot of the due-date list, one with appointment details
+// where there is one.
+TerminAuswahl terminFuerFoto(const Fensterdienste& d) {
+    TerminAuswahl a;
+    try {
+        fb::Transaction t(d.dm.ZConPrv(), {.readOnly = true});
+        fb::Statement s(d.dm.ZConPrv(), t,
+                        QStringLiteral("SELECT * FROM TERMINE ORDER BY KENNZEICHEN"));
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+            for (int i = 1; i <= termine::kSlots; ++i) {
+                const QString wert = rs.value(termine::Spaltenname(i)).toString();
+                if (wert.isEmpty() || (!a.spalte.isEmpty() && !wert.startsWith(u'*')))
+                    continue;
+                a = {rs.value(QStringLiteral("KENNZEICHEN")).toString(), termine::Spaltenname(i),
+                     rs.value(QStringLiteral("INFO")).toString(),
+                     d.termine.Terminnamen[static_cast<size_t>(i - 1)],
+                     Terminverwaltung::MarkeEntfernen(wert)};
+                if (wert.startsWith(u'*'))
+                    return a;
+            }
+        }
+    } catch (const fb::Error& f) {
+        qCWarning(lcOberflaeche) << "photo tour: no due slot:" << f.text();
+    }
+    return a;
+}
+
 std::vector<Fensterfabrik> weitereFenster() {
     return {
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
@@ -178,6 +210,24 @@ std::vector<Fensterfabrik> weitereFenster() {
                     d, d.dm.ZQueryImportKonfig.text(QStringLiteral("TANKGESELLSCHAFT")))))
                 throw std::runtime_error("die Vorschau der Beispiel-Tankabrechnung fehlt");
             return w;
+        },
+        // The demo fleet's due dates, coloured, with the workshop watch on
+        // the coming seven days so that agreed appointments show in red.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            d.termine.WerkstattmodusSetzen(Werkstattmodus::SiebenTage);
+            auto w = std::make_unique<TTerminverwaltungsFormular>(d, haupt);
+            w->setWindowFlag(Qt::Window);
+            w->resize(haupt->size() * 0.95);
+            return w;
+        },
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TTerminInfoDlg>(d, haupt);
+            w->setModal(false); // a modal dialog would count as an unexpected message
+            w->setAuswahl(terminFuerFoto(d));
+            return w;
+        },
+        [](const Fensterdienste&, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            return std::make_unique<TKalenderFormular>(haupt);
         },
     };
 }

@@ -1616,7 +1616,7 @@ private:
                                                QStringLiteral("TERMIN%1").arg(slot));
         t(QStringLiteral("TERMINWERT"), wert);
         t(QStringLiteral("TERMIN_VEREINBART"), datumText(termin))(
-            QStringLiteral("UHRZEIT_VEREINBART"), z_.prozent(50) ? "08:00" : "07:30");
+            QStringLiteral("UHRZEIT_VEREINBART"), z_.prozent(50) ? "8:00" : "7:30");
         t(QStringLiteral("TERMIN_VEREINBART_BIS"), datumText(termin))(
             QStringLiteral("UHRZEIT_VEREINBART_BIS"), z_.prozent(50) ? "16:30" : "17:00");
         t(QStringLiteral("FREIFELD1"), u(z_.aus(kWerkstaetten)));

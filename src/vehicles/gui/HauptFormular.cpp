@@ -12,6 +12,7 @@
 #include "drivers/gui/FahrerFormular.h"
 #include "duedates/Terminverwaltung.h"
 #include "import/gui/DatenImportFormular.h"
+#include "duedates/gui/TerminverwaltungsFormular.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/ExportFormular.h"
 #include "search/gui/NurSuchenFormular.h"
@@ -330,12 +331,12 @@ void THauptFormular::menueAufbauen() {
     termine->setObjectName(QStringLiteral("Termine1"));
     aktion(termine, QStringLiteral("Termineprfen1"), QStringLiteral("Termine prüfen"),
            &THauptFormular::terminePruefen);
-    QAction* verwaltung = aktion(
-        termine, QStringLiteral("Terminverwaltung1"), QStringLiteral("Terminverwaltung"), [this] {
-            if (dm_.ZQueryStammdaten.aktuelleZeile() >= 0 && terminfensterZeigen)
-                terminfensterZeigen();
-        });
-    verwaltung->setEnabled(false);
+    aktion(termine, QStringLiteral("Terminverwaltung1"), QStringLiteral("Terminverwaltung"),
+           [this] {
+               if (dm_.ZQueryStammdaten.aktuelleZeile() >= 0 && terminfensterZeigen)
+                   terminfensterZeigen();
+           });
+    terminfensterZeigen = [this] { terminverwaltung()->zeigen(); };
 
     QAction* dispo = mb->addAction(QStringLiteral("Fuhrpark-Disposition"));
     dispo->setObjectName(QStringLiteral("Disposition1"));
@@ -361,7 +362,8 @@ void THauptFormular::menueAufbauen() {
     spaeter(hilfe, QStringLiteral("ErsteSchritte1"), QStringLiteral("Erste Schritte"));
     aktion(hilfe, QStringLiteral("Handbuch1"), QStringLiteral("Handbuch"),
            &THauptFormular::handbuch);
-    spaeter(hilfe, QStringLiteral("Kalender1"), QStringLiteral("Kalender"));
+    aktion(hilfe, QStringLiteral("Kalender1"), QStringLiteral("Kalender"),
+           [this] { terminverwaltung()->kalenderZeigen(); });
 
     sortiermenue_ = new QMenu(this);
     sortiermenue_->setObjectName(QStringLiteral("PopupMenuSortierung"));
@@ -730,6 +732,12 @@ void THauptFormular::handbuch() {
         qCWarning(lcOberflaeche) << "opening the handbook:" << f.what();
         dialoge_.fehler(Meldung(37));
     }
+}
+
+TTerminverwaltungsFormular* THauptFormular::terminverwaltung() {
+    if (!terminverwaltung_)
+        terminverwaltung_ = new TTerminverwaltungsFormular(dienste_, this);
+    return terminverwaltung_;
 }
 
 std::optional<int> THauptFormular::faelligeFahrzeuge() {

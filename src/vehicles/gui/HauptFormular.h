@@ -25,6 +25,7 @@ class TFuhrparkKostenFormular;
 class VarKostenSeite;
 class TFahrerFormular;
 class TDatenImportFormular;
+class TTerminverwaltungsFormular;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
@@ -45,8 +46,11 @@ public:
     // The start-up due-date check runs at the first activation while armed.
     void setTerminpruefungScharf(bool scharf) { terminpruefungScharf_ = scharf; }
     bool terminpruefungScharf() const { return terminpruefungScharf_; }
-    // Opens the due-date window; set by the program once that window exists.
+    // Opens the due-date window: the window of terminverwaltung() unless
+    // replaced.
     std::function<void()> terminfensterZeigen;
+    // The due-date window, made at its first use and reused.
+    TTerminverwaltungsFormular* terminverwaltung();
     // The remembered width of the vehicle-list panel.
     int splitterPosition() const { return splitterPosition_; }
 
@@ -116,4 +120,5 @@ private:
     void exportZeigen(bool fuhrparkauswertung);
     TFahrerFormular* fahrerfenster_ = nullptr;
     TDatenImportFormular* datenimport_ = nullptr;
+    TTerminverwaltungsFormular* terminverwaltung_ = nullptr;
 };
