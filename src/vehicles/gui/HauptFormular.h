@@ -53,6 +53,11 @@ public:
     std::optional<QString> boxText(const QString& box) override;
     void fahrzeugGewechselt(int datensatznummer) override;
     void infoHinweis(const QString& text) override;
+    void schadenKnoepfe(bool zeigen, bool aendern) override;
+    void historieKnoepfe(bool zeigen, bool aendern) override;
+    void reifenKmBerechnen() override;
+    void bilderZustand(bool hatBilder, bool darfAendern) override;
+    void dokumenteZustand(bool hatDokumente, bool darfAendern) override;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -1,6 +1,8 @@
 #include "vehicles/gui/StammdatenSeite.h"
 
 #include "base/Logging.h"
+#include "vehicles/gui/BilderSeite.h"
+#include "vehicles/gui/DokumenteSeite.h"
 #include "vehicles/gui/FahrzeugStammdatenSeite.h"
 #include "vehicles/gui/LeasingSeite.h"
 #include "vehicles/gui/MemoSeite.h"
@@ -45,12 +47,8 @@ StammdatenSeite::StammdatenSeite(const Fensterdienste& dienste, QWidget* parent)
     unterseiten_->addTab(new Fensterseite(dienste_, QStringLiteral("TabSheetFixkosten"),
                                           &Arbeitsplatzrechte::VarKostenSehen),
                          QStringLiteral("Fixkosten"));
-    unterseiten_->addTab(new Fensterseite(dienste_, QStringLiteral("TabSheetBilder"),
-                                          &Arbeitsplatzrechte::BilderSehen),
-                         QStringLiteral("Bilder"));
-    unterseiten_->addTab(new Fensterseite(dienste_, QStringLiteral("TabSheetDokumente"),
-                                          &Arbeitsplatzrechte::DokumenteSehen),
-                         QStringLiteral("Dokumente"));
+    unterseiten_->addTab(new BilderSeite(dienste_), QStringLiteral("Bilder"));
+    unterseiten_->addTab(new DokumenteSeite(dienste_), QStringLiteral("Dokumente"));
     connect(termine_, &TermineSeite::terminePruefen, this, &StammdatenSeite::terminePruefen);
     neuesFahrzeugHaeltSeite(unterseiten_, stammdaten_, dienste_.dm.ZQueryStammdaten,
                             dienste_.dialoge);
