@@ -4,6 +4,10 @@
 
 namespace {
 
+// BEMERKUNG1 of both tables holds 100 characters; a longer file name is
+// cut there, so that every path the path column holds can be stored.
+constexpr int kBemerkungLaenge = 100;
+
 struct Tabellenangaben {
     const char* pruefung;
     const char* zaehler; // column in SYSTEM
@@ -61,7 +65,7 @@ int ZuordnungEintragen(fb::Connection& haupt, Zuordnungsart art, const QString& 
     fb::Statement einfuegen(haupt, t, QLatin1String(a.einfuegen));
     einfuegen.set(QStringLiteral("P1"), kennzeichen);
     einfuegen.set(QStringLiteral("P2"), neu);
-    einfuegen.set(QStringLiteral("P3"), Dateiname(pfad));
+    einfuegen.set(QStringLiteral("P3"), Dateiname(pfad).left(kBemerkungLaenge));
     einfuegen.set(QStringLiteral("P4"), pfad);
     einfuegen.set(QStringLiteral("P5"), datum);
     einfuegen.execute();

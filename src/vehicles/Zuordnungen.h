@@ -19,9 +19,9 @@ bool ZuordnungVorhanden(fb::Connection& haupt, Zuordnungsart art, const QString&
 
 // Adds the path to the vehicle's list: in one transaction the counter in
 // SYSTEM is raised by one and the row is inserted with the new counter as
-// its order key, the file name without folder as its first remark and datum
-// as its day. Returns the new key. On fb::Error nothing is changed, neither
-// the counter nor the list.
+// its order key, the file name without folder as its first remark (cut to
+// the column's 100 characters) and datum as its day. Returns the new key. On fb::Error nothing is
+// changed, neither the counter nor the list.
 int ZuordnungEintragen(fb::Connection& haupt, Zuordnungsart art, const QString& kennzeichen,
                        const QString& pfad, const QDate& datum);
 
