@@ -2,6 +2,8 @@
 #include "cli/CliGemeinsam.h"
 
 #include "data/DemoFuhrpark.h"
+#include "data/Konfiguration.h"
+#include "vehicles/DemoDateien.h"
 
 #include <QElapsedTimer>
 
@@ -66,6 +68,12 @@ int befehlDemo(const QStringList& args) {
               << o.heute.toString(QStringLiteral("dd.MM.yyyy")) << ", "
               << QString::number(double(uhr.elapsed()) / 1000.0, 'f', 1) << " s):\n";
         for (const auto& [tabelle, zeilen] : ergebnis)
+            aus() << "  " << tabelle.leftJustified(18) << " " << zeilen << "\n";
+        // Pictures and documents for the first vehicles, in the installation.
+        const QString dateiordner = OeffentlicheDokumente() + QStringLiteral("Tevano/Demo-Dateien");
+        const auto dateien = DemoDateienAnlegen(v->haupt, dateiordner, o.heute);
+        aus() << "Demo-Dateien in " << dateiordner << ":\n";
+        for (const auto& [tabelle, zeilen] : dateien)
             aus() << "  " << tabelle.leftJustified(18) << " " << zeilen << "\n";
     } catch (const fb::Error& e) {
         if (zeileOffen)

@@ -117,8 +117,10 @@ BilderSeite::BilderSeite(const Fensterdienste& dienste, QWidget* parent)
     ab_ = werkzeugknopf(
         QStringLiteral("SpeedBtnBildab"), QString(),
         QStringLiteral("Markiertes Bild in der Tabelle eine Zeile nach unten sortieren"), links);
-    auf_->setArrowType(Qt::UpArrow);
-    ab_->setArrowType(Qt::DownArrow);
+    for (auto [knopf, pfeil] : {std::pair{auf_, Qt::UpArrow}, std::pair{ab_, Qt::DownArrow}}) {
+        knopf->setArrowType(pfeil);
+        knopf->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     pfeile->addWidget(auf_);
     pfeile->addWidget(ab_);
     pfeile->addStretch(1);

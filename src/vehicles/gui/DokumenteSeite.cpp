@@ -56,8 +56,10 @@ DokumenteSeite::DokumenteSeite(const Fensterdienste& dienste, QWidget* parent)
         QStringLiteral(
             "Markierte Dokumentezuordnung in der Tabelle eine Zeile nach unten sortieren"),
         this);
-    auf_->setArrowType(Qt::UpArrow);
-    ab_->setArrowType(Qt::DownArrow);
+    for (auto [knopf, pfeil] : {std::pair{auf_, Qt::UpArrow}, std::pair{ab_, Qt::DownArrow}}) {
+        knopf->setArrowType(pfeil);
+        knopf->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     pfeile->addWidget(auf_);
     pfeile->addWidget(ab_);
     pfeile->addStretch(1);

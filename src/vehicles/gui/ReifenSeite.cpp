@@ -131,6 +131,9 @@ QWidget* ReifenSeite::satzAufbauen(bool sommer) {
         typ->binden(&r, spalte("ACHSE%1_REIFENTYP_%2", achse, sommer));
         typ->bindung().setDialogdienst(&dienste_.dialoge);
         nachschlagelisteBinden(typ, QStringLiteral("N_REIFENTYP"), QStringLiteral("Reifentyp"));
+        // A tyre name such as "Hankook Winter i*cept RS3" whole.
+        typ->setMinimumContentsLength(20);
+        typ->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         g->addWidget(typ, achse, 1);
         const std::pair<const char*, const char*> felder[] = {
             {"DBEditAchse%1ProfilMM%2", "ACHSE%1_REIFEN_PROFIL_MM_%2"},
@@ -145,6 +148,11 @@ QWidget* ReifenSeite::satzAufbauen(bool sommer) {
             e->bindung().setDialogdienst(&dienste_.dialoge);
             if (sp == 5)
                 e->setToolTip(QStringLiteral("Montage Kilometerstand"));
+            // Numbers and dates whole; type and remark take the rest.
+            if (sp != 3)
+                mindestbreiteFuer(e, sp == 2   ? QStringLiteral("88,88")
+                                     : sp == 4 ? QStringLiteral("88.88.88888")
+                                               : QStringLiteral("8888888"));
             g->addWidget(e, achse, sp++);
         }
         auto* km = new QLabel(panel);
@@ -153,8 +161,9 @@ QWidget* ReifenSeite::satzAufbauen(bool sommer) {
         laufleistung_[sommer ? 0 : 1][achse - 1] = km;
         g->addWidget(km, achse, 6);
     }
-    g->setColumnStretch(1, 2);
-    g->setColumnStretch(3, 3);
+    // Type and remark get the room; numbers and dates keep their width.
+    g->setColumnStretch(1, 3);
+    g->setColumnStretch(3, 2);
     const QString satz = sommer ? QStringLiteral("Sommer") : QStringLiteral("Winter");
     const std::tuple<const char*, QString, const char*> satzfelder[] = {
         {"R.-Größe:", QStringLiteral("DBEditReifengroesse") + satz, "REIFENGROESSE_%1"},
