@@ -77,7 +77,10 @@ bool SortierungTauschen(Sortierrichtung richtung, Sortierliste art, Dataset& lis
             s.set(QStringLiteral("P2"), ziel->besitzer);
             s.set(QStringLiteral("P3"), ziel->bemerkung);
             s.set(QStringLiteral("P4"), ziel->pfad);
-            s.execute();
+            // A row the statement cannot find (an empty first remark never
+            // compares equal) would leave one key changed and the other not.
+            if (s.execute() == 0)
+                throw fb::Error(QStringLiteral("Zeile zum Tauschen nicht gefunden"));
         }
         t.commit();
     } catch (const fb::Error& f) {

@@ -131,6 +131,21 @@ TEST_P(SortierungTest, AFailingSecondUpdateRollsBackTheFirst) {
     EXPECT_EQ(dialoge.gezeigt[0].text, Meldung(GetParam().fehlermeldung));
 }
 
+// A row whose first remark was emptied cannot be found by the update: the
+// swap is refused as a failure instead of changing one key only.
+TEST_P(SortierungTest, ARowWithoutFirstRemarkIsNotHalfSwapped) {
+    const Listenfall& f = GetParam();
+    FB_OK(db.haupt().execute(QStringLiteral("UPDATE %1 SET BEMERKUNG1 = NULL WHERE BEMERKUNG1 = "
+                                            "'a.jpg'")
+                                 .arg(QLatin1String(f.tabelle))));
+    liste.aktualisieren();
+    const QStringList vorher = reihenfolge();
+    liste.geheZu(1);
+    EXPECT_FALSE(tauschen(Sortierrichtung::Anfang));
+    EXPECT_EQ(reihenfolge(), vorher);
+    EXPECT_EQ(dialoge.texte(), QStringList({Meldung(f.fehlermeldung)}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Listen, SortierungTest, ::testing::ValuesIn(kListen),
                          [](const auto& info) {
                              switch (info.param.art) {

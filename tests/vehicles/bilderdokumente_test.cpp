@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -328,6 +329,28 @@ TEST_F(DokumenteTest, ArrowsSwapNeighboursAndStopAtTheEnds) {
                    "ORDER BY SORTIERUNG)"),
               "eins=7,drei=12,zwei=30");
     EXPECT_EQ(dm->ZQueryDokumente.text("BEMERKUNG1"), "drei");
+}
+
+TEST_F(DokumenteTest, RemarksAreEditedInTheListAndSaved) {
+    eintragen("DOKUMENTE", 1, "eins", "/a/eins.pdf");
+    dm->ZQueryDokumente.aktualisieren();
+    auto* grid = w<DBGrid>("DBGridDokumente");
+    int spalte = -1;
+    for (int i = 0; i < grid->model()->columnCount(); ++i)
+        if (grid->feldInSpalte(i) == "BEMERKUNG2")
+            spalte = i;
+    ASSERT_GE(spalte, 0);
+    grid->setFocus();
+    grid->edit(grid->model()->index(0, spalte));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Original im Tresor");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(dm->ZQueryDokumente.zustand(), Dataset::Zustand::Bearbeiten);
+    klicken("SpeedBtnDokumentAendern");
+    EXPECT_EQ(dm->ZQueryDokumente.zustand(), Dataset::Zustand::Anzeigen);
+    EXPECT_EQ(wert("SELECT BEMERKUNG2 FROM DOKUMENTE"), "Original im Tresor");
 }
 
 class OhneBildUndDokumentRecht : public BilderTest {

@@ -220,9 +220,14 @@ void BilderSeite::neu() {
     if (datei.isEmpty()) {
         vorgemerkt_.clear();
     } else {
-        vorgemerkt_ = datei;
-        BildAnzeigen(datei);
-        inTabelle_->setEnabled(true);
+        try {
+            vorgemerkt_ = datei;
+            BildAnzeigen(datei);
+            inTabelle_->setEnabled(true);
+        } catch (const std::exception& f) {
+            qCWarning(lcOberflaeche) << "loading a new picture:" << f.what();
+            dienste_.dialoge.fehler(Meldung(22));
+        }
     }
     programmverzeichnisSetzen(dienste_.werte());
 }
