@@ -22,6 +22,7 @@
 #include "vehicles/gui/FixkostenMonatFormular.h"
 #include "vehicles/gui/HauptFormular.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -358,6 +359,8 @@ private:
                 const QStringList seitenname = name + QStringList{namensteil(reiter->tabText(i))};
                 reiter->setCurrentIndex(i);
                 warten(kSeitenwechselMs);
+                if (QWidget* seite = reiter->widget(i))
+                    seiteVorbereiten(*seite);
                 if (reiter->currentIndex() != i) {
                     fehler(QStringLiteral("Die Seite %1 l\u00e4sst sich nicht zeigen.")
                                .arg(seitenname.join(QLatin1Char('-'))));
@@ -371,6 +374,18 @@ private:
             warten(kSeitenwechselMs);
         }
         return seitenGefunden;
+    }
+
+    // The picture page previews a picture only when asked: it is asked for
+    // the marked one, so that its photo shows the preview.
+    static void seiteVorbereiten(QWidget& seite) {
+        if (seite.objectName() != QLatin1String("TabSheetBilder"))
+            return;
+        if (auto* zeigen = seite.findChild<QAbstractButton*>(QStringLiteral("SpeedBtnBildoeffnen"));
+            zeigen && zeigen->isEnabled()) {
+            zeigen->click();
+            warten(kSeitenwechselMs);
+        }
     }
 
     QString dateiname(const QStringList& name) {

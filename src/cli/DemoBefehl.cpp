@@ -4,6 +4,7 @@
 #include "data/DemoFuhrpark.h"
 #include "data/Konfiguration.h"
 #include "import/Beispielabrechnung.h"
+#include "vehicles/DemoDateien.h"
 
 #include <QElapsedTimer>
 
@@ -76,6 +77,12 @@ int befehlDemo(const QStringList& args) {
             fehler() << "Keine Beispiel-Tankabrechnung: " << b.grund << "\n";
         else
             aus() << "Beispiel-Tankabrechnung (" << b.zeilen << " Zeilen): " << b.datei << "\n";
+        // Pictures and documents for the first vehicles, in the installation.
+        const QString dateiordner = OeffentlicheDokumente() + QStringLiteral("Tevano/Demo-Dateien");
+        const auto dateien = DemoDateienAnlegen(v->haupt, dateiordner, o.heute);
+        aus() << "Demo-Dateien in " << dateiordner << ":\n";
+        for (const auto& [tabelle, zeilen] : dateien)
+            aus() << "  " << tabelle.leftJustified(18) << " " << zeilen << "\n";
     } catch (const fb::Error& e) {
         if (zeileOffen)
             fehler() << "\n";

@@ -12,10 +12,10 @@
 namespace {
 
 const QStringList& layoutSchluessel() {
-    static const QStringList s = {QStringLiteral("Main"),      QStringLiteral("Dispo"),
-                                  QStringLiteral("VarKosten"), QStringLiteral("Schaden"),
-                                  QStringLiteral("Termin"),    QStringLiteral("Fahrer"),
-                                  QStringLiteral("DispoFF"),   QStringLiteral("Fuhrpkkst")};
+    static const QStringList s = {
+        QStringLiteral("Main"),    QStringLiteral("Dispo"),     QStringLiteral("VarKosten"),
+        QStringLiteral("Schaden"), QStringLiteral("Termin"),    QStringLiteral("Fahrer"),
+        QStringLiteral("DispoFF"), QStringLiteral("Fuhrpkkst"), QStringLiteral("Historie")};
     return s;
 }
 

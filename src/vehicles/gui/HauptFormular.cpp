@@ -18,8 +18,11 @@
 #include "search/gui/NurSuchenFormular.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
+#include "vehicles/gui/BilderSeite.h"
+#include "vehicles/gui/DokumenteSeite.h"
 #include "vehicles/gui/FahrzeugStammdatenSeite.h"
 #include "vehicles/gui/ReifenSeite.h"
+#include "vehicles/gui/SchadenHistorieSeite.h"
 #include "vehicles/gui/StammdatenSeite.h"
 
 #include <QAction>
@@ -82,7 +85,7 @@ THauptFormular::THauptFormular(const Fensterdienste& dienste, QWidget* parent)
 
     dm_.setHauptfenster(this);
     listenspaltenEinrichten();
-    for (const char* schluessel : {"Main", "Dispo", "VarKosten", "Schaden"})
+    for (const char* schluessel : {"Main", "Dispo", "VarKosten", "Schaden", "Historie"})
         dienste_.layouts.FeldpositionenLaden(QLatin1String(schluessel));
     splitterAnfangsposition();
     fahrzeugGewechselt(dm_.ZQueryStammdaten.datensatznummer());
@@ -136,10 +139,11 @@ QWidget* THauptFormular::seitenAufbauen() {
     varKosten_ = new VarKostenSeite(dienste_);
     seiten_->addTab(varKosten_, QStringLiteral("Var. Kosten"));
     seiten_->addTab(new FahrzeugauswertungSeite(dienste_), QStringLiteral("Auswertung"));
-    platzhalter("TabSheetMainHistorie", "Historie", &Arbeitsplatzrechte::HistorieSehen);
+    seiten_->addTab(new SchadenHistorieSeite(dienste_, SchadenHistorieSeite::Art::Historie),
+                    QStringLiteral("Historie"));
     seiten_->addTab(new ReifenSeite(dienste_), QStringLiteral("Reifenverwaltung"));
-    platzhalter("TabSheetMainSchadensverwaltung", "Schadensverwaltung",
-                &Arbeitsplatzrechte::SchadenSehen);
+    seiten_->addTab(new SchadenHistorieSeite(dienste_, SchadenHistorieSeite::Art::Schaden),
+                    QStringLiteral("Schadensverwaltung"));
     // A new vehicle must be saved or cancelled before its page is left.
     neuesFahrzeugHaeltSeite(seiten_, stammdaten_, dm_.ZQueryStammdaten, dialoge_,
                             [this](QWidget* seite) { seiteGewechselt(seite); });
@@ -837,6 +841,33 @@ void THauptFormular::fahrzeugGewechselt(int datensatznummer) {
     if (status_)
         status_->setText(datensatznummer > 0 ? QStringLiteral("Fahrzeug %1").arg(datensatznummer)
                                              : QString());
+}
+
+void THauptFormular::schadenKnoepfe(bool, bool) {
+    for (auto* seite : findChildren<SchadenHistorieSeite*>())
+        if (seite->art() == SchadenHistorieSeite::Art::Schaden)
+            seite->listeBewegt();
+}
+
+void THauptFormular::historieKnoepfe(bool, bool) {
+    for (auto* seite : findChildren<SchadenHistorieSeite*>())
+        if (seite->art() == SchadenHistorieSeite::Art::Historie)
+            seite->listeBewegt();
+}
+
+void THauptFormular::reifenKmBerechnen() {
+    if (auto* reifen = findChild<ReifenSeite*>())
+        reifen->ReifenLaufleistungAnzeigen();
+}
+
+void THauptFormular::bilderZustand(bool hatBilder, bool darfAendern) {
+    if (auto* bilder = findChild<BilderSeite*>())
+        bilder->listeGeaendert(hatBilder, darfAendern);
+}
+
+void THauptFormular::dokumenteZustand(bool hatDokumente, bool darfAendern) {
+    if (auto* dokumente = findChild<DokumenteSeite*>())
+        dokumente->listeGeaendert(hatDokumente, darfAendern);
 }
 
 void THauptFormular::stammdatenblattDrucken(int ziel) {

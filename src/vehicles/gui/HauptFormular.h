@@ -62,6 +62,11 @@ public:
     void fahrzeugGewechselt(int datensatznummer) override;
     void infoHinweis(const QString& text) override;
     std::optional<int> varKostenartIndex() override;
+    void schadenKnoepfe(bool zeigen, bool aendern) override;
+    void historieKnoepfe(bool zeigen, bool aendern) override;
+    void reifenKmBerechnen() override;
+    void bilderZustand(bool hatBilder, bool darfAendern) override;
+    void dokumenteZustand(bool hatDokumente, bool darfAendern) override;
 
 protected:
     void showEvent(QShowEvent* e) override;

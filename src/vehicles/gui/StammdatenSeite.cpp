@@ -1,6 +1,8 @@
 #include "vehicles/gui/StammdatenSeite.h"
 
 #include "base/Logging.h"
+#include "vehicles/gui/BilderSeite.h"
+#include "vehicles/gui/DokumenteSeite.h"
 #include "vehicles/gui/FahrzeugStammdatenSeite.h"
 #include "vehicles/gui/FixkostenSeite.h"
 #include "vehicles/gui/LeasingSeite.h"
@@ -44,12 +46,8 @@ StammdatenSeite::StammdatenSeite(const Fensterdienste& dienste, QWidget* parent)
     unterseiten_->addTab(memo, QStringLiteral("Memo"));
     unterseiten_->addTab(new LeasingSeite(dienste_), QStringLiteral("Leasing"));
     unterseiten_->addTab(new FixkostenSeite(dienste_), QStringLiteral("Fixkosten"));
-    unterseiten_->addTab(new Fensterseite(dienste_, QStringLiteral("TabSheetBilder"),
-                                          &Arbeitsplatzrechte::BilderSehen),
-                         QStringLiteral("Bilder"));
-    unterseiten_->addTab(new Fensterseite(dienste_, QStringLiteral("TabSheetDokumente"),
-                                          &Arbeitsplatzrechte::DokumenteSehen),
-                         QStringLiteral("Dokumente"));
+    unterseiten_->addTab(new BilderSeite(dienste_), QStringLiteral("Bilder"));
+    unterseiten_->addTab(new DokumenteSeite(dienste_), QStringLiteral("Dokumente"));
     connect(termine_, &TermineSeite::terminePruefen, this, &StammdatenSeite::terminePruefen);
     neuesFahrzeugHaeltSeite(unterseiten_, stammdaten_, dienste_.dm.ZQueryStammdaten,
                             dienste_.dialoge);

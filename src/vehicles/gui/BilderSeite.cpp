@@ -1,0 +1,342 @@
+#include "vehicles/gui/BilderSeite.h"
+
+#include "base/Dialogdienst.h"
+#include "base/Logging.h"
+#include "base/Meldungen.h"
+#include "common/Sortierung.h"
+#include "data/Regelhilfen.h"
+#include "ui/Bedienelemente.h"
+#include "ui/DBWidgets.h"
+#include "vehicles/Zuordnungen.h"
+#include "vehicles/gui/Zuordnungsdialoge.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// No catalogue text exists for a picture path that is too long.
+const QString kBildpfadZuLang = QString::fromUtf8(
+    "Der Datenpfad zu diesem Bild ist zu lang (> 255 Zeichen) und kann nicht in der Datenbank "
+    "gespeichert werden\r\rTIP: Speichern Sie Ihre Bilder in einem nicht so tief verschachtelten "
+    "Verzeichnis.");
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Bildvorschau
+
+Bildvorschau::Bildvorschau(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(120, 90);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void Bildvorschau::setBild(const QImage& bild, bool strecken) {
+    bild_ = bild;
+    strecken_ = strecken;
+    update();
+}
+
+void Bildvorschau::leeren() {
+    bild_ = QImage();
+    update();
+}
+
+QRect Bildvorschau::bildRechteck() const {
+    if (bild_.isNull())
+        return {};
+    QSize groesse = bild_.size();
+    if (strecken_ || groesse.width() > width() || groesse.height() > height())
+        groesse.scale(size(), Qt::KeepAspectRatio);
+    return {QPoint((width() - groesse.width()) / 2, (height() - groesse.height()) / 2), groesse};
+}
+
+void Bildvorschau::paintEvent(QPaintEvent*) {
+    if (bild_.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(bildRechteck(), bild_);
+}
+
+// ---------------------------------------------------------------------------
+// BilderSeite
+
+BilderSeite::BilderSeite(const Fensterdienste& dienste, QWidget* parent)
+    : Fensterseite(dienste, QStringLiteral("TabSheetBilder"), &Arbeitsplatzrechte::BilderSehen,
+                   parent) {
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    auto* leiste = new QHBoxLayout;
+    neu_ = werkzeugknopf(QStringLiteral("SpeedBtnBildNeu"), QStringLiteral("&Neu"),
+                         QStringLiteral("Laden Sie ein neues Bild zu diesem Fahrzeug"), this);
+    aendern_ = werkzeugknopf(
+        QStringLiteral("SpeedBtnBildAendern"), QStringLiteral("&Speichern"),
+        QString::fromUtf8("Speichern Sie Änderungen der Zuordnungsdaten des markierten Bildes"),
+        this);
+    loeschen_ = werkzeugknopf(
+        QStringLiteral("SpeedBtnBildLoeschen"), QString::fromUtf8("L&öschen"),
+        QString::fromUtf8(
+            "Löschen Sie nach einer Sicherheitsabfrage die Bildzuordnung zu diesem Fahrzeug"),
+        this);
+    oeffnen_ = werkzeugknopf(QStringLiteral("SpeedBtnBildoeffnen"), QStringLiteral("Bild &zeigen"),
+                             QStringLiteral("Zeigt das in der Tabelle markierte Bild"), this);
+    inTabelle_ = werkzeugknopf(
+        QStringLiteral("SpeedBtnBildInTabelleSpeichern"), QStringLiteral("Bild&pfad in Datenbank"),
+        QStringLiteral("Speichert den Datenpfad des neuen Bildes zum aktuellen Fahrzeug"), this);
+    for (QToolButton* k : {neu_, aendern_, loeschen_, oeffnen_, inTabelle_})
+        leiste->addWidget(k);
+    leiste->addStretch(1);
+    titel_ = new QLabel(this);
+    titel_->setObjectName(QStringLiteral("LblBildOben"));
+    leiste->addWidget(titel_);
+    v->addLayout(leiste);
+    connect(neu_, &QToolButton::clicked, this, &BilderSeite::neu);
+    connect(aendern_, &QToolButton::clicked, this, &BilderSeite::aenderungenSpeichern);
+    connect(loeschen_, &QToolButton::clicked, this, &BilderSeite::loeschen);
+    connect(oeffnen_, &QToolButton::clicked, this, &BilderSeite::zeigen);
+    connect(inTabelle_, &QToolButton::clicked, this, &BilderSeite::pfadSpeichern);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("SplitterBild"));
+    splitter->setChildrenCollapsible(false);
+    auto* links = new QWidget(splitter);
+    auto* l = new QHBoxLayout(links);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* pfeile = new QVBoxLayout;
+    auf_ = werkzeugknopf(
+        QStringLiteral("SpeedBtnBildauf"), QString(),
+        QStringLiteral("Markiertes Bild in der Tabelle eine Zeile nach oben sortieren"), links);
+    ab_ = werkzeugknopf(
+        QStringLiteral("SpeedBtnBildab"), QString(),
+        QStringLiteral("Markiertes Bild in der Tabelle eine Zeile nach unten sortieren"), links);
+    for (auto [knopf, pfeil] : {std::pair{auf_, Qt::UpArrow}, std::pair{ab_, Qt::DownArrow}}) {
+        knopf->setArrowType(pfeil);
+        knopf->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    pfeile->addWidget(auf_);
+    pfeile->addWidget(ab_);
+    pfeile->addStretch(1);
+    l->addLayout(pfeile);
+    connect(auf_, &QToolButton::clicked, this, [this] { verschieben(true); });
+    connect(ab_, &QToolButton::clicked, this, [this] { verschieben(false); });
+
+    Dataset& ds = dienste_.dm.ZQueryBilder;
+    for (const char* verborgen : {"KENNZEICHEN", "SORTIERUNG"})
+        if (Feld* f = ds.feld(QLatin1String(verborgen)))
+            f->sichtbar = false;
+    if (Feld* f = ds.feld(QStringLiteral("DATUM")))
+        f->anzeigename = QStringLiteral("ANGELEGT AM");
+    ds.setFeldreihenfolge(ds.feldreihenfolge());
+    grid_ = new DBGrid(links);
+    grid_->setObjectName(QStringLiteral("DBGridBildinformationen"));
+    grid_->setDialogdienst(&dienste_.dialoge);
+    grid_->binden(&ds);
+    l->addWidget(grid_, 1);
+    vorschau_ = new Bildvorschau(splitter);
+    vorschau_->setObjectName(QStringLiteral("ImgBild"));
+    splitter->addWidget(links);
+    splitter->addWidget(vorschau_);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({320, 600});
+    v->addWidget(splitter, 1);
+    listeGeaendert(hatBilder(), darfAendern_);
+}
+
+bool BilderSeite::hatBilder() const {
+    try {
+        return hatZeilen(dienste_.dm.ZQueryBilder);
+    } catch (const fb::Error&) {
+        return false;
+    }
+}
+
+void BilderSeite::rechteAnwenden(const Arbeitsplatzrechte& rechte) {
+    darfAendern_ = rechte.BilderAendern;
+    grid_->setEditTriggers(darfAendern_ ? QAbstractItemView::DoubleClicked |
+                                              QAbstractItemView::EditKeyPressed |
+                                              QAbstractItemView::AnyKeyPressed
+                                        : QAbstractItemView::NoEditTriggers);
+    neu_->setEnabled(darfAendern_);
+    listeGeaendert(hatBilder(), darfAendern_);
+}
+
+void BilderSeite::vorschauLeeren() {
+    vorschau_->leeren();
+    titel_->clear();
+    vorgemerkt_.clear();
+}
+
+void BilderSeite::listeGeaendert(bool hatBilder, bool darfAendern) {
+    darfAendern = darfAendern && darfAendern_;
+    if (!speichernLaeuft_)
+        vorschauLeeren();
+    oeffnen_->setEnabled(hatBilder);
+    for (QToolButton* k : {aendern_, loeschen_, inTabelle_, auf_, ab_})
+        k->setEnabled(hatBilder && darfAendern);
+}
+
+bool BilderSeite::BildAnzeigen(const QString& pfad) {
+    try {
+        const QString endung = QFileInfo(pfad).suffix();
+        const bool strecken = endung.compare(QLatin1String("bmp"), Qt::CaseInsensitive) != 0;
+        titel_->setText(QStringLiteral("Lade Bild.."));
+        if (!QFileInfo::exists(pfad)) {
+            titel_->clear();
+            dienste_.dialoge.fehler(Meldung(17));
+            return false;
+        }
+        QImageReader leser(pfad);
+        leser.setAutoTransform(true);
+        const QImage bild = leser.read();
+        if (bild.isNull()) {
+            // Not a picture this program can read: nothing is shown.
+            qCWarning(lcOberflaeche) << "picture not readable:" << pfad << leser.errorString();
+            vorschau_->leeren();
+            titel_->clear();
+            return false;
+        }
+        vorschau_->setBild(bild, strecken);
+        titel_->setText(Dateiname(pfad));
+        return true;
+    } catch (const std::exception& f) {
+        qCWarning(lcOberflaeche) << "showing a picture:" << f.what();
+        return false;
+    }
+}
+
+void BilderSeite::neu() {
+    if (!darfAendern_)
+        return;
+    const QString datei = bildWaehlen(dienste_.dialoge);
+    if (datei.isEmpty()) {
+        vorgemerkt_.clear();
+    } else {
+        try {
+            vorgemerkt_ = datei;
+            BildAnzeigen(datei);
+            inTabelle_->setEnabled(true);
+        } catch (const std::exception& f) {
+            qCWarning(lcOberflaeche) << "loading a new picture:" << f.what();
+            dienste_.dialoge.fehler(Meldung(22));
+        }
+    }
+    programmverzeichnisSetzen(dienste_.werte());
+}
+
+void BilderSeite::pfadSpeichern() {
+    if (!darfAendern_)
+        return;
+    Dialogdienst& dialoge = dienste_.dialoge;
+    if (vorgemerkt_.size() > kMaxZuordnungspfad) {
+        dialoge.warnung(kBildpfadZuLang);
+        return;
+    }
+    if (vorgemerkt_.isEmpty()) {
+        dialoge.information(Meldung(19));
+        return;
+    }
+    // The refresh below must not take the preview and the chosen path.
+    speichernLaeuft_ = true;
+    struct Ende {
+        bool& laeuft;
+        ~Ende() { laeuft = false; }
+    } ende{speichernLaeuft_};
+    TDataModuleFuhrpark& dm = dienste_.dm;
+    const QString kennzeichen = dm.ZQueryStammdaten.text(QStringLiteral("KENNZEICHEN"));
+    int schluessel = 0;
+    try {
+        if (ZuordnungVorhanden(dm.ZConMain(), Zuordnungsart::Bild, kennzeichen, vorgemerkt_)) {
+            dialoge.warnung(Meldung(18));
+            return;
+        }
+        schluessel = ZuordnungEintragen(dm.ZConMain(), Zuordnungsart::Bild, kennzeichen,
+                                        vorgemerkt_, QDate::currentDate());
+        dm.ZQueryBilder.aktualisieren();
+    } catch (const fb::Error& f) {
+        qCWarning(lcFahrzeuge) << "storing a picture:" << f.text();
+        dialoge.fehler(Meldung(18));
+        return;
+    }
+    try {
+        dm.ZQueryBilder.suchen(QStringLiteral("SORTIERUNG"), schluessel);
+    } catch (const fb::Error& f) {
+        qCWarning(lcFahrzeuge) << "marking the new picture:" << f.text();
+    }
+}
+
+void BilderSeite::aenderungenSpeichern() {
+    Dataset& ds = dienste_.dm.ZQueryBilder;
+    if (!darfAendern_ || ds.zustand() != Dataset::Zustand::Bearbeiten)
+        return;
+    try {
+        if (ds.speichern()) {
+            ds.aktualisieren();
+            return;
+        }
+    } catch (const fb::Error& f) {
+        qCWarning(lcFahrzeuge) << "saving picture remarks:" << f.text();
+    } catch (const Abbruch&) {
+    }
+    try {
+        ds.abbrechen();
+    } catch (const fb::Error&) {
+    }
+}
+
+void BilderSeite::loeschen() {
+    if (!darfAendern_)
+        return;
+    Dataset& ds = dienste_.dm.ZQueryBilder;
+    if (!hatBilder()) {
+        dienste_.dialoge.information(Meldung(21));
+        return;
+    }
+    if (!dienste_.dialoge.frage(Meldung(26)))
+        return;
+    try {
+        ds.loeschen();
+    } catch (const fb::Error& f) {
+        qCWarning(lcFahrzeuge) << "deleting a picture:" << f.text();
+    } catch (const Abbruch&) {
+    }
+    if (hatBilder())
+        zeigen();
+    else
+        vorschauLeeren();
+}
+
+void BilderSeite::zeigen() {
+    if (!hatBilder()) {
+        dienste_.dialoge.information(Meldung(16));
+        return;
+    }
+    QString pfad;
+    try {
+        pfad = dienste_.dm.ZQueryBilder.text(QStringLiteral("BILDPFAD"));
+    } catch (const fb::Error& f) {
+        qCWarning(lcFahrzeuge) << "reading a picture path:" << f.text();
+        return;
+    }
+    BildAnzeigen(pfad);
+}
+
+void BilderSeite::verschieben(bool nachOben) {
+    if (!darfAendern_)
+        return;
+    try {
+        SortierungTauschen(nachOben ? Sortierrichtung::Anfang : Sortierrichtung::Ende,
+                           Sortierliste::Bilder, dienste_.dm.ZQueryBilder, dienste_.dm.ZConMain(),
+                           dienste_.dialoge);
+    } catch (const fb::Error& f) {
+        qCWarning(lcFahrzeuge) << "moving a picture:" << f.text();
+    }
+}
