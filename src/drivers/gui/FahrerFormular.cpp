@@ -12,6 +12,7 @@
 #include "reports/gui/Berichtsaufruf.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
+#include "ui/Dateioeffner.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -68,9 +69,7 @@ TFahrerFormular::TFahrerFormular(const Fensterdienste& dienste, QWidget* parent)
     setObjectName(QStringLiteral("FahrerFormular"));
     setWindowTitle(kTitel);
     resize(1180, 720);
-    dokumentStarten = [](const QString& pfad) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(pfad));
-    };
+    dokumentStarten = &dateiMitStandardprogrammOeffnen;
 
     auto* haupt = new QVBoxLayout(this);
     haupt->setContentsMargins(0, 0, 0, 0);

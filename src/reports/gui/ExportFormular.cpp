@@ -5,12 +5,12 @@
 #include "base/Meldungen.h"
 #include "reports/Berichtsausgabe.h"
 #include "reports/gui/Berichtsaufruf.h"
+#include "ui/Dateioeffner.h"
 #include "ui/QtDialogdienst.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -21,7 +21,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,9 +40,7 @@ TExportFormular::TExportFormular(const Fensterdienste& dienste, QWidget* parent)
     setWindowTitle(QStringLiteral("TEVANO Fuhrpark 2 - Datenexport"));
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    dateiZeigen = [](const QString& datei) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(datei));
-    };
+    dateiZeigen = [](const QString& datei) { dateiMitStandardprogrammOeffnen(datei); };
 
     // The shared documents folder with "Tevano/", else the program's own.
     const QString oeffentlich = dienste_.werte().OeffentlicheDokumente;

@@ -5,6 +5,7 @@
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "common/Feldpositionen.h"
+#include "common/Sortierung.h"
 #include "costs/gui/FahrzeugauswertungSeite.h"
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "costs/gui/VarKostenSeite.h"
@@ -288,6 +289,12 @@ void THauptFormular::menueAufbauen() {
                 grid->setFocus();
                 suche->zeigen(fahrerfenster_);
             });
+            connect(
+                fahrerfenster_, &TFahrerFormular::dokumentVerschieben, this, [this](bool nachOben) {
+                    SortierungTauschen(nachOben ? Sortierrichtung::Anfang : Sortierrichtung::Ende,
+                                       Sortierliste::FahrerDokumente, dm_.ZQueryFahrerDokumente,
+                                       dm_.ZConMain(), dialoge_);
+                });
         }
         fahrerfenster_->exec();
     };
