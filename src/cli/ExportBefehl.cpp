@@ -110,6 +110,9 @@ int befehlExport(const QStringList& args) {
         case Exportergebnis::KeineDaten:
             fehler() << exportKeineDatenText() << "\n";
             return 3;
+        case Exportergebnis::Abgebrochen:
+            fehler() << exportAbgebrochenText() << "\n";
+            return 1;
         case Exportergebnis::Fehler:
             fehler() << exportFehlgeschlagenText() << "\n" << fehlertext << "\n";
             return 1;

@@ -215,9 +215,11 @@ Feldformat formatAusWert(const fb::Value& wert) {
     }
 }
 
-Exporttabelle exporttabelleSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
-                                  const Berichtsvariablen& variablen, const QString& titel,
-                                  Fortschritt* fortschritt) {
+std::optional<Exporttabelle> exporttabelleSetzen(const Berichtsprojekt& projekt,
+                                                 Berichtsdatenquelle& daten,
+                                                 const Berichtsvariablen& variablen,
+                                                 const QString& titel, Fortschritt* fortschritt,
+                                                 const std::function<bool()>& abgebrochen) {
     Exporttabelle t;
     t.titel = titel;
     daten.oeffnen();
@@ -256,6 +258,10 @@ Exporttabelle exporttabelleSetzen(const Berichtsprojekt& projekt, Berichtsdatenq
 
     int zeilen = 0;
     while (daten.naechster()) {
+        if (abgebrochen && abgebrochen()) {
+            daten.schliessen();
+            return std::nullopt;
+        }
         std::vector<fb::Value> zeile;
         zeile.reserve(quellen.size());
         for (const auto& q : quellen) {
@@ -304,6 +310,10 @@ Exporttabelle exporttabelleSetzen(const Berichtsprojekt& projekt, Berichtsdatenq
 
 QString exportKeineDatenText() {
     return QStringLiteral("Mit diesen Einstellungen sind zur Zeit keine Daten zu exportieren..");
+}
+
+QString exportAbgebrochenText() {
+    return QStringLiteral("Datenexport abgebrochen..");
 }
 
 QString exportFehlgeschlagenText() {
@@ -362,9 +372,14 @@ Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& da
         fortschritt.setzen(zeilen.zeilenanzahl());
         ok = rendererErzeugen(Berichtsformat::Pdf)->schreiben(dokument, tempPfad, &schreibfehler);
     } else {
-        const Exporttabelle tabelle =
-            exporttabelleSetzen(*projekt, zeilen, auftrag.variablen, titel, &fortschritt);
-        ok = exportschreiberErzeugen(auftrag.format)->schreiben(tabelle, tempPfad, &schreibfehler);
+        const auto tabelle = exporttabelleSetzen(*projekt, zeilen, auftrag.variablen, titel,
+                                                 &fortschritt, auftrag.abgebrochen);
+        if (!tabelle) {
+            fortschritt.beenden();
+            QFile::remove(tempPfad);
+            return Exportergebnis::Abgebrochen;
+        }
+        ok = exportschreiberErzeugen(auftrag.format)->schreiben(*tabelle, tempPfad, &schreibfehler);
     }
     fortschritt.beenden();
     if (!ok) {

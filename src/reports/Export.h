@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -114,17 +115,22 @@ struct Exporttabelle {
 
 // The columns of a project on a data source, or every field of the source
 // when the project lists none. Reads every row; fortschritt counts them.
-Exporttabelle exporttabelleSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
-                                  const Berichtsvariablen& variablen, const QString& titel,
-                                  Fortschritt* fortschritt = nullptr);
+// Nothing when abgebrochen answers true between two rows.
+std::optional<Exporttabelle> exporttabelleSetzen(const Berichtsprojekt& projekt,
+                                                 Berichtsdatenquelle& daten,
+                                                 const Berichtsvariablen& variablen,
+                                                 const QString& titel,
+                                                 Fortschritt* fortschritt = nullptr,
+                                                 const std::function<bool()>& abgebrochen = {});
 
 // The format a field's value suggests when the project names none.
 Feldformat formatAusWert(const fb::Value& wert);
 
 enum class Exportergebnis {
     Geschrieben,
-    KeineDaten, // nothing to export: no file written
-    Fehler,     // *fehler says why; no file left behind
+    KeineDaten,  // nothing to export: no file written
+    Abgebrochen, // the user stopped it: no file written
+    Fehler,      // *fehler says why; no file left behind
 };
 
 struct Exportauftrag {
@@ -134,6 +140,8 @@ struct Exportauftrag {
     Berichtsorte orte;
     Berichtsvariablen variablen;
     QDate heute = QDate::currentDate();
+    // Asked between two records; true stops the export.
+    std::function<bool()> abgebrochen;
 };
 
 // Lays out the source's rows with the choice's project for the format and

@@ -487,6 +487,27 @@ TEST_F(ExportRun, FailureLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(reste, QStringList{QStringLiteral("ziel.csv")}) << reste.join(' ').toStdString();
 }
 
+TEST_F(ExportRun, CancelBetweenRecordsWritesNothing) {
+    QFile alt(ziel);
+    ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
+    alt.write("alt");
+    alt.close();
+    Exportauftrag auftrag;
+    auftrag.daten = Exportdaten::FahrzeugHistorie;
+    auftrag.format = Exportformat::Csv;
+    auftrag.datei = ziel;
+    int gefragt = 0;
+    auftrag.abgebrochen = [&] { return ++gefragt == 2; };
+    const Exportabfrage a = exportabfrage(Exportdaten::FahrzeugHistorie, false, {});
+    Abfragedatenquelle quelle(db.haupt(), a.sql, a.parameter);
+    QString fehler;
+    EXPECT_EQ(exportieren(auftrag, quelle, zaehler, &fehler), Exportergebnis::Abgebrochen);
+    EXPECT_EQ(gefragt, 2);
+    EXPECT_EQ(dateiLesen(ziel), QByteArray("alt"));
+    EXPECT_EQ(QDir(arbeit.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_TRUE(zaehler.beendet);
+}
+
 TEST_F(ExportRun, EveryFormatWritesAFileOfItsKind) {
     struct Fall {
         Exportformat format;

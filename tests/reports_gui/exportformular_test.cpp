@@ -14,8 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,35 @@ TEST_F(ExportFormularTest, ExportAsksWritesAndShowsTheFile) {
     EXPECT_TRUE(zeilen[0].startsWith(QLatin1String("KENNZEICHEN;")));
     EXPECT_TRUE(zeilen[1].startsWith(QLatin1String("B-ZZ 9;")));
     EXPECT_EQ(gezeigt, QStringList{ordner.filePath(QStringLiteral("fahrzeuge.csv"))});
+}
+
+TEST_F(ExportFormularTest, CancelDuringTheExportWritesNothing) {
+    // Enough records for the window to look at its buttons in between.
+    for (int i = 0; i < 300; ++i)
+        FB_OK(dm->ZConMain().execute(
+            QStringLiteral("INSERT INTO HISTORIE (KENNZEICHEN, DATUM, UHRZEIT, BEMERKUNG1) "
+                           "VALUES ('K-MM 5', '2026-01-01', '10:00', :B)"),
+            {{QStringLiteral("B"), QStringLiteral("Eintrag %1").arg(i)}}));
+    fensterOeffnen();
+    datenWaehlen(Exportdaten::FahrzeugHistorie);
+    formatWaehlen(Exportformat::Csv);
+    zielSetzen(QStringLiteral("historie.csv"));
+    bool warGesperrt = false;
+    QTimer::singleShot(0, formular.get(), [this, &warGesperrt] {
+        warGesperrt = !w<QPushButton>(QStringLiteral("BitBtnExportieren"))->isEnabled() &&
+                      formular->exportLaeuft();
+        EXPECT_EQ(w<QPushButton>(QStringLiteral("BitBtnSchliessen"))->text(),
+                  QStringLiteral("&Abbrechen"));
+        w<QPushButton>(QStringLiteral("BitBtnSchliessen"))->click();
+    });
+    EXPECT_FALSE(formular->ExportStarten(false));
+    EXPECT_TRUE(warGesperrt);
+    EXPECT_EQ(dialoge.texte().last(), exportAbgebrochenText());
+    EXPECT_FALSE(QFile::exists(ordner.filePath(QStringLiteral("historie.csv"))));
+    EXPECT_TRUE(formular->isVisible()) << "cancelling the export keeps the window";
+    EXPECT_TRUE(w<QPushButton>(QStringLiteral("BitBtnExportieren"))->isEnabled());
+    EXPECT_EQ(w<QPushButton>(QStringLiteral("BitBtnSchliessen"))->text(),
+              QStringLiteral("&Schließen"));
 }
 
 TEST_F(ExportFormularTest, NoDataIsToldAndNothingWritten) {

@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -113,6 +114,7 @@ TExportFormular::TExportFormular(const Fensterdienste& dienste, QWidget* parent)
     auto* designer = knopf("BitBtnDesigner", QStringLiteral("&Designer"), this);
     auto* exportieren = knopf("BitBtnExportieren", QStringLiteral("&Exportieren"), this);
     auto* schliessen = knopf("BitBtnSchliessen", QStringLiteral("&Schließen"), this);
+    schliessen_ = schliessen;
     knoepfe->addWidget(designer);
     knoepfe->addStretch(1);
     knoepfe->addWidget(exportieren);
@@ -247,15 +249,36 @@ bool TExportFormular::ExportStarten(bool designer) {
     Fortschrittsbalken fortschritt(balken_);
     QString fehler;
     Exportergebnis ergebnis = Exportergebnis::Fehler;
+    // While the export runs only "&Abbrechen" can be pressed; between two
+    // records the window takes the click.
+    laeuft_ = true;
+    abbrechen_ = false;
+    QList<QWidget*> gesperrt;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w != schliessen_ && w != balken_ && w->isEnabled() && w->parentWidget() == this) {
+            w->setEnabled(false);
+            gesperrt << w;
+        }
+    schliessen_->setText(QStringLiteral("&Abbrechen"));
+    int schritt = 0;
+    auftrag.abgebrochen = [this, &schritt] {
+        if (++schritt % 64 == 0)
+            QCoreApplication::processEvents();
+        return abbrechen_;
+    };
     try {
         const Wartecursor warten;
         Abfragedatenquelle quelle(verbindung, abfrage_.sql, abfrage_.parameter);
         ergebnis = exportieren(auftrag, quelle, fortschritt, &fehler);
     } catch (const fb::Error& f) {
         qCWarning(lcBerichte) << "export:" << f.text();
-        dienste_.dialoge.fehler(exportFehlgeschlagenText());
-        return false;
+        ergebnis = Exportergebnis::Fehler;
+        fehler.clear();
     }
+    laeuft_ = false;
+    for (QWidget* w : gesperrt)
+        w->setEnabled(true);
+    schliessen_->setText(QStringLiteral("&Schließen"));
     switch (ergebnis) {
     case Exportergebnis::Geschrieben:
         if (zeigen_->isChecked() && dateiZeigen)
@@ -264,8 +287,13 @@ bool TExportFormular::ExportStarten(bool designer) {
     case Exportergebnis::KeineDaten:
         dienste_.dialoge.information(exportKeineDatenText());
         return false;
+    case Exportergebnis::Abgebrochen:
+        dienste_.dialoge.information(exportAbgebrochenText());
+        return false;
     case Exportergebnis::Fehler:
-        dienste_.dialoge.fehler(exportFehlgeschlagenText() + QStringLiteral("\r") + fehler);
+        dienste_.dialoge.fehler(fehler.isEmpty()
+                                    ? exportFehlgeschlagenText()
+                                    : exportFehlgeschlagenText() + QStringLiteral("\r") + fehler);
         return false;
     }
     return false;
@@ -290,6 +318,14 @@ void TExportFormular::schliessenAufraeumen() {
     auswertungKnopf_->setEnabled(false);
     if (daten() == Exportdaten::Fuhrparkauswertung)
         datenGruppe_->button(static_cast<int>(Exportdaten::FahrzeugStammdaten))->setChecked(true);
+}
+
+void TExportFormular::reject() {
+    if (laeuft_) {
+        abbrechen_ = true;
+        return;
+    }
+    QDialog::reject();
 }
 
 void TExportFormular::done(int r) {

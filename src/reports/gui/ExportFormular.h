@@ -46,6 +46,10 @@ public:
     // desktop's program for its type. Tests put in a recorder.
     std::function<void(const QString&)> dateiZeigen;
 
+    // While an export runs: "&Abbrechen" (and closing the window) stops it.
+    bool exportLaeuft() const { return laeuft_; }
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
@@ -60,6 +64,8 @@ private:
     QString curPath_;
     Exportabfrage abfrage_;
     bool ausFuhrparkkosten_ = false;
+    bool laeuft_ = false;
+    bool abbrechen_ = false;
 
     QButtonGroup* datenGruppe_ = nullptr;
     QButtonGroup* fahrzeugGruppe_ = nullptr;
@@ -68,4 +74,5 @@ private:
     QLineEdit* datei_ = nullptr;
     QCheckBox* zeigen_ = nullptr;
     QProgressBar* balken_ = nullptr;
+    QPushButton* schliessen_ = nullptr;
 };
