@@ -152,4 +152,5 @@ Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& da
 
 // The texts of the run's outcomes.
 QString exportKeineDatenText();     // "Mit diesen Einstellungen sind zur Zeit keine Daten ..."
+QString exportAbgebrochenText();    // "Datenexport abgebrochen.."
 QString exportFehlgeschlagenText(); // "Datenexport nicht erfolgreich.."
