@@ -44,11 +44,12 @@ int main(int argc, char** argv) {
         fb::shutdownEngine(kEngineEndeMs);
         std::_Exit(SignalExitcode(sig));
     });
-    // Reports lay out text and write PDFs, which needs fonts: that command
-    // gets a GUI application without a screen, and so does the demo, which
-    // draws its pictures and documents.
+    // Reports and exports lay out text and write PDFs, which needs fonts:
+    // those commands get a GUI application without a screen, and so does the
+    // demo, which draws its pictures and documents.
     const bool bericht =
-        argc > 1 && (qstrcmp(argv[1], "bericht") == 0 || qstrcmp(argv[1], "demo") == 0);
+        argc > 1 && (qstrcmp(argv[1], "bericht") == 0 || qstrcmp(argv[1], "export") == 0 ||
+                     qstrcmp(argv[1], "demo") == 0);
     if (bericht && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Without a desktop session Qt would pick a runtime folder itself and

@@ -208,3 +208,23 @@ void Fortschrittsbalken::neuZeichnen() {
     balken_->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+void Fensterfortschritt::beginnen(int maximum, const QString&) {
+    balken_->setRange(0, std::max(1, maximum));
+    balken_->setValue(0);
+    balken_->setVisible(true);
+    balken_->repaint();
+    uhr_.start();
+}
+
+void Fensterfortschritt::setzen(int position) {
+    balken_->setValue(position);
+    if (uhr_.elapsed() > 50) {
+        balken_->repaint();
+        uhr_.restart();
+    }
+}
+
+void Fensterfortschritt::beenden() {
+    balken_->setVisible(false);
+}

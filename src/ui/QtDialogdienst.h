@@ -47,3 +47,18 @@ private:
     QString alterText_;
     QElapsedTimer uhr_;
 };
+
+// A window's own progress bar, repainted at once without running the event
+// loop: nothing else of the window runs meanwhile, so no click and no
+// activation starts the work a second time. Hidden again at the end.
+class Fensterfortschritt : public Fortschritt {
+public:
+    explicit Fensterfortschritt(QProgressBar* balken) : balken_(balken) {}
+    void beginnen(int maximum, const QString& text) override;
+    void setzen(int position) override;
+    void beenden() override;
+
+private:
+    QProgressBar* balken_;
+    QElapsedTimer uhr_;
+};

@@ -1,5 +1,8 @@
 #include "vehicles/Zuordnungen.h"
 
+#include "base/Logging.h"
+#include "data/Dataset.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -71,4 +74,22 @@ int ZuordnungEintragen(fb::Connection& haupt, Zuordnungsart art, const QString& 
     einfuegen.execute();
     t.commit();
     return neu;
+}
+
+void ZuordnungslisteSpeichern(Dataset& ds, const char* was) {
+    if (ds.zustand() != Dataset::Zustand::Bearbeiten)
+        return;
+    try {
+        if (ds.speichern()) {
+            ds.aktualisieren();
+            return;
+        }
+    } catch (const fb::Error& f) {
+        qCWarning(lcFahrzeuge) << "saving" << was << "remarks:" << f.text();
+    } catch (const Abbruch&) {
+    }
+    try {
+        ds.abbrechen();
+    } catch (const fb::Error&) {
+    }
 }

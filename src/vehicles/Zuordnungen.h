@@ -27,3 +27,10 @@ int ZuordnungEintragen(fb::Connection& haupt, Zuordnungsart art, const QString& 
 
 // The file name without its folder.
 QString Dateiname(const QString& pfad);
+
+class Dataset;
+
+// Stores what was typed into a list of pictures or documents in place; a
+// row that cannot be stored is given up, so the list shows the database
+// again. was names the list in the log.
+void ZuordnungslisteSpeichern(Dataset& liste, const char* was);

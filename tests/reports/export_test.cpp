@@ -546,6 +546,13 @@ TEST_F(ExportRun, CommandExportsOneVehicleAndAnswersNoDataAndBadArguments) {
     EXPECT_TRUE(xml.contains("B spät"));
     EXPECT_FALSE(xml.contains("alt A"));
 
+    // The PDF lays out text, which needs the fonts of a GUI application.
+    const QString pdf = arbeit.filePath(QStringLiteral("b2.pdf"));
+    const CliLauf alsPdf = cli({"--daten", "Fahrzeug Historie", "--format", "pdf", "--datei", pdf,
+                                "--kennzeichen", "B-2"});
+    ASSERT_EQ(alsPdf.rc, 0) << alsPdf.fehler.toStdString();
+    EXPECT_TRUE(dateiLesen(pdf).startsWith("%PDF"));
+
     const QString leer = arbeit.filePath(QStringLiteral("leer.csv"));
     const CliLauf keine = cli({"--daten", "Fahrzeug Var.Kosten", "--format", "csv", "--datei", leer,
                                "--kennzeichen", "B-2"});

@@ -10,6 +10,7 @@
 #include "reports/gui/Berichtsaufruf.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
+#include "ui/QtDialogdienst.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -105,32 +106,6 @@ public:
 
 private:
     Dialogdienst& d_;
-};
-
-// The window's own progress bar; repainted at once, without running the
-// event loop, so no click can start a second computation meanwhile.
-class Fortschrittsbalken : public Fortschritt {
-public:
-    explicit Fortschrittsbalken(QProgressBar* b) : b_(b) {}
-    void beginnen(int maximum, const QString&) override {
-        b_->setRange(0, std::max(1, maximum));
-        b_->setValue(0);
-        b_->setVisible(true);
-        b_->repaint();
-        uhr_.start();
-    }
-    void setzen(int position) override {
-        b_->setValue(position);
-        if (uhr_.elapsed() > 50) {
-            b_->repaint();
-            uhr_.restart();
-        }
-    }
-    void beenden() override { b_->setVisible(false); }
-
-private:
-    QProgressBar* b_;
-    QElapsedTimer uhr_;
 };
 
 } // namespace
@@ -629,7 +604,7 @@ void TFuhrparkKostenFormular::FuhrparkkostenBerechnen() {
     auswahl.schnellfilter = schnellfilter_;
     auswahl.schnellfilterWert = schnellfilterWert_;
     MerkenderDialogdienst dialoge(dienste_.dialoge);
-    Fortschrittsbalken fortschritt(fortschrittsbalken_);
+    Fensterfortschritt fortschritt(fortschrittsbalken_);
     summenLeeren();
     try {
         // The work table is rebuilt underneath the grid.

@@ -14,6 +14,7 @@
 #include "reports/gui/Berichtsaufruf.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
+#include "ui/QtDialogdienst.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,32 +59,6 @@ void hintergrund(QLabel* l, const QColor& farbe) {
                farbe.isValid() ? farbe : QApplication::palette().color(QPalette::Window));
     l->setPalette(p);
 }
-
-// The window's progress bar. The window keeps painting while the list is
-// rebuilt, but takes no input meanwhile.
-class Fortschrittsbalken : public Fortschritt {
-public:
-    explicit Fortschrittsbalken(QProgressBar* b) : b_(b) {}
-    void beginnen(int maximum, const QString&) override {
-        b_->setRange(0, std::max(1, maximum));
-        b_->setValue(0);
-        b_->setVisible(true);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        uhr_.start();
-    }
-    void setzen(int position) override {
-        if (uhr_.elapsed() < 50)
-            return;
-        b_->setValue(position);
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        uhr_.restart();
-    }
-    void beenden() override { b_->setVisible(false); }
-
-private:
-    QProgressBar* b_;
-    QElapsedTimer uhr_;
-};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "import/Beispielabrechnung.h"
 #include "import/gui/ImportKonfigurationsFormular.h"
 #include "ui/Bedienelemente.h"
+#include "ui/QtDialogdienst.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
@@ -26,32 +27,6 @@ namespace {
 
 const QString kTitel = QStringLiteral("TEVANO Fuhrpark 2 - Datenimport");
 const QColor kNichtBuchbar(255, 0, 0);
-
-// The window's progress bar, repainted without running the event loop, so
-// no click starts a second pass meanwhile.
-class Importfortschritt : public Fortschritt {
-public:
-    explicit Importfortschritt(QProgressBar* b) : b_(b) {}
-    void beginnen(int maximum, const QString&) override {
-        b_->setRange(0, std::max(1, maximum));
-        b_->setValue(0);
-        b_->setVisible(true);
-        b_->repaint();
-        uhr_.start();
-    }
-    void setzen(int position) override {
-        b_->setValue(position);
-        if (uhr_.elapsed() > 50) {
-            b_->repaint();
-            uhr_.restart();
-        }
-    }
-    void beenden() override { b_->setVisible(false); }
-
-private:
-    QProgressBar* b_;
-    QElapsedTimer uhr_;
-};
 
 } // namespace
 
@@ -206,7 +181,7 @@ TDatenImportFormular::TDatenImportFormular(const Fensterdienste& dienste, QWidge
     ph->addWidget(fortschritt_, 1);
     v->addWidget(panel);
 
-    fortschrittsbalken_ = std::make_unique<Importfortschritt>(fortschritt_);
+    fortschrittsbalken_ = std::make_unique<Fensterfortschritt>(fortschritt_);
     import_ =
         std::make_unique<Tankdatenimport>(dienste_.dm.ZConMain(), weiche_, *fortschrittsbalken_);
     modell_ = new Importtabellenmodell(import_->tabelle(), this);

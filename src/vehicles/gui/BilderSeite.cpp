@@ -274,22 +274,8 @@ void BilderSeite::pfadSpeichern() {
 }
 
 void BilderSeite::aenderungenSpeichern() {
-    Dataset& ds = dienste_.dm.ZQueryBilder;
-    if (!darfAendern_ || ds.zustand() != Dataset::Zustand::Bearbeiten)
-        return;
-    try {
-        if (ds.speichern()) {
-            ds.aktualisieren();
-            return;
-        }
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrzeuge) << "saving picture remarks:" << f.text();
-    } catch (const Abbruch&) {
-    }
-    try {
-        ds.abbrechen();
-    } catch (const fb::Error&) {
-    }
+    if (darfAendern_)
+        ZuordnungslisteSpeichern(dienste_.dm.ZQueryBilder, "picture");
 }
 
 void BilderSeite::loeschen() {

@@ -133,22 +133,8 @@ void DokumenteSeite::neu() {
 }
 
 void DokumenteSeite::aenderungenSpeichern() {
-    Dataset& ds = dienste_.dm.ZQueryDokumente;
-    if (!darfAendern_ || ds.zustand() != Dataset::Zustand::Bearbeiten)
-        return;
-    try {
-        if (ds.speichern()) {
-            ds.aktualisieren();
-            return;
-        }
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrzeuge) << "saving document remarks:" << f.text();
-    } catch (const Abbruch&) {
-    }
-    try {
-        ds.abbrechen();
-    } catch (const fb::Error&) {
-    }
+    if (darfAendern_)
+        ZuordnungslisteSpeichern(dienste_.dm.ZQueryDokumente, "document");
 }
 
 void DokumenteSeite::loeschen() {
