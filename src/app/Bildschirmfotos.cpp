@@ -17,6 +17,7 @@
 #include "reports/gui/ExportFormular.h"
 #include "reports/gui/QtBerichtsausgabe.h"
 #include "search/gui/NurSuchenFormular.h"
+#include "search/gui/SuchFormular.h"
 #include "ui/DBWidgets.h"
 #include "ui/Fensterdienste.h"
 #include "vehicles/gui/FixkostenMonatFormular.h"
@@ -173,6 +174,22 @@ std::vector<Fensterfabrik> weitereFenster() {
             // unexpected messages.
             w->setModal(false);
             w->fuhrparkauswertungVorbelegen();
+            return w;
+        },
+        // The search window in both modes: searching all fields, and a
+        // filter on the odometer reading with a second line on the group.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TSuchFormular>(
+                d, haupt->findChild<DBGrid*>(QStringLiteral("DBGridStammdaten")), haupt);
+            w->setModus(TSuchFormular::Modus::Suchen);
+            return w;
+        },
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TSuchFormular>(
+                d, haupt->findChild<DBGrid*>(QStringLiteral("DBGridStammdaten")), haupt);
+            w->setModus(TSuchFormular::Modus::Filtern);
+            w->CmbBoxFilterfeld1Einstellen(QStringLiteral("KMSTAND"));
+            w->CmbBoxFilterbegriff1Einstellen(QStringLiteral("100000"));
             return w;
         },
         // The drivers, with the falling-due list checked on its first visit.

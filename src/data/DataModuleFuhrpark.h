@@ -36,6 +36,10 @@ struct Programmwerte {
     // The WHERE part of the filtered list's statement (with :P1 to :P3 on
     // the alias S), empty without a filter; the export joins it.
     QString FilterBedingung;
+    bool FilterMitTeilstring = false;
+    // The terms of the three filter lines as typed; empty for a line that
+    // was not active.
+    QString FilterBegriff1, FilterBegriff2, FilterBegriff3;
     Arbeitsplatzrechte Rechte;
     QString Arbeitsplatzname;
     // "Druckdesigner aufrufen": every print and preview button opens the

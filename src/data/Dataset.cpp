@@ -40,11 +40,12 @@ void Dataset::setSql(const QString& sql) {
     if (istOffen())
         schliessen();
     sql_ = sql;
-    // "SELECT * FROM TABELLE ..." is written back through that table; the key
-    // of each row comes along in an extra column.
+    // "SELECT * FROM TABELLE ..." (also with an alias, "AS" or not) is
+    // written back through that table; the key of each row comes along in an
+    // extra column.
     static const QRegularExpression stern(
         QStringLiteral(
-            R"(^\s*SELECT\s+\*\s+FROM\s+([A-Za-z_][A-Za-z0-9_$]*)(\s+([A-Za-z_][A-Za-z0-9_$]*))?(.*)$)"),
+            R"(^\s*SELECT\s+\*\s+FROM\s+([A-Za-z_][A-Za-z0-9_$]*)(\s+(?:AS\s+)?([A-Za-z_][A-Za-z0-9_$]*))?(.*)$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QStringList schluesselwoerter = {
         QStringLiteral("WHERE"), QStringLiteral("ORDER"), QStringLiteral("GROUP"),

@@ -43,7 +43,7 @@ TEST(CliUsage, OverviewListsEveryCommandOnStdoutOrOnStderrWithCode2) {
         namen << z.name;
     EXPECT_EQ(namen, (QStringList{"init-db", "demo", "info", "csv", "termine", "fahrertermine",
                                   "fortschreiben", "kosten", "fahrzeugkosten", "buchen", "frei",
-                                  "import", "bericht"}));
+                                  "import", "bericht", "fahrzeuge", "export"}));
 
     const Lauf ohne = cli({});
     EXPECT_EQ(ohne.rc, 2);

@@ -275,6 +275,21 @@ TEST_F(DatasetTest, ReadOnlyAndStatementsWithoutTable) {
     });
     EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT INFO FROM STAMMDATEN").toString(),
               QString::fromUtf8("über Alias"));
+    // The same with "AS", as the search window's filters write it.
+    Dataset mitAs("ZQueryVar3");
+    mitAs.setVerbindung(&db.haupt());
+    mitAs.setSql(
+        "SELECT * from Stammdaten AS S WHERE  ((S.KMSTAND>=:P1)) ORDER BY (S.KENNZEICHEN)");
+    mitAs.setParameter("P1", 0);
+    FB_OK(mitAs.oeffnen());
+    ASSERT_GE(mitAs.aktuelleZeile(), 0);
+    FB_OK({
+        mitAs.bearbeiten();
+        mitAs.setWert("INFO", "mit AS");
+        EXPECT_TRUE(mitAs.speichern());
+    });
+    EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT INFO FROM STAMMDATEN").toString(),
+              QStringLiteral("mit AS"));
 }
 
 TEST_F(DatasetTest, ARuleThatStopsLeavesTheStateAsItWas) {

@@ -1,5 +1,6 @@
 #include "vehicles/gui/FahrzeugStammdatenSeite.h"
 
+#include "base/Format.h"
 #include "base/Logging.h"
 #include "common/Nachschlagelisten.h"
 #include "ui/Bedienelemente.h"
@@ -10,9 +11,11 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, QWidget* parent)
@@ -47,12 +50,14 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
         zeileHinzu(gruppe, beschriftung(titel, QStringLiteral("Lbl") + name, inhalt), e);
         return e;
     };
-    // Quick filters preset the search window, which comes with a later
-    // version; the button stands beside the last row of its group.
-    auto filterKnopf = [&](int gruppe, const QString& name, const QString& hinweis) {
+    // Quick filters preset the search window with a column and a term; the
+    // button stands beside the last row of its group.
+    auto filterKnopf = [&](int gruppe, const QString& name, const QString& hinweis,
+                           const QString& spalte, std::function<QString()> begriff) {
         auto* b = werkzeugknopf(name, QStringLiteral("F"), hinweis, inhalt);
-        b->setEnabled(false);
         b->setFixedWidth(22);
+        connect(b, &QToolButton::clicked, this,
+                [this, spalte, begriff] { emit schnellfilter(spalte, begriff()); });
         g->addWidget(b, zeile[gruppe] - 1, gruppe * 4 + 2);
     };
 
@@ -85,7 +90,8 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
         if (b.filter)
             filterKnopf(0, QLatin1String(b.filter),
                         QStringLiteral("Schnellfilter: %1 mit dem angezeigten Wert")
-                            .arg(QLatin1String(b.spalte)));
+                            .arg(QLatin1String(b.spalte)),
+                        QLatin1String(b.spalte), [box] { return box->currentText(); });
         if (frei)
             nachschlagelisteBinden(box, QLatin1String(b.tabelle), QLatin1String(b.tabellenspalte));
         else
@@ -134,7 +140,9 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
         if (QLatin1String(spalte) == QLatin1String("VORLAGE_DATUM"))
             filterKnopf(1, QStringLiteral("SpeedBtnFilterWiedervorlage"),
                         QStringLiteral("Schnellfilter: Fahrzeug-Wiedervorlage mit dem heutigen "
-                                       "Tagesdatum"));
+                                       "Tagesdatum"),
+                        QStringLiteral("VORLAGE_DATUM"),
+                        [] { return KurzesDatum(QDate::currentDate()); });
     }
     const std::tuple<const char*, const char*, const char*, const char*, const char*, const char*>
         haken[] = {{"Fahrzeug Aktiv", "FAHRZEUG_AKTIV", "DBCheckBoxFahrzeugAktiv", "",
@@ -152,7 +160,8 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
         if (QLatin1String(spalte) == QLatin1String("LEASINGFAHRZEUG"))
             c->setEnabled(false); // derived when the vehicle is saved
         zeileHinzu(1, nullptr, c);
-        filterKnopf(1, QLatin1String(filter), QString::fromUtf8(filterhinweis));
+        filterKnopf(1, QLatin1String(filter), QString::fromUtf8(filterhinweis),
+                    QLatin1String(spalte), [] { return QStringLiteral("J"); });
     }
     for (const auto& [titel, spalte, name] :
          {std::tuple{"Angelegt", "SEIT", "Seit"},

@@ -20,6 +20,10 @@ public:
     // Focus on the info field when it can take it.
     void infoFokussieren();
 
+signals:
+    // A quick-filter button: the search window with this column and term.
+    void schnellfilter(const QString& spalte, const QString& begriff);
+
 private:
     void antriebsartenFuellen();
 

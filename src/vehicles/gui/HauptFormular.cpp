@@ -17,6 +17,7 @@
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/ExportFormular.h"
 #include "search/gui/NurSuchenFormular.h"
+#include "search/gui/SuchFormular.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
 #include "vehicles/gui/BilderSeite.h"
@@ -129,6 +130,14 @@ QWidget* THauptFormular::seitenAufbauen() {
     seiten_ = new QTabWidget;
     seiten_->setObjectName(QStringLiteral("PageCtrlMain"));
     stammdaten_ = new StammdatenSeite(dienste_);
+    connect(&stammdaten_->stammdaten(), &FahrzeugStammdatenSeite::schnellfilter, this,
+            [this](const QString& spalte, const QString& begriff) {
+                TSuchFormular* s = suchfenster();
+                s->setModus(TSuchFormular::Modus::Filtern);
+                s->CmbBoxFilterbegriff1Einstellen(begriff);
+                s->CmbBoxFilterfeld1Einstellen(spalte);
+                suchfensterZeigen();
+            });
     connect(stammdaten_, &StammdatenSeite::terminePruefen, this, &THauptFormular::terminePruefen);
     seiten_->addTab(stammdaten_, QStringLiteral("Stammdaten"));
     auto platzhalter = [this](const char* name, const char* titel,
@@ -313,7 +322,8 @@ void THauptFormular::menueAufbauen() {
     aktion(bearbeiten, QStringLiteral("Einfuegen1"), QStringLiteral("Einfügen"),
            [this] { zwischenablage(2); });
     bearbeiten->addSeparator();
-    spaeter(bearbeiten, QStringLiteral("Suchen1"), QStringLiteral("Suchen..."));
+    aktion(bearbeiten, QStringLiteral("Suchen1"), QStringLiteral("Suchen..."),
+           [this] { suchfensterZeigen(); });
     filterAus_ =
         aktion(bearbeiten, QStringLiteral("Suchfilterausschalten1"),
                QStringLiteral("Suchfilter ausschalten"), &THauptFormular::FilterZuruecksetzen);
@@ -407,7 +417,7 @@ void THauptFormular::werkzeugleisteAufbauen() {
     tb->addSeparator();
     auto* suchen = werkzeugknopf(QStringLiteral("SpeedBtnSuchen"), QStringLiteral("Suchen"),
                                  QStringLiteral("Fahrzeug-Stammdaten suchen/filtern"), tb);
-    suchen->setEnabled(false); // the search window comes with a later version
+    connect(suchen, &QToolButton::clicked, this, [this] { suchfensterZeigen(); });
     tb->addWidget(suchen);
     auto* alle =
         werkzeugknopf(QStringLiteral("BtnStammdatenAllesZeigen"), QStringLiteral("&Alle"),
@@ -687,6 +697,7 @@ void THauptFormular::FilterZuruecksetzen() {
     filter_->clear();
     filterAus_->setEnabled(false);
     dm_.werte().FilterAktiv = false;
+    dm_.werte().FilterBedingung.clear();
 }
 
 bool THauptFormular::StammdatenSchreibschutzSetzen(bool nurLesen) {
@@ -916,4 +927,25 @@ void THauptFormular::exportZeigen(bool fuhrparkauswertung) {
     if (fuhrparkauswertung)
         export_->fuhrparkauswertungVorbelegen();
     export_->exec();
+}
+
+TSuchFormular* THauptFormular::suchfenster() {
+    if (!suchfenster_) {
+        suchfenster_ = new TSuchFormular(dienste_, liste_, this);
+        connect(suchfenster_, &TSuchFormular::listeZuruecksetzen, this,
+                &THauptFormular::FilterZuruecksetzen);
+        connect(suchfenster_, &TSuchFormular::filterAngewendet, this, [this] {
+            filter_->setText(QStringLiteral("Filter aktiv"));
+            filterAus_->setEnabled(true);
+        });
+    }
+    return suchfenster_;
+}
+
+void THauptFormular::suchfensterZeigen() {
+    seiten_->setCurrentWidget(stammdaten_);
+    TSuchFormular* s = suchfenster();
+    s->adjustSize();
+    s->move(frameGeometry().center() - s->rect().center());
+    s->exec();
 }

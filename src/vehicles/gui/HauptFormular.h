@@ -21,6 +21,7 @@ class QTabWidget;
 class QToolButton;
 class StammdatenSeite;
 class TExportFormular;
+class TSuchFormular;
 class TFuhrparkKostenFormular;
 class VarKostenSeite;
 class TFahrerFormular;
@@ -121,6 +122,11 @@ private:
     TFuhrparkKostenFormular* fuhrparkkosten_ = nullptr;
     VarKostenSeite* varKosten_ = nullptr;
     TExportFormular* export_ = nullptr;
+    TSuchFormular* suchfenster_ = nullptr;
+    // The search and filter window, made once, and shown modally on the
+    // page "Stammdaten".
+    TSuchFormular* suchfenster();
+    void suchfensterZeigen();
     // The export window, made once; with the fleet cost window's preset.
     void exportZeigen(bool fuhrparkauswertung);
     TFahrerFormular* fahrerfenster_ = nullptr;
