@@ -3,6 +3,7 @@
 #include "cli/Befehle.h"
 
 #include "base/Format.h"
+#include "data/Fahrzeugliste.h"
 #include "data/Textlaenge.h"
 
 #include <QRegularExpression>
@@ -175,4 +176,29 @@ std::optional<Auswertungszeitraum> zeitraumLesen(const Argumente& a, QString* fe
         return std::nullopt;
     }
     return Auswertungszeitraum::einMonat(static_cast<int>(*jahr), static_cast<int>(*monat));
+}
+
+std::optional<int> filterdateiLesen(const Argumente& a, std::optional<Filterdaten>* filter) {
+    const auto datei = a.wert(QStringLiteral("filter"));
+    if (!datei)
+        return std::nullopt;
+    QString text;
+    *filter = FilterLaden(*datei, &text);
+    if (*filter)
+        return std::nullopt;
+    fehler() << text << "\n";
+    return 2;
+}
+
+std::optional<int> fahrzeugfilterBauen(fb::Connection& haupt, const Filterdaten& filter,
+                                       Filteranweisung* anweisung) {
+    const auto spalten = FilterspaltenLesen(haupt, FahrzeuglistenAbfrage{}.sql);
+    const auto [ergebnis, problem] =
+        FilterAnweisungBauen(filter, spalten, QStringLiteral("KENNZEICHEN"));
+    if (problem) {
+        fehler() << problem->text << "\n";
+        return 2;
+    }
+    *anweisung = *ergebnis;
+    return std::nullopt;
 }

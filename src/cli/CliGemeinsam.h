@@ -8,6 +8,7 @@
 #include "costs/Kostengrundlagen.h"
 #include "data/Arbeitsplatzrechte.h"
 #include "data/Verbindungen.h"
+#include "search/Filter.h"
 
 #include <QDate>
 #include <QString>
@@ -97,3 +98,14 @@ private:
 
 // The period from --jahr and --monat; an error text when they are unusable.
 std::optional<Auswertungszeitraum> zeitraumLesen(const Argumente& a, QString* fehlertext);
+
+// --filter DATEI: the saved filter file, read into *filter (left empty
+// without the option). When it cannot be read: its message on stderr and
+// exit code 2.
+std::optional<int> filterdateiLesen(const Argumente& a, std::optional<Filterdaten>* filter);
+
+// The vehicle list's statement for a filter, built as the search window
+// builds it over the list's columns and sorted by plate. A refused filter:
+// its message on stderr and exit code 2. Throws fb::Error.
+std::optional<int> fahrzeugfilterBauen(fb::Connection& haupt, const Filterdaten& filter,
+                                       Filteranweisung* anweisung);

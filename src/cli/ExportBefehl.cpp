@@ -58,15 +58,8 @@ int befehlExport(const QStringList& args) {
         return falscherAufruf("export", QStringLiteral("Die Zieldatei (--datei) fehlt."));
     const auto kennzeichen = a.wert(QStringLiteral("kennzeichen"));
     std::optional<Filterdaten> filter;
-    if (const auto filterdatei = a.wert(QStringLiteral("filter"))) {
-        QString text;
-        filter = FilterLaden(*filterdatei, &text);
-        if (!filter) {
-            fehler() << text << "\n";
-            return 2;
-        }
-    }
-
+    if (const auto rc = filterdateiLesen(a, &filter))
+        return *rc;
     auto db = cliVerbinden();
     if (!db)
         return 1;
@@ -76,16 +69,12 @@ int befehlExport(const QStringList& args) {
     if (filter) {
         // The list as the search window would filter it, sorted by plate.
         try {
-            const auto spalten = FilterspaltenLesen(db->haupt, umfeld.fahrzeuglisteSql);
-            const auto [anweisung, problem] =
-                FilterAnweisungBauen(*filter, spalten, QStringLiteral("KENNZEICHEN"));
-            if (problem) {
-                fehler() << problem->text << "\n";
-                return 2;
-            }
-            umfeld.fahrzeuglisteSql = anweisung->sql;
-            umfeld.fahrzeuglisteParameter = anweisung->parameter;
-            umfeld.filter = Exportfilter{anweisung->bedingung, anweisung->parameter};
+            Filteranweisung anweisung;
+            if (const auto rc = fahrzeugfilterBauen(db->haupt, *filter, &anweisung))
+                return *rc;
+            umfeld.fahrzeuglisteSql = anweisung.sql;
+            umfeld.fahrzeuglisteParameter = anweisung.parameter;
+            umfeld.filter = Exportfilter{anweisung.bedingung, anweisung.parameter};
         } catch (const fb::Error& e) {
             fehler() << datenbankfehler(e) << "\n";
             return 1;

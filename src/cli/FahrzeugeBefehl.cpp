@@ -17,14 +17,8 @@ int befehlFahrzeuge(const QStringList& args) {
         return falscherAufruf(
             "fahrzeuge", QStringLiteral("Zu viele Angaben: %1").arg(a.positionell().join(' ')));
     std::optional<Filterdaten> filter;
-    if (const auto datei = a.wert(QStringLiteral("filter"))) {
-        QString text;
-        filter = FilterLaden(*datei, &text);
-        if (!filter) {
-            fehler() << text << "\n";
-            return 2;
-        }
-    }
+    if (const auto rc = filterdateiLesen(a, &filter))
+        return *rc;
     auto db = cliVerbinden();
     if (!db)
         return 1;
@@ -34,16 +28,12 @@ int befehlFahrzeuge(const QStringList& args) {
     QString bedingung;
     try {
         if (filter) {
-            const auto spalten = FilterspaltenLesen(db->haupt, liste.sql);
-            const auto [anweisung, problem] =
-                FilterAnweisungBauen(*filter, spalten, QStringLiteral("KENNZEICHEN"));
-            if (problem) {
-                fehler() << problem->text << "\n";
-                return 2;
-            }
-            sql = anweisung->sql;
-            parameter = anweisung->parameter;
-            bedingung = anweisung->bedingung;
+            Filteranweisung anweisung;
+            if (const auto rc = fahrzeugfilterBauen(db->haupt, *filter, &anweisung))
+                return *rc;
+            sql = anweisung.sql;
+            parameter = anweisung.parameter;
+            bedingung = anweisung.bedingung;
         }
         fb::Transaction t(db->haupt);
         fb::Statement s(db->haupt, t, sql);
