@@ -33,3 +33,11 @@ int feldbreite(const QLineEdit* feld, const QString& muster) {
 void mindestbreiteFuer(QLineEdit* feld, const QString& muster) {
     feld->setMinimumWidth(feldbreite(feld, muster));
 }
+
+QLabel* fetteBeschriftung(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}

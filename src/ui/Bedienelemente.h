@@ -11,6 +11,8 @@ class QToolButton;
 class QWidget;
 
 QLabel* beschriftung(const QString& text, const QString& objektname, QWidget* parent);
+// A label in the bold form of its font: the heading of a group of fields.
+QLabel* fetteBeschriftung(const QString& text, QWidget* parent);
 QToolButton* werkzeugknopf(const QString& objektname, const QString& text, const QString& hinweis,
                            QWidget* parent);
 

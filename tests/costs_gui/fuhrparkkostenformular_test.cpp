@@ -7,7 +7,7 @@
 #include "data/DataModuleFuhrpark.h"
 #include "reports/Berichtstexte.h"
 #include "support/Kommandozeile.h"
-#include "support/gui/Fenstertest.h"
+#include "support/gui/Einzelfenstertest.h"
 #include "support/gui/Steuerelement.h"
 #include "ui/DBWidgets.h"
 
@@ -33,7 +33,7 @@ std::string s(const QString& t) {
     return t.toStdString();
 }
 
-class FuhrparkKostenFormularTest : public Fenstertest {
+class FuhrparkKostenFormularTest : public Einzelfenstertest<TFuhrparkKostenFormular> {
 protected:
     void vorbereiten() override {
         fb::Connection& h = db.haupt();
@@ -75,14 +75,6 @@ protected:
         QApplication::processEvents(); // the computation planned on showing
         jahr("2024");
     }
-    void fensterSchliessen() override {
-        if (fenster)
-            fenster->close();
-        fenster.reset();
-    }
-    template <typename T> T* w(const QString& name) {
-        return steuerelement<T>(fenster.get(), name);
-    }
     QString text(const QString& label) { return w<QLabel>(label)->text(); }
     void jahr(const QString& j) { w<QComboBox>("CmbBoxJahr")->setCurrentText(j); }
     Dataset& ds() { return dm->ZQueryMaschinenparkauswertung; }
@@ -112,7 +104,6 @@ protected:
     }
 
     QString benzin, diesel;
-    std::unique_ptr<TFuhrparkKostenFormular> fenster;
 };
 
 TEST_F(FuhrparkKostenFormularTest, SumLabelsShowTheCoreTotalsOfTheYear) {

@@ -9,7 +9,7 @@
 #include "duedates/Terminverwaltung.h"
 #include "duedates/Terminzellen.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
-#include "support/gui/Fenstertest.h"
+#include "support/gui/Einzelfenstertest.h"
 #include "support/gui/Steuerelement.h"
 #include "ui/DBWidgets.h"
 
@@ -37,7 +37,7 @@ inline const QColor kLime(0, 255, 0);
 inline const QColor kGelb(255, 255, 0);
 inline const QColor kRot(255, 0, 0);
 
-class TerminverwaltungsFormularTest : public Fenstertest {
+class TerminverwaltungsFormularTest : public Einzelfenstertest<TTerminverwaltungsFormular> {
 protected:
     // B-ZZ 9 at 60000 km: slot 1 due at 60000 (due), slot 26 twenty days
     // overdue (overdrawn), slot 27 due in ten days (pre-warned, no
@@ -71,14 +71,6 @@ protected:
         fenster->resize(1200, 700);
         fenster->show();
         QApplication::processEvents(); // the rebuild planned on showing
-    }
-    void fensterSchliessen() override {
-        if (fenster)
-            fenster->close();
-        fenster.reset();
-    }
-    template <typename T> T* w(const QString& name) {
-        return steuerelement<T>(fenster.get(), name);
     }
     QString text(const QString& label) { return w<QLabel>(label)->text(); }
     DBGrid* grid() { return w<DBGrid>("DBGridTerminverwaltung"); }
@@ -132,7 +124,6 @@ protected:
     }
 
     const QDate heute = QDate::currentDate();
-    std::unique_ptr<TTerminverwaltungsFormular> fenster;
 };
 
 } // namespace termintest

@@ -7,7 +7,7 @@
 #include "import/gui/DatenImportFormular.h"
 #include "import/gui/ImportKonfigurationsFormular.h"
 #include "support/Kommandozeile.h"
-#include "support/gui/Fenstertest.h"
+#include "support/gui/Einzelfenstertest.h"
 #include "support/gui/Steuerelement.h"
 #include "ui/DBWidgets.h"
 
@@ -64,7 +64,7 @@ QString txtZeile(const char* art, const char* kz, const char* datum, const char*
                              brutto);
 }
 
-class DatenImportFormularTest : public Fenstertest {
+class DatenImportFormularTest : public Einzelfenstertest<TDatenImportFormular> {
 protected:
     void vorbereiten() override {
         fb::Connection& h = db.haupt();
@@ -91,14 +91,6 @@ protected:
         fenster = std::make_unique<TDatenImportFormular>(*dienste);
         fenster->show();
         QApplication::processEvents();
-    }
-    void fensterSchliessen() override {
-        if (fenster)
-            fenster->close();
-        fenster.reset();
-    }
-    template <typename T> T* w(const QString& name) {
-        return steuerelement<T>(fenster.get(), name);
     }
     bool aktiv(const QString& knopf) { return w<QToolButton>(knopf)->isEnabled(); }
 
@@ -152,7 +144,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<TDatenImportFormular> fenster;
 };
 
 TEST_F(DatenImportFormularTest, ReadingChecksAndMarksFaultyRowsInRed) {

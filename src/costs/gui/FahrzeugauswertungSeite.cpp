@@ -48,15 +48,6 @@ void faerben(QLabel* l, bool nichtNull) {
     l->setPalette(p);
     l->setAutoFillBackground(true);
 }
-
-QLabel* fett(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 } // namespace
 
 FahrzeugauswertungSeite::FahrzeugauswertungSeite(const Fensterdienste& dienste, QWidget* parent)
@@ -64,7 +55,7 @@ FahrzeugauswertungSeite::FahrzeugauswertungSeite(const Fensterdienste& dienste, 
                    &Arbeitsplatzrechte::VarKostenSehen, parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(4, 4, 4, 4);
-    ueberschrift_ = fett(QString(), this);
+    ueberschrift_ = fetteBeschriftung(QString(), this);
     ueberschrift_->setObjectName(QStringLiteral("LblFahrzeugauswertungTop"));
     v->addWidget(ueberschrift_);
 
@@ -140,9 +131,9 @@ QWidget* FahrzeugauswertungSeite::kostentabelleAufbauen() {
     auto* rahmen = new QGroupBox(QStringLiteral("Variable Kosten"), this);
     auto* g = new QGridLayout(rahmen);
     g->setVerticalSpacing(1);
-    g->addWidget(fett(QStringLiteral("Kostenart"), rahmen), 0, 0);
-    g->addWidget(fett(QStringLiteral("Ausw.zeitraum"), rahmen), 0, 1, Qt::AlignRight);
-    g->addWidget(fett(QStringLiteral("Gesamte Zeit"), rahmen), 0, 2, Qt::AlignRight);
+    g->addWidget(fetteBeschriftung(QStringLiteral("Kostenart"), rahmen), 0, 0);
+    g->addWidget(fetteBeschriftung(QStringLiteral("Ausw.zeitraum"), rahmen), 0, 1, Qt::AlignRight);
+    g->addWidget(fetteBeschriftung(QStringLiteral("Gesamte Zeit"), rahmen), 0, 2, Qt::AlignRight);
     for (int k = 1; k <= kAnzahlKostenarten; ++k) {
         const auto i = static_cast<size_t>(k - 1);
         namen_[i] = new QLabel(rahmen);
@@ -153,7 +144,7 @@ QWidget* FahrzeugauswertungSeite::kostentabelleAufbauen() {
         g->addWidget(zeitraumWerte_[i], k, 1);
         g->addWidget(gesamtWerte_[i], k, 2);
     }
-    g->addWidget(fett(QStringLiteral("Summe:"), rahmen), kAnzahlKostenarten + 1, 0);
+    g->addWidget(fetteBeschriftung(QStringLiteral("Summe:"), rahmen), kAnzahlKostenarten + 1, 0);
     summeZeitraum_ = wertLabel(QStringLiteral("LblKostenZeitraumSumme"), rahmen);
     summeGesamt_ = wertLabel(QStringLiteral("LblKostenGesamtSumme"), rahmen);
     g->addWidget(summeZeitraum_, kAnzahlKostenarten + 1, 1);

@@ -19,18 +19,6 @@
 
 #include <array>
 
-namespace {
-
-QLabel* ueberschrift(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-} // namespace
-
 FixkostenSeite::FixkostenSeite(const Fensterdienste& dienste, QWidget* parent)
     : Fahrzeugseite(dienste, QStringLiteral("TabSheetFixkosten"),
                     &Arbeitsplatzrechte::VarKostenSehen, parent) {
@@ -58,7 +46,7 @@ FixkostenSeite::FixkostenSeite(const Fensterdienste& dienste, QWidget* parent)
 
     auto* inhalt = new QHBoxLayout;
     auto* links = new QVBoxLayout;
-    links->addWidget(ueberschrift(QStringLiteral("Aktuelle Fixkosten (Jahreswerte)"), this));
+    links->addWidget(fetteBeschriftung(QStringLiteral("Aktuelle Fixkosten (Jahreswerte)"), this));
     auto* g = new QGridLayout;
     g->setVerticalSpacing(3);
     for (int i = 1; i <= 10; ++i) {
@@ -79,7 +67,7 @@ FixkostenSeite::FixkostenSeite(const Fensterdienste& dienste, QWidget* parent)
 
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(
-        ueberschrift(QStringLiteral("Ältere Fixkosten (Summe der Jahreswerte)"), this));
+        fetteBeschriftung(QStringLiteral("Ältere Fixkosten (Summe der Jahreswerte)"), this));
     grid_ = new DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGridAlteFixkosten"));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
