@@ -3,8 +3,10 @@
 #include "data/Datenbanken.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -36,11 +38,77 @@ Benchdatenbanken::Benchdatenbanken(bool mitPrivat, const QString& name) {
         datenbanken::HauptdatenbankAnlegen(h);
     }
     haupt = fb::Connection::attach(h);
+    hauptPfad_ = h.database;
+    privatPfad_ = p.database;
+    mitPrivat_ = mitPrivat;
     if (!mitPrivat)
         return;
     if (!wiederverwendet)
         datenbanken::PrivatdatenbankAnlegen(p, QStringLiteral("BENCH"));
     privat = fb::Connection::attach(p);
+}
+
+void Benchdatenbanken::trennen() {
+    haupt.close();
+    if (mitPrivat_)
+        privat.close();
+}
+
+void Benchdatenbanken::verbinden() {
+    haupt = fb::Connection::attach(parameter(hauptPfad_, fb::Charset::Utf8));
+    if (mitPrivat_)
+        privat = fb::Connection::attach(parameter(privatPfad_, fb::Charset::Win1252));
+}
+
+Benchdatenbanken::Befehlslauf Benchdatenbanken::befehlAusfuehren(const QStringList& args) {
+    Befehlslauf lauf;
+    // A local installation whose database folder points at these files.
+    QTemporaryDir installation;
+    const QDir pub(installation.path());
+    pub.mkpath(QStringLiteral("Tevano/Datenbk"));
+    QFile ini(pub.filePath(QStringLiteral("Tevano/Fuhrpini.txt")));
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("LOKAL/C\r\n\r\n") < 0) {
+        lauf.fehler = QStringLiteral("Fuhrpini.txt nicht geschrieben");
+        return lauf;
+    }
+    ini.close();
+    QFile::link(hauptPfad_, pub.filePath(QStringLiteral("Tevano/Datenbk/FUHRPARK.GDB")));
+    QFile::link(privatPfad_, pub.filePath(QStringLiteral("Tevano/Datenbk/FUHRPARKPRV.GDB")));
+
+    trennen();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TEVANO_PUBLIC_DIR"), installation.path());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer uhr;
+    uhr.start();
+    p.start(QStringLiteral(FUHRPARK_CLI_PATH), args);
+    if (!p.waitForStarted()) {
+        lauf.fehler = p.errorString();
+    } else {
+        // The peak resident size as the kernel counts it for the running
+        // command (VmHWM only grows), looked at every 20 ms.
+        const QString status = QStringLiteral("/proc/%1/status").arg(p.processId());
+        while (p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(20);
+            lauf.ausgabeBytes += p.readAllStandardOutput().size();
+            QFile f(status);
+            if (f.open(QIODevice::ReadOnly))
+                for (const QByteArray& zeile : f.readAll().split('\n'))
+                    if (zeile.startsWith("VmHWM:"))
+                        lauf.spitzenspeicherKb =
+                            qMax(lauf.spitzenspeicherKb,
+                                 zeile.mid(6).trimmed().split(' ').value(0).toLong());
+        }
+        lauf.ausgabeBytes += p.readAllStandardOutput().size();
+        lauf.sekunden = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
+        lauf.rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+        if (lauf.rc != 0)
+            lauf.fehler = QString::fromUtf8(p.readAllStandardError()).simplified();
+    }
+    verbinden();
+    return lauf;
 }
 
 void Benchdatenbanken::merken(const QString& schluessel, const QString& wert) {

@@ -29,8 +29,30 @@ struct Benchdatenbanken {
     void merken(const QString& schluessel, const QString& wert);
     QString erinnern(const QString& schluessel) const;
 
+    // Lets go of both databases, so another program may open them (the
+    // embedded engine gives a database file to one process at a time), and
+    // opens them again.
+    void trennen();
+    void verbinden();
+
+    // Runs this build's fuhrpark-cli on these databases as a local
+    // installation, as a user would call it: its output is read through a
+    // pipe and counted. Gives the seconds from start to end; the databases
+    // are let go for the run and opened again afterwards.
+    struct Befehlslauf {
+        double sekunden = 0;
+        int rc = -1;
+        qint64 ausgabeBytes = 0;
+        long spitzenspeicherKb = 0; // the command's peak resident size
+        QString fehler;
+    };
+    Befehlslauf befehlAusfuehren(const QStringList& args);
+
 private:
     QString ordner_;
+    QString hauptPfad_;
+    QString privatPfad_;
+    bool mitPrivat_ = false;
 };
 
 // Runs the registered benchmarks with the command line's options; 1 on an

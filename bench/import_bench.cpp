@@ -148,8 +148,23 @@ struct Umgebung : Benchdatenbanken {
         f.write(text.toUtf8());
     }
 
+    // Deletes the statement's costs and puts the odometers back below the
+    // statement's readings, so every booking raises them as a new month's
+    // statement does. Both tables are read once, so the old row versions
+    // are cleaned away here and not by whatever runs next: neither the
+    // booking nor the reference should pay for the other's leftovers.
     void neueKostenLoeschen() {
         haupt.execute(QStringLiteral("DELETE FROM VARKOSTEN WHERE BELEGNUMMER STARTING WITH 'T'"));
+        haupt.execute(QStringLiteral("UPDATE STAMMDATEN SET KMSTAND = 50000"));
+        fb::Transaction t(haupt, {.readOnly = true});
+        for (const char* sql :
+             {"SELECT COUNT(*) FROM VARKOSTEN", "SELECT COUNT(*) FROM STAMMDATEN"}) {
+            fb::Statement s(haupt, t, QString::fromLatin1(sql));
+            fb::ResultSet rs = s.query();
+            while (rs.next()) {
+            }
+        }
+        t.commit();
     }
 };
 
@@ -158,6 +173,18 @@ Umgebung& umgebung() {
     if (!u)
         u = std::make_unique<Umgebung>();
     return *u;
+}
+
+// Write calls of this process so far (the engine runs inside it): with
+// forced writes each page written is one call that waits for the disk.
+long long schreibaufrufe() {
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& zeile : f.readAll().split('\n'))
+        if (zeile.startsWith("syscw:"))
+            return zeile.mid(6).trimmed().toLongLong();
+    return 0;
 }
 
 double sekunden(std::chrono::steady_clock::duration d) {
@@ -285,18 +312,24 @@ void BM_Kostenbuchung(benchmark::State& state) {
     KeinFortschritt fortschritt;
     Bestzeiten best;
     int gebucht = 0;
+    long long schreibenEinfuegen = 0, schreibenBuchen = 0;
     for (auto _ : state) {
         u.neueKostenLoeschen();
+        const long long w0 = schreibaufrufe();
         const auto a = Uhr::now();
         einfuegen(u);
         const auto b = Uhr::now();
+        const long long w1 = schreibaufrufe();
         u.neueKostenLoeschen();
         Tankdatenimport imp(u.haupt, dialog, fortschritt);
         imp.konfigurationLaden();
         imp.datenimport(u.datei);
+        const long long w2 = schreibaufrufe();
         const auto c = Uhr::now();
         const Buchungsergebnis e = imp.varKostenBuchen({.kostenBestaetigt = true});
         const auto d = Uhr::now();
+        schreibenEinfuegen = w1 - w0;
+        schreibenBuchen = schreibaufrufe() - w2;
         gebucht = e.gebucht;
         best.laufen(sekunden(d - c), sekunden(b - a));
         state.SetIterationTime(sekunden(d - c));
@@ -306,6 +339,8 @@ void BM_Kostenbuchung(benchmark::State& state) {
     state.counters["buchen_s"] = best.rechnen;
     state.counters["verhaeltnis"] = best.verhaeltnis();
     state.counters["gebucht"] = gebucht;
+    state.counters["schreibaufrufe_einfuegen"] = static_cast<double>(schreibenEinfuegen);
+    state.counters["schreibaufrufe_buchen"] = static_cast<double>(schreibenBuchen);
 }
 
 BENCHMARK(BM_DateiLesen)->Unit(benchmark::kMillisecond);

@@ -175,9 +175,47 @@ void BM_FuhrparkkostenBerechnen(benchmark::State& state) {
     state.counters["fahrzeuge"] = static_cast<double>(fahrzeuge);
 }
 
+// The command a user runs, output included, as delivered: fuhrpark-cli
+// kosten for the year, beside the same reference as the computation.
+void BM_KostenBefehl(benchmark::State& state) {
+    Flotte& f = flotte(static_cast<int>(state.range(0)));
+    const QString tabelle = QStringLiteral("FUHRPARKAUSWERTUNG");
+    StillerDialogdienst dialog;
+    KeinFortschritt fortschritt;
+    FuhrparkkostenBerechnen(f.haupt, f.privat, kZeitraum, {}, dialog, fortschritt);
+    const Tabellenzeilen zeilen = zeilenLesen(f.privat, tabelle);
+    Bestzeiten best;
+    Benchdatenbanken::Befehlslauf lauf;
+    for (auto _ : state) {
+        const auto a = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(varkostenLesen(f.haupt));
+        zeilenNeuSchreiben(f.privat, tabelle, zeilen);
+        const auto b = std::chrono::steady_clock::now();
+        lauf = f.befehlAusfuehren(
+            {QStringLiteral("kosten"), QStringLiteral("--jahr"), QString::number(kZeitraum.jahr)});
+        if (lauf.rc != 0) {
+            state.SkipWithError(qPrintable(QStringLiteral("fuhrpark-cli kosten: ") + lauf.fehler));
+            return;
+        }
+        state.SetIterationTime(lauf.sekunden);
+        best.laufen(lauf.sekunden, sekunden(b - a));
+    }
+    state.counters["befehl_s"] = best.rechnen;
+    state.counters["referenz_s"] = best.referenz;
+    state.counters["verhaeltnis"] = best.verhaeltnis();
+    state.counters["ausgabe_mb"] = static_cast<double>(lauf.ausgabeBytes) / (1024.0 * 1024.0);
+    state.counters["spitzenspeicher_mb"] = static_cast<double>(lauf.spitzenspeicherKb) / 1024.0;
+}
+
 BENCHMARK(BM_VarkostenLesen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FuhrparkkostenBerechnen)
     ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("fahrzeuge")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KostenBefehl)
     ->Arg(10000)
     ->ArgName("fahrzeuge")
     ->Iterations(3)

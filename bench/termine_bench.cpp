@@ -232,6 +232,36 @@ void BM_TermineAufbauen(benchmark::State& state) {
     state.counters["verhaeltnis"] = best.verhaeltnis();
 }
 
+// The command a user runs, output included, as delivered: fuhrpark-cli
+// termine on the fleet, its listing read through a pipe, beside the same
+// reference as the rebuild. Also the largest resident size of the command.
+void BM_TermineBefehl(benchmark::State& state) {
+    const int anzahl = static_cast<int>(state.range(0));
+    Flotte& f = flotte(anzahl);
+    const Tabellenzeilen zeilen = zeilenLesen(f.privat, QStringLiteral("TERMINE"));
+    Bestzeiten best;
+    Benchdatenbanken::Befehlslauf lauf;
+    for (auto _ : state) {
+        using Uhr = std::chrono::steady_clock;
+        const auto a = Uhr::now();
+        benchmark::DoNotOptimize(stammdatenLesen(f));
+        zeilenNeuSchreiben(f.privat, QStringLiteral("TERMINE"), zeilen);
+        const auto b = Uhr::now();
+        lauf = f.befehlAusfuehren({QStringLiteral("termine")});
+        if (lauf.rc != 0) {
+            state.SkipWithError(qPrintable(QStringLiteral("fuhrpark-cli termine: ") + lauf.fehler));
+            return;
+        }
+        state.SetIterationTime(lauf.sekunden);
+        best.laufen(lauf.sekunden, sekunden(b - a));
+    }
+    state.counters["befehl_s"] = best.rechnen;
+    state.counters["referenz_s"] = best.referenz;
+    state.counters["verhaeltnis"] = best.verhaeltnis();
+    state.counters["ausgabe_mb"] = static_cast<double>(lauf.ausgabeBytes) / (1024.0 * 1024.0);
+    state.counters["spitzenspeicher_mb"] = static_cast<double>(lauf.spitzenspeicherKb) / 1024.0;
+}
+
 void BM_FaelligeFahrzeugeZaehlen(benchmark::State& state) {
     const int anzahl = static_cast<int>(state.range(0));
     Flotte& f = flotte(anzahl);
@@ -267,6 +297,12 @@ void registrieren() {
             ->Iterations(n >= 100000 ? 3 : 5)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime();
+        if (n >= 10000)
+            benchmark::RegisterBenchmark("BM_TermineBefehl", BM_TermineBefehl)
+                ->Arg(n)
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
         benchmark::RegisterBenchmark("BM_FaelligeFahrzeugeZaehlen", BM_FaelligeFahrzeugeZaehlen)
             ->Arg(n)
             ->Iterations(laeufe)

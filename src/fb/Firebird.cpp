@@ -1297,7 +1297,12 @@ QString setUpEngine() {
                          "\n"
                          "# Every process runs its own engine; they share a database file\n"
                          "# through the lock files of the machine.\n"
-                         "ServerMode = SuperClassic\n";
+                         "ServerMode = SuperClassic\n"
+                         "# Each connection has a page cache of its own in this mode; the\n"
+                         "# installation's 256 pages are too few for a fleet: a work table of\n"
+                         "# a few thousand rows read in index order would be read and, with\n"
+                         "# forced writes, written page by page many times over.\n"
+                         "DefaultDbCachePages = 2048\n";
     const QString installationConfig = source.filePath(QStringLiteral("firebird.conf"));
     if (QFileInfo::exists(installationConfig))
         content += "# Everything else as the installation says (the first value of a key\n"

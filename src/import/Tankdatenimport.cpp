@@ -17,18 +17,19 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace {
 
 const QString kDuplikatSql = QStringLiteral(
     "SELECT COUNT(Kennzeichen) As Anzahl FROM VARKOSTEN WHERE (KENNZEICHEN = :P1 and DATUM = "
     ":P2 and BELEGNUMMER = :P3 and KOSTENINDEX = :P4)");
-// One row's whole booking in one statement, which the database undoes as a
-// whole when any part fails: the duplicate check, the cost, and raising the
-// odometer of the one vehicle with the plate when the reading is higher.
-// MODUS 0 books, 1 only raises the odometer unless the cost is found booked,
-// 2 only raises it. ERGEBNIS 1: the cost is booked already.
+// One row's booking in one statement, which the database undoes as a whole
+// when it fails: the duplicate check and the cost. MODUS 0 books, 1 only
+// looks for the cost; ERGEBNIS 1: the cost is booked already. MODUS 2 raises
+// the odometer of the one vehicle with the plate when the reading is higher.
 const QString kBuchungSql = QStringLiteral(
     "EXECUTE BLOCK (KZ TYPE OF COLUMN VARKOSTEN.KENNZEICHEN = :KZ, DATUM DATE = :DATUM, "
     "BELEG TYPE OF COLUMN VARKOSTEN.BELEGNUMMER = :BELEG, KM INTEGER = :KM, "
@@ -39,13 +40,11 @@ const QString kBuchungSql = QStringLiteral(
     "ERGEBNIS = 0; "
     "IF (MODUS < 2 AND EXISTS(SELECT 1 FROM VARKOSTEN WHERE KENNZEICHEN = :KZ AND DATUM = "
     ":DATUM AND BELEGNUMMER = :BELEG AND KOSTENINDEX = :KOSTENINDEX)) THEN ERGEBNIS = 1; "
-    "ELSE BEGIN "
-    "IF (MODUS = 0) THEN INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, "
+    "ELSE IF (MODUS = 0) THEN INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, "
     "KOSTENART, KOSTEN, MENGE, BEMERKUNG1, KOSTENINDEX) VALUES (:KZ, :DATUM, :BELEG, :KM, :ART, "
     ":BETRAG, :MENGE, :BEMERKUNG, :KOSTENINDEX); "
-    "IF ((SELECT COUNT(*) FROM STAMMDATEN WHERE KENNZEICHEN = :KZ) = 1) THEN "
+    "IF (MODUS = 2 AND (SELECT COUNT(*) FROM STAMMDATEN WHERE KENNZEICHEN = :KZ) = 1) THEN "
     "UPDATE STAMMDATEN SET KMSTAND = :KM WHERE KENNZEICHEN = :KZ AND COALESCE(KMSTAND, 0) < :KM; "
-    "END "
     "SUSPEND; END");
 const QString kKmLesenSql =
     QStringLiteral("SELECT KENNZEICHEN, KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = :P1");
@@ -368,10 +367,12 @@ public:
         }
     }
 
-    // After each row: true when the round is full; the caller commits its
-    // batch and lets go, so the others have their turn.
-    bool zeileGebucht() {
-        if (++zeilen_ < kZeilenJeRunde && uhr_.elapsed() < rundeMillisekunden_)
+    // After each row: true when the round is full; the caller ends the
+    // vehicle's part, commits its batch and lets go, so the others have
+    // their turn.
+    bool zeilenGebucht(int anzahl) {
+        zeilen_ += anzahl;
+        if (zeilen_ < kZeilenJeRunde && uhr_.elapsed() < rundeMillisekunden_)
             return false;
         rundeMillisekunden_ = qMin(2 * rundeMillisekunden_, kMillisekundenJeRundeHoechstens);
         return true;
@@ -391,9 +392,9 @@ private:
     // The first rounds are short, so the first rows are safely booked soon;
     // the rounds then grow, as each commit writes the pages its batch
     // changed and a larger batch writes the same index pages fewer times.
-    static constexpr int kZeilenJeRunde = 2000;
+    static constexpr int kZeilenJeRunde = 10000;
     static constexpr qint64 kMillisekundenJeRundeAnfangs = 100;
-    static constexpr qint64 kMillisekundenJeRundeHoechstens = 1000;
+    static constexpr qint64 kMillisekundenJeRundeHoechstens = 8000;
 
     fb::Connection& haupt_;
     QString gesellschaft_;
@@ -998,15 +999,14 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
     try {
         fb::Transaction vorbereitung(haupt_);
         fb::Statement buchung(haupt_, vorbereitung, kBuchungSql);
+        fb::Statement kmLesen(haupt_, vorbereitung, kKmLesenSql);
         vorbereitung.commit();
-        QSet<QString> gesperrt; // vehicles another workstation held for the whole wait
         Konfigurationssperre sperre(haupt_, konfig_.TANKGESELLSCHAFT);
 
-        // The rows of one round are booked in one transaction: each row's
-        // work is one statement, which the database undoes as a whole when
-        // it fails, so a failed row leaves nothing behind inside the batch.
-        // The batch is committed before the configuration is let go, so the
-        // next workstation's duplicate check sees its rows.
+        // The vehicles of one round are booked in one transaction. The batch
+        // is committed before the configuration is let go, so the next
+        // workstation's duplicate check sees its rows; rows are marked booked
+        // only after their commit.
         std::optional<fb::Transaction> stapel;
         std::vector<int> imStapel; // rows booked in the batch, not yet committed
         auto stapelAbschliessen = [&] {
@@ -1029,163 +1029,257 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             imStapel.clear();
         };
 
-        for (int r = 1; r <= n; ++r) {
-            fortschritt_.setzen(r);
-            if (tabelle_.nichtBuchbar(r) || tabelle_.gebucht(r)) {
-                ++e.uebersprungen;
-                continue;
-            }
-            if (!zuBuchen(r))
-                continue;
-            const QString kz = wert(r, Importfeld::Kennzeichen);
-            const QString beleg = wert(r, Importfeld::Belegnummer);
-            const QString kmText = wert(r, Importfeld::KmStand);
-            const QString bemerkung = hoechstens(QStringLiteral("Tankdatenimport ") +
-                                                     wert(r, Importfeld::Artikelbezeichnung),
-                                                 kBemerkungLaenge);
-            const QString betragText =
-                wert(r, konfig_.nettoKostenZuordnen ? Importfeld::Nettowarenwert
-                                                    : Importfeld::Bruttowarenwert);
-            const Kostenzuordnung zuordnung =
-                konfig_.kostenartZuordnen(wert(r, Importfeld::Warengruppenschluessel));
-            const QString datumText = wert(r, Importfeld::Datum);
-            const auto datum = DatumAusText(datumText);
-            if (!datum) {
-                // Possible only when the cell was changed after the check.
-                // What was booked before this row stays booked.
-                stapelAbschliessen();
-                fortschritt_.beenden();
-                e.abgebrochen = true;
-                dialoge_.fehler(QStringLiteral("'%1' ist kein gültiges Datum").arg(datumText));
-                return e;
-            }
+        // Rows are booked vehicle by vehicle, each vehicle's rows in the
+        // statement's order, and a vehicle's odometer is raised once, to the
+        // highest reading of its rows, after its costs. A batch then changes
+        // the index pages of neighbouring plates and each vehicle row once,
+        // and its commit writes those pages instead of pages all over the
+        // cost indexes and the vehicle table: with forced writes every page
+        // written waits for the disk.
+        std::vector<int> reihenfolge(static_cast<size_t>(n));
+        std::iota(reihenfolge.begin(), reihenfolge.end(), 1);
+        std::vector<QString> kennzeichen(static_cast<size_t>(n) + 1);
+        for (int r = 1; r <= n; ++r)
+            kennzeichen[static_cast<size_t>(r)] = wert(r, Importfeld::Kennzeichen);
+        std::stable_sort(reihenfolge.begin(), reihenfolge.end(), [&](int a, int b) {
+            return kennzeichen[static_cast<size_t>(a)] < kennzeichen[static_cast<size_t>(b)];
+        });
 
-            // An empty odometer or quantity is no number: the row is not booked.
-            const auto km = kilometer(kmText);
-            const auto betrag = ZahlAusText(betragText);
-            const auto menge = ZahlAusText(wert(r, Importfeld::Menge));
-            // The cells may have been changed after the check: what the
-            // columns cannot hold fails the row here, before the database.
-            QString grund;
-            if (!km)
-                grund = QStringLiteral("Der Kilometerstand ist keine ganze Zahl.");
-            else if (*km < 0)
-                grund = QStringLiteral("Der Kilometerstand ist kleiner als 0.");
-            else if (!betrag)
-                grund = QStringLiteral("Der Betrag ist keine Zahl.");
-            else if (!Geld::ausBetrag(*betrag))
-                grund = QStringLiteral("Der Betrag ist zu groß für die Auswertungen.");
-            else if (!menge)
-                grund = QStringLiteral("Die Menge ist keine Zahl.");
-            else if (!Geld::ausBetrag(*menge))
-                grund = QStringLiteral("Die Menge ist zu groß für die Auswertungen.");
-            else if (zeichenanzahl(beleg) > kBelegnummerLaenge)
-                grund = QStringLiteral("Die Belegnummer ist länger als %1 Zeichen.")
-                            .arg(kBelegnummerLaenge);
-            const bool belegZuLang = zeichenanzahl(beleg) > kBelegnummerLaenge;
-
-            // A vehicle found held is not waited for again in this booking:
-            // its further rows are tried without waiting, each in a
-            // transaction of its own after the batch so far is committed.
-            const bool ohneWarten = gesperrt.contains(kz);
-            if (ohneWarten)
-                stapelAbschliessen();
-            sperre.halten();
-            std::optional<fb::Transaction> einzeln;
-            if (ohneWarten)
-                einzeln.emplace(haupt_, fb::TransactionOptions{.lockTimeout = 0});
-            else if (!stapel)
-                stapel.emplace(haupt_, fb::TransactionOptions{.lockTimeout = sperrWartezeit_});
-            fb::Transaction& t = ohneWarten ? *einzeln : *stapel;
-            const int warten = ohneWarten ? 0 : sperrWartezeit_;
-
-            // Modus as in kBuchungSql; 1: the cost is found booked.
-            auto ausfuehren = [&](int modus) {
-                buchung.setTransaction(t);
-                buchung.set(QStringLiteral("KZ"), kz)
-                    .set(QStringLiteral("DATUM"), *datum)
-                    .set(QStringLiteral("BELEG"), modus == 2 ? fb::Value() : fb::Value(beleg))
-                    .set(QStringLiteral("KM"), km ? fb::Value(*km) : fb::Value())
-                    .set(QStringLiteral("ART"), zuordnung.name)
-                    .set(QStringLiteral("BETRAG"), betrag ? fb::Value(*betrag) : fb::Value())
-                    .set(QStringLiteral("MENGE"), menge ? fb::Value(*menge) : fb::Value())
-                    .set(QStringLiteral("BEMERKUNG"), bemerkung)
-                    .set(QStringLiteral("KOSTENINDEX"), zuordnung.nummer)
-                    .set(QStringLiteral("MODUS"), modus);
-                fb::ResultSet rs = buchung.query();
-                return rs.next() ? rs.value(0).toInt() : 0;
-            };
-
-            enum class Ausgang { Gebucht, Doppelt, Fehlgeschlagen };
+        enum class Ausgang { Gebucht, Doppelt, Fehlgeschlagen };
+        struct Zeilenbuchung {
+            int zeile = 0;
             Ausgang ausgang = Ausgang::Fehlgeschlagen;
-            bool fahrzeugGesperrt = false;
-            bool kmVersuchen = !belegZuLang;
-            // A vehicle row changed by another workstation while this one
-            // waited for it is worth another try; one still held after the
-            // whole wait is not. Firebird reports both as an update conflict,
-            // so the time waited tells them apart. The transaction reads
-            // committed rows, so the next try sees the other's change.
-            for (int versuch = 1; !belegZuLang; ++versuch) {
-                QElapsedTimer uhr;
-                uhr.start();
-                try {
-                    if (ausfuehren(grund.isEmpty() ? 0 : 1) == 1)
-                        ausgang = Ausgang::Doppelt;
-                    else if (grund.isEmpty())
-                        ausgang = Ausgang::Gebucht;
-                    kmVersuchen = false; // raised with the row, or found booked
+            QString grund;
+            std::optional<int> rohKm; // the row's reading, stored with its cost
+            std::optional<int> km;    // the reading, when it goes to the vehicle
+            // what the row's statement needs again after its vehicle's
+            // batch part was undone
+            QDate datum;
+            QString beleg;
+            QString art;
+            std::optional<double> betrag;
+            std::optional<double> menge;
+            QString bemerkung;
+            int kostenindex = 0;
+        };
+        // Modus as in kBuchungSql; 1: the cost is found booked.
+        auto ausfuehren = [&](fb::Transaction& t, const QString& kz, const Zeilenbuchung& z,
+                              int modus, std::optional<int> km) {
+            // The cost keeps the row's own reading; a raise gets the highest.
+            buchung.setTransaction(t);
+            buchung.set(QStringLiteral("KZ"), kz)
+                .set(QStringLiteral("DATUM"), z.datum.isValid() ? fb::Value(z.datum) : fb::Value())
+                .set(QStringLiteral("BELEG"), modus == 2 ? fb::Value() : fb::Value(z.beleg))
+                .set(QStringLiteral("KM"), modus == 2
+                                               ? (km ? fb::Value(*km) : fb::Value())
+                                               : (z.rohKm ? fb::Value(*z.rohKm) : fb::Value()))
+                .set(QStringLiteral("ART"), z.art)
+                .set(QStringLiteral("BETRAG"), z.betrag ? fb::Value(*z.betrag) : fb::Value())
+                .set(QStringLiteral("MENGE"), z.menge ? fb::Value(*z.menge) : fb::Value())
+                .set(QStringLiteral("BEMERKUNG"), z.bemerkung)
+                .set(QStringLiteral("KOSTENINDEX"), z.kostenindex)
+                .set(QStringLiteral("MODUS"), modus);
+            fb::ResultSet rs = buchung.query();
+            return rs.next() ? rs.value(0).toInt() : 0;
+        };
+        auto sqlAusfuehren = [&](fb::Transaction& t, const char* sql) {
+            fb::Statement(haupt_, t, QString::fromLatin1(sql)).execute();
+        };
+
+        QString abbruch; // set when a row turns out not bookable at all
+        for (size_t i = 0; i < reihenfolge.size();) {
+            const QString kz = kennzeichen[static_cast<size_t>(reihenfolge[i])];
+            size_t ende = i;
+            while (ende < reihenfolge.size() &&
+                   kennzeichen[static_cast<size_t>(reihenfolge[ende])] == kz)
+                ++ende;
+
+            std::vector<Zeilenbuchung> zeilen;
+            for (size_t k = i; k < ende; ++k) {
+                const int r = reihenfolge[k];
+                if (tabelle_.nichtBuchbar(r) || tabelle_.gebucht(r)) {
+                    ++e.uebersprungen;
+                    continue;
+                }
+                if (!zuBuchen(r))
+                    continue;
+                Zeilenbuchung z;
+                z.zeile = r;
+                z.beleg = wert(r, Importfeld::Belegnummer);
+                const QString kmText = wert(r, Importfeld::KmStand);
+                z.bemerkung = hoechstens(QStringLiteral("Tankdatenimport ") +
+                                             wert(r, Importfeld::Artikelbezeichnung),
+                                         kBemerkungLaenge);
+                const QString betragText =
+                    wert(r, konfig_.nettoKostenZuordnen ? Importfeld::Nettowarenwert
+                                                        : Importfeld::Bruttowarenwert);
+                const Kostenzuordnung zuordnung =
+                    konfig_.kostenartZuordnen(wert(r, Importfeld::Warengruppenschluessel));
+                z.art = zuordnung.name;
+                z.kostenindex = zuordnung.nummer;
+                const QString datumText = wert(r, Importfeld::Datum);
+                const auto datum = DatumAusText(datumText);
+                if (!datum) {
+                    // Possible only when the cell was changed after the
+                    // check. What comes before this row is booked and stays
+                    // booked; the booking ends here.
+                    abbruch = QStringLiteral("'%1' ist kein gültiges Datum").arg(datumText);
                     break;
-                } catch (const fb::Error& f) {
-                    fahrzeugGesperrt = IstSperrkonflikt(f);
-                    const bool ganzGewartet = warten > 0 && uhr.elapsed() >= warten * 1000 - 100;
-                    if (fahrzeugGesperrt && warten > 0 && !ganzGewartet &&
-                        versuch < kBuchungsversuche)
-                        continue;
-                    if (fahrzeugGesperrt) {
-                        gesperrt.insert(kz);
-                        kmVersuchen = false;
+                }
+                z.datum = *datum;
+
+                // An empty odometer or quantity is no number: the row is not
+                // booked. The cells may have been changed after the check:
+                // what the columns cannot hold fails the row here, before the
+                // database.
+                const auto km = kilometer(kmText);
+                z.rohKm = km;
+                z.betrag = ZahlAusText(betragText);
+                z.menge = ZahlAusText(wert(r, Importfeld::Menge));
+                if (!km)
+                    z.grund = QStringLiteral("Der Kilometerstand ist keine ganze Zahl.");
+                else if (*km < 0)
+                    z.grund = QStringLiteral("Der Kilometerstand ist kleiner als 0.");
+                else if (!z.betrag)
+                    z.grund = QStringLiteral("Der Betrag ist keine Zahl.");
+                else if (!Geld::ausBetrag(*z.betrag))
+                    z.grund = QStringLiteral("Der Betrag ist zu groß für die Auswertungen.");
+                else if (!z.menge)
+                    z.grund = QStringLiteral("Die Menge ist keine Zahl.");
+                else if (!Geld::ausBetrag(*z.menge))
+                    z.grund = QStringLiteral("Die Menge ist zu groß für die Auswertungen.");
+                else if (zeichenanzahl(z.beleg) > kBelegnummerLaenge)
+                    z.grund = QStringLiteral("Die Belegnummer ist länger als %1 Zeichen.")
+                                  .arg(kBelegnummerLaenge);
+                // A receipt the column cannot hold is not looked up at all,
+                // and its reading stays with the row.
+                if (zeichenanzahl(z.beleg) <= kBelegnummerLaenge && km && *km >= 0)
+                    z.km = km;
+                zeilen.push_back(std::move(z));
+            }
+
+            // The vehicle's rows, in parts when a round ends among them.
+            for (size_t von = 0; von < zeilen.size();) {
+                sperre.halten();
+                if (!stapel)
+                    stapel.emplace(haupt_, fb::TransactionOptions{.lockTimeout = sperrWartezeit_});
+                fb::Transaction& t = *stapel;
+                // The vehicle's part of the batch can be undone alone.
+                sqlAusfuehren(t, "SAVEPOINT FAHRZEUG");
+
+                // Each row's work is one statement, which the database
+                // undoes as a whole when it fails.
+                std::optional<int> hoechsterStand;
+                size_t bis = von;
+                bool rundeVoll = false;
+                while (bis < zeilen.size() && !rundeVoll) {
+                    Zeilenbuchung& z = zeilen[bis++];
+                    rundeVoll = sperre.zeilenGebucht(1);
+                    if (zeichenanzahl(z.beleg) > kBelegnummerLaenge)
+                        continue; // failed with its reason, nothing written
+                    try {
+                        if (ausfuehren(t, kz, z, z.grund.isEmpty() ? 0 : 1, std::nullopt) == 1) {
+                            z.ausgang = Ausgang::Doppelt;
+                            z.km.reset(); // booked before: its reading went with it
+                        } else if (z.grund.isEmpty()) {
+                            z.ausgang = Ausgang::Gebucht;
+                        }
+                    } catch (const fb::Error& f) {
+                        z.grund = f.text(); // the reading goes to the vehicle all the same
                     }
-                    if (grund.isEmpty())
-                        grund = fahrzeugGesperrt
-                                    ? QStringLiteral("Das Fahrzeug %1 wird gerade an einem "
-                                                     "anderen Arbeitsplatz bearbeitet; die Kosten "
-                                                     "wurden ohne ihren Kilometerstand nicht "
-                                                     "gebucht.")
-                                          .arg(kz)
-                                    : f.text();
-                    else
-                        kmVersuchen = false; // raising alone already failed
-                    break;
+                    if (z.km && (!hoechsterStand || *z.km > *hoechsterStand))
+                        hoechsterStand = z.km;
                 }
-            }
-            if (ausgang == Ausgang::Doppelt) {
-                ++e.doppelt;
-                ++zaehler_.doppelt;
-            } else if (ausgang == Ausgang::Gebucht && !einzeln) {
-                imStapel.push_back(r);
-            } else if (ausgang == Ausgang::Gebucht) {
-                try {
-                    einzeln->commit();
-                    ++e.gebucht;
-                    tabelle_.setzen(r, tabelle_.spalteGebucht(), QStringLiteral("1"));
-                } catch (const fb::Error& f) {
-                    ++e.fehlgeschlagen;
-                    e.fehler.push_back({r, f.text()});
+                // Raising the odometer, only when higher and only when exactly
+                // one vehicle has the plate. A vehicle row changed by another
+                // workstation while this one waited for it is worth another
+                // try; one still held after the whole wait is not. Firebird
+                // reports both as an update conflict, so the time waited
+                // tells them apart. The transaction reads committed rows, so
+                // the next try sees the other's change.
+                for (int versuch = 1; hoechsterStand; ++versuch) {
+                    QElapsedTimer uhr;
+                    uhr.start();
+                    try {
+                        ausfuehren(t, kz, Zeilenbuchung{}, 2, hoechsterStand);
+                        break;
+                    } catch (const fb::Error& f) {
+                        const bool gesperrt = IstSperrkonflikt(f);
+                        const bool ganzGewartet = uhr.elapsed() >= sperrWartezeit_ * 1000 - 100;
+                        if (gesperrt && sperrWartezeit_ > 0 && !ganzGewartet &&
+                            versuch < kBuchungsversuche)
+                            continue;
+                        // The vehicle's costs are undone. A cost whose
+                        // reading would raise the odometer is not booked
+                        // without it; the others are booked again, as they
+                        // do not need the vehicle's row.
+                        sqlAusfuehren(t, "ROLLBACK TO SAVEPOINT FAHRZEUG");
+                        std::optional<int> gespeichert;
+                        if (gesperrt) {
+                            kmLesen.setTransaction(t);
+                            kmLesen.set(QStringLiteral("P1"), kz);
+                            fb::ResultSet rs = kmLesen.query();
+                            if (rs.next())
+                                gespeichert = rs.value(1).isNull() ? 0 : rs.value(1).toInt();
+                        }
+                        const QString grund =
+                            gesperrt ? QStringLiteral("Das Fahrzeug %1 wird gerade an einem "
+                                                      "anderen Arbeitsplatz bearbeitet; die "
+                                                      "Kosten wurden ohne ihren Kilometerstand "
+                                                      "nicht gebucht.")
+                                           .arg(kz)
+                                     : f.text();
+                        for (size_t k = von; k < bis; ++k) {
+                            Zeilenbuchung& z = zeilen[k];
+                            if (z.ausgang != Ausgang::Gebucht)
+                                continue;
+                            const bool ohneFahrzeug =
+                                gespeichert && (!z.km || *z.km <= *gespeichert);
+                            if (ohneFahrzeug) {
+                                try {
+                                    if (ausfuehren(t, kz, z, 0, std::nullopt) == 1)
+                                        z.ausgang = Ausgang::Doppelt;
+                                    continue;
+                                } catch (const fb::Error& wieder) {
+                                    z.grund = wieder.text();
+                                }
+                            } else {
+                                z.grund = grund;
+                            }
+                            z.ausgang = Ausgang::Fehlgeschlagen;
+                        }
+                        break;
+                    }
                 }
-            } else {
-                ++e.fehlgeschlagen;
-                e.fehler.push_back({r, grund});
-                // The reading goes to the vehicle all the same, unless the
-                // vehicle is the very row that could not be written.
-                if (kmVersuchen && km)
-                    ohneFehler(lcImport(), [&] { ausfuehren(2); });
-                if (einzeln && einzeln->isActive())
-                    ohneFehler(lcImport(), [&] { einzeln->commit(); });
+
+                for (size_t k = von; k < bis; ++k) {
+                    const Zeilenbuchung& z = zeilen[k];
+                    if (z.ausgang == Ausgang::Gebucht) {
+                        imStapel.push_back(z.zeile);
+                    } else if (z.ausgang == Ausgang::Doppelt) {
+                        ++e.doppelt;
+                        ++zaehler_.doppelt;
+                    } else {
+                        ++e.fehlgeschlagen;
+                        e.fehler.push_back({z.zeile, z.grund});
+                    }
+                }
+                if (rundeVoll) {
+                    stapelAbschliessen();
+                    sperre.loslassen();
+                }
+                von = bis;
             }
-            if (sperre.zeileGebucht()) {
+            if (!abbruch.isEmpty()) {
                 stapelAbschliessen();
                 sperre.loslassen();
+                fortschritt_.beenden();
+                e.abgebrochen = true;
+                dialoge_.fehler(abbruch);
+                return e;
             }
+            fortschritt_.setzen(static_cast<int>(ende));
+            i = ende;
         }
         stapelAbschliessen();
         sperre.loslassen();
@@ -1196,6 +1290,10 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
         return e;
     }
     fortschritt_.beenden();
+    // Failed rows are reported in the statement's order.
+    std::stable_sort(
+        e.fehler.begin(), e.fehler.end(),
+        [](const Buchungsfehler& a, const Buchungsfehler& b) { return a.zeile < b.zeile; });
     const QChar nl(QLatin1Char('\n'));
     e.text = Meldung(81) + QString::number(n) + nl + Meldung(64) + QString::number(e.gebucht) + nl +
              Meldung(68) + QString::number(zaehler_.doppelt);
