@@ -10,6 +10,7 @@
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "costs/gui/VarKostenSeite.h"
 #include "data/DataModuleFuhrpark.h"
+#include "disposition/gui/DispoFFFormularNeu.h"
 #include "drivers/gui/FahrerFormular.h"
 #include "duedates/Terminverwaltung.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
@@ -254,6 +255,29 @@ void THauptFormular::kennzeichenEditierbar(bool editierbar) {
 
 void THauptFormular::infoHinweis(const QString& text) {
     stammdaten_->stammdaten().infoHinweis(text);
+}
+
+TDispoFFFormularNeu* THauptFormular::freieFahrzeuge() {
+    if (!freieFahrzeuge_) {
+        freieFahrzeuge_ = new TDispoFFFormularNeu(dienste_, this);
+        freieFahrzeuge_->imHauptfensterZeigen = [this](const QString& kennzeichen,
+                                                       const QDateTime& beginn, int tage) {
+            if (!ZeileWaehlen(dm_.ZQueryStammdaten, QStringLiteral("KENNZEICHEN"), kennzeichen))
+                return false;
+            for (int i = 0; i < seiten_->count(); ++i)
+                if (seiten_->widget(i)->objectName() == QLatin1String("TabSheetMainDisposition"))
+                    seiten_->setCurrentIndex(i);
+            return !dispoZeitraumEinstellen || dispoZeitraumEinstellen(beginn, tage);
+        };
+    }
+    return freieFahrzeuge_;
+}
+
+void THauptFormular::freieFahrzeugeZeigen() {
+    TDispoFFFormularNeu* f = freieFahrzeuge();
+    f->show();
+    f->raise();
+    f->activateWindow();
 }
 
 void THauptFormular::menueAufbauen() {

@@ -27,6 +27,7 @@ class VarKostenSeite;
 class TFahrerFormular;
 class TDatenImportFormular;
 class TTerminverwaltungsFormular;
+class TDispoFFFormularNeu;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
@@ -52,6 +53,13 @@ public:
     std::function<void()> terminfensterZeigen;
     // The due-date window, made at its first use and reused.
     TTerminverwaltungsFormular* terminverwaltung();
+    // The free pool vehicles window, made at its first use and reused;
+    // freieFahrzeugeZeigen() shows it (not modal).
+    TDispoFFFormularNeu* freieFahrzeuge();
+    void freieFahrzeugeZeigen();
+    // Sets the booking chart of the page "Disposition" to show from beginn
+    // for tage days; false on failure. Set by that page.
+    std::function<bool(const QDateTime& beginn, int tage)> dispoZeitraumEinstellen;
     // The remembered width of the vehicle-list panel.
     int splitterPosition() const { return splitterPosition_; }
 
@@ -132,4 +140,5 @@ private:
     TFahrerFormular* fahrerfenster_ = nullptr;
     TDatenImportFormular* datenimport_ = nullptr;
     TTerminverwaltungsFormular* terminverwaltung_ = nullptr;
+    TDispoFFFormularNeu* freieFahrzeuge_ = nullptr;
 };
