@@ -5,6 +5,7 @@
 #include "base/Logging.h"
 #include "disposition/Buchungen.h"
 #include "disposition/Dispositionsdaten.h"
+#include "disposition/gui/Buchungsbefehle.h"
 #include "disposition/gui/GanttDiagramm.h"
 #include "ui/Bedienelemente.h"
 
@@ -44,9 +45,13 @@ QString datumUndZeit(const QDate& d, const QTime& t) {
 
 } // namespace
 
-TDispositionsFormular::TDispositionsFormular(const Fensterdienste& dienste,
-                                             Dispositionsdaten& daten, QWidget* parent)
-    : QMainWindow(parent, Qt::Window), dienste_(dienste), daten_(daten) {
+TDispositionsFormular::TDispositionsFormular(const Fensterdienste& dienste, QWidget* parent)
+    : QMainWindow(parent, Qt::Window), dienste_(dienste), befehle_(Buchungsbefehle::von(dienste)),
+      daten_(befehle_.daten()) {
+    befehlNeu = [this] { return befehle_.dispoNeu(this, periodeBeginn_, periodeEnde_); };
+    befehlAendern = [this] { return befehle_.dispoAendern(this); };
+    befehlKopieren = [this] { return befehle_.dispoKopieren(this); };
+    befehlLoeschen = [this] { return befehle_.dispoLoeschen(this); };
     setObjectName(QStringLiteral("DispositionsFormular"));
     setWindowTitle(kAnfangstitel);
     resize(1100, 720);
@@ -95,7 +100,7 @@ TDispositionsFormular::TDispositionsFormular(const Fensterdienste& dienste,
     // the main window's vehicle, a month from today, the stored row count.
     neu_->setEnabled(dienste_.rechte().DispoAendern);
     FahrzeugSynchronisieren_ = true;
-    const QDate heute = QDate::currentDate();
+    const QDate heute = befehle_.uhr().date();
     setPeriode(heute, heute.addDays(30));
     anzahlSichtbar_ = AnzahlSichtbareFahrzeugeLesen(dienste_.dm.ZConMain());
     {
@@ -300,7 +305,7 @@ void TDispositionsFormular::Aktivieren() {
             FahrzeugEinstellen(st.text(QStringLiteral("KENNZEICHEN")));
     }
     FahrzeugSynchronisieren_ = false;
-    const QDateTime jetzt = this->jetzt();
+    const QDateTime jetzt = befehle_.uhr();
     TDispositionsdaten& s = daten_.DispositionsStruktur;
     s.DatumVon = jetzt.date();
     s.DatumBis = jetzt.date().addDays(1);
@@ -330,7 +335,7 @@ bool TDispositionsFormular::Init() {
     Grafikoptionen o;
     o.ersterTag = periodeBeginn_;
     o.letzterTag = periodeEnde_;
-    o.jetzt = jetzt();
+    o.jetzt = befehle_.uhr(); // the booking commands' clock
     o.arbeitsplatzname = w.Arbeitsplatzname;
     o.nurFreie = nurFreie;
 
@@ -509,12 +514,11 @@ void TDispositionsFormular::balkenDoppelklick(int index) {
 void TDispositionsFormular::befehlAusfuehren(const std::function<bool()>& befehl) {
     if (!befehl)
         return;
-    const bool geaendert = befehl();
+    // The command refreshes the main window's booking list itself.
+    befehl();
     Init();
     balkenGewaehlt_ = false;
     DispoKnoepfeSchalten();
-    if (geaendert)
-        emit hauptDispositionAktualisieren();
 }
 
 void TDispositionsFormular::drucken() {

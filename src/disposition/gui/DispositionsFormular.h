@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class Buchungsbefehle;
 class Dispositionsdaten;
 class GanttDiagramm;
 class QCalendarWidget;
@@ -27,8 +28,7 @@ class QToolButton;
 class TDispositionsFormular : public QMainWindow {
     Q_OBJECT
 public:
-    TDispositionsFormular(const Fensterdienste& dienste, Dispositionsdaten& daten,
-                          QWidget* parent = nullptr);
+    explicit TDispositionsFormular(const Fensterdienste& dienste, QWidget* parent = nullptr);
     ~TDispositionsFormular() override;
 
     // Shows the window (not modal); with synchronisieren the main window's
@@ -53,20 +53,13 @@ public:
     int AnzahlSichtbareFahrzeuge() const { return anzahlSichtbar_; }
     GanttDiagramm* diagramm() const { return chart_; }
 
-    // The booking commands of the tool bar; the program sets them. Each
-    // returns true when something was saved or deleted; the window then
-    // rebuilds and asks the main window to re-read its booking list.
+    // The booking commands of the tool bar (the program's booking commands;
+    // a test may put in others). Each returns true when something was saved
+    // or deleted; the window rebuilds after each.
     std::function<bool()> befehlNeu;
     std::function<bool()> befehlAendern;
     std::function<bool()> befehlKopieren;
     std::function<bool()> befehlLoeschen;
-
-    // "Jetzt" for the proposals and the age of bars; tests fix it.
-    std::function<QDateTime()> jetzt = [] { return QDateTime::currentDateTime(); };
-
-signals:
-    // The main window's booking list should be read again.
-    void hauptDispositionAktualisieren();
 
 protected:
     void changeEvent(QEvent* e) override;
@@ -96,6 +89,7 @@ private:
     void laufschrift();
 
     Fensterdienste dienste_;
+    Buchungsbefehle& befehle_;
     Dispositionsdaten& daten_;
 
     QDate periodeBeginn_;
