@@ -357,7 +357,9 @@ bool TDispositionsFormular::Init() {
     const Dispositionsgrafik& g = chart_->grafik();
     chart_->setZeitraum(DatumMitUhrzeit(periodeBeginn_, QTime(0, 0)),
                         DatumMitUhrzeit(periodeEnde_.addDays(1), QTime(0, 0)));
+    // Every build starts at the first row.
     chart_->setSichtbareZeilen(anzahlSichtbar_);
+    chart_->setErsteZeile(0);
     scrollbereichSetzen();
     status_->setText(g.statuszeile());
     QApplication::restoreOverrideCursor();
