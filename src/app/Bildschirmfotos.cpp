@@ -3,6 +3,7 @@
 #include "base/Logging.h"
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "data/DataModuleFuhrpark.h"
+#include "disposition/gui/DispositionsFormular.h"
 #include "drivers/gui/FahrerFormular.h"
 #include "duedates/Terminverwaltung.h"
 #include "duedates/gui/KalenderFormular.h"
@@ -154,6 +155,13 @@ std::vector<Fensterfabrik> weitereFenster() {
             w->resize(haupt->size() * 0.95);
             if (auto* jahr = w->findChild<QComboBox*>(QStringLiteral("CmbBoxJahr")))
                 jahr->setCurrentText(QString::number(demojahr(d)));
+            return w;
+        },
+        // The pool vehicles' bookings of the coming month, the main window's
+        // vehicle first.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TDispositionsFormular>(d, haupt);
+            w->resize(haupt->size() * 0.95);
             return w;
         },
         // The quick search on the current vehicle's costs, and the month

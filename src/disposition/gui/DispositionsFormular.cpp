@@ -263,6 +263,9 @@ void TDispositionsFormular::changeEvent(QEvent* e) {
 
 void TDispositionsFormular::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    // Showing activates the window; without a window manager the
+    // activation may never be reported.
+    aktivierungPlanen();
     if (!ersteAnzeige_)
         return;
     ersteAnzeige_ = false;

@@ -179,7 +179,9 @@ void GanttDiagramm::zeitachsenZeichnen(QPainter& p, const Ganttansicht& a) const
     const double proTag = proStunde * 24;
 
     p.save();
-    p.setClipRect(QRectF(f.left() - 1, 0, f.width() + 2, f.bottom() + kStundenhoehe));
+    // Labels of the first and last tick reach half a line beyond the area.
+    p.setClipRect(
+        QRectF(f.left() - fm.height(), 0, f.width() + 2 * fm.height(), f.bottom() + kStundenhoehe));
 
     // Hours below: one label per hour as long as they fit, else fewer.
     const int stundenbreite = fm.horizontalAdvance(QStringLiteral("00")) + 6;
@@ -228,23 +230,23 @@ void GanttDiagramm::zeitachsenZeichnen(QPainter& p, const Ganttansicht& a) const
     }
     p.restore();
 
-    // Axis titles.
+    // Axis titles, where the row labels leave room for them.
+    if (!zeilenbeschriftung_)
+        return;
     p.setPen(palette().windowText().color());
     QFont klein = font();
     klein.setPointSizeF(std::max(6.0, klein.pointSizeF() - 1));
     p.setFont(klein);
-    p.drawText(QRectF(0, kTitelhoehe, f.left() - 4, fm.height()), Qt::AlignRight | Qt::AlignTop,
-               QStringLiteral("Datum"));
+    p.drawText(QRectF(0, kTitelhoehe, f.left() - fm.height() - 2, fm.height()),
+               Qt::AlignRight | Qt::AlignTop, QStringLiteral("Datum"));
     p.drawText(QRectF(0, f.bottom() + 4, f.left() - 4, fm.height()), Qt::AlignRight | Qt::AlignTop,
                QStringLiteral("Uhrzeit"));
-    if (zeilenbeschriftung_) {
-        p.save();
-        p.translate(kAchsentitelbreite - 4, f.center().y());
-        p.rotate(-90);
-        p.drawText(QRectF(-f.height() / 2, -fm.height(), f.height(), fm.height()), Qt::AlignCenter,
-                   QStringLiteral("Kennzeichen"));
-        p.restore();
-    }
+    p.save();
+    p.translate(kAchsentitelbreite - 4, f.center().y());
+    p.rotate(-90);
+    p.drawText(QRectF(-f.height() / 2, -fm.height(), f.height(), fm.height()), Qt::AlignCenter,
+               QStringLiteral("Kennzeichen"));
+    p.restore();
     p.setFont(font());
 }
 
