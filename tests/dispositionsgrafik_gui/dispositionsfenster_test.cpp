@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -235,6 +236,51 @@ TEST_F(DispositionsfensterTest, BookingOfASecondWorkstationAppearsAfterARebuild)
     const int neu = balken("B-ZZ 9", zeit(20, 7));
     ASSERT_GE(neu, 0);
     EXPECT_EQ(grafik().balken[neu].farbe(), qRgb(255, 0, 0));
+}
+
+TEST_F(DispositionsfensterTest, DraggingARectangleZoomsAndUnzoomRestoresTheView) {
+    const Ganttansicht a = chart()->ansicht();
+    const QPoint von(static_cast<int>(a.x(zeit(11, 0))), static_cast<int>(a.y(0.2)));
+    const QPoint bis(static_cast<int>(a.x(zeit(13, 0))), static_cast<int>(a.y(1.8)));
+    QTest::mousePress(chart(), Qt::LeftButton, Qt::NoModifier, von);
+    QTest::mouseMove(chart(), bis);
+    QTest::mouseRelease(chart(), Qt::LeftButton, Qt::NoModifier, bis);
+    EXPECT_TRUE(chart()->gezoomt());
+    EXPECT_EQ(chart()->titel(), "Fahrzeug-Dispositionen (Zoom an)");
+    EXPECT_NEAR(chart()->sichtVon().secsTo(zeit(11, 0)), 0, 3600);
+    EXPECT_NEAR(chart()->sichtBis().secsTo(zeit(13, 0)), 0, 3600);
+    // The zoomed view shows the over-midnight bar wide.
+    const auto r =
+        chart()->ansicht().balkenRechteck(grafik().balken[balken("K-MM 5", zeit(11, 18))]);
+    ASSERT_TRUE(r);
+    EXPECT_GT(r->width(), 100);
+
+    w<QToolButton>("ToolBtnUnzoom")->click();
+    EXPECT_FALSE(chart()->gezoomt());
+    EXPECT_EQ(chart()->titel(), "Fahrzeug-Dispositionen (Zoom aus)");
+    EXPECT_EQ(chart()->sichtVon(), zeit(10, 0));
+    EXPECT_EQ(chart()->sichtbareZeilen(), fenster->AnzahlSichtbareFahrzeuge());
+}
+
+TEST_F(DispositionsfensterTest, CalendarClickMakesTheDayThePeriodAndRebuilds) {
+    auto* kalender = w<QCalendarWidget>("DispositionMonthCalendar");
+    emit kalender->clicked(QDate(2030, 5, 12));
+    EXPECT_EQ(fenster->periodeBeginn(), QDate(2030, 5, 12));
+    EXPECT_EQ(fenster->periodeEnde(), QDate(2030, 5, 12));
+    EXPECT_EQ(chart()->sichtVon(), zeit(12, 0));
+    EXPECT_EQ(chart()->sichtBis(), zeit(13, 0));
+    // At most 365 days.
+    fenster->setPeriode(QDate(2030, 1, 1), QDate(2031, 6, 1));
+    EXPECT_EQ(fenster->periodeEnde(), QDate(2030, 12, 31));
+}
+
+TEST_F(DispositionsfensterTest, ClosingEmptiesTheRows) {
+    ASSERT_EQ(grafik().zeilen(), 3);
+    fenster->close();
+    EXPECT_EQ(grafik().zeilen(), 0);
+    fenster->show();
+    QApplication::processEvents();
+    EXPECT_EQ(grafik().zeilen(), 3) << "showing again rebuilds";
 }
 
 class DispositionsfensterOhneRecht : public DispositionsfensterTest {

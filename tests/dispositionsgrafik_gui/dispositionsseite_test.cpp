@@ -54,6 +54,10 @@ protected:
         buchung(h, "K-MM 5", zeit(11, 18), zeit(12, 6), "ANDERER");
         buchung(h, "K-MM 5", zeit(12, 8), zeit(12, 12), "ANDERER");
         buchung(h, "K-MM 5", zeit(14, 8), zeit(14, 9), "ANDERER");
+        // The newest booking is this workstation's.
+        buchung(
+            h, "K-MM 5", zeit(15, 8), zeit(15, 9),
+            fb::queryValue(db.privat(), "SELECT ARBEITSSTATIONSNAME FROM SYSTEMPRV").toString());
     }
     void fensterOeffnen() override {
         Hauptfenstertest::fensterOeffnen();
@@ -81,9 +85,9 @@ protected:
 
 TEST_F(DispositionsseiteTest, ClickOnABarSelectsItsBookingInTheGrid) {
     seite()->DispoZeitraumEinstellen(QDateTime(QDate(2030, 5, 10), QTime(0, 0)), 30);
-    ASSERT_EQ(chart()->grafik().balken.size(), 3);
+    ASSERT_EQ(chart()->grafik().balken.size(), 4);
     Dataset& liste = dm->ZQueryDisposition;
-    ASSERT_EQ(liste.wert("DATUM_VON").toDate(), QDate(2030, 5, 14)); // newest first
+    ASSERT_EQ(liste.wert("DATUM_VON").toDate(), QDate(2030, 5, 15)); // newest first
     for (const QDateTime& von : {zeit(11, 18), zeit(12, 8), zeit(14, 8)}) {
         const int i = balken(von);
         ASSERT_GE(i, 0);
@@ -175,7 +179,29 @@ TEST_F(DispositionsseiteTest, BookingOfASecondWorkstationAppearsAfterARefresh) {
     Buchungsbefehle::von(*dienste).HauptDispositionAktualisieren();
     QApplication::processEvents();
     EXPECT_GE(balken(zeit(20, 7)), 0);
+    EXPECT_EQ(chart()->grafik().balken.size(), 5);
+}
+
+TEST_F(DispositionsseiteTest, ChartFollowsTheVehicleAndADeleteOnThePage) {
+    seite()->DispoZeitraumEinstellen(QDateTime(QDate(2030, 5, 10), QTime(0, 0)), 30);
     EXPECT_EQ(chart()->grafik().balken.size(), 4);
+    fahrzeug("M-AA 1");
+    EXPECT_EQ(chart()->grafik().balken.size(), 0);
+    fahrzeug("K-MM 5");
+    ASSERT_EQ(chart()->grafik().balken.size(), 4);
+    const int eigene = balken(zeit(15, 8));
+    ASSERT_GE(eigene, 0);
+    EXPECT_EQ(chart()->grafik().balken[eigene].farbe(), qRgb(0, 128, 0));
+    EXPECT_EQ(chart()->grafik().balken[balken(zeit(14, 8))].farbe(), qRgb(255, 0, 0));
+    // Delete the current (newest, own) booking through the page: message
+    // 1500 answered Yes; the chart is redrawn without it.
+    dialoge.leeren();
+    w<QToolButton>("SpeedBtnDispoLoeschen")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(dialoge.texte().size(), 1);
+    EXPECT_EQ(wert("SELECT COUNT(*) FROM DISPOSITION WHERE KENNZEICHEN = 'K-MM 5'"), "3");
+    EXPECT_EQ(chart()->grafik().balken.size(), 3);
+    EXPECT_LT(balken(zeit(15, 8)), 0);
 }
 
 class DispositionsseiteOhneRecht : public DispositionsseiteTest {
