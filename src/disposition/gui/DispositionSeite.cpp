@@ -114,6 +114,10 @@ DispositionSeite::DispositionSeite(const Fensterdienste& dienste, QWidget* paren
     knoepfeNachListe();
 }
 
+DispositionSeite::~DispositionSeite() {
+    dienste_.layouts.abmelden(kLayout);
+}
+
 void DispositionSeite::spaltenEinrichten() {
     Dataset& ds = dienste_.dm.ZQueryDisposition;
     if (!ds.istOffen())

@@ -18,6 +18,7 @@ class DispositionSeite : public Fensterseite {
     Q_OBJECT
 public:
     explicit DispositionSeite(const Fensterdienste& dienste, QWidget* parent = nullptr);
+    ~DispositionSeite() override;
 
     // The chart shows from beginn to the whole day of beginn plus tage,
     // titled with both; true.
