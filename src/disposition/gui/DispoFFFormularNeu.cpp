@@ -262,12 +262,13 @@ void TDispoFFFormularNeu::aufbauen() {
         welcheKnopf_[i] = new QRadioButton(QLatin1String(texte[i]), welche_);
         welcheKnopf_[i]->setObjectName(QLatin1String(namen[i]));
         wl->addWidget(welcheKnopf_[i]);
-        connect(welcheKnopf_[i], &QRadioButton::toggled, this, [this](bool an) {
+    }
+    welcheKnopf_[0]->setChecked(true);
+    for (QRadioButton* k : welcheKnopf_)
+        connect(k, &QRadioButton::toggled, this, [this](bool an) {
             if (an)
                 auswahlGewechselt();
         });
-    }
-    welcheKnopf_[0]->setChecked(true);
     steuerung->addWidget(welche_);
 
     auto* listen = new QGridLayout;
