@@ -309,6 +309,11 @@ TEST_F(FreieFahrzeugeTest, SortingBySettingTheColumnMarksItBoldAndSearchFindsThe
             EXPECT_EQ(w<DBGrid>("DBGridDispoFFNeu")->feldInSpalte(i), "INFO");
         }
     EXPECT_EQ(fett, 1);
+    // The bold title is drawn bold.
+    const QImage mitFett = kopf->grab().toImage();
+    kopf->setSortfeld(QString());
+    EXPECT_NE(kopf->grab().toImage(), mitFett);
+    kopf->setSortfeld("INFO");
 
     auto* suche = w<QComboBox>("CmbBoxDispoFFSuchen");
     EXPECT_EQ(suche->itemText(0), "B-ZZ 9") << "the search list is sorted";

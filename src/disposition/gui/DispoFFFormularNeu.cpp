@@ -79,6 +79,7 @@ void Tagesbereichskalender::setBereich(const QDate& ersterTag, const QDate& letz
         letzter_ = erster_.addDays(kHoechstensTage - 1);
     anker_ = erster_;
     markieren();
+    setCurrentPage(erster_.year(), erster_.month());
 }
 
 void Tagesbereichskalender::tagKlicken(const QDate& tag, bool erweitern) {
@@ -575,6 +576,7 @@ void TDispoFFFormularNeu::showEvent(QShowEvent* e) {
         ersteAnzeige_ = false;
         sortlisteFuellen();
         suchlisteFuellen();
+        SortspalteMarkieren();
     }
     QWidget::showEvent(e);
 }
