@@ -231,6 +231,19 @@ TEST_F(FreieFahrzeugeTest, TimesNarrowThePeriodWithinTheDays) {
     EXPECT_EQ(liste(), QStringList({"K-MM 5"}));
 }
 
+TEST_F(FreieFahrzeugeTest, ABookingOfAnotherWorkstationShowsAtTheNextActivation) {
+    tage(10, 12);
+    ASSERT_EQ(liste(), QStringList({"B-ZZ 9", "K-MM 5", "M-AA 1"}));
+    fb::Connection andere;
+    FB_OK(andere = fb::Connection::attach(dm->ZConMain().params()));
+    buchung(andere, "B-ZZ 9", tag(11, 9), tag(11, 10), "ANDERER");
+    andere.close();
+    EXPECT_EQ(liste().size(), 3);
+    QEvent aktiviert(QEvent::WindowActivate);
+    QApplication::sendEvent(fenster.get(), &aktiviert);
+    EXPECT_EQ(liste(), QStringList({"K-MM 5", "M-AA 1"}));
+}
+
 TEST_F(FreieFahrzeugeTest, ManualComputationEmptiesTheTableUntilRecomputed) {
     tage(1, 3);
     ASSERT_EQ(liste().size(), 2);
