@@ -18,7 +18,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -240,6 +242,33 @@ TEST_F(FreieFahrzeugeTest, ABookingOfAnotherWorkstationShowsAtTheNextActivation)
     andere.close();
     EXPECT_EQ(liste().size(), 3);
     QEvent aktiviert(QEvent::WindowActivate);
+    QApplication::sendEvent(fenster.get(), &aktiviert);
+    EXPECT_EQ(liste(), QStringList({"K-MM 5", "M-AA 1"}));
+}
+
+// A message of the window takes the activation; coming back from it must not
+// compute again, or the message would come again and again.
+TEST_F(FreieFahrzeugeTest, ComingBackFromAModalWindowComputesNothing) {
+    tage(10, 12);
+    ASSERT_EQ(liste().size(), 3);
+    buchung(dm->ZConMain(), "B-ZZ 9", tag(11, 9), tag(11, 10), "ANDERER");
+    QDialog meldung;
+    meldung.setModal(true);
+    meldung.show();
+    meldung.activateWindow();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == meldung.windowHandle(); }));
+    meldung.hide();
+    QEvent aktiviert(QEvent::WindowActivate);
+    QApplication::sendEvent(fenster.get(), &aktiviert);
+    EXPECT_EQ(liste().size(), 3);
+
+    // Back from a window that is not modal: computed again.
+    QWidget anderes;
+    anderes.show();
+    anderes.activateWindow();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == anderes.windowHandle(); }));
     QApplication::sendEvent(fenster.get(), &aktiviert);
     EXPECT_EQ(liste(), QStringList({"K-MM 5", "M-AA 1"}));
 }
