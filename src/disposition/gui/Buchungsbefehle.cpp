@@ -88,8 +88,12 @@ void Buchungsbefehle::aktualisierenWennGeaendert(bool geaendert) {
 
 void Buchungsbefehle::HauptDispositionAktualisieren() {
     ohneFehler(lcDisposition(), [&] {
-        if (dienste_.dm.ZQueryDisposition.istOffen())
-            dienste_.dm.ZQueryDisposition.aktualisieren();
+        try {
+            if (dienste_.dm.ZQueryDisposition.istOffen())
+                dienste_.dm.ZQueryDisposition.aktualisieren();
+        } catch (const Abbruch&) {
+            // A rule stopped it after its own message.
+        }
     });
     ohneFehler(lcDisposition(),
                [&] { dienste_.dm.hauptfenster().dispositionsChartAktualisieren(); });

@@ -79,6 +79,7 @@ void Tagesbereichskalender::setBereich(const QDate& ersterTag, const QDate& letz
         letzter_ = erster_.addDays(kHoechstensTage - 1);
     anker_ = erster_;
     markieren();
+    setCurrentPage(erster_.year(), erster_.month());
 }
 
 void Tagesbereichskalender::tagKlicken(const QDate& tag, bool erweitern) {
@@ -262,12 +263,13 @@ void TDispoFFFormularNeu::aufbauen() {
         welcheKnopf_[i] = new QRadioButton(QLatin1String(texte[i]), welche_);
         welcheKnopf_[i]->setObjectName(QLatin1String(namen[i]));
         wl->addWidget(welcheKnopf_[i]);
-        connect(welcheKnopf_[i], &QRadioButton::toggled, this, [this](bool an) {
+    }
+    welcheKnopf_[0]->setChecked(true);
+    for (QRadioButton* k : welcheKnopf_)
+        connect(k, &QRadioButton::toggled, this, [this](bool an) {
             if (an)
                 auswahlGewechselt();
         });
-    }
-    welcheKnopf_[0]->setChecked(true);
     steuerung->addWidget(welche_);
 
     auto* listen = new QGridLayout;
@@ -574,6 +576,7 @@ void TDispoFFFormularNeu::showEvent(QShowEvent* e) {
         ersteAnzeige_ = false;
         sortlisteFuellen();
         suchlisteFuellen();
+        SortspalteMarkieren();
     }
     QWidget::showEvent(e);
 }

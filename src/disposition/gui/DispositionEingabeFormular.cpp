@@ -84,6 +84,7 @@ void TDispositionEingabeFormular::aufbauen() {
     g->addWidget(datumBis_, 1, 1);
     g->addWidget(label(QStringLiteral("Uhrzeit"), zeitraum), 1, 2);
     g->addWidget(uhrzeitBis_, 1, 3);
+    g->setColumnStretch(4, 1);
 
     modus_ = new QGroupBox(QStringLiteral("Modus - Datum erhöhen"), zeitraum);
     modus_->setObjectName(QStringLiteral("RadioGrpModus"));
@@ -97,7 +98,7 @@ void TDispositionEingabeFormular::aufbauen() {
     ml->addWidget(beide_);
     ml->addWidget(nurAnfang_);
     ml->addWidget(nurEnde_);
-    g->addWidget(modus_, 2, 0, 1, 4);
+    g->addWidget(modus_, 2, 0, 1, 5);
 
     auto* schritte = new QHBoxLayout;
     minus_ = new QToolButton(zeitraum);
@@ -141,7 +142,7 @@ void TDispositionEingabeFormular::aufbauen() {
     reset->setAutoDefault(false);
     connect(reset, &QPushButton::clicked, this, &TDispositionEingabeFormular::zuruecksetzen);
     schritte->addWidget(reset);
-    g->addLayout(schritte, 3, 0, 1, 4);
+    g->addLayout(schritte, 3, 0, 1, 5);
     v->addWidget(zeitraum);
 
     connect(minus_, &QToolButton::clicked, this, [this] { richtungSetzen(false); });
