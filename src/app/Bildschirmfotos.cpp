@@ -1,8 +1,12 @@
 #include "app/Bildschirmfotos.h"
 
 #include "base/Logging.h"
+#include "common/Datensatzpruefungen.h"
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "data/DataModuleFuhrpark.h"
+#include "disposition/gui/DispoFFFormularNeu.h"
+#include "disposition/gui/DispositionEingabeFormular.h"
+#include "disposition/gui/DispositionsFormular.h"
 #include "drivers/gui/FahrerFormular.h"
 #include "duedates/Terminverwaltung.h"
 #include "duedates/gui/KalenderFormular.h"
@@ -156,6 +160,13 @@ std::vector<Fensterfabrik> weitereFenster() {
                 jahr->setCurrentText(QString::number(demojahr(d)));
             return w;
         },
+        // The pool vehicles' bookings of the coming month, the main window's
+        // vehicle first.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TDispositionsFormular>(d, haupt);
+            w->resize(haupt->size() * 0.95);
+            return w;
+        },
         // The quick search on the current vehicle's costs, and the month
         // dialog of the older fixed costs.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
@@ -246,6 +257,39 @@ std::vector<Fensterfabrik> weitereFenster() {
         },
         [](const Fensterdienste&, QWidget* haupt) -> std::unique_ptr<QWidget> {
             return std::make_unique<TKalenderFormular>(haupt);
+        },
+        // A new booking of the first pool vehicle for a demo driver.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            static Dispositionsdaten daten;
+            daten.DispoModus = Dispositionsmodus::Neu;
+            daten.KennzeichenFest = true;
+            auto w = std::make_unique<TDispositionEingabeFormular>(d, daten, haupt);
+            w->setModal(false); // a modal dialog would count as an unexpected message
+            const QStringList fahrzeuge =
+                PoolFahrzeugListeFuellen(d.dm.ZConMain(), PoolQuelle::AktuelleFahrzeugliste,
+                                         d.werte().Fahrzeugliste)
+                    .value_or(QStringList());
+            const QStringList fahrer = FahrerListeFuellen(d.dm.ZConMain()).value_or(QStringList());
+            w->fahrzeugeSetzen(fahrzeuge);
+            w->fahrerSetzen(fahrer);
+            const QDate morgen = QDate::currentDate().addDays(1);
+            w->Init(fahrzeuge.isEmpty() ? QString() : BezeichnungAusEintrag(fahrzeuge.first()),
+                    morgen, morgen, QTime(8, 0), QTime(17, 0), QString(), QString(), QString(),
+                    QStringLiteral("Kundenbesuch Nord"), QStringLiteral("Vertrieb"),
+                    fahrer.isEmpty() ? QString() : BezeichnungAusEintrag(fahrer.first()));
+            return w;
+        },
+        // The free pool vehicles of a day.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TDispoFFFormularNeu>(d, haupt);
+            w->resize(haupt->size() * 0.95);
+            // Tomorrow: the demo bookings leave most pool vehicles free then.
+            const QDate morgen = QDate::currentDate().addDays(1);
+            if (auto* k =
+                    w->findChild<Tagesbereichskalender*>(QStringLiteral("DispoFFNeuMonthCalendar")))
+                k->setBereich(morgen, morgen);
+            w->SteuerungInit(WelcheFahrzeuge::Frei);
+            return w;
         },
     };
 }

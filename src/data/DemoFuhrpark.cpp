@@ -1769,7 +1769,9 @@ private:
                                                     ende)(QStringLiteral("UHRZEIT_BIS"), nach);
             d(QStringLiteral("DATUM_UHRZEIT_VON"), QDateTime(tag, von, Qt::UTC))(
                 QStringLiteral("DATUM_UHRZEIT_BIS"), QDateTime(ende, nach, Qt::UTC));
-            d(QStringLiteral("BESITZER"), besitzer_);
+            // Tuesday trips were booked at the reception's workstation.
+            d(QStringLiteral("BESITZER"),
+              tag.dayOfWeek() == 2 ? QStringLiteral("EMPFANG") : besitzer_);
             d(QStringLiteral("BEMERKUNG1"), u(z_.aus(kZwecke)))(QStringLiteral("BEMERKUNG2"),
                                                                 u(z_.aus(kZiele)));
             if (z_.prozent(20))

@@ -251,8 +251,14 @@ TEST_F(Demo, BookingsOfOneVehicleNeverShareAMomentAndOnlyPoolVehiclesAreBooked) 
               0);
     EXPECT_GT(anzahl("SELECT COUNT(*) FROM DISPOSITION WHERE DATUM_BIS < '2025-03-14'"), 0);
     EXPECT_GT(anzahl("SELECT COUNT(*) FROM DISPOSITION WHERE DATUM_VON > '2025-03-14'"), 0);
+    // This workstation's bookings, and those of the reception (Tuesdays).
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM DISPOSITION WHERE BESITZER IS DISTINCT FROM "
-                     "'TESTPLATZ'"),
+                     "'TESTPLATZ' AND BESITZER IS DISTINCT FROM 'EMPFANG'"),
+              0);
+    EXPECT_GT(anzahl("SELECT COUNT(*) FROM DISPOSITION WHERE BESITZER = 'TESTPLATZ'"), 0);
+    EXPECT_GT(anzahl("SELECT COUNT(*) FROM DISPOSITION WHERE BESITZER = 'EMPFANG'"), 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM DISPOSITION WHERE BESITZER = 'EMPFANG' AND "
+                     "EXTRACT(WEEKDAY FROM DATUM_VON) <> 2"),
               0);
 
     fb::Transaction t(db.haupt());
@@ -544,7 +550,7 @@ TEST(DemoBefehl, ChecksItsOptionsFillsTheFleetOnceAndBooksInTheWorkstationsName)
               testutil::embedded(dir.filePath("Tevano/Datenbk/FUHRPARK.GDB"))));
     EXPECT_EQ(zahl(c, "SELECT COUNT(*) FROM STAMMDATEN"), 12);
     EXPECT_EQ(zahl(c, "SELECT COUNT(*) FROM DISPOSITION WHERE BESITZER IS DISTINCT FROM "
-                      "'PLATZ-7'"),
+                      "'PLATZ-7' AND BESITZER IS DISTINCT FROM 'EMPFANG'"),
               0);
 }
 

@@ -10,6 +10,9 @@
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "costs/gui/VarKostenSeite.h"
 #include "data/DataModuleFuhrpark.h"
+#include "disposition/gui/DispoFFFormularNeu.h"
+#include "disposition/gui/DispositionSeite.h"
+#include "disposition/gui/DispositionsFormular.h"
 #include "drivers/gui/FahrerFormular.h"
 #include "duedates/Terminverwaltung.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
@@ -140,12 +143,15 @@ QWidget* THauptFormular::seitenAufbauen() {
             });
     connect(stammdaten_, &StammdatenSeite::terminePruefen, this, &THauptFormular::terminePruefen);
     seiten_->addTab(stammdaten_, QStringLiteral("Stammdaten"));
-    auto platzhalter = [this](const char* name, const char* titel,
-                              bool Arbeitsplatzrechte::*recht) {
-        seiten_->addTab(new Fensterseite(dienste_, QLatin1String(name), recht),
-                        QLatin1String(titel));
+    dispoSeite_ = new DispositionSeite(dienste_);
+    seiten_->addTab(dispoSeite_, QStringLiteral("Disposition"));
+    connect(dispoSeite_, &DispositionSeite::freieFahrzeugeGewuenscht, this,
+            &THauptFormular::freieFahrzeugeZeigen);
+    connect(dispoSeite_, &DispositionSeite::dispositionsfensterGewuenscht, this,
+            [this] { dispositionsfensterZeigen(true); });
+    dispoZeitraumEinstellen = [this](const QDateTime& beginn, int tage) {
+        return dispoSeite_->DispoZeitraumEinstellen(beginn, tage);
     };
-    platzhalter("TabSheetMainDisposition", "Disposition", &Arbeitsplatzrechte::DispoSehen);
     varKosten_ = new VarKostenSeite(dienste_);
     seiten_->addTab(varKosten_, QStringLiteral("Var. Kosten"));
     seiten_->addTab(new FahrzeugauswertungSeite(dienste_), QStringLiteral("Auswertung"));
@@ -256,6 +262,29 @@ void THauptFormular::infoHinweis(const QString& text) {
     stammdaten_->stammdaten().infoHinweis(text);
 }
 
+TDispoFFFormularNeu* THauptFormular::freieFahrzeuge() {
+    if (!freieFahrzeuge_) {
+        freieFahrzeuge_ = new TDispoFFFormularNeu(dienste_, this);
+        freieFahrzeuge_->imHauptfensterZeigen = [this](const QString& kennzeichen,
+                                                       const QDateTime& beginn, int tage) {
+            if (!ZeileWaehlen(dm_.ZQueryStammdaten, QStringLiteral("KENNZEICHEN"), kennzeichen))
+                return false;
+            for (int i = 0; i < seiten_->count(); ++i)
+                if (seiten_->widget(i)->objectName() == QLatin1String("TabSheetMainDisposition"))
+                    seiten_->setCurrentIndex(i);
+            return !dispoZeitraumEinstellen || dispoZeitraumEinstellen(beginn, tage);
+        };
+    }
+    return freieFahrzeuge_;
+}
+
+void THauptFormular::freieFahrzeugeZeigen() {
+    TDispoFFFormularNeu* f = freieFahrzeuge();
+    f->show();
+    f->raise();
+    f->activateWindow();
+}
+
 void THauptFormular::menueAufbauen() {
     QMenuBar* mb = menuBar();
     mb->setObjectName(QStringLiteral("MainMenu1"));
@@ -361,7 +390,7 @@ void THauptFormular::menueAufbauen() {
 
     QAction* dispo = mb->addAction(QStringLiteral("Fuhrpark-Disposition"));
     dispo->setObjectName(QStringLiteral("Disposition1"));
-    dispo->setEnabled(false);
+    connect(dispo, &QAction::triggered, this, [this] { dispositionsfensterZeigen(false); });
 
     QMenu* auswertungen = mb->addMenu(QStringLiteral("&Auswertungen"));
     auswertungen->setObjectName(QStringLiteral("Auswertungen1"));
@@ -859,6 +888,26 @@ void THauptFormular::fahrzeugGewechselt(int datensatznummer) {
     if (status_)
         status_->setText(datensatznummer > 0 ? QStringLiteral("Fahrzeug %1").arg(datensatznummer)
                                              : QString());
+}
+
+TDispositionsFormular* THauptFormular::dispositionsfenster() {
+    if (!dispositionsfenster_)
+        dispositionsfenster_ = new TDispositionsFormular(dienste_, this);
+    return dispositionsfenster_;
+}
+
+void THauptFormular::dispositionsfensterZeigen(bool synchronisieren) {
+    dispositionsfenster()->zeigen(synchronisieren);
+}
+
+void THauptFormular::dispositionsChartAktualisieren() {
+    if (dispoSeite_)
+        dispoSeite_->chartAktualisieren();
+}
+
+void THauptFormular::dispoKnoepfe(bool aendernKopierenLoeschen, bool neu) {
+    if (dispoSeite_)
+        dispoSeite_->knoepfeSetzen(aendernKopierenLoeschen, neu);
 }
 
 void THauptFormular::schadenKnoepfe(bool, bool) {

@@ -27,6 +27,9 @@ class VarKostenSeite;
 class TFahrerFormular;
 class TDatenImportFormular;
 class TTerminverwaltungsFormular;
+class TDispoFFFormularNeu;
+class DispositionSeite;
+class TDispositionsFormular;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
@@ -52,6 +55,17 @@ public:
     std::function<void()> terminfensterZeigen;
     // The due-date window, made at its first use and reused.
     TTerminverwaltungsFormular* terminverwaltung();
+    // The free pool vehicles window, made at its first use and reused;
+    // freieFahrzeugeZeigen() shows it (not modal).
+    TDispoFFFormularNeu* freieFahrzeuge();
+    void freieFahrzeugeZeigen();
+    // Sets the booking chart of the page "Disposition" to show from beginn
+    // for tage days; false on failure. Set by that page.
+    std::function<bool(const QDateTime& beginn, int tage)> dispoZeitraumEinstellen;
+    // The disposition window, made at its first use and kept; shown not
+    // modal, with synchronisieren on the main window's vehicle.
+    TDispositionsFormular* dispositionsfenster();
+    void dispositionsfensterZeigen(bool synchronisieren);
     // The remembered width of the vehicle-list panel.
     int splitterPosition() const { return splitterPosition_; }
 
@@ -68,6 +82,8 @@ public:
     void reifenKmBerechnen() override;
     void bilderZustand(bool hatBilder, bool darfAendern) override;
     void dokumenteZustand(bool hatDokumente, bool darfAendern) override;
+    void dispositionsChartAktualisieren() override;
+    void dispoKnoepfe(bool aendernKopierenLoeschen, bool neu) override;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -132,4 +148,7 @@ private:
     TFahrerFormular* fahrerfenster_ = nullptr;
     TDatenImportFormular* datenimport_ = nullptr;
     TTerminverwaltungsFormular* terminverwaltung_ = nullptr;
+    TDispoFFFormularNeu* freieFahrzeuge_ = nullptr;
+    DispositionSeite* dispoSeite_ = nullptr;
+    TDispositionsFormular* dispositionsfenster_ = nullptr;
 };

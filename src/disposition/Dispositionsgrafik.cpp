@@ -1,0 +1,355 @@
+#include "disposition/Dispositionsgrafik.h"
+
+#include "base/Logging.h"
+#include "disposition/Dispositionsdaten.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kOhneFilterSql = QStringLiteral(
+    "SELECT D.KENNZEICHEN, D.DATUM_UHRZEIT_VON, D.DATUM_UHRZEIT_BIS, D.BESITZER, S.KENNZEICHEN, "
+    "S.INFO, S.MARKE, S.TYP, S.FAHRZEUG_AKTIV FROM Disposition AS D JOIN Stammdaten AS S ON "
+    "D.KENNZEICHEN = S.KENNZEICHEN ORDER BY D.KENNZEICHEN");
+const QString kMitFilterSql = QStringLiteral(
+    "SELECT * FROM Disposition AS D JOIN Stammdaten AS S ON D.KENNZEICHEN = S.KENNZEICHEN ");
+
+const QString kTitelAnfang = QStringLiteral("TEVANO Fuhrpark 2 - Fuhrpark-Disposition (");
+
+bool istJa(const fb::Value& v) {
+    return v.toString() == QLatin1String("J");
+}
+
+// Sets the values the statement asks for; the vehicle list may carry more.
+void parameterSetzen(fb::Statement& s, const std::vector<std::pair<QString, fb::Value>>& werte) {
+    const QStringList namen = s.parameterNames();
+    for (const auto& [name, wert] : werte)
+        if (namen.contains(name, Qt::CaseInsensitive))
+            s.set(name, wert);
+}
+
+class Aufbau {
+public:
+    Aufbau(Dispositionsgrafik& g, const Grafikoptionen& o)
+        : g_(g), o_(o), jetzt_(Zeitstempel(o.jetzt)) {}
+
+    int zeileAnlegen(const QString& kennzeichen, const QString& info) {
+        const int r = g_.zeilen();
+        g_.ZeilenKennzeichen << kennzeichen;
+        g_.ZeilenInfo << info;
+        g_.balkenJeZeile.append(QVector<int>());
+        zeilen_.insert(kennzeichen, r);
+        return r;
+    }
+    int zeile(const QString& kennzeichen) const { return zeilen_.value(kennzeichen, -1); }
+
+    bool aktuell(const GrafikBuchung& b) const {
+        return b.bis.isValid() && jetzt_ < b.bis.addDays(kBalkenAlterTage);
+    }
+
+    // False when the limit is reached.
+    bool zeichnen(const GrafikBuchung& b, int zeile) {
+        GanttBalken balken;
+        balken.zeile = zeile;
+        balken.von = b.von;
+        balken.bis = b.bis;
+        balken.besitzer = b.besitzer;
+        balken.eigene = b.besitzer == o_.arbeitsplatzname;
+        g_.balkenJeZeile[zeile].append(static_cast<int>(g_.balken.size()));
+        g_.balken.append(balken);
+        if (g_.balken.size() >= o_.balkenGrenze) {
+            g_.zuVieleBalken = true;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    Dispositionsgrafik& g_;
+    const Grafikoptionen& o_;
+    QDateTime jetzt_;
+    QHash<QString, int> zeilen_;
+};
+
+} // namespace
+
+QString Dispositionsgrafik::statuszeile() const {
+    return QStringLiteral("Fahrzeuge: ") + QString::number(zeilen()) +
+           QStringLiteral("   Dispositionen: ") + QString::number(balken.size());
+}
+
+Dispositionsgrafik GrafikAufbauen(const std::vector<GrafikBuchung>& buchungen,
+                                  const std::vector<GrafikFahrzeug>& fahrzeuge,
+                                  const Grafikoptionen& o) {
+    Dispositionsgrafik g;
+    g.periodeBeginn = DatumMitUhrzeit(o.ersterTag, QTime(0, 0));
+    g.periodeEnde = DatumMitUhrzeit(o.letzterTag, QTime(0, 0));
+    Aufbau a(g, o);
+    const size_t n = buchungen.size();
+
+    if (o.nurFreie) {
+        for (const GrafikBuchung& b : buchungen)
+            if (b.von <= g.periodeEnde && b.bis >= g.periodeBeginn)
+                g.BelegteFahrzeuge.insert(b.kennzeichen);
+        for (size_t i = 0; i < n; ++i) {
+            const GrafikBuchung& b = buchungen[i];
+            if (!b.aktiv || g.BelegteFahrzeuge.contains(b.kennzeichen))
+                continue;
+            int r = a.zeile(b.kennzeichen);
+            if (r < 0)
+                r = a.zeileAnlegen(b.kennzeichen, b.info);
+            if (a.aktuell(b) && !a.zeichnen(b, r))
+                break;
+        }
+        if (!g.zuVieleBalken) {
+            QSet<QString> gebucht;
+            for (const GrafikBuchung& b : buchungen)
+                gebucht.insert(b.kennzeichen);
+            for (const GrafikFahrzeug& f : fahrzeuge)
+                if (f.pool && f.aktiv && !gebucht.contains(f.kennzeichen) &&
+                    a.zeile(f.kennzeichen) < 0)
+                    a.zeileAnlegen(f.kennzeichen, f.info);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const GrafikBuchung& b = buchungen[i];
+            if (!b.aktiv || !a.aktuell(b))
+                continue;
+            int r = a.zeile(b.kennzeichen);
+            if (r < 0)
+                r = a.zeileAnlegen(b.kennzeichen, b.info);
+            if (!a.zeichnen(b, r))
+                break;
+        }
+        if (!g.zuVieleBalken)
+            for (const GrafikFahrzeug& f : fahrzeuge)
+                if (f.pool && f.aktiv && a.zeile(f.kennzeichen) < 0)
+                    a.zeileAnlegen(f.kennzeichen, f.info);
+    }
+
+    for (QVector<int>& zeile : g.balkenJeZeile)
+        std::stable_sort(zeile.begin(), zeile.end(),
+                         [&](int x, int y) { return g.balken[x].von < g.balken[y].von; });
+    return g;
+}
+
+std::pair<QString, std::vector<std::pair<QString, fb::Value>>>
+GrafikBuchungsanweisung(const Grafikabfrage& abfrage) {
+    if (!abfrage.filterAktiv)
+        return {kOhneFilterSql, {}};
+    return {kMitFilterSql + abfrage.filterBedingung + QStringLiteral("ORDER BY D.KENNZEICHEN"),
+            abfrage.fahrzeugliste.parameter};
+}
+
+Dispositionsgrafikdaten GrafikdatenLesen(fb::Connection& haupt, const Grafikabfrage& abfrage) {
+    Dispositionsgrafikdaten d;
+    fb::Transaction t(haupt, {.readOnly = true});
+    {
+        const auto [sql, parameter] = GrafikBuchungsanweisung(abfrage);
+        fb::Statement s(haupt, t, sql);
+        parameterSetzen(s, parameter);
+        fb::ResultSet rs = s.query();
+        const int kz = rs.indexOf(QStringLiteral("KENNZEICHEN"));
+        const int von = rs.indexOf(QStringLiteral("DATUM_UHRZEIT_VON"));
+        const int bis = rs.indexOf(QStringLiteral("DATUM_UHRZEIT_BIS"));
+        const int besitzer = rs.indexOf(QStringLiteral("BESITZER"));
+        const int info = rs.indexOf(QStringLiteral("INFO"));
+        const int aktiv = rs.indexOf(QStringLiteral("FAHRZEUG_AKTIV"));
+        while (rs.next()) {
+            GrafikBuchung b;
+            b.kennzeichen = rs.value(kz).toString();
+            b.von = Zeitstempel(rs.value(von).toDateTime());
+            b.bis = Zeitstempel(rs.value(bis).toDateTime());
+            b.besitzer = rs.value(besitzer).toString();
+            b.info = rs.value(info).toString();
+            b.aktiv = istJa(rs.value(aktiv));
+            d.buchungen.push_back(std::move(b));
+        }
+    }
+    {
+        fb::Statement s(haupt, t, abfrage.fahrzeugliste.sql);
+        parameterSetzen(s, abfrage.fahrzeugliste.parameter);
+        fb::ResultSet rs = s.query();
+        const int kz = rs.indexOf(QStringLiteral("KENNZEICHEN"));
+        const int info = rs.indexOf(QStringLiteral("INFO"));
+        const int pool = rs.indexOf(QStringLiteral("POOLFAHRZEUG"));
+        const int aktiv = rs.indexOf(QStringLiteral("FAHRZEUG_AKTIV"));
+        while (rs.next())
+            d.fahrzeuge.push_back({rs.value(kz).toString(), rs.value(info).toString(),
+                                   istJa(rs.value(pool)), istJa(rs.value(aktiv))});
+    }
+    t.commit();
+    return d;
+}
+
+QString GrafikFenstertitel(bool filterAktiv, bool nurFreie) {
+    QString t = kTitelAnfang + (nurFreie ? QStringLiteral("Freie Poolfahrzeuge für diesen "
+                                                          "Zeitraum sichtbar")
+                                         : QStringLiteral("Alle Poolfahrzeuge sichtbar"));
+    if (filterAktiv)
+        t += QStringLiteral(" - Fahrzeug-Filter aktiv");
+    return t + QStringLiteral(")");
+}
+
+QString GrafikInfozeile(bool filterAktiv, bool nurFreie) {
+    if (!nurFreie)
+        return {};
+    return filterAktiv ? QStringLiteral("- Freie Poolfahrzeuge für diesen Zeitraum sichtbar - "
+                                        "Fahrzeug-Filter aktiv -")
+                       : QStringLiteral("- Freie Poolfahrzeuge für diesen Zeitraum sichtbar -");
+}
+
+int AnzahlSichtbareFahrzeugeLesen(fb::Connection& haupt) {
+    try {
+        bool ok = false;
+        const int n =
+            fb::queryValue(haupt, QStringLiteral("SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM"))
+                .toInt(&ok);
+        if (ok)
+            return std::clamp(n, kSichtbareFahrzeugeMin, kSichtbareFahrzeugeMax);
+    } catch (const fb::Error& e) {
+        qCWarning(lcDisposition) << "reading the visible rows:" << e.text();
+    }
+    return kSichtbareFahrzeugeStandard;
+}
+
+bool AnzahlSichtbareFahrzeugeSpeichern(fb::Connection& haupt, int anzahl) {
+    try {
+        haupt.execute(QStringLiteral("UPDATE SYSTEM SET ANZAHL_SICHTBARER_KM_TERMINE = :P1"),
+                      {{QStringLiteral("P1"), anzahl}});
+        return true;
+    } catch (const fb::Error& e) {
+        qCWarning(lcDisposition) << "storing the visible rows:" << e.text();
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- geometry
+
+double Ganttansicht::x(const QDateTime& t) const {
+    const double spanne = static_cast<double>(von.msecsTo(bis));
+    if (spanne <= 0)
+        return flaeche.left();
+    return flaeche.left() + static_cast<double>(von.msecsTo(t)) / spanne * flaeche.width();
+}
+
+QDateTime Ganttansicht::zeitAn(double px) const {
+    const double spanne = static_cast<double>(von.msecsTo(bis));
+    if (flaeche.width() <= 0)
+        return von;
+    return von.addMSecs(static_cast<qint64>((px - flaeche.left()) / flaeche.width() * spanne));
+}
+
+double Ganttansicht::zeilenhoehe() const {
+    return zeilen > 0 ? flaeche.height() / zeilen : flaeche.height();
+}
+
+double Ganttansicht::y(double zeilenwert) const {
+    return flaeche.top() + (zeilenwert - ersteZeile) * zeilenhoehe();
+}
+
+double Ganttansicht::zeilenwertAn(double py) const {
+    const double h = zeilenhoehe();
+    return ersteZeile + (h > 0 ? (py - flaeche.top()) / h : 0);
+}
+
+int Ganttansicht::zeileAn(double py, int anzahlZeilen) const {
+    if (py < flaeche.top() || py > flaeche.bottom())
+        return -1;
+    const double v = zeilenwertAn(py);
+    if (v < 0)
+        return -1;
+    const int r = static_cast<int>(std::floor(v));
+    return r < anzahlZeilen ? r : -1;
+}
+
+std::pair<int, int> Ganttansicht::sichtbareZeilen(int anzahlZeilen) const {
+    const int erste = std::max(0, static_cast<int>(std::floor(ersteZeile)));
+    const int letzte =
+        std::min(anzahlZeilen - 1, static_cast<int>(std::ceil(ersteZeile + zeilen)) - 1);
+    return {erste, letzte};
+}
+
+std::optional<QRectF> Ganttansicht::balkenRechteck(const GanttBalken& b) const {
+    if (!b.von.isValid() || !b.bis.isValid() || b.bis < von || b.von > bis)
+        return std::nullopt;
+    const double oben = y(b.zeile + (1.0 - kBalkenhoehe) / 2);
+    const double unten = oben + kBalkenhoehe * zeilenhoehe();
+    if (unten <= flaeche.top() || oben >= flaeche.bottom())
+        return std::nullopt;
+    double links = std::max(x(b.von), flaeche.left());
+    double rechts = std::min(x(b.bis), flaeche.right());
+    if (rechts - links < kMindestbreite) {
+        const double mitte = (links + rechts) / 2;
+        links = mitte - kMindestbreite / 2;
+        rechts = mitte + kMindestbreite / 2;
+        if (links < flaeche.left()) {
+            links = flaeche.left();
+            rechts = links + kMindestbreite;
+        } else if (rechts > flaeche.right()) {
+            rechts = flaeche.right();
+            links = rechts - kMindestbreite;
+        }
+    }
+    return QRectF(QPointF(links, std::max(oben, flaeche.top())),
+                  QPointF(rechts, std::min(unten, flaeche.bottom())));
+}
+
+int Ganttansicht::balkenAn(const Dispositionsgrafik& g, const QPointF& p) const {
+    const int r = zeileAn(p.y(), g.zeilen());
+    if (r < 0)
+        return -1;
+    const QVector<int>& zeile = g.balkenJeZeile[r];
+    for (auto it = zeile.crbegin(); it != zeile.crend(); ++it) {
+        const auto rechteck = balkenRechteck(g.balken[*it]);
+        if (rechteck && rechteck->contains(p))
+            return *it;
+    }
+    return -1;
+}
+
+QString GrafikFehlermeldung() {
+    return QStringLiteral("Fehler bei der Initialisierung der Grafik - zu viele "
+                          "Fahrzeug-Dispositionen.\nBitte schliessen Sie diese Grafik wieder, da "
+                          "nicht alle Dispositionen dargestellt werden konnten.");
+}
+
+QString GrafikZugriffsmeldung() {
+    return QStringLiteral("Die Zugriffsmöglichkeiten auf die Datenbank sind zur Zeit erschöpft - "
+                          "Grafik kann nicht angezeigt werden");
+}
+
+void DispoBemerkungenLesen(fb::Connection& haupt, TDispositionsdaten& d) {
+    d.Bemerkung1.clear();
+    d.Bemerkung2.clear();
+    d.Bemerkung3.clear();
+    d.Bemerkung4.clear();
+    d.Bemerkung5.clear();
+    d.Fahrer.clear();
+    try {
+        fb::Transaction t(haupt, {.readOnly = true});
+        fb::Statement s(haupt, t,
+                        QStringLiteral("SELECT * FROM Disposition WHERE ((KENNZEICHEN = :P1) and "
+                                       "(DATUM_VON = :P2) and (UHRZEIT_VON = :P3) and (DATUM_BIS "
+                                       "= :P4) and (UHRZEIT_BIS = :P5))"));
+        s.set(QStringLiteral("P1"), d.Kennzeichen);
+        s.set(QStringLiteral("P2"), d.DatumVon);
+        s.set(QStringLiteral("P3"), d.UhrzeitVon);
+        s.set(QStringLiteral("P4"), d.DatumBis);
+        s.set(QStringLiteral("P5"), d.UhrzeitBis);
+        fb::ResultSet rs = s.query();
+        if (rs.next()) {
+            d.Bemerkung1 = rs.value(QStringLiteral("BEMERKUNG1")).toString();
+            d.Bemerkung2 = rs.value(QStringLiteral("BEMERKUNG2")).toString();
+            d.Bemerkung3 = rs.value(QStringLiteral("BEMERKUNG3")).toString();
+            d.Bemerkung4 = rs.value(QStringLiteral("BEMERKUNG4")).toString();
+            d.Bemerkung5 = rs.value(QStringLiteral("BEMERKUNG5")).toString();
+            d.Fahrer = rs.value(QStringLiteral("FAHRER")).toString();
+        }
+    } catch (const fb::Error& e) {
+        qCWarning(lcDisposition) << "reading a booking's notes:" << e.text();
+    }
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+// The disposition window: the bookings of the pool vehicles over a period
+// chosen in a month calendar, one chart row per vehicle, own bookings green
+// and other workstations' red. A click on a bar shows the booking and
+// enables change, copy and delete; "Frei" keeps only vehicles free in the
+// period. Made on first use and kept; every activation rebuilds the chart.
+
+#include "disposition/Dispositionsgrafik.h"
+#include "ui/Fensterdienste.h"
+
+#include <QDate>
+#include <QMainWindow>
+
+#include <functional>
+
+class Buchungsbefehle;
+class Dispositionsdaten;
+class GanttDiagramm;
+class QCalendarWidget;
+class QLabel;
+class QProgressBar;
+class QScrollBar;
+class QSlider;
+class QTimer;
+class QToolButton;
+
+class TDispositionsFormular : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TDispositionsFormular(const Fensterdienste& dienste, QWidget* parent = nullptr);
+    ~TDispositionsFormular() override;
+
+    // Shows the window (not modal); with synchronisieren the main window's
+    // vehicle becomes the first visible row at the next activation.
+    void zeigen(bool synchronisieren);
+
+    // Rebuilds the chart; false after an error was shown.
+    bool Init();
+    // What every activation does: rebuild, scroll to the main window's
+    // vehicle when asked, propose today's times, no bar selected.
+    void Aktivieren();
+    // Scrolls so that the vehicle's row is the first visible one; false
+    // when the plate has no row.
+    bool FahrzeugEinstellen(const QString& kennzeichen);
+
+    // The calendar's period: first and last selected day (at most 365 days).
+    void setPeriode(const QDate& ersterTag, const QDate& letzterTag);
+    QDate periodeBeginn() const { return periodeBeginn_; }
+    QDate periodeEnde() const { return periodeEnde_; }
+
+    bool balkenGewaehlt() const { return balkenGewaehlt_; }
+    int AnzahlSichtbareFahrzeuge() const { return anzahlSichtbar_; }
+    GanttDiagramm* diagramm() const { return chart_; }
+
+    // The booking commands of the tool bar (the program's booking commands;
+    // a test may put in others). Each returns true when something was saved
+    // or deleted; the window rebuilds after each.
+    std::function<bool()> befehlNeu;
+    std::function<bool()> befehlAendern;
+    std::function<bool()> befehlKopieren;
+    std::function<bool()> befehlLoeschen;
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void werkzeugleisteAufbauen();
+    QWidget* seitenleisteAufbauen();
+    void statuszeileAufbauen();
+    void aktivierungPlanen();
+    void DispoKnoepfeSchalten();
+    void DispoInfoZeigen(bool mitEnde);
+    void DispoInfoLeeren();
+    void mausGedrueckt(int zeile, const QDateTime& zeit);
+    void balkenGeklickt(int index);
+    void balkenDoppelklick(int index);
+    void balkenUebernehmen(int index);
+    void trackBarBewegt(int wert);
+    void befehlAusfuehren(const std::function<bool()>& befehl);
+    void kalenderGeklickt(const QDate& tag);
+    void kalenderMarkieren();
+    void scrollbereichSetzen();
+    void drucken();
+    void hilfe();
+    void laufschrift();
+
+    Fensterdienste dienste_;
+    Buchungsbefehle& befehle_;
+    Dispositionsdaten& daten_;
+
+    QDate periodeBeginn_;
+    QDate periodeEnde_;
+    QDate markiertVon_, markiertBis_;
+    int anzahlSichtbar_ = kSichtbareFahrzeugeStandard;
+    bool balkenGewaehlt_ = false;
+    bool FahrzeugSynchronisieren_ = true;
+    bool aktivierungGeplant_ = false;
+    bool ersteAnzeige_ = true;
+
+    QToolButton* neu_ = nullptr;
+    QToolButton* aendern_ = nullptr;
+    QToolButton* loeschen_ = nullptr;
+    QToolButton* kopieren_ = nullptr;
+    QToolButton* frei_ = nullptr;
+    QCalendarWidget* kalender_ = nullptr;
+    QSlider* trackBar_ = nullptr;
+    QLabel* trackLabel_ = nullptr;
+    QLabel* lblKennzeichen_ = nullptr;
+    QLabel* lblInfo_ = nullptr;
+    QLabel* lblDatumVon_ = nullptr;
+    QLabel* lblDatumBis_ = nullptr;
+    QLabel* lblFahrer_ = nullptr;
+    QLabel* lblBesitzer_ = nullptr;
+    GanttDiagramm* chart_ = nullptr;
+    QScrollBar* scroll_ = nullptr;
+    QProgressBar* fortschritt_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* meldungen_ = nullptr;
+    QLabel* filter_ = nullptr;
+    QTimer* laufschriftTimer_ = nullptr;
+};

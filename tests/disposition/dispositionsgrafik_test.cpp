@@ -1,0 +1,318 @@
+// The booking chart without widgets: which vehicles get a row and in which
+// order, the age limit of bars, the "Frei" view and its bounds at 00:00,
+// colour by owner, the bar limit, the pixel geometry of bars (over
+// midnight, clipped at the period, a one-minute booking still visible),
+// hit-testing, reading the chart from the database with and without the
+// vehicle filter, and the stored number of visible rows.
+
+#include "disposition/Dispositionsgrafik.h"
+
+#include "Dispotestdaten.h"
+
+#include <vector>
+
+namespace {
+
+using namespace dispotest;
+
+const QDateTime kJetzt(QDate(2027, 5, 10), QTime(12, 0));
+
+GrafikBuchung buchung(const char* kennzeichen, const char* von, const char* bis,
+                      const char* besitzer = "TESTPLATZ", bool aktiv = true) {
+    return {QString::fromLatin1(kennzeichen),
+            t(QString::fromLatin1(von)),
+            t(QString::fromLatin1(bis)),
+            QString::fromLatin1(besitzer),
+            QStringLiteral("Info ") + QString::fromLatin1(kennzeichen),
+            aktiv};
+}
+
+GrafikFahrzeug fahrzeug(const char* kennzeichen, bool pool = true, bool aktiv = true) {
+    return {QString::fromLatin1(kennzeichen),
+            QStringLiteral("Info ") + QString::fromLatin1(kennzeichen), pool, aktiv};
+}
+
+Grafikoptionen optionen(bool nurFreie = false) {
+    Grafikoptionen o;
+    o.ersterTag = QDate(2027, 5, 10);
+    o.letzterTag = QDate(2027, 6, 9);
+    o.jetzt = kJetzt;
+    o.arbeitsplatzname = QStringLiteral("TESTPLATZ");
+    o.nurFreie = nurFreie;
+    return o;
+}
+
+// Plates of the rows with the number of bars in each: "A:2".
+QStringList zeilen(const Dispositionsgrafik& g) {
+    QStringList l;
+    for (int r = 0; r < g.zeilen(); ++r)
+        l << QStringLiteral("%1:%2").arg(g.ZeilenKennzeichen[r]).arg(g.balkenJeZeile[r].size());
+    return l;
+}
+
+TEST(Dispositionsgrafik, AllViewRowsAreBookedActiveVehiclesThenRemainingPoolVehiclesInListOrder) {
+    const std::vector<GrafikBuchung> buchungen = {
+        buchung("A", "12.05.2027 08:00", "12.05.2027 12:00"),
+        buchung("A", "11.05.2027 08:00", "11.05.2027 09:00"),
+        // inactive: never a row, even with a booking
+        buchung("B", "12.05.2027 08:00", "12.05.2027 12:00", "TESTPLATZ", false),
+        // not a pool vehicle, but booked recently: a row
+        buchung("C", "01.01.2027 08:00", "02.01.2027 08:00"),
+        // booked only long ago: no bar, so it comes with the pool vehicles
+        buchung("D", "01.01.2026 08:00", "02.01.2026 08:00"),
+    };
+    const std::vector<GrafikFahrzeug> liste = {
+        fahrzeug("Z"),        fahrzeug("D"), fahrzeug("Y", true, false),
+        fahrzeug("X", false), fahrzeug("A"), fahrzeug("B", true, false)};
+    const Dispositionsgrafik g = GrafikAufbauen(buchungen, liste, optionen());
+    EXPECT_EQ(zeilen(g), QStringList({"A:2", "C:1", "Z:0", "D:0"}));
+    EXPECT_EQ(g.ZeilenInfo, QStringList({"Info A", "Info C", "Info Z", "Info D"}));
+    // Bars of a row by start.
+    EXPECT_EQ(g.balken[g.balkenJeZeile[0][0]].von, t("11.05.2027 08:00"));
+    EXPECT_EQ(g.statuszeile(), QStringLiteral("Fahrzeuge: 4   Dispositionen: 3"));
+    EXPECT_FALSE(g.zuVieleBalken);
+}
+
+TEST(Dispositionsgrafik, BarsOfBookingsThatEndedHalfAYearAgoAreLeftOut) {
+    struct Fall {
+        const char* ende;
+        bool gezeichnet;
+    } faelle[] = {
+        {"12.11.2026 12:00", true},  // 179 days before now
+        {"11.11.2026 12:01", true},  // a minute short of 180 days
+        {"11.11.2026 12:00", false}, // exactly 180 days
+        {"10.11.2026 12:00", false}, // 181 days
+    };
+    for (const Fall& f : faelle) {
+        const std::vector<GrafikBuchung> b = {buchung("A", "01.11.2026 08:00", f.ende)};
+        const Dispositionsgrafik g = GrafikAufbauen(b, {}, optionen());
+        EXPECT_EQ(g.balken.size() == 1, f.gezeichnet) << f.ende;
+    }
+}
+
+TEST(Dispositionsgrafik, FreeViewShowsActiveVehiclesWithoutBookingsInThePeriod) {
+    const std::vector<GrafikBuchung> buchungen = {
+        // ends exactly at the first day's 00:00: touches the period
+        buchung("A", "09.05.2027 08:00", "10.05.2027 00:00"),
+        // free in the period, booked before and after
+        buchung("B", "01.05.2027 08:00", "02.05.2027 08:00"),
+        buchung("B", "20.06.2027 08:00", "21.06.2027 08:00", "ANDERER"),
+        // starts on the last day at 00:00: touches it
+        buchung("C", "09.06.2027 00:00", "09.06.2027 10:00"),
+        // starts later on the last day: the bound is the day at 00:00
+        buchung("D", "09.06.2027 08:00", "09.06.2027 10:00"),
+        // booked only long ago: a row without bars
+        buchung("E", "01.01.2026 08:00", "02.01.2026 08:00"),
+        // inactive
+        buchung("F", "01.05.2027 08:00", "02.05.2027 08:00", "TESTPLATZ", false),
+    };
+    const std::vector<GrafikFahrzeug> liste = {fahrzeug("P"), fahrzeug("A"),
+                                               fahrzeug("Q", true, false), fahrzeug("R", false),
+                                               fahrzeug("O")};
+    const Dispositionsgrafik g = GrafikAufbauen(buchungen, liste, optionen(true));
+    EXPECT_EQ(zeilen(g), QStringList({"B:2", "D:1", "E:0", "P:0", "O:0"}));
+    EXPECT_EQ(g.BelegteFahrzeuge, QSet<QString>({"A", "C"}));
+}
+
+TEST(Dispositionsgrafik, ColourFollowsTheOwnerExactly) {
+    const std::vector<GrafikBuchung> buchungen = {
+        buchung("A", "11.05.2027 08:00", "11.05.2027 09:00", "TESTPLATZ"),
+        buchung("A", "12.05.2027 08:00", "12.05.2027 09:00", "testplatz"),
+        buchung("A", "13.05.2027 08:00", "13.05.2027 09:00", "TESTPLATZ "),
+        buchung("A", "14.05.2027 08:00", "14.05.2027 09:00", "ANDERER"),
+    };
+    const Dispositionsgrafik g = GrafikAufbauen(buchungen, {}, optionen());
+    ASSERT_EQ(g.balken.size(), 4);
+    EXPECT_EQ(g.balken[0].farbe(), qRgb(0, 128, 0));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(g.balken[i].farbe(), qRgb(255, 0, 0)) << i;
+}
+
+TEST(Dispositionsgrafik, BuildStopsAtTheBarLimitAndKeepsWhatWasBuilt) {
+    const std::vector<GrafikBuchung> buchungen = {
+        buchung("A", "11.05.2027 08:00", "11.05.2027 09:00"),
+        buchung("A", "12.05.2027 08:00", "12.05.2027 09:00"),
+        buchung("B", "11.05.2027 08:00", "11.05.2027 09:00"),
+        buchung("C", "11.05.2027 08:00", "11.05.2027 09:00"),
+    };
+    for (bool frei : {false, true}) {
+        Grafikoptionen o = optionen(frei);
+        o.ersterTag = o.letzterTag = QDate(2027, 7, 1); // all free
+        o.balkenGrenze = 3;
+        const Dispositionsgrafik g = GrafikAufbauen(buchungen, {fahrzeug("P")}, o);
+        EXPECT_TRUE(g.zuVieleBalken) << frei;
+        EXPECT_EQ(zeilen(g), QStringList({"A:2", "B:1"})) << frei; // no pool rows after
+        o.balkenGrenze = 5;
+        EXPECT_FALSE(GrafikAufbauen(buchungen, {}, o).zuVieleBalken) << frei;
+    }
+}
+
+// ---------------------------------------------------------------- geometry
+
+// Two days on 480 pixels (10 pixels an hour), four rows of 50 pixels.
+Ganttansicht zweiTage() {
+    Ganttansicht a;
+    a.von = t("01.05.2027 00:00");
+    a.bis = t("03.05.2027 00:00");
+    a.ersteZeile = 0;
+    a.zeilen = 4;
+    a.flaeche = QRectF(100, 50, 480, 200);
+    return a;
+}
+
+GanttBalken balken(int zeile, const char* von, const char* bis) {
+    GanttBalken b;
+    b.zeile = zeile;
+    b.von = t(QString::fromLatin1(von));
+    b.bis = t(QString::fromLatin1(bis));
+    return b;
+}
+
+TEST(Ganttansicht, BarRectanglesFromBookings) {
+    const Ganttansicht a = zweiTage();
+    struct Fall {
+        const char* name;
+        GanttBalken b;
+        double links, rechts;
+    } faelle[] = {
+        {"over midnight", balken(1, "01.05.2027 18:00", "02.05.2027 06:00"), 280, 400},
+        {"reaching in from before", balken(1, "30.04.2027 12:00", "01.05.2027 12:00"), 100, 220},
+        {"reaching out after", balken(1, "02.05.2027 20:00", "04.05.2027 00:00"), 540, 580},
+        {"one minute", balken(1, "02.05.2027 12:00", "02.05.2027 12:01"), 458.5833, 461.5833},
+        {"one minute at the start", balken(1, "01.05.2027 00:00", "01.05.2027 00:01"), 100, 103},
+        {"one minute at the end", balken(1, "02.05.2027 23:59", "03.05.2027 00:00"), 577, 580},
+    };
+    for (const Fall& f : faelle) {
+        const auto r = a.balkenRechteck(f.b);
+        ASSERT_TRUE(r) << f.name;
+        EXPECT_NEAR(r->left(), f.links, 0.01) << f.name;
+        EXPECT_NEAR(r->right(), f.rechts, 0.01) << f.name;
+        // Row 1 is the band 100 ... 150; the bar fills the middle 70 %.
+        EXPECT_NEAR(r->top(), 107.5, 0.01) << f.name;
+        EXPECT_NEAR(r->height(), 35, 0.01) << f.name;
+    }
+    EXPECT_FALSE(a.balkenRechteck(balken(1, "28.04.2027 08:00", "30.04.2027 08:00")));
+    EXPECT_FALSE(a.balkenRechteck(balken(1, "03.05.2027 08:00", "04.05.2027 08:00")));
+    EXPECT_FALSE(a.balkenRechteck(balken(4, "01.05.2027 08:00", "01.05.2027 10:00")))
+        << "a row below the visible ones";
+}
+
+TEST(Ganttansicht, ScrolledRowsAndPointsMapBack) {
+    Ganttansicht a = zweiTage();
+    a.ersteZeile = 2;
+    EXPECT_EQ(a.zeileAn(60, 10), 2);
+    EXPECT_EQ(a.zeileAn(249, 10), 5);
+    EXPECT_EQ(a.zeileAn(40, 10), -1) << "above the plot area";
+    EXPECT_EQ(a.zeileAn(110, 4), 3);
+    EXPECT_EQ(a.zeileAn(160, 4), -1) << "below the last row";
+    EXPECT_EQ(a.sichtbareZeilen(10), std::make_pair(2, 5));
+    EXPECT_EQ(a.sichtbareZeilen(3), std::make_pair(2, 2));
+    EXPECT_EQ(a.zeitAn(280), t("01.05.2027 18:00"));
+    const auto r = a.balkenRechteck(balken(2, "01.05.2027 18:00", "02.05.2027 06:00"));
+    ASSERT_TRUE(r);
+    EXPECT_NEAR(r->top(), 57.5, 0.01);
+}
+
+TEST(Ganttansicht, HitTestingFindsTheBarUnderThePoint) {
+    Dispositionsgrafik g;
+    g.ZeilenKennzeichen = {"A", "B"};
+    g.ZeilenInfo = {"", ""};
+    g.balken = {balken(0, "01.05.2027 10:00", "01.05.2027 20:00"),
+                balken(0, "01.05.2027 15:00", "01.05.2027 23:00"), // overlaps the first
+                balken(1, "02.05.2027 12:00", "02.05.2027 12:01")};
+    g.balkenJeZeile = {{0, 1}, {2}};
+    const Ganttansicht a = zweiTage();
+    struct Fall {
+        double x, y;
+        int balken;
+    } faelle[] = {
+        {210, 75, 0},                   // 11:00 in row 0
+        {300, 75, 1},                   // 20:00: in both, the one painted last wins
+        {310, 75, 1},                   // 21:00: only the second
+        {210, 55, -1},                  // row 0 but above the bar
+        {190, 75, -1},                  // 09:00, before the first bar
+        {461, 125, 2},                  // the widened one-minute bar
+        {463, 125, -1}, {210, 175, -1}, // a row without a vehicle
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(a.balkenAn(g, QPointF(f.x, f.y)), f.balken) << f.x << "," << f.y;
+}
+
+// ---------------------------------------------------------------- database
+
+class DispositionsgrafikDb : public Dispotest {
+protected:
+    QString wertSystem() {
+        return fb::queryValue(db.haupt(), "SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM")
+            .toString();
+    }
+};
+
+TEST_F(DispositionsgrafikDb, ReadsBookingsWithTheirVehiclesAndFollowsTheVehicleFilter) {
+    fahrzeug("N-1", "Nord eins", "J", "J", "Nord");
+    fahrzeug("N-2", "Nord zwei", "J", "J", "Nord");
+    fahrzeug("S-1", "Sued eins", "J", "J", "Sued");
+    fahrzeug("N-3", "Alt", "J", "N", "Nord");
+    buchung("N-1", "11.05.2027 08:00", "11.05.2027 12:00");
+    buchung("S-1", "11.05.2027 08:00", "11.05.2027 12:00", "ANDERER");
+    buchung("N-3", "11.05.2027 08:00", "11.05.2027 12:00");
+
+    Grafikabfrage ohne;
+    Dispositionsgrafikdaten d;
+    ASSERT_TRUE(testutil::fbOk([&] { d = GrafikdatenLesen(db.haupt(), ohne); }));
+    ASSERT_EQ(d.buchungen.size(), 3u);
+    EXPECT_EQ(d.buchungen[0].kennzeichen, "N-1");
+    EXPECT_EQ(d.buchungen[0].info, "Nord eins");
+    EXPECT_EQ(d.buchungen[0].von, t("11.05.2027 08:00"));
+    EXPECT_EQ(d.buchungen[1].kennzeichen, "N-3");
+    EXPECT_FALSE(d.buchungen[1].aktiv);
+    EXPECT_EQ(d.buchungen[2].besitzer, "ANDERER");
+    Dispositionsgrafik g = GrafikAufbauen(d.buchungen, d.fahrzeuge, optionen());
+    EXPECT_EQ(zeilen(g), QStringList({"N-1:1", "S-1:1", "N-2:0"}));
+
+    Grafikabfrage filter;
+    filter.filterAktiv = true;
+    filter.filterBedingung = QStringLiteral("WHERE (S.GRUPPE = :P1) ");
+    filter.fahrzeugliste = {"SELECT * FROM STAMMDATEN S WHERE (S.GRUPPE = :P1) ORDER BY S.INFO "
+                            "DESC",
+                            {{"P1", "Nord"}, {"P2", fb::Value()}}};
+    ASSERT_TRUE(testutil::fbOk([&] { d = GrafikdatenLesen(db.haupt(), filter); }));
+    g = GrafikAufbauen(d.buchungen, d.fahrzeuge, optionen());
+    EXPECT_EQ(zeilen(g), QStringList({"N-1:1", "N-2:0"}));
+    // Pool vehicles come in the list's own order.
+    fahrzeug("N-4", "Nord vier", "J", "J", "Nord");
+    ASSERT_TRUE(testutil::fbOk([&] { d = GrafikdatenLesen(db.haupt(), filter); }));
+    g = GrafikAufbauen(d.buchungen, d.fahrzeuge, optionen());
+    EXPECT_EQ(zeilen(g), QStringList({"N-1:1", "N-2:0", "N-4:0"}));
+}
+
+TEST_F(DispositionsgrafikDb, VisibleRowsAreStoredInTheSettingsWithinTheirRange) {
+    ASSERT_TRUE(AnzahlSichtbareFahrzeugeSpeichern(db.haupt(), 7));
+    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.haupt()), 7);
+    EXPECT_EQ(wertSystem(), "7");
+    ASSERT_TRUE(AnzahlSichtbareFahrzeugeSpeichern(db.haupt(), 99));
+    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.haupt()), 50);
+    FB_OK(db.haupt().execute("UPDATE SYSTEM SET ANZAHL_SICHTBARER_KM_TERMINE = NULL"));
+    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.haupt()), 20);
+}
+
+TEST_F(DispositionsgrafikDb, NotesOfAClickedBookingAreReadByItsKey) {
+    poolfahrzeug("A");
+    buchung("A", "11.05.2027 08:00", "11.05.2027 12:00", "TESTPLATZ", "Messe");
+    buchung("A", "11.05.2027 13:00", "11.05.2027 14:00", "TESTPLATZ", "Kunde");
+    TDispositionsdaten d;
+    d.Kennzeichen = "A";
+    d.DatumVon = d.DatumBis = QDate(2027, 5, 11);
+    d.UhrzeitVon = QTime(13, 0);
+    d.UhrzeitBis = QTime(14, 0);
+    d.Fahrer = "alt";
+    DispoBemerkungenLesen(db.haupt(), d);
+    EXPECT_EQ(d.Bemerkung1, "Kunde");
+    EXPECT_EQ(d.Fahrer, "");
+    d.Bemerkung1 = "alt";
+    d.UhrzeitBis = QTime(15, 0); // no such booking
+    DispoBemerkungenLesen(db.haupt(), d);
+    EXPECT_EQ(d.Bemerkung1, "");
+}
+
+} // namespace

@@ -1,0 +1,356 @@
+// The disposition window over a small fleet: rows and colours after the
+// build, clicking a point and a bar with the mouse (info panel, buttons,
+// highlight), the owner refusal of another workstation's booking, rights,
+// the "Frei" view, the stored track bar value, opening on the main window's
+// vehicle, a booking made through the window's command, a booking of a
+// second workstation after a rebuild, and painting a large fleet.
+
+#include "base/Meldungen.h"
+#include "data/DataModuleFuhrpark.h"
+#include "disposition/Dispositionsdaten.h"
+#include "disposition/gui/Buchungsbefehle.h"
+#include "disposition/gui/DispositionEingabeFormular.h"
+#include "disposition/gui/DispositionsFormular.h"
+#include "disposition/gui/GanttDiagramm.h"
+#include "support/gui/Einzelfenstertest.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kJetzt(QDate(2030, 5, 10), QTime(9, 17, 45));
+
+QDateTime zeit(int tag, int stunde, int minute = 0) {
+    return DatumMitUhrzeit(QDate(2030, 5, tag), QTime(stunde, minute));
+}
+
+void buchung(fb::Connection& c, const QString& kz, const QDateTime& a, const QDateTime& e,
+             const QString& besitzer, const QString& fahrer = {}) {
+    FB_OK(c.execute("INSERT INTO DISPOSITION (KENNZEICHEN, DATUM_VON, UHRZEIT_VON, DATUM_BIS, "
+                    "UHRZEIT_BIS, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS, BESITZER, FAHRER) "
+                    "VALUES (:K, :DV, :UV, :DB, :UB, :V, :B, :O, :F)",
+                    {{"K", kz},
+                     {"DV", a.date()},
+                     {"UV", a.time()},
+                     {"DB", e.date()},
+                     {"UB", e.time()},
+                     {"V", a},
+                     {"B", e},
+                     {"O", besitzer},
+                     {"F", fahrer}}));
+}
+
+class DispositionsfensterTest : public Einzelfenstertest<TDispositionsFormular> {
+protected:
+    void vorbereiten() override {
+        fb::Connection& h = db.haupt();
+        FB_OK(h.execute("UPDATE STAMMDATEN SET POOLFAHRZEUG = 'J', FAHRZEUG_AKTIV = 'J'"));
+        // Own booking over midnight, another workstation's during a day.
+        buchung(h, "K-MM 5", zeit(11, 18), zeit(12, 6), eigenerPlatz());
+        buchung(h, "M-AA 1", zeit(12, 8), zeit(12, 12), "ANDERER", "Meier, Hans");
+        weitereVorbereitung();
+    }
+    virtual void weitereVorbereitung() {}
+    QString eigenerPlatz() {
+        return fb::queryValue(db.privat(), "SELECT ARBEITSSTATIONSNAME FROM SYSTEMPRV").toString();
+    }
+    void fensterOeffnen() override {
+        Buchungsbefehle::von(*dienste).uhr = [] { return kJetzt; };
+        fenster = std::make_unique<TDispositionsFormular>(*dienste);
+        fenster->resize(1280, 800);
+        fenster->show();
+        // The activation the window plans for itself, then ours.
+        QApplication::processEvents();
+        fenster->Aktivieren();
+        QApplication::processEvents();
+    }
+
+    GanttDiagramm* chart() { return w<GanttDiagramm>("DispoChart"); }
+    const Dispositionsgrafik& grafik() { return chart()->grafik(); }
+    QString text(const char* label) { return w<QLabel>(label)->text(); }
+    bool an(const char* knopf) { return w<QToolButton>(knopf)->isEnabled(); }
+    Dispositionsdaten& daten() { return Buchungsbefehle::von(*dienste).daten(); }
+
+    // Index of the bar of the plate starting at von, -1 when none.
+    int balken(const QString& kz, const QDateTime& von) {
+        for (int i = 0; i < grafik().balken.size(); ++i)
+            if (grafik().ZeilenKennzeichen[grafik().balken[i].zeile] == kz &&
+                grafik().balken[i].von == von)
+                return i;
+        return -1;
+    }
+    QPoint mitteVon(int index) {
+        const auto r = chart()->ansicht().balkenRechteck(grafik().balken[index]);
+        EXPECT_TRUE(r);
+        return r ? r->center().toPoint() : QPoint();
+    }
+    void klick(const QPoint& p, Qt::MouseButton knopf = Qt::LeftButton) {
+        QTest::mouseClick(chart(), knopf, Qt::NoModifier, p);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(DispositionsfensterTest, BuildShowsBookedVehiclesThenPoolVehiclesWithOwnerColours) {
+    EXPECT_EQ(grafik().ZeilenKennzeichen, QStringList({"K-MM 5", "M-AA 1", "B-ZZ 9"}));
+    EXPECT_EQ(grafik().ZeilenInfo, QStringList({"Polo", "Golf", "Passat"}));
+    const int eigen = balken("K-MM 5", zeit(11, 18));
+    const int fremd = balken("M-AA 1", zeit(12, 8));
+    ASSERT_GE(eigen, 0);
+    ASSERT_GE(fremd, 0);
+    EXPECT_EQ(grafik().balken[eigen].farbe(), qRgb(0, 128, 0));
+    EXPECT_EQ(grafik().balken[fremd].farbe(), qRgb(255, 0, 0));
+    EXPECT_EQ(text("PanStatus"), "Fahrzeuge: 3   Dispositionen: 2");
+    EXPECT_EQ(fenster->windowTitle(),
+              "TEVANO Fuhrpark 2 - Fuhrpark-Disposition (Alle Poolfahrzeuge sichtbar)");
+    // The calendar's month from today, axes to the day after the last one.
+    EXPECT_EQ(chart()->sichtVon(), zeit(10, 0));
+    EXPECT_EQ(chart()->sichtBis(), DatumMitUhrzeit(QDate(2030, 6, 10), QTime(0, 0)));
+    EXPECT_FALSE(an("ToolBtnDispositionAendern"));
+    EXPECT_TRUE(an("ToolBtnDispositionNeu"));
+}
+
+TEST_F(DispositionsfensterTest, ClickOnABarShowsTheBookingAndEnablesItsCommands) {
+    const int fremd = balken("M-AA 1", zeit(12, 8));
+    klick(mitteVon(fremd));
+    EXPECT_EQ(text("LblKennzeichen"), "M-AA 1");
+    EXPECT_EQ(text("LblInfo"), "Golf");
+    EXPECT_EQ(text("LblDatumVon"), "12.05.2030 / 08:00");
+    EXPECT_EQ(text("LblDatumBis"), "12.05.2030 / 12:00");
+    EXPECT_EQ(text("LblFahrer"), "Meier, Hans");
+    EXPECT_EQ(text("LblBesitzer"), "ANDERER");
+    EXPECT_TRUE(fenster->balkenGewaehlt());
+    EXPECT_EQ(chart()->hervorgehoben(), fremd);
+    EXPECT_EQ(daten().DispositionsStruktur.ValueIndex, fremd);
+    EXPECT_EQ(daten().DispositionsStruktur.GanttFarbe, 0xff0000);
+    EXPECT_EQ(daten().DispoModus, Dispositionsmodus::Aendern);
+    for (const char* k :
+         {"ToolBtnDispositionAendern", "ToolBtnDispositionKopieren", "ToolBtnDispositionLoeschen"})
+        EXPECT_TRUE(an(k)) << k;
+
+    // Another workstation's booking: the change is refused with its owner.
+    dialoge.leeren();
+    w<QToolButton>("ToolBtnDispositionAendern")->click();
+    ASSERT_EQ(dialoge.gezeigt.size(), 1);
+    EXPECT_TRUE(dialoge.gezeigt[0].text.startsWith(Meldung(100)));
+    EXPECT_TRUE(dialoge.gezeigt[0].text.endsWith("Besitzer: ANDERER"));
+    // The window was rebuilt: nothing selected.
+    EXPECT_FALSE(fenster->balkenGewaehlt());
+    EXPECT_FALSE(an("ToolBtnDispositionAendern"));
+}
+
+TEST_F(DispositionsfensterTest, ClickBesideTheBarsProposesTheRowAndTheQuarterHour) {
+    klick(mitteVon(balken("M-AA 1", zeit(12, 8))));
+    // Same row, 20 hours later (the chart shows 31 days).
+    const Ganttansicht a = chart()->ansicht();
+    const double y = a.y(1.5);
+    klick(QPoint(static_cast<int>(a.x(zeit(13, 4, 9))), static_cast<int>(y)));
+    EXPECT_FALSE(fenster->balkenGewaehlt());
+    EXPECT_EQ(chart()->hervorgehoben(), -1);
+    EXPECT_FALSE(an("ToolBtnDispositionLoeschen"));
+    const TDispositionsdaten& s = daten().DispositionsStruktur;
+    EXPECT_EQ(s.Kennzeichen, "M-AA 1");
+    EXPECT_EQ(s.DatumVon, QDate(2030, 5, 13));
+    EXPECT_EQ(s.DatumBis, QDate(2030, 5, 13));
+    EXPECT_EQ(s.UhrzeitVon.minute() % 15, 0);
+    EXPECT_EQ(daten().DispoModus, Dispositionsmodus::Neu);
+    EXPECT_EQ(text("LblKennzeichen"), "M-AA 1");
+    EXPECT_EQ(text("LblDatumBis"), "");
+    EXPECT_EQ(text("LblBesitzer"), "");
+    // Below the last row: the panel is emptied.
+    klick(QPoint(static_cast<int>(a.x(zeit(13, 4))), static_cast<int>(a.y(3.5))));
+    EXPECT_EQ(text("LblKennzeichen"), "");
+}
+
+TEST_F(DispositionsfensterTest, FreeViewKeepsOnlyVehiclesFreeInThePeriod) {
+    w<QToolButton>("ToolBtnFahrzeuge")->click();
+    EXPECT_EQ(grafik().ZeilenKennzeichen, QStringList({"B-ZZ 9"}));
+    EXPECT_EQ(fenster->windowTitle(), "TEVANO Fuhrpark 2 - Fuhrpark-Disposition (Freie "
+                                      "Poolfahrzeuge für diesen Zeitraum sichtbar)");
+    EXPECT_EQ(text("PanMessages"), "- Freie Poolfahrzeuge für diesen Zeitraum sichtbar -");
+    // A period after both bookings: both vehicles are free again, with
+    // their bars outside the period.
+    fenster->setPeriode(QDate(2030, 5, 13), QDate(2030, 5, 20));
+    fenster->Init();
+    EXPECT_EQ(grafik().ZeilenKennzeichen, QStringList({"K-MM 5", "M-AA 1", "B-ZZ 9"}));
+    EXPECT_EQ(grafik().balken.size(), 2);
+    w<QToolButton>("ToolBtnFahrzeuge")->click();
+    EXPECT_EQ(text("PanMessages"), "");
+}
+
+TEST_F(DispositionsfensterTest, TrackBarSetsTheVisibleRowsAndStoresThem) {
+    auto* track = w<QSlider>("TrackBarDisposition");
+    EXPECT_EQ(track->minimum(), 2);
+    EXPECT_EQ(track->maximum(), 50);
+    track->setValue(7);
+    EXPECT_EQ(text("LabelDispositionTrackBar"), "Anzahl sichtb. Fahrzeuge:7");
+    EXPECT_EQ(chart()->sichtbareZeilen(), 7);
+    EXPECT_EQ(wert("SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM"), "7");
+    // A new window starts with the stored value.
+    fenster = std::make_unique<TDispositionsFormular>(*dienste);
+    EXPECT_EQ(fenster->AnzahlSichtbareFahrzeuge(), 7);
+    EXPECT_EQ(w<QSlider>("TrackBarDisposition")->value(), 7);
+    EXPECT_EQ(text("LabelDispositionTrackBar"), "Anzahl sichtb. Fahrzeuge:7");
+}
+
+TEST_F(DispositionsfensterTest, BookingMadeThroughTheWindowAppearsAfterTheRebuild) {
+    // A click into the empty row of B-ZZ 9, then "Dispo neu": the dialog
+    // proposes the visible period; OK books it.
+    const Ganttansicht a = chart()->ansicht();
+    klick(QPoint(static_cast<int>(a.x(zeit(15, 10))), static_cast<int>(a.y(2.5))));
+    ASSERT_EQ(daten().DispositionsStruktur.Kennzeichen, "B-ZZ 9");
+    bool gezeigt = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<TDispositionEingabeFormular*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        gezeigt = true;
+        steuerelement<QAbstractButton>(d, "BitBtnOk")->click();
+    });
+    w<QToolButton>("ToolBtnDispositionNeu")->click();
+    ASSERT_TRUE(gezeigt);
+    EXPECT_EQ(dialoge.texte(), QStringList());
+    EXPECT_EQ(wert("SELECT COUNT(*) FROM DISPOSITION WHERE KENNZEICHEN = 'B-ZZ 9'"), "1");
+    const int neu = balken("B-ZZ 9", zeit(10, 8));
+    ASSERT_GE(neu, 0) << "the rebuilt chart shows the new booking";
+    EXPECT_EQ(grafik().balken[neu].farbe(), qRgb(0, 128, 0));
+    EXPECT_FALSE(fenster->balkenGewaehlt());
+    EXPECT_FALSE(an("ToolBtnDispositionAendern"));
+}
+
+TEST_F(DispositionsfensterTest, BookingOfASecondWorkstationAppearsAfterARebuild) {
+    fb::Connection andere;
+    FB_OK(andere = fb::Connection::attach(testutil::embedded(db.hauptPfad())));
+    buchung(andere, "B-ZZ 9", zeit(20, 7), zeit(20, 9), "ZWEITER");
+    EXPECT_LT(balken("B-ZZ 9", zeit(20, 7)), 0);
+    fenster->Init();
+    const int neu = balken("B-ZZ 9", zeit(20, 7));
+    ASSERT_GE(neu, 0);
+    EXPECT_EQ(grafik().balken[neu].farbe(), qRgb(255, 0, 0));
+}
+
+TEST_F(DispositionsfensterTest, DraggingARectangleZoomsAndUnzoomRestoresTheView) {
+    const Ganttansicht a = chart()->ansicht();
+    const QPoint von(static_cast<int>(a.x(zeit(11, 0))), static_cast<int>(a.y(0.2)));
+    const QPoint bis(static_cast<int>(a.x(zeit(13, 0))), static_cast<int>(a.y(1.8)));
+    QTest::mousePress(chart(), Qt::LeftButton, Qt::NoModifier, von);
+    QTest::mouseMove(chart(), bis);
+    QTest::mouseRelease(chart(), Qt::LeftButton, Qt::NoModifier, bis);
+    EXPECT_TRUE(chart()->gezoomt());
+    EXPECT_EQ(chart()->titel(), "Fahrzeug-Dispositionen (Zoom an)");
+    EXPECT_NEAR(chart()->sichtVon().secsTo(zeit(11, 0)), 0, 3600);
+    EXPECT_NEAR(chart()->sichtBis().secsTo(zeit(13, 0)), 0, 3600);
+    // The zoomed view shows the over-midnight bar wide.
+    const auto r =
+        chart()->ansicht().balkenRechteck(grafik().balken[balken("K-MM 5", zeit(11, 18))]);
+    ASSERT_TRUE(r);
+    EXPECT_GT(r->width(), 100);
+
+    w<QToolButton>("ToolBtnUnzoom")->click();
+    EXPECT_FALSE(chart()->gezoomt());
+    EXPECT_EQ(chart()->titel(), "Fahrzeug-Dispositionen (Zoom aus)");
+    EXPECT_EQ(chart()->sichtVon(), zeit(10, 0));
+    EXPECT_EQ(chart()->sichtbareZeilen(), fenster->AnzahlSichtbareFahrzeuge());
+}
+
+TEST_F(DispositionsfensterTest, CalendarClickMakesTheDayThePeriodAndRebuilds) {
+    auto* kalender = w<QCalendarWidget>("DispositionMonthCalendar");
+    emit kalender->clicked(QDate(2030, 5, 12));
+    EXPECT_EQ(fenster->periodeBeginn(), QDate(2030, 5, 12));
+    EXPECT_EQ(fenster->periodeEnde(), QDate(2030, 5, 12));
+    EXPECT_EQ(chart()->sichtVon(), zeit(12, 0));
+    EXPECT_EQ(chart()->sichtBis(), zeit(13, 0));
+    // At most 365 days.
+    fenster->setPeriode(QDate(2030, 1, 1), QDate(2031, 6, 1));
+    EXPECT_EQ(fenster->periodeEnde(), QDate(2030, 12, 31));
+}
+
+TEST_F(DispositionsfensterTest, ClosingEmptiesTheRows) {
+    ASSERT_EQ(grafik().zeilen(), 3);
+    fenster->close();
+    EXPECT_EQ(grafik().zeilen(), 0);
+    fenster->show();
+    QApplication::processEvents();
+    EXPECT_EQ(grafik().zeilen(), 3) << "showing again rebuilds";
+}
+
+class DispositionsfensterOhneRecht : public DispositionsfensterTest {
+protected:
+    void fensterOeffnen() override {
+        dm->werte().Rechte.DispoAendern = false;
+        DispositionsfensterTest::fensterOeffnen();
+    }
+};
+
+TEST_F(DispositionsfensterOhneRecht, CommandsStayDisabledAndDoubleClickDoesNothing) {
+    EXPECT_FALSE(an("ToolBtnDispositionNeu"));
+    const int eigen = balken("K-MM 5", zeit(11, 18));
+    klick(mitteVon(eigen));
+    EXPECT_TRUE(fenster->balkenGewaehlt());
+    EXPECT_EQ(text("LblKennzeichen"), "K-MM 5");
+    for (const char* k :
+         {"ToolBtnDispositionAendern", "ToolBtnDispositionKopieren", "ToolBtnDispositionLoeschen"})
+        EXPECT_FALSE(an(k)) << k;
+    bool befohlen = false;
+    fenster->befehlAendern = [&] { return befohlen = true; };
+    QTest::mouseDClick(chart(), Qt::LeftButton, Qt::NoModifier, mitteVon(eigen));
+    EXPECT_FALSE(befohlen);
+}
+
+TEST_F(DispositionsfensterTest, DoubleClickOnABarRunsTheChange) {
+    bool befohlen = false;
+    TDispositionsdaten gesehen;
+    fenster->befehlAendern = [&] {
+        gesehen = daten().DispositionsStruktur;
+        return befohlen = true;
+    };
+    QTest::mouseDClick(chart(), Qt::LeftButton, Qt::NoModifier,
+                       mitteVon(balken("K-MM 5", zeit(11, 18))));
+    EXPECT_TRUE(befohlen);
+    EXPECT_EQ(gesehen.Kennzeichen, "K-MM 5");
+    EXPECT_EQ(gesehen.DatumVon, QDate(2030, 5, 11));
+    EXPECT_EQ(gesehen.UhrzeitVon, QTime(18, 0));
+    EXPECT_EQ(gesehen.DatumBis, QDate(2030, 5, 12));
+    EXPECT_EQ(gesehen.UhrzeitBis, QTime(6, 0));
+}
+
+class DispositionsfensterGrosseFlotte : public DispositionsfensterTest {
+protected:
+    void weitereVorbereitung() override {
+        FB_OK(flotte::anlegen(db.haupt(), flotte::nummeriert(40)));
+        FB_OK(db.haupt().execute("UPDATE STAMMDATEN SET POOLFAHRZEUG = 'J', FAHRZEUG_AKTIV = 'J'"));
+    }
+    void fensterOeffnen() override {
+        Buchungsbefehle::von(*dienste).uhr = [] { return kJetzt; };
+        fenster = std::make_unique<TDispositionsFormular>(*dienste);
+        fenster->resize(1280, 800);
+    }
+};
+
+TEST_F(DispositionsfensterGrosseFlotte, OpeningSynchronisedScrollsToTheMainWindowsVehicle) {
+    ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "K-031"));
+    fenster->zeigen(true);
+    QApplication::processEvents();
+    const int zeile = grafik().zeileVon("K-031");
+    ASSERT_GT(zeile, 0);
+    EXPECT_EQ(chart()->ersteZeile(), zeile);
+    // Through the menu the chart starts at row 0.
+    fenster->close();
+    fenster->zeigen(false);
+    QApplication::processEvents();
+    EXPECT_EQ(chart()->ersteZeile(), 0);
+    EXPECT_TRUE(fenster->FahrzeugEinstellen("K-MM 5"));
+    EXPECT_EQ(chart()->ersteZeile(), 0);
+    EXPECT_FALSE(fenster->FahrzeugEinstellen("GIBTS-NICHT"));
+}
+
+} // namespace
