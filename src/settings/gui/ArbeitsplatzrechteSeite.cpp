@@ -22,7 +22,8 @@ const QString kRechteSpeichern = QStringLiteral("Rechte speichern");
 const QString kAbgebrochen = QStringLiteral("Der Vorgang wurde abgebrochen.");
 
 // One line of the panel: what the rights are about, and the columns of its
-// two rights (the vehicle master data has only the right to change).
+// two rights (the vehicle master data has only the right to change; its
+// box stands in the column of the changing rights).
 struct Bereich {
     const char* text;
     const char* sehen;
@@ -61,18 +62,16 @@ ArbeitsplatzrechteSeite::ArbeitsplatzrechteSeite(const Fensterdienste& dienste, 
     panel_ = panel;
     auto* g = new QGridLayout(panel);
     g->setHorizontalSpacing(24);
-    g->addWidget(fetteBeschriftung(QStringLiteral("Bereich"), panel), 0, 0);
-    g->addWidget(fetteBeschriftung(QStringLiteral("Sehen"), panel), 0, 1);
-    g->addWidget(fetteBeschriftung(QStringLiteral("Ändern"), panel), 0, 2);
+    g->addWidget(fetteBeschriftung(QStringLiteral("Sehen"), panel), 0, 0);
+    g->addWidget(fetteBeschriftung(QStringLiteral("Ändern"), panel), 0, 1);
     int zeile = 1;
     for (const Bereich& b : kBereiche) {
         const QString text = QString::fromUtf8(b.text);
-        g->addWidget(new QLabel(text, panel), zeile, 0);
-        int spalte = 1;
+        int spalte = 0;
         for (const char* recht : {b.sehen, b.aendern}) {
             if (recht) {
                 auto* box = new DBCheckBox(
-                    QStringLiteral("%1 %2").arg(text, spalte == 1 ? QStringLiteral("sehen")
+                    QStringLiteral("%1 %2").arg(text, spalte == 0 ? QStringLiteral("sehen")
                                                                   : QStringLiteral("ändern")),
                     panel);
                 box->setObjectName(QStringLiteral("DBChkBox") + QLatin1String(recht));
@@ -95,9 +94,13 @@ ArbeitsplatzrechteSeite::ArbeitsplatzrechteSeite(const Fensterdienste& dienste, 
     nameText->setBuddy(name);
     name->bindung().setBeschriftung(nameText);
     g->setRowMinimumHeight(zeile++, 8);
-    g->addWidget(nameText, zeile, 0);
-    g->addWidget(name, zeile, 1, 1, 2, Qt::AlignLeft);
-    g->setColumnStretch(3, 1);
+    auto* namenszeile = new QHBoxLayout;
+    namenszeile->setSpacing(8);
+    namenszeile->addWidget(nameText);
+    namenszeile->addWidget(name);
+    namenszeile->addStretch();
+    g->addLayout(namenszeile, zeile, 0, 1, 2);
+    g->setColumnStretch(2, 1);
     v->addWidget(panel);
 
     auto* knoepfe = new QHBoxLayout;
