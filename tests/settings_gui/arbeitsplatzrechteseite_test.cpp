@@ -167,6 +167,23 @@ TEST_F(ArbeitsplatzrechteSeiteTest, ThePasswordUnlocksAndSavingTheRightsLocksAga
     gesperrtPruefen();
 }
 
+TEST_F(ArbeitsplatzrechteSeiteTest, AFailedSaveOfTheRightsIsIgnoredAndThePanelLocked) {
+    eingaben << QString();
+    knopf()->click();
+    ASSERT_FALSE(fenster->gesperrt());
+    w<DBCheckBox>("DBChkBoxR_REIFEN_SEHEN")->click();
+    // Meanwhile the row changes under the page: the post finds it changed.
+    FB_OK(dm->ZConPrv().execute(QStringLiteral("UPDATE SYSTEMPRV SET TERMINE_FARBIG = 'N'")));
+    knopf()->click();
+    EXPECT_TRUE(dialoge.texte().isEmpty()) << dialoge.texte().join('|').toStdString();
+    gesperrtPruefen();
+    EXPECT_EQ(prv("R_REIFEN_SEHEN"), QStringLiteral("J"));
+    // The row shows what is stored and can be saved again.
+    EXPECT_EQ(dm->ZTblSystemPrv.zustand(), Dataset::Zustand::Anzeigen);
+    EXPECT_TRUE(w<DBCheckBox>("DBChkBoxR_REIFEN_SEHEN")->isChecked());
+    EXPECT_EQ(dm->ZTblSystemPrv.text(QStringLiteral("TERMINE_FARBIG")), QStringLiteral("N"));
+}
+
 TEST_F(ArbeitsplatzrechteSeiteTest, AWrongEntryIsRefusedAfterTheDelayAndCancelDoesNothing) {
     ASSERT_TRUE(fenster->passwort().setzen(QStringLiteral("chef")));
     eingaben << QStringLiteral("chof");

@@ -155,13 +155,24 @@ bool ArbeitsplatzrechteSeite::pruefen(const QString& eingabe) {
 void ArbeitsplatzrechteSeite::BtnPasswordClick() {
     if (!gesperrt()) {
         // What the user ticked goes into this workstation's row in one unit
-        // of work; an error is only logged, the panel is locked anyway.
+        // of work. An error is only logged, the panel is locked anyway; the
+        // row then shows what is stored, so that later posts of it work.
         Dataset& prv = dienste_.dm.ZTblSystemPrv;
+        QString fehler;
         try {
             if (!prv.speichern())
-                qCWarning(lcOberflaeche) << "Arbeitsplatzrechte nicht gespeichert";
+                fehler = QStringLiteral("eine Regel hat das Speichern verhindert");
         } catch (const fb::Error& e) {
-            qCWarning(lcOberflaeche) << "Arbeitsplatzrechte nicht gespeichert:" << e.text();
+            fehler = e.text();
+        }
+        if (!fehler.isEmpty()) {
+            qCWarning(lcOberflaeche) << "Arbeitsplatzrechte nicht gespeichert:" << fehler;
+            try {
+                prv.abbrechen();
+                prv.aktualisieren();
+            } catch (const fb::Error& e) {
+                qCWarning(lcOberflaeche) << "SYSTEMPRV nicht neu gelesen:" << e.text();
+            }
         }
         sperren();
         return;
