@@ -9,7 +9,7 @@ PACKAGES=(
   firebird3.0-server
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev libgl-dev
   libqt6opengl6-dev libxkbcommon-dev qt6-translations-l10n
-  libxlsxwriter-dev nlohmann-json3-dev zlib1g-dev
+  libxlsxwriter-dev nlohmann-json3-dev zlib1g-dev libsodium-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core poppler-utils
   tzdata clang-format

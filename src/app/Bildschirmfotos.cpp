@@ -22,6 +22,8 @@
 #include "reports/gui/QtBerichtsausgabe.h"
 #include "search/gui/NurSuchenFormular.h"
 #include "search/gui/SuchFormular.h"
+#include "settings/gui/ArbeitsplatzrechteSeite.h"
+#include "settings/gui/PasswortDlg.h"
 #include "ui/DBWidgets.h"
 #include "ui/Fensterdienste.h"
 #include "vehicles/gui/FixkostenMonatFormular.h"
@@ -289,6 +291,19 @@ std::vector<Fensterfabrik> weitereFenster() {
                     w->findChild<Tagesbereichskalender*>(QStringLiteral("DispoFFNeuMonthCalendar")))
                 k->setBereich(morgen, morgen);
             w->SteuerungInit(WelcheFahrzeuge::Frei);
+            return w;
+        },
+        // The settings password dialog, and the workstation rights page on
+        // its own until the settings window holds it.
+        [](const Fensterdienste&, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TPasswordDlg>(haupt);
+            w->setModal(false); // a modal dialog would count as an unexpected message
+            return w;
+        },
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<ArbeitsplatzrechteSeite>(d, haupt);
+            w->setWindowFlag(Qt::Window);
+            w->setWindowTitle(QStringLiteral("Arbeitsplatzrechte"));
             return w;
         },
     };
