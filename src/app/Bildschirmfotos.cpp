@@ -392,6 +392,9 @@ public:
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
 
+    // Called with each page made current, before its photo.
+    std::function<void(QWidget&)> seiteGezeigt;
+
     int ergebnis() const {
         if (bilder_ == 0)
             std::fputs("Es wurde kein Bild geschrieben.\n", stderr);
@@ -435,8 +438,11 @@ private:
                 const QStringList seitenname = name + QStringList{namensteil(reiter->tabText(i))};
                 reiter->setCurrentIndex(i);
                 warten(kSeitenwechselMs);
-                if (QWidget* seite = reiter->widget(i))
+                if (QWidget* seite = reiter->widget(i)) {
+                    if (seiteGezeigt)
+                        seiteGezeigt(*seite);
                     seiteVorbereiten(*seite);
+                }
                 if (reiter->currentIndex() != i) {
                     fehler(QStringLiteral("Die Seite %1 l\u00e4sst sich nicht zeigen.")
                                .arg(seitenname.join(QLatin1Char('-'))));
@@ -538,7 +544,36 @@ int BildschirmfotoRundgang(const QString& ziel, THauptFormular& haupt,
     // The vehicle evaluation in the demo fleet's busiest year.
     if (auto* jahr = haupt.findChild<QComboBox*>(QStringLiteral("CmbBoxFahrzeugauswertungJahr")))
         jahr->setCurrentText(QString::number(demojahr(dienste)));
+    // The booking page shows a pool vehicle with bookings to come, the
+    // other pages the list's first vehicle.
+    Dataset& fahrzeuge = dienste.dm.ZQueryStammdaten;
+    const QString erstesFahrzeug = fahrzeuge.text(QStringLiteral("KENNZEICHEN"));
+    QString poolfahrzeug;
+    try {
+        poolfahrzeug =
+            fb::queryValue(dienste.dm.ZConMain(),
+                           QStringLiteral("SELECT FIRST 1 D.KENNZEICHEN FROM DISPOSITION D JOIN "
+                                          "STAMMDATEN S ON S.KENNZEICHEN = D.KENNZEICHEN WHERE "
+                                          "S.POOLFAHRZEUG = 'J' AND D.DATUM_UHRZEIT_BIS >= "
+                                          "CURRENT_TIMESTAMP GROUP BY D.KENNZEICHEN ORDER BY "
+                                          "COUNT(*) DESC, D.KENNZEICHEN"))
+                .toString();
+    } catch (const fb::Error& f) {
+        qCWarning(lcOberflaeche) << "photo tour: no pool vehicle:" << f.text();
+    }
+    rundgang.seiteGezeigt = [&](QWidget& seite) {
+        if (seite.parentWidget() == nullptr || seite.window() != &haupt)
+            return;
+        const bool buchungen = seite.objectName() == QLatin1String("TabSheetMainDisposition");
+        const QString gewuenscht =
+            buchungen && !poolfahrzeug.isEmpty() ? poolfahrzeug : erstesFahrzeug;
+        if (gewuenscht.isEmpty() || fahrzeuge.text(QStringLiteral("KENNZEICHEN")) == gewuenscht)
+            return;
+        ZeileWaehlen(fahrzeuge, QStringLiteral("KENNZEICHEN"), gewuenscht);
+        warten(kErsterAufbauMs);
+    };
     rundgang.fenster(haupt);
+    rundgang.seiteGezeigt = nullptr;
     for (const Fensterfabrik& fabrik : weitereFenster()) {
         try {
             std::unique_ptr<QWidget> w = fabrik(dienste, &haupt);

@@ -1000,6 +1000,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
         fb::Transaction vorbereitung(haupt_);
         fb::Statement buchung(haupt_, vorbereitung, kBuchungSql);
         fb::Statement kmLesen(haupt_, vorbereitung, kKmLesenSql);
+        fb::Statement fahrzeugAnfang(haupt_, vorbereitung, QStringLiteral("SAVEPOINT FAHRZEUG"));
         vorbereitung.commit();
         Konfigurationssperre sperre(haupt_, konfig_.TANKGESELLSCHAFT);
 
@@ -1165,7 +1166,8 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                     stapel.emplace(haupt_, fb::TransactionOptions{.lockTimeout = sperrWartezeit_});
                 fb::Transaction& t = *stapel;
                 // The vehicle's part of the batch can be undone alone.
-                sqlAusfuehren(t, "SAVEPOINT FAHRZEUG");
+                fahrzeugAnfang.setTransaction(t);
+                fahrzeugAnfang.execute();
 
                 // Each row's work is one statement, which the database
                 // undoes as a whole when it fails.
