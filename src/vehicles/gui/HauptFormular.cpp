@@ -18,6 +18,7 @@
 #include "reports/gui/ExportFormular.h"
 #include "search/gui/NurSuchenFormular.h"
 #include "search/gui/SuchFormular.h"
+#include "settings/gui/EinstellungenFormular.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
 #include "vehicles/gui/BilderSeite.h"
@@ -92,7 +93,13 @@ THauptFormular::THauptFormular(const Fensterdienste& dienste, QWidget* parent)
     splitterAnfangsposition();
     fahrzeugGewechselt(dm_.ZQueryStammdaten.datensatznummer());
     kennzeichenEditierbar(false);
+    // Made hidden with the window: applies the stored colours and captions.
+    einstellungen_ = new TEinstellungenFormular(dienste_, this);
     qApp->installEventFilter(this);
+}
+
+void THauptFormular::einstellungenZeigen(const QString& seite) {
+    einstellungen_->zeigen(seite);
 }
 
 THauptFormular::~THauptFormular() {
@@ -139,6 +146,8 @@ QWidget* THauptFormular::seitenAufbauen() {
                 suchfensterZeigen();
             });
     connect(stammdaten_, &StammdatenSeite::terminePruefen, this, &THauptFormular::terminePruefen);
+    connect(stammdaten_, &StammdatenSeite::einstellungenGewuenscht, this,
+            &THauptFormular::einstellungenZeigen);
     seiten_->addTab(stammdaten_, QStringLiteral("Stammdaten"));
     auto platzhalter = [this](const char* name, const char* titel,
                               bool Arbeitsplatzrechte::*recht) {
@@ -298,6 +307,8 @@ void THauptFormular::menueAufbauen() {
                 grid->setFocus();
                 suche->zeigen(fahrerfenster_);
             });
+            connect(fahrerfenster_, &TFahrerFormular::einstellungenGewuenscht, this,
+                    &THauptFormular::einstellungenZeigen);
             connect(
                 fahrerfenster_, &TFahrerFormular::dokumentVerschieben, this, [this](bool nachOben) {
                     SortierungTauschen(nachOben ? Sortierrichtung::Anfang : Sortierrichtung::Ende,
@@ -331,7 +342,8 @@ void THauptFormular::menueAufbauen() {
 
     QMenu* optionen = mb->addMenu(QStringLiteral("&Optionen"));
     optionen->setObjectName(QStringLiteral("Optionen1"));
-    spaeter(optionen, QStringLiteral("Einstellungen1"), QStringLiteral("Einstellungen"));
+    aktion(optionen, QStringLiteral("Einstellungen1"), QStringLiteral("Einstellungen"),
+           [this] { einstellungenZeigen(); });
     aktion(optionen, QStringLiteral("Datenexport1"), QStringLiteral("Datenexport"),
            [this] { exportZeigen(false); });
     aktion(optionen, QStringLiteral("Datenimport1"), QStringLiteral("Datenimport"), [this] {

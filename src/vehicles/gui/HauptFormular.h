@@ -27,6 +27,7 @@ class VarKostenSeite;
 class TFahrerFormular;
 class TDatenImportFormular;
 class TTerminverwaltungsFormular;
+class TEinstellungenFormular;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
@@ -52,6 +53,10 @@ public:
     std::function<void()> terminfensterZeigen;
     // The due-date window, made at its first use and reused.
     TTerminverwaltungsFormular* terminverwaltung();
+    // The settings window, made with this window (which applies the stored
+    // colours); shown modally on a page chosen by its caption.
+    TEinstellungenFormular* einstellungen() const { return einstellungen_; }
+    void einstellungenZeigen(const QString& seite = {});
     // The remembered width of the vehicle-list panel.
     int splitterPosition() const { return splitterPosition_; }
 
@@ -132,4 +137,5 @@ private:
     TFahrerFormular* fahrerfenster_ = nullptr;
     TDatenImportFormular* datenimport_ = nullptr;
     TTerminverwaltungsFormular* terminverwaltung_ = nullptr;
+    TEinstellungenFormular* einstellungen_ = nullptr;
 };
