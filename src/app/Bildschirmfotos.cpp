@@ -18,6 +18,7 @@
 #include "reports/gui/QtBerichtsausgabe.h"
 #include "search/gui/NurSuchenFormular.h"
 #include "search/gui/SuchFormular.h"
+#include "settings/gui/EinstellungenFormular.h"
 #include "ui/DBWidgets.h"
 #include "ui/Fensterdienste.h"
 #include "vehicles/gui/FixkostenMonatFormular.h"
@@ -246,6 +247,12 @@ std::vector<Fensterfabrik> weitereFenster() {
         },
         [](const Fensterdienste&, QWidget* haupt) -> std::unique_ptr<QWidget> {
             return std::make_unique<TKalenderFormular>(haupt);
+        },
+        // The settings, every page.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TEinstellungenFormular>(d, haupt);
+            w->setModal(false); // a modal dialog would count as an unexpected message
+            return w;
         },
     };
 }

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -47,11 +48,22 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
     setObjectName(QStringLiteral("EinstellungenFormular"));
     setWindowTitle(QStringLiteral("TEVANO Fuhrpark 2 - Einstellungen"));
     setModal(true);
-    resize(1040, 700);
+    resize(1270, 720);
 
     auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(6, 6, 6, 6);
     seiten_ = new QTabWidget(this);
     seiten_->setObjectName(QStringLiteral("PageCtrlEinstellungen"));
+    // Ten pages with long captions: every tab shown whole, side by side
+    // within a common screen's width, with a narrower margin than the
+    // style's.
+    seiten_->setUsesScrollButtons(false);
+    seiten_->tabBar()->setElideMode(Qt::ElideNone);
+    seiten_->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 4px 5px; margin-right: 1px; border: 1px solid #a8a8a8; "
+        "border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px; "
+        "background: #e2e2e2; }"
+        "QTabBar::tab:selected { background: palette(window); margin-bottom: -1px; }"));
     seiten_->addTab(rechteseiteAufbauen(), QStringLiteral("Arbeitsplatzrechte"));
     seiten_->addTab(allgemeinAufbauen(), QStringLiteral("Allgemeine Vorgaben"));
     seiten_->addTab(kfzFelderAufbauen(), QStringLiteral("Kfz. Feldbezeichnungen"));
@@ -183,8 +195,14 @@ QWidget* TEinstellungenFormular::feldgruppe(QWidget* parent, const QString& tite
         auto* l = new QLabel(titelMitDoppelpunkt(text, nr), box);
         auto* e = edit(box, ds, spalte + QString::number(nr));
         e->setMinimumWidth(120);
-        if (nr <= nurLesenBis)
+        if (nr <= nurLesenBis) {
+            // Fixed by the program: shown, not editable, and looking so.
             e->bindung().setNurLesen(true);
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, p.color(QPalette::Window));
+            e->setPalette(p);
+            e->setToolTip(QStringLiteral("Fest vorgegeben"));
+        }
         beschriftungZuordnen(l, e);
         const int z = k % zeilen, s = k / zeilen;
         g->addWidget(l, z, s * 2, Qt::AlignRight | Qt::AlignVCenter);
@@ -467,6 +485,7 @@ QWidget* TEinstellungenFormular::farbenAufbauen() {
         groesse->setInsertPolicy(QComboBox::NoInsert);
         groesse->addItems({QStringLiteral("8"), QStringLiteral("10"), QStringLiteral("12")});
         groesse->setToolTip(QStringLiteral("Schriftgröße"));
+        groesse->setMinimumContentsLength(4);
         connect(groesse, &QComboBox::currentTextChanged, this,
                 [this, teil](const QString& t) { groesseGewaehlt(farben_.*teil, t); });
         groessen_[static_cast<size_t>(z)] = groesse;

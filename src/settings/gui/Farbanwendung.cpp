@@ -25,16 +25,24 @@ void FarbeAnwenden(QWidget* w, const Farbeinstellung& f) {
 void FarbenAnwenden(QWidget* fenster, const Farbeinstellungen& farben) {
     if (!fenster)
         return;
+    // Only the window's own controls, not those of the windows it owns
+    // (the settings, the driver window).
+    auto eigen = [fenster](QWidget* w) { return w->window() == fenster; };
     for (DBEdit* e : fenster->findChildren<DBEdit*>())
-        FarbeAnwenden(e, e->objectName().startsWith(QLatin1String(kInfozeilenPraefix))
-                             ? farben.infozeile
-                             : farben.datenfeld);
+        if (eigen(e))
+            FarbeAnwenden(e, e->objectName().startsWith(QLatin1String(kInfozeilenPraefix))
+                                 ? farben.infozeile
+                                 : farben.datenfeld);
     for (DBComboBox* b : fenster->findChildren<DBComboBox*>()) {
+        if (!eigen(b))
+            continue;
         FarbeAnwenden(b, farben.datenfeld);
         if (QLineEdit* le = b->lineEdit())
             FarbeAnwenden(le, farben.datenfeld);
     }
     for (DBGrid* g : fenster->findChildren<DBGrid*>()) {
+        if (!eigen(g))
+            continue;
         FarbeAnwenden(g, farben.tabelle);
         // The titles keep the style's own colours.
         g->horizontalHeader()->setPalette(fenster->palette());
