@@ -206,6 +206,21 @@ TEST_F(EinstellungenTest, IntervalFieldsTakeDigitsAndSeparatorsOnly) {
     EXPECT_EQ(e<QLabel>("LblTermin20Intervall")->text(), "Termin 20:");
 }
 
+TEST_F(EinstellungenTest, PrintDesignerSwitchHoldsForTheRunAndStartsUntickedAtEveryStart) {
+    seite("Allgemeine Vorgaben");
+    auto* designer = e<QCheckBox>("CheckBoxDruckdesigner");
+    EXPECT_FALSE(designer->isChecked());
+    designer->click();
+    EXPECT_TRUE(dienste->werte().DruckdesignerAufrufen);
+    speichern();
+    ASSERT_NO_FATAL_FAILURE(neuStarten());
+    EXPECT_FALSE(dienste->werte().DruckdesignerAufrufen);
+    EXPECT_FALSE(e<QCheckBox>("CheckBoxDruckdesigner")->isChecked());
+    // The fixed drive types are shown, not edited.
+    EXPECT_TRUE(e<DBEdit>("DBEditNAME_ANTRIEBSART5")->bindung().wirksamNurLesen());
+    EXPECT_FALSE(e<DBEdit>("DBEditNAME_ANTRIEBSART6")->bindung().wirksamNurLesen());
+}
+
 // --- Layout reset and lookup lists ------------------------------------------------
 
 TEST_F(EinstellungenTest, LayoutResetDeletesEveryLayoutAndEndsTheRightClickOffer) {

@@ -27,7 +27,6 @@
 
 namespace {
 
-const QString kSystem = QStringLiteral("SYSTEM");
 
 QString titelMitDoppelpunkt(const QString& text, int nr) {
     return QStringLiteral("%1 %2:").arg(text).arg(nr);
@@ -308,8 +307,8 @@ QWidget* TEinstellungenFormular::terminvorgabenAufbauen() {
     Dataset& sys = dm_.ZTblSystem;
 
     auto* kopf = new QGridLayout;
-    auto zahl = [&](int zeile, int spalte, const QString& text, const QString& feld,
-                    QWidget* control) {
+    // A caption and its number field; typed numbers take digits only.
+    auto zahl = [&](int zeile, int spalte, const QString& text, QWidget* control) {
         auto* l = new QLabel(text, inhalt);
         kopf->addWidget(l, zeile, spalte, Qt::AlignRight | Qt::AlignVCenter);
         kopf->addWidget(control, zeile, spalte + 1);
@@ -319,7 +318,6 @@ QWidget* TEinstellungenFormular::terminvorgabenAufbauen() {
             e->installEventFilter(this);
         }
         beschriftungZuordnen(l, control);
-        (void)feld;
     };
     auto* kmAnzahl = zahlenliste(inhalt, 0, 25);
     kmAnzahl->setObjectName(QStringLiteral("DBCmbBoxAnzahlKmTermine"));
@@ -327,8 +325,8 @@ QWidget* TEinstellungenFormular::terminvorgabenAufbauen() {
     auto* datumAnzahl = zahlenliste(inhalt, 0, 25);
     datumAnzahl->setObjectName(QStringLiteral("DBCmbBoxAnzahlDatumTermine"));
     datumAnzahl->binden(&sys, QStringLiteral("ANZAHL_SICHTBARER_DATUM_TERMINE"));
-    zahl(0, 0, QStringLiteral("Anzahl sichtbarer Km-Termine:"), {}, kmAnzahl);
-    zahl(1, 0, QStringLiteral("Anzahl sichtbarer Datums-Termine:"), {}, datumAnzahl);
+    zahl(0, 0, QStringLiteral("Anzahl sichtbarer Km-Termine:"), kmAnzahl);
+    zahl(1, 0, QStringLiteral("Anzahl sichtbarer Datums-Termine:"), datumAnzahl);
     const std::pair<const char*, const char*> margen[] = {
         {"Termin-Vorwarnzeit/Tage:", "TERMINVORWARNZEIT_TAGE"},
         {"Termin-Vorwarnzeit/Km:", "TERMINVORWARNZEIT_KM"},
@@ -336,7 +334,7 @@ QWidget* TEinstellungenFormular::terminvorgabenAufbauen() {
         {"Termin-Warnzeit/Km:", "TERMINUEBERZIEHUNG_KM"}};
     for (int i = 0; i < 4; ++i)
         zahl(i % 2, 2 + (i / 2) * 2, QString::fromUtf8(margen[i].first),
-             QLatin1String(margen[i].second), edit(inhalt, sys, QLatin1String(margen[i].second)));
+             edit(inhalt, sys, QLatin1String(margen[i].second)));
     auto* sofort = new DBCheckBox(QStringLiteral("Termine bei jedem Programmstart prüfen"), inhalt);
     sofort->setObjectName(QStringLiteral("DBCheckBoxTerminverwaltungSofort"));
     sofort->binden(&dm_.ZTblSystemPrv, QStringLiteral("TERMINVERWALTUNG_SOFORT"));
