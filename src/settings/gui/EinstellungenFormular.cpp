@@ -27,7 +27,6 @@
 
 namespace {
 
-
 QString titelMitDoppelpunkt(const QString& text, int nr) {
     return QStringLiteral("%1 %2:").arg(text).arg(nr);
 }
