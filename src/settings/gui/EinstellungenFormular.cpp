@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -46,7 +47,12 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
     setObjectName(QStringLiteral("EinstellungenFormular"));
     setWindowTitle(QStringLiteral("TEVANO Fuhrpark 2 - Einstellungen"));
     setModal(true);
-    resize(1270, 720);
+    // All ten tabs side by side on a screen of 1280 pixels; a smaller
+    // screen scrolls the tabs.
+    QSize groesse(1270, 720);
+    if (QScreen* bildschirm = hauptfenster ? hauptfenster->screen() : screen())
+        groesse = groesse.boundedTo(bildschirm->availableGeometry().size() - QSize(10, 30));
+    resize(groesse);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
@@ -55,10 +61,9 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
     // Ten pages with long captions: every tab shown whole, side by side
     // within a common screen's width, with a narrower margin than the
     // style's.
-    seiten_->setUsesScrollButtons(false);
     seiten_->tabBar()->setElideMode(Qt::ElideNone);
     seiten_->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { padding: 4px 5px; margin-right: 1px; border: 1px solid #a8a8a8; "
+        "QTabBar::tab { padding: 4px 4px; margin-right: 0px; border: 1px solid #a8a8a8; "
         "border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px; "
         "background: #e2e2e2; }"
         "QTabBar::tab:selected { background: palette(window); margin-bottom: -1px; }"));
@@ -475,6 +480,8 @@ QWidget* TEinstellungenFormular::farbenAufbauen() {
         hinten->setAutoDefault(false);
         connect(hinten, &QPushButton::clicked, this,
                 [this, teil] { farbeWaehlen(farben_.*teil, true); });
+        for (QPushButton* b : {text, hinten})
+            b->setMinimumWidth(b->sizeHint().width() + 16);
         g->addWidget(hinten, z, 2);
         auto* groesse = new QComboBox(inhalt);
         groesse->setObjectName(QStringLiteral("CmbBoxGroesse") + name);
