@@ -22,7 +22,7 @@
 #include "reports/gui/QtBerichtsausgabe.h"
 #include "search/gui/NurSuchenFormular.h"
 #include "search/gui/SuchFormular.h"
-#include "settings/gui/ArbeitsplatzrechteSeite.h"
+#include "settings/gui/EinstellungenFormular.h"
 #include "settings/gui/PasswortDlg.h"
 #include "ui/DBWidgets.h"
 #include "ui/Fensterdienste.h"
@@ -293,17 +293,16 @@ std::vector<Fensterfabrik> weitereFenster() {
             w->SteuerungInit(WelcheFahrzeuge::Frei);
             return w;
         },
-        // The settings password dialog, and the workstation rights page on
-        // its own until the settings window holds it.
+        // The settings password dialog.
         [](const Fensterdienste&, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TPasswordDlg>(haupt);
             w->setModal(false); // a modal dialog would count as an unexpected message
             return w;
         },
+        // The settings, every page.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
-            auto w = std::make_unique<ArbeitsplatzrechteSeite>(d, haupt);
-            w->setWindowFlag(Qt::Window);
-            w->setWindowTitle(QStringLiteral("Arbeitsplatzrechte"));
+            auto w = std::make_unique<TEinstellungenFormular>(d, haupt);
+            w->setModal(false); // a modal dialog would count as an unexpected message
             return w;
         },
     };

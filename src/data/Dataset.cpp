@@ -497,16 +497,22 @@ fb::Value Dataset::umwandeln(const Feld& f, const fb::Value& v, const QString& b
     case fb::ColumnType::Int64: {
         if (istText && t.trimmed().isEmpty())
             return {};
+        // A number beyond the column's range is refused, never wrapped.
+        auto passt = [&](int64_t z) {
+            if (f.typ == fb::ColumnType::Int16)
+                return z >= INT16_MIN && z <= INT16_MAX;
+            return f.typ == fb::ColumnType::Int64 || (z >= INT32_MIN && z <= INT32_MAX);
+        };
         if (istText) {
             auto z = GanzzahlAusText(t);
-            if (!z)
+            if (!z || !passt(*z))
                 throw ungueltig();
             return f.typ == fb::ColumnType::Int64 ? fb::Value(static_cast<int64_t>(*z))
                                                   : fb::Value(static_cast<int>(*z));
         }
         bool ok = false;
         const int64_t z = v.toInt64(&ok);
-        if (!ok)
+        if (!ok || !passt(z))
             throw ungueltig();
         return f.typ == fb::ColumnType::Int64 ? fb::Value(z) : fb::Value(static_cast<int>(z));
     }

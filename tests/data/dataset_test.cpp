@@ -117,6 +117,22 @@ TEST_F(DatasetTest, StatesAndValuesThroughInsertAndEdit) {
     EXPECT_EQ(rs.value(4).toString(), QString::fromUtf8("Zeile 1\nZeile 2 – äöü"));
 }
 
+TEST_F(DatasetTest, AWholeNumberBeyondItsColumnIsRefusedNotWrapped) {
+    fahrzeuge(1);
+    auto ds = stammdaten();
+    FB_OK(ds->oeffnen());
+    FB_OK(ds->bearbeiten());
+    // KMSTAND is a 32-bit column: its limits go in, one beyond is refused
+    // instead of being stored as another number.
+    for (const char* passt : {"2147483647", "-2147483648", "0"})
+        EXPECT_NO_THROW(ds->setWert("KMSTAND", passt)) << passt;
+    for (const char* zuGross : {"2500015000", "2147483648", "-2147483649"})
+        EXPECT_THROW(ds->setWert("KMSTAND", zuGross), fb::Error) << zuGross;
+    EXPECT_THROW(ds->setWert("KMSTAND", int64_t{4000000000}), fb::Error);
+    EXPECT_EQ(ds->text("KMSTAND"), "0");
+    ds->abbrechen();
+}
+
 TEST_F(DatasetTest, IdenticalRowsInATableWithoutKeyStaySeparate) {
     for (int i = 0; i < 2; ++i)
         FB_OK(db.haupt().execute("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, "

@@ -380,8 +380,8 @@ QWidget* TFahrerFormular::termineAufbauen() {
     auto* bezeichnungen = knopf(
         seite, "SpeedBtnFahrerTerminbezeichnungen", QStringLiteral("Termin-/Feldbezeichnungen"),
         QStringLiteral("Hier öffnen sich die Einstellungen mit den Fahrer-Feldbezeichnungen"));
-    // The settings window comes with a later version.
-    bezeichnungen->setEnabled(false);
+    connect(bezeichnungen, &QToolButton::clicked, this,
+            [this] { emit einstellungenGewuenscht(QStringLiteral("Fahrer Feldbezeichnungen")); });
     tb->addWidget(bezeichnungen);
     tb->addStretch(1);
     l->addLayout(tb);

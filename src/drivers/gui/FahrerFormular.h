@@ -65,6 +65,9 @@ signals:
     void schnellsucheGewuenscht();
     // The selected driver document should move one place up or down.
     void dokumentVerschieben(bool nachOben);
+    // "Termin-/Feldbezeichnungen": the settings on the page of the driver
+    // captions.
+    void einstellungenGewuenscht(const QString& seite);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -31,13 +31,14 @@ public:
     void BtnNeuesPasswortClick();
 
     bool gesperrt() const;
+    // Locks the panel again, as each opening of the settings finds it.
+    void sperren();
 
     // Where the entries come from; the password dialog by default.
     void setPasswortabfrage(Passwortabfrage abfrage) { abfrage_ = std::move(abfrage); }
     Einstellungspasswort& passwort() { return passwort_; }
 
 private:
-    void sperren();
     void entsperren();
     // Checks an entry; a database that cannot be read is shown and counts
     // as no match.

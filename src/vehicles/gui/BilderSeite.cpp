@@ -55,7 +55,10 @@ QRect Bildvorschau::bildRechteck() const {
     QSize groesse = bild_.size();
     if (strecken_ || groesse.width() > width() || groesse.height() > height())
         groesse.scale(size(), Qt::KeepAspectRatio);
-    return {QPoint((width() - groesse.width()) / 2, (height() - groesse.height()) / 2), groesse};
+    // Centred on the area's centre pixel, whatever the parity of the sizes.
+    const QPoint mitte = rect().center();
+    return {QPoint(mitte.x() - (groesse.width() - 1) / 2, mitte.y() - (groesse.height() - 1) / 2),
+            groesse};
 }
 
 void Bildvorschau::paintEvent(QPaintEvent*) {

@@ -21,6 +21,7 @@
 #include "reports/gui/ExportFormular.h"
 #include "search/gui/NurSuchenFormular.h"
 #include "search/gui/SuchFormular.h"
+#include "settings/gui/EinstellungenFormular.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
 #include "vehicles/gui/BilderSeite.h"
@@ -95,7 +96,13 @@ THauptFormular::THauptFormular(const Fensterdienste& dienste, QWidget* parent)
     splitterAnfangsposition();
     fahrzeugGewechselt(dm_.ZQueryStammdaten.datensatznummer());
     kennzeichenEditierbar(false);
+    // Made hidden with the window: applies the stored colours and captions.
+    einstellungen_ = new TEinstellungenFormular(dienste_, this);
     qApp->installEventFilter(this);
+}
+
+void THauptFormular::einstellungenZeigen(const QString& seite) {
+    einstellungen_->zeigen(seite);
 }
 
 THauptFormular::~THauptFormular() {
@@ -142,6 +149,8 @@ QWidget* THauptFormular::seitenAufbauen() {
                 suchfensterZeigen();
             });
     connect(stammdaten_, &StammdatenSeite::terminePruefen, this, &THauptFormular::terminePruefen);
+    connect(stammdaten_, &StammdatenSeite::einstellungenGewuenscht, this,
+            &THauptFormular::einstellungenZeigen);
     seiten_->addTab(stammdaten_, QStringLiteral("Stammdaten"));
     dispoSeite_ = new DispositionSeite(dienste_);
     seiten_->addTab(dispoSeite_, QStringLiteral("Disposition"));
@@ -327,6 +336,8 @@ void THauptFormular::menueAufbauen() {
                 grid->setFocus();
                 suche->zeigen(fahrerfenster_);
             });
+            connect(fahrerfenster_, &TFahrerFormular::einstellungenGewuenscht, this,
+                    &THauptFormular::einstellungenZeigen);
             connect(
                 fahrerfenster_, &TFahrerFormular::dokumentVerschieben, this, [this](bool nachOben) {
                     SortierungTauschen(nachOben ? Sortierrichtung::Anfang : Sortierrichtung::Ende,
@@ -360,7 +371,8 @@ void THauptFormular::menueAufbauen() {
 
     QMenu* optionen = mb->addMenu(QStringLiteral("&Optionen"));
     optionen->setObjectName(QStringLiteral("Optionen1"));
-    spaeter(optionen, QStringLiteral("Einstellungen1"), QStringLiteral("Einstellungen"));
+    aktion(optionen, QStringLiteral("Einstellungen1"), QStringLiteral("Einstellungen"),
+           [this] { einstellungenZeigen(); });
     aktion(optionen, QStringLiteral("Datenexport1"), QStringLiteral("Datenexport"),
            [this] { exportZeigen(false); });
     aktion(optionen, QStringLiteral("Datenimport1"), QStringLiteral("Datenimport"), [this] {

@@ -30,6 +30,7 @@ class TTerminverwaltungsFormular;
 class TDispoFFFormularNeu;
 class DispositionSeite;
 class TDispositionsFormular;
+class TEinstellungenFormular;
 
 class THauptFormular : public QMainWindow, public HauptfensterAnbindung {
     Q_OBJECT
@@ -66,6 +67,10 @@ public:
     // modal, with synchronisieren on the main window's vehicle.
     TDispositionsFormular* dispositionsfenster();
     void dispositionsfensterZeigen(bool synchronisieren);
+    // The settings window, made with this window (which applies the stored
+    // colours); shown modally on a page chosen by its caption.
+    TEinstellungenFormular* einstellungen() const { return einstellungen_; }
+    void einstellungenZeigen(const QString& seite = {});
     // The remembered width of the vehicle-list panel.
     int splitterPosition() const { return splitterPosition_; }
 
@@ -151,4 +156,5 @@ private:
     TDispoFFFormularNeu* freieFahrzeuge_ = nullptr;
     DispositionSeite* dispoSeite_ = nullptr;
     TDispositionsFormular* dispositionsfenster_ = nullptr;
+    TEinstellungenFormular* einstellungen_ = nullptr;
 };

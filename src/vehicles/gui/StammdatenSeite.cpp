@@ -49,6 +49,8 @@ StammdatenSeite::StammdatenSeite(const Fensterdienste& dienste, QWidget* parent)
     unterseiten_->addTab(new BilderSeite(dienste_), QStringLiteral("Bilder"));
     unterseiten_->addTab(new DokumenteSeite(dienste_), QStringLiteral("Dokumente"));
     connect(termine_, &TermineSeite::terminePruefen, this, &StammdatenSeite::terminePruefen);
+    connect(termine_, &TermineSeite::einstellungenGewuenscht, this,
+            &StammdatenSeite::einstellungenGewuenscht);
     neuesFahrzeugHaeltSeite(unterseiten_, stammdaten_, dienste_.dm.ZQueryStammdaten,
                             dienste_.dialoge);
 

@@ -26,6 +26,7 @@ public:
 
 signals:
     void terminePruefen();
+    void einstellungenGewuenscht(const QString& seite);
 
 private:
     void memoAnzeigen();

@@ -47,8 +47,10 @@ TermineSeite::TermineSeite(const Fensterdienste& dienste, QWidget* parent)
                                    QStringLiteral("Terminvorgaben"), {}, this);
     auto* bezeichnungen = werkzeugknopf(QStringLiteral("SpeedBtnTerminBezeichnungen"),
                                         QStringLiteral("Terminbezeichnungen"), {}, this);
-    vorgaben->setEnabled(false); // the settings window comes with a later version
-    bezeichnungen->setEnabled(false);
+    connect(vorgaben, &QToolButton::clicked, this,
+            [this] { emit einstellungenGewuenscht(QStringLiteral("Terminvorgaben")); });
+    connect(bezeichnungen, &QToolButton::clicked, this,
+            [this] { emit einstellungenGewuenscht(QStringLiteral("Terminbezeichnungen")); });
     for (QToolButton* b : {speichern, pruefen, vorgaben, bezeichnungen})
         leiste->addWidget(b);
     leiste->addStretch(1);

@@ -24,6 +24,8 @@ public:
 signals:
     // "Termine prüfen": the window runs the check it also offers in its menu.
     void terminePruefen();
+    // "Terminvorgaben", "Terminbezeichnungen": the settings on that page.
+    void einstellungenGewuenscht(const QString& seite);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
