@@ -122,6 +122,15 @@ QString Benchdatenbanken::erinnern(const QString& schluessel) const {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+void befehlslaufMelden(benchmark::State& state, const Bestzeiten& best,
+                       const Benchdatenbanken::Befehlslauf& lauf) {
+    state.counters["befehl_s"] = best.rechnen;
+    state.counters["referenz_s"] = best.referenz;
+    state.counters["verhaeltnis"] = best.verhaeltnis();
+    state.counters["ausgabe_mb"] = static_cast<double>(lauf.ausgabeBytes) / (1024.0 * 1024.0);
+    state.counters["spitzenspeicher_mb"] = static_cast<double>(lauf.spitzenspeicherKb) / 1024.0;
+}
+
 Tabellenzeilen zeilenLesen(fb::Connection& c, const QString& tabelle) {
     Tabellenzeilen z;
     fb::Transaction t(c, {.readOnly = true});

@@ -10,6 +10,8 @@
 
 #include "fb/Firebird.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -72,6 +74,11 @@ struct Bestzeiten {
     }
     double verhaeltnis() const { return referenz > 0 ? rechnen / referenz : 0; }
 };
+
+// The counters of a command measured beside its reference: both best
+// times, their ratio, the output's size and the command's peak memory.
+void befehlslaufMelden(benchmark::State& state, const Bestzeiten& best,
+                       const Benchdatenbanken::Befehlslauf& lauf);
 
 // The rows of a table, as a computation left them in its work table.
 struct Tabellenzeilen {

@@ -200,11 +200,7 @@ void BM_KostenBefehl(benchmark::State& state) {
         state.SetIterationTime(lauf.sekunden);
         best.laufen(lauf.sekunden, sekunden(b - a));
     }
-    state.counters["befehl_s"] = best.rechnen;
-    state.counters["referenz_s"] = best.referenz;
-    state.counters["verhaeltnis"] = best.verhaeltnis();
-    state.counters["ausgabe_mb"] = static_cast<double>(lauf.ausgabeBytes) / (1024.0 * 1024.0);
-    state.counters["spitzenspeicher_mb"] = static_cast<double>(lauf.spitzenspeicherKb) / 1024.0;
+    befehlslaufMelden(state, best, lauf);
 }
 
 BENCHMARK(BM_VarkostenLesen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -216,30 +216,25 @@ bool Buchungsbefehle::dispoNeu(QWidget* eltern, const QDate& ersterTag, const QD
 }
 
 bool Buchungsbefehle::dispoAendern(QWidget* eltern) {
-    arbeitsplatzUebernehmen();
-    if (!BesitzerPruefen(dienste_.dm.ZConMain(), daten_, dienste_.dialoge))
-        return false;
-    daten_.DispoModus = Dispositionsmodus::Aendern;
-    daten_.KennzeichenFest = false;
-    daten_.DispositionsStruktur_Alt = daten_.DispositionsStruktur;
-    if (!dialogZeigen(eltern, Liste::Aenderung))
-        return false;
-    const bool ok = aendern();
-    HauptDispositionAktualisieren();
-    aktualisierenWennGeaendert(ok);
-    return ok;
+    return dispoMitDialog(eltern, Dispositionsmodus::Aendern, Liste::Aenderung);
 }
 
 bool Buchungsbefehle::dispoKopieren(QWidget* eltern) {
+    return dispoMitDialog(eltern, Dispositionsmodus::Kopieren, Liste::AllePool);
+}
+
+// Change and copy of the selected bar's booking: the owner check, the dialog
+// on the booking, then the change or the new row.
+bool Buchungsbefehle::dispoMitDialog(QWidget* eltern, Dispositionsmodus modus, Liste liste) {
     arbeitsplatzUebernehmen();
     if (!BesitzerPruefen(dienste_.dm.ZConMain(), daten_, dienste_.dialoge))
         return false;
-    daten_.DispoModus = Dispositionsmodus::Kopieren;
+    daten_.DispoModus = modus;
     daten_.KennzeichenFest = false;
     daten_.DispositionsStruktur_Alt = daten_.DispositionsStruktur;
-    if (!dialogZeigen(eltern, Liste::AllePool))
+    if (!dialogZeigen(eltern, liste))
         return false;
-    const bool ok = speichern();
+    const bool ok = modus == Dispositionsmodus::Aendern ? aendern() : speichern();
     HauptDispositionAktualisieren();
     aktualisierenWennGeaendert(ok);
     return ok;

@@ -82,6 +82,7 @@ private:
     // Fills the lists, calls Init with DispositionsStruktur and shows the
     // dialog; true on OK.
     bool dialogZeigen(QWidget* eltern, Liste liste);
+    bool dispoMitDialog(QWidget* eltern, Dispositionsmodus modus, Liste liste);
     bool speichern();
     bool aendern();
     void aktualisierenWennGeaendert(bool geaendert);
