@@ -224,3 +224,34 @@ TEST_F(DispositionsseiteOhneRecht, BookingButtonsStayDisabled) {
 }
 
 } // namespace
+
+namespace {
+
+// Pixels of the colour in the picture of the widget.
+int farbpunkte(QWidget* w, QRgb farbe) {
+    const QImage bild = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            n += bild.pixel(x, y) == farbe;
+    return n;
+}
+
+} // namespace
+
+// The page's chart paints the vehicle's bookings, its own green and the
+// others' red, also when the newest booking lies after the period: the list
+// comes newest first.
+TEST_F(DispositionsseiteTest, TheChartPaintsTheBookingsOfTheVehicle) {
+    buchung(dm->ZConMain(), "K-MM 5", DatumMitUhrzeit(QDate(2030, 7, 1), QTime(8, 0)),
+            DatumMitUhrzeit(QDate(2030, 7, 2), QTime(8, 0)), "ANDERER");
+    fenster->resize(1280, 800);
+    QApplication::processEvents();
+    seite()->DispoZeitraumEinstellen(QDateTime(QDate(2030, 5, 10), QTime(0, 0)), 30);
+    // Another vehicle and back, as a user moves through the list.
+    fahrzeug("M-AA 1");
+    fahrzeug("K-MM 5");
+    ASSERT_EQ(chart()->grafik().balken.size(), 5);
+    EXPECT_GT(farbpunkte(chart(), qRgb(0, 128, 0)), 0);
+    EXPECT_GT(farbpunkte(chart(), qRgb(255, 0, 0)), 0);
+}

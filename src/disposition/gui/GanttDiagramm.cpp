@@ -53,6 +53,12 @@ GanttDiagramm::GanttDiagramm(QWidget* parent) : QWidget(parent) {
 
 void GanttDiagramm::setGrafik(Dispositionsgrafik grafik) {
     grafik_ = std::move(grafik);
+    // Painting walks a row's bars by their start and stops at the first one
+    // right of the view; a list may come newest first.
+    for (QVector<int>& zeile : grafik_.balkenJeZeile)
+        std::stable_sort(zeile.begin(), zeile.end(), [this](int a, int b) {
+            return grafik_.balken[a].von < grafik_.balken[b].von;
+        });
     hervorgehoben_ = -1;
     setErsteZeile(ersteZeile_);
     update();
