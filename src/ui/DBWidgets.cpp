@@ -957,12 +957,18 @@ private:
 
 } // namespace
 
+void DBGrid::setBearbeitbar(bool bearbeitbar) {
+    setEditTriggers(bearbeitbar
+                        ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed
+                        : QAbstractItemView::NoEditTriggers);
+}
+
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new GridDelegat(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    setBearbeitbar(true);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -239,6 +239,8 @@ class DBGrid : public QTableView, public GridSpalten {
 public:
     explicit DBGrid(QWidget* parent = nullptr);
     void binden(Dataset* ds);
+    // Whether a cell can be edited in place (double click, F2 or typing).
+    void setBearbeitbar(bool bearbeitbar);
     Dataset* dataset() const { return ds_; }
     DatasetModell* modell() const { return modell_; }
     // Width of the column that shows the field, -1 when the grid has none.

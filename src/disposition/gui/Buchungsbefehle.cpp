@@ -125,12 +125,7 @@ bool Buchungsbefehle::hauptNeu(QWidget* eltern) {
     HauptNeuVorschlag(daten_.DispositionsStruktur, kennzeichen, uhr());
     daten_.DispoModus = Dispositionsmodus::Neu;
     daten_.KennzeichenFest = true;
-    if (!dialogZeigen(eltern, Liste::AktuellePool))
-        return false;
-    const bool ok = speichern();
-    HauptDispositionAktualisieren();
-    aktualisierenWennGeaendert(ok);
-    return ok;
+    return dialogUndSpeichern(eltern, Liste::AktuellePool, false);
 }
 
 bool Buchungsbefehle::hauptAendern(QWidget* eltern) {
@@ -139,34 +134,14 @@ bool Buchungsbefehle::hauptAendern(QWidget* eltern) {
     DispositionAusTabelleLesen(daten_, [&](const QString& spalte) { return liste.wert(spalte); });
     daten_.DispositionsStruktur.Info =
         fahrzeuginfo(dienste_.dm, daten_.DispositionsStruktur.Kennzeichen);
-    if (!BesitzerPruefen(dienste_.dm.ZConMain(), daten_, dienste_.dialoge))
-        return false;
-    daten_.DispoModus = Dispositionsmodus::Aendern;
-    daten_.KennzeichenFest = false;
-    daten_.DispositionsStruktur_Alt = daten_.DispositionsStruktur;
-    if (!dialogZeigen(eltern, Liste::Aenderung))
-        return false;
-    const bool ok = aendern();
-    HauptDispositionAktualisieren();
-    aktualisierenWennGeaendert(ok);
-    return ok;
+    return bestehendeBearbeiten(eltern, Dispositionsmodus::Aendern, Liste::Aenderung, false);
 }
 
 bool Buchungsbefehle::hauptKopieren(QWidget* eltern) {
     arbeitsplatzUebernehmen();
     Dataset& liste = dienste_.dm.ZQueryDisposition;
     DispositionAusTabelleLesen(daten_, [&](const QString& spalte) { return liste.wert(spalte); });
-    if (!BesitzerPruefen(dienste_.dm.ZConMain(), daten_, dienste_.dialoge))
-        return false;
-    daten_.DispoModus = Dispositionsmodus::Kopieren;
-    daten_.KennzeichenFest = true;
-    daten_.DispositionsStruktur_Alt = daten_.DispositionsStruktur;
-    if (!dialogZeigen(eltern, Liste::AllePool))
-        return false;
-    const bool ok = speichern();
-    HauptDispositionAktualisieren();
-    aktualisierenWennGeaendert(ok);
-    return ok;
+    return bestehendeBearbeiten(eltern, Dispositionsmodus::Kopieren, Liste::AllePool, true);
 }
 
 bool Buchungsbefehle::hauptLoeschen(QWidget*) {
@@ -207,34 +182,37 @@ bool Buchungsbefehle::dispoNeu(QWidget* eltern, const QDate& ersterTag, const QD
     arbeitsplatzUebernehmen();
     DispoNeuVorschlag(daten_.DispositionsStruktur, uhr(), ersterTag, letzterTag);
     daten_.DispoModus = Dispositionsmodus::Neu;
-    if (!dialogZeigen(eltern, Liste::AktuellePool))
-        return false;
-    const bool ok = speichern();
-    HauptDispositionAktualisieren();
-    aktualisierenWennGeaendert(ok);
-    return ok;
+    return dialogUndSpeichern(eltern, Liste::AktuellePool, false);
 }
 
 bool Buchungsbefehle::dispoAendern(QWidget* eltern) {
-    return dispoMitDialog(eltern, Dispositionsmodus::Aendern, Liste::Aenderung);
+    arbeitsplatzUebernehmen();
+    return bestehendeBearbeiten(eltern, Dispositionsmodus::Aendern, Liste::Aenderung, false);
 }
 
 bool Buchungsbefehle::dispoKopieren(QWidget* eltern) {
-    return dispoMitDialog(eltern, Dispositionsmodus::Kopieren, Liste::AllePool);
+    arbeitsplatzUebernehmen();
+    return bestehendeBearbeiten(eltern, Dispositionsmodus::Kopieren, Liste::AllePool, false);
 }
 
-// Change and copy of the selected bar's booking: the owner check, the dialog
-// on the booking, then the change or the new row.
-bool Buchungsbefehle::dispoMitDialog(QWidget* eltern, Dispositionsmodus modus, Liste liste) {
-    arbeitsplatzUebernehmen();
+// Change and copy of the booking in DispositionsStruktur: the owner check,
+// the opening values kept, then the dialog and the change or the new row.
+bool Buchungsbefehle::bestehendeBearbeiten(QWidget* eltern, Dispositionsmodus modus, Liste liste,
+                                           bool kennzeichenFest) {
     if (!BesitzerPruefen(dienste_.dm.ZConMain(), daten_, dienste_.dialoge))
         return false;
     daten_.DispoModus = modus;
-    daten_.KennzeichenFest = false;
+    daten_.KennzeichenFest = kennzeichenFest;
     daten_.DispositionsStruktur_Alt = daten_.DispositionsStruktur;
+    return dialogUndSpeichern(eltern, liste, modus == Dispositionsmodus::Aendern);
+}
+
+// The dialog on DispositionsStruktur; on OK the change or the new row, and
+// the main window's booking list read again.
+bool Buchungsbefehle::dialogUndSpeichern(QWidget* eltern, Liste liste, bool aendernStattNeu) {
     if (!dialogZeigen(eltern, liste))
         return false;
-    const bool ok = modus == Dispositionsmodus::Aendern ? aendern() : speichern();
+    const bool ok = aendernStattNeu ? aendern() : speichern();
     HauptDispositionAktualisieren();
     aktualisierenWennGeaendert(ok);
     return ok;
@@ -262,10 +240,5 @@ bool Buchungsbefehle::freiNeu(QWidget* eltern, const QString& kennzeichen, const
     FreiNeuVorschlag(daten_.DispositionsStruktur, kennzeichen, ersterTag, letzterTag, uhrzeiten);
     daten_.DispoModus = Dispositionsmodus::Neu;
     daten_.KennzeichenFest = true;
-    if (!dialogZeigen(eltern, Liste::AktuellePool))
-        return false;
-    const bool ok = speichern();
-    HauptDispositionAktualisieren();
-    aktualisierenWennGeaendert(ok);
-    return ok;
+    return dialogUndSpeichern(eltern, Liste::AktuellePool, false);
 }

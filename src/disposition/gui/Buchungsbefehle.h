@@ -82,7 +82,9 @@ private:
     // Fills the lists, calls Init with DispositionsStruktur and shows the
     // dialog; true on OK.
     bool dialogZeigen(QWidget* eltern, Liste liste);
-    bool dispoMitDialog(QWidget* eltern, Dispositionsmodus modus, Liste liste);
+    bool bestehendeBearbeiten(QWidget* eltern, Dispositionsmodus modus, Liste liste,
+                              bool kennzeichenFest);
+    bool dialogUndSpeichern(QWidget* eltern, Liste liste, bool aendernStattNeu);
     bool speichern();
     bool aendern();
     void aktualisierenWennGeaendert(bool geaendert);

@@ -164,10 +164,7 @@ bool BilderSeite::hatBilder() const {
 
 void BilderSeite::rechteAnwenden(const Arbeitsplatzrechte& rechte) {
     darfAendern_ = rechte.BilderAendern;
-    grid_->setEditTriggers(darfAendern_ ? QAbstractItemView::DoubleClicked |
-                                              QAbstractItemView::EditKeyPressed |
-                                              QAbstractItemView::AnyKeyPressed
-                                        : QAbstractItemView::NoEditTriggers);
+    grid_->setBearbeitbar(darfAendern_);
     neu_->setEnabled(darfAendern_);
     listeGeaendert(hatBilder(), darfAendern_);
 }

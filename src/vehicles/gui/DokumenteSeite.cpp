@@ -91,10 +91,7 @@ bool DokumenteSeite::hatDokumente() const {
 
 void DokumenteSeite::rechteAnwenden(const Arbeitsplatzrechte& rechte) {
     darfAendern_ = rechte.DokumenteAendern;
-    grid_->setEditTriggers(darfAendern_ ? QAbstractItemView::DoubleClicked |
-                                              QAbstractItemView::EditKeyPressed |
-                                              QAbstractItemView::AnyKeyPressed
-                                        : QAbstractItemView::NoEditTriggers);
+    grid_->setBearbeitbar(darfAendern_);
     neu_->setEnabled(darfAendern_);
     listeGeaendert(hatDokumente(), darfAendern_);
 }
