@@ -13,11 +13,14 @@
 #include "import/Tankdatenimport.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 #include "Benchdatenbanken.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
@@ -187,6 +190,15 @@ long long schreibaufrufe() {
     return 0;
 }
 
+// Processor seconds of this process so far (the engine runs inside it): the
+// share of a time that is not waiting for the disk.
+double prozessorsekunden() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
 double sekunden(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
@@ -285,7 +297,11 @@ void BM_Pruefen(benchmark::State& state) {
 }
 
 // The same rows with one prepared statement in one transaction.
-void einfuegen(Umgebung& u) {
+// With anheben, the same transaction then raises each vehicle's odometer to
+// the highest reading of its rows with one prepared statement: what the
+// database itself needs for the booking's writing, as the raise of a row
+// that unpacks to 12 KB costs the engine about as much as two inserts.
+void einfuegen(Umgebung& u, bool anheben = false) {
     fb::Transaction t(u.haupt);
     fb::Statement s(u.haupt, t,
                     QStringLiteral("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, "
@@ -303,6 +319,18 @@ void einfuegen(Umgebung& u) {
             .set(8, k.index);
         s.execute();
     }
+    if (anheben) {
+        QHash<QString, int> hoechste;
+        for (const Kosten& k : u.kosten)
+            hoechste[k.kennzeichen] = qMax(hoechste.value(k.kennzeichen), k.km);
+        fb::Statement a(u.haupt, t,
+                        QStringLiteral("UPDATE STAMMDATEN SET KMSTAND = ? WHERE KENNZEICHEN = ? "
+                                       "AND COALESCE(KMSTAND, 0) < ?"));
+        for (auto it = hoechste.cbegin(); it != hoechste.cend(); ++it) {
+            a.set(0, it.value()).set(1, it.key()).set(2, it.value());
+            a.execute();
+        }
+    }
     t.commit();
 }
 
@@ -310,34 +338,49 @@ void BM_Kostenbuchung(benchmark::State& state) {
     Umgebung& u = umgebung();
     StillerDialogdienst dialog;
     KeinFortschritt fortschritt;
-    Bestzeiten best;
+    Bestzeiten best, prozessor, mitAnheben;
     int gebucht = 0;
     long long schreibenEinfuegen = 0, schreibenBuchen = 0;
     for (auto _ : state) {
         u.neueKostenLoeschen();
         const long long w0 = schreibaufrufe();
+        const double p0 = prozessorsekunden();
         const auto a = Uhr::now();
         einfuegen(u);
         const auto b = Uhr::now();
+        const double p1 = prozessorsekunden();
         const long long w1 = schreibaufrufe();
+        u.neueKostenLoeschen();
+        const auto a2 = Uhr::now();
+        einfuegen(u, true);
+        const auto b2 = Uhr::now();
         u.neueKostenLoeschen();
         Tankdatenimport imp(u.haupt, dialog, fortschritt);
         imp.konfigurationLaden();
         imp.datenimport(u.datei);
         const long long w2 = schreibaufrufe();
+        const double p2 = prozessorsekunden();
         const auto c = Uhr::now();
         const Buchungsergebnis e = imp.varKostenBuchen({.kostenBestaetigt = true});
         const auto d = Uhr::now();
+        prozessor.laufen(prozessorsekunden() - p2, p1 - p0);
         schreibenEinfuegen = w1 - w0;
         schreibenBuchen = schreibaufrufe() - w2;
         gebucht = e.gebucht;
         best.laufen(sekunden(d - c), sekunden(b - a));
+        mitAnheben.laufen(sekunden(d - c), sekunden(b2 - a2));
         state.SetIterationTime(sekunden(d - c));
     }
     u.neueKostenLoeschen();
     state.counters["einfuegen_s"] = best.referenz;
     state.counters["buchen_s"] = best.rechnen;
     state.counters["verhaeltnis"] = best.verhaeltnis();
+    // The same without the time spent waiting for the disk.
+    state.counters["prozessor_einfuegen_s"] = prozessor.referenz;
+    state.counters["prozessor_buchen_s"] = prozessor.rechnen;
+    state.counters["prozessor_verhaeltnis"] = prozessor.verhaeltnis();
+    state.counters["einfuegen_anheben_s"] = mitAnheben.referenz;
+    state.counters["verhaeltnis_mit_anheben"] = mitAnheben.verhaeltnis();
     state.counters["gebucht"] = gebucht;
     state.counters["schreibaufrufe_einfuegen"] = static_cast<double>(schreibenEinfuegen);
     state.counters["schreibaufrufe_buchen"] = static_cast<double>(schreibenBuchen);

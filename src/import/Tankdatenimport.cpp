@@ -26,26 +26,27 @@ namespace {
 const QString kDuplikatSql = QStringLiteral(
     "SELECT COUNT(Kennzeichen) As Anzahl FROM VARKOSTEN WHERE (KENNZEICHEN = :P1 and DATUM = "
     ":P2 and BELEGNUMMER = :P3 and KOSTENINDEX = :P4)");
-// One row's booking in one statement, which the database undoes as a whole
-// when it fails: the duplicate check and the cost. MODUS 0 books, 1 only
-// looks for the cost; ERGEBNIS 1: the cost is booked already. MODUS 2 raises
-// the odometer of the one vehicle with the plate when the reading is higher.
-const QString kBuchungSql = QStringLiteral(
-    "EXECUTE BLOCK (KZ TYPE OF COLUMN VARKOSTEN.KENNZEICHEN = :KZ, DATUM DATE = :DATUM, "
-    "BELEG TYPE OF COLUMN VARKOSTEN.BELEGNUMMER = :BELEG, KM INTEGER = :KM, "
-    "ART TYPE OF COLUMN VARKOSTEN.KOSTENART = :ART, BETRAG DOUBLE PRECISION = :BETRAG, "
-    "MENGE DOUBLE PRECISION = :MENGE, BEMERKUNG TYPE OF COLUMN VARKOSTEN.BEMERKUNG1 = "
-    ":BEMERKUNG, KOSTENINDEX INTEGER = :KOSTENINDEX, MODUS INTEGER = :MODUS) "
-    "RETURNS (ERGEBNIS INTEGER) AS BEGIN "
-    "ERGEBNIS = 0; "
-    "IF (MODUS < 2 AND EXISTS(SELECT 1 FROM VARKOSTEN WHERE KENNZEICHEN = :KZ AND DATUM = "
-    ":DATUM AND BELEGNUMMER = :BELEG AND KOSTENINDEX = :KOSTENINDEX)) THEN ERGEBNIS = 1; "
-    "ELSE IF (MODUS = 0) THEN INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, "
-    "KOSTENART, KOSTEN, MENGE, BEMERKUNG1, KOSTENINDEX) VALUES (:KZ, :DATUM, :BELEG, :KM, :ART, "
-    ":BETRAG, :MENGE, :BEMERKUNG, :KOSTENINDEX); "
-    "IF (MODUS = 2 AND (SELECT COUNT(*) FROM STAMMDATEN WHERE KENNZEICHEN = :KZ) = 1) THEN "
-    "UPDATE STAMMDATEN SET KMSTAND = :KM WHERE KENNZEICHEN = :KZ AND COALESCE(KMSTAND, 0) < :KM; "
-    "SUSPEND; END");
+// The booking's statements. The costs already booked in the statement's
+// period are read for a group of vehicles at a time, through the index on
+// plate and date: left to itself the optimizer would also walk the date
+// index over the whole period.
+constexpr int kFahrzeugeJeLesung = 16;
+QString vorhandeneKostenSql() {
+    QStringList platzhalter;
+    for (int i = 0; i < kFahrzeugeJeLesung; ++i)
+        platzhalter << QStringLiteral("?");
+    return QStringLiteral("SELECT KENNZEICHEN, DATUM, BELEGNUMMER, KOSTENINDEX FROM VARKOSTEN "
+                          "WHERE KENNZEICHEN IN (%1) AND DATUM BETWEEN ? AND ? "
+                          "PLAN (VARKOSTEN INDEX (IX_VARKOSTEN))")
+        .arg(platzhalter.join(QStringLiteral(", ")));
+}
+const QString kKostenEinfuegenSql = QStringLiteral(
+    "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTENART, KOSTEN, MENGE, "
+    "BEMERKUNG1, KOSTENINDEX) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+// The odometer of the one vehicle with the plate, only when higher.
+const QString kKmAnhebenSql = QStringLiteral(
+    "UPDATE STAMMDATEN SET KMSTAND = ? WHERE KENNZEICHEN = ? AND COALESCE(KMSTAND, 0) < ? AND "
+    "(SELECT COUNT(*) FROM STAMMDATEN S WHERE S.KENNZEICHEN = ?) = 1");
 const QString kKmLesenSql =
     QStringLiteral("SELECT KENNZEICHEN, KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = :P1");
 
@@ -258,6 +259,27 @@ bool betragLesbar(const QString& t, bool* negativ = nullptr) {
     return true;
 }
 
+// The number of a plain value as ZahlAusText reads it: the digits form an
+// integer a double holds exactly and the quotient by a power of ten is
+// rounded once, as the general reader rounds the decimal text.
+std::optional<double> zahlSchnell(const QString& t) {
+    if (!einfacheZahl(t))
+        return ZahlAusText(t);
+    double ziffern = 0;
+    double teiler = 1;
+    bool nachKomma = false;
+    for (QChar c : t) {
+        if (c == QLatin1Char(',')) {
+            nachKomma = true;
+            continue;
+        }
+        ziffern = ziffern * 10 + (c.unicode() - u'0');
+        if (nachKomma)
+            teiler *= 10;
+    }
+    return ziffern / teiler;
+}
+
 std::optional<QDate> datumSchnell(const QString& t) {
     if (t.size() == 10 && t[2] == QLatin1Char('.') && t[5] == QLatin1Char('.') &&
         nurZiffern(t, 0, 2) && nurZiffern(t, 3, 5) && nurZiffern(t, 6, 10)) {
@@ -324,8 +346,8 @@ private:
 // Between batches the others get their turn.
 class Konfigurationssperre {
 public:
-    Konfigurationssperre(fb::Connection& haupt, const QString& gesellschaft)
-        : haupt_(haupt), gesellschaft_(gesellschaft) {}
+    Konfigurationssperre(fb::Connection& haupt, const QString& gesellschaft, int zeilenJeRunde)
+        : haupt_(haupt), gesellschaft_(gesellschaft), zeilenJeRunde_(zeilenJeRunde) {}
 
     // Takes the lock unless it is held already. Throws when the
     // configuration is gone or another workstation keeps it too long.
@@ -372,9 +394,10 @@ public:
     // their turn.
     bool zeilenGebucht(int anzahl) {
         zeilen_ += anzahl;
-        if (zeilen_ < kZeilenJeRunde && uhr_.elapsed() < rundeMillisekunden_)
+        if (zeilen_ < zeilenJeRunde_ && uhr_.elapsed() < rundeMillisekunden_)
             return false;
-        rundeMillisekunden_ = qMin(2 * rundeMillisekunden_, kMillisekundenJeRundeHoechstens);
+        rundeMillisekunden_ =
+            qMin(kWachstumJeRunde * rundeMillisekunden_, kMillisekundenJeRundeHoechstens);
         return true;
     }
 
@@ -389,10 +412,12 @@ private:
     static constexpr int kVersuche = 6;
     // A round is one batch and one commit: long enough that waiting for the
     // disk at its end costs little, short enough that the others wait little.
-    // The first rounds are short, so the first rows are safely booked soon;
-    // the rounds then grow, as each commit writes the pages its batch
-    // changed and a larger batch writes the same index pages fewer times.
-    static constexpr int kZeilenJeRunde = 10000;
+    // The first round is short, so the first rows are safely booked soon;
+    // the rounds then grow fast, as each commit writes the pages its batch
+    // changed (with forced writes, each waits for the disk) and a larger
+    // batch writes the same index pages fewer times. A round also ends after
+    // the import's number of rows per round.
+    static constexpr qint64 kWachstumJeRunde = 8;
     static constexpr qint64 kMillisekundenJeRundeAnfangs = 100;
     static constexpr qint64 kMillisekundenJeRundeHoechstens = 8000;
 
@@ -400,6 +425,7 @@ private:
     QString gesellschaft_;
     std::optional<fb::Transaction> t_;
     QElapsedTimer uhr_;
+    int zeilenJeRunde_;
     int zeilen_ = 0;
     qint64 rundeMillisekunden_ = kMillisekundenJeRundeAnfangs;
 };
@@ -998,17 +1024,20 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
     fortschritt_.beginnen(n, QStringLiteral("Var. Kosten buchen"));
     try {
         fb::Transaction vorbereitung(haupt_);
-        fb::Statement buchung(haupt_, vorbereitung, kBuchungSql);
+        fb::Statement vorhandeneLesen(haupt_, vorbereitung, vorhandeneKostenSql());
+        fb::Statement einfuegen(haupt_, vorbereitung, kKostenEinfuegenSql);
+        fb::Statement anheben(haupt_, vorbereitung, kKmAnhebenSql);
         fb::Statement kmLesen(haupt_, vorbereitung, kKmLesenSql);
         fb::Statement fahrzeugAnfang(haupt_, vorbereitung, QStringLiteral("SAVEPOINT FAHRZEUG"));
         vorbereitung.commit();
-        Konfigurationssperre sperre(haupt_, konfig_.TANKGESELLSCHAFT);
+        Konfigurationssperre sperre(haupt_, konfig_.TANKGESELLSCHAFT, zeilenJeRunde_);
 
         // The vehicles of one round are booked in one transaction. The batch
         // is committed before the configuration is let go, so the next
         // workstation's duplicate check sees its rows; rows are marked booked
         // only after their commit.
         std::optional<fb::Transaction> stapel;
+        int stapelNummer = 0;
         std::vector<int> imStapel; // rows booked in the batch, not yet committed
         auto stapelAbschliessen = [&] {
             if (!stapel)
@@ -1046,6 +1075,9 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             return kennzeichen[static_cast<size_t>(a)] < kennzeichen[static_cast<size_t>(b)];
         });
 
+        // Statements repeat few cost groups and articles.
+        QHash<QString, Kostenzuordnung> zuordnungen;
+        QHash<QString, QString> bemerkungen;
         enum class Ausgang { Gebucht, Doppelt, Fehlgeschlagen };
         struct Zeilenbuchung {
             int zeile = 0;
@@ -1063,37 +1095,88 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             QString bemerkung;
             int kostenindex = 0;
         };
-        // Modus as in kBuchungSql; 1: the cost is found booked.
-        auto ausfuehren = [&](fb::Transaction& t, const QString& kz, const Zeilenbuchung& z,
-                              int modus, std::optional<int> km) {
-            // The cost keeps the row's own reading; a raise gets the highest.
-            buchung.setTransaction(t);
-            buchung.set(QStringLiteral("KZ"), kz)
-                .set(QStringLiteral("DATUM"), z.datum.isValid() ? fb::Value(z.datum) : fb::Value())
-                .set(QStringLiteral("BELEG"), modus == 2 ? fb::Value() : fb::Value(z.beleg))
-                .set(QStringLiteral("KM"), modus == 2
-                                               ? (km ? fb::Value(*km) : fb::Value())
-                                               : (z.rohKm ? fb::Value(*z.rohKm) : fb::Value()))
-                .set(QStringLiteral("ART"), z.art)
-                .set(QStringLiteral("BETRAG"), z.betrag ? fb::Value(*z.betrag) : fb::Value())
-                .set(QStringLiteral("MENGE"), z.menge ? fb::Value(*z.menge) : fb::Value())
-                .set(QStringLiteral("BEMERKUNG"), z.bemerkung)
-                .set(QStringLiteral("KOSTENINDEX"), z.kostenindex)
-                .set(QStringLiteral("MODUS"), modus);
-            fb::ResultSet rs = buchung.query();
-            return rs.next() ? rs.value(0).toInt() : 0;
+        // Where each vehicle's rows begin in that order, and the period of
+        // the rows.
+        std::vector<size_t> fahrzeugAnfaenge;
+        QDate zeitraumVon, zeitraumBis;
+        for (size_t k = 0; k < reihenfolge.size(); ++k) {
+            const int r = reihenfolge[k];
+            if (k == 0 || kennzeichen[static_cast<size_t>(r)] !=
+                              kennzeichen[static_cast<size_t>(reihenfolge[k - 1])])
+                fahrzeugAnfaenge.push_back(k);
+            if (const auto d = datumSchnell(wert(r, Importfeld::Datum))) {
+                if (!zeitraumVon.isValid() || *d < zeitraumVon)
+                    zeitraumVon = *d;
+                if (!zeitraumBis.isValid() || *d > zeitraumBis)
+                    zeitraumBis = *d;
+            }
+        }
+        fahrzeugAnfaenge.push_back(reihenfolge.size());
+        const size_t fahrzeuganzahl = fahrzeugAnfaenge.size() - 1;
+
+        // The costs booked already in the period for a group of vehicles,
+        // read in the batch's transaction, and those this booking adds: a
+        // row found there is a duplicate. A new batch reads them again, as
+        // the others may have booked while they had their turn.
+        QSet<Kostenschluessel> vorhanden;
+        size_t gelesenAb = 0, gelesenBis = 0;
+        int gelesenImStapel = 0;
+        auto vorhandeneLaden = [&](fb::Transaction& t, size_t fahrzeug, bool erneut) {
+            if (!erneut && gelesenImStapel == stapelNummer && fahrzeug >= gelesenAb &&
+                fahrzeug < gelesenBis)
+                return;
+            vorhanden.clear();
+            gelesenImStapel = stapelNummer;
+            gelesenAb = fahrzeug;
+            gelesenBis = std::min(fahrzeuganzahl, fahrzeug + kFahrzeugeJeLesung);
+            if (!zeitraumVon.isValid())
+                return;
+            vorhandeneLesen.setTransaction(t);
+            for (int i = 0; i < kFahrzeugeJeLesung; ++i) {
+                // Unused places repeat the group's last plate.
+                const size_t f = std::min(gelesenAb + static_cast<size_t>(i), gelesenBis - 1);
+                vorhandeneLesen.set(
+                    i, kennzeichen[static_cast<size_t>(reihenfolge[fahrzeugAnfaenge[f]])]);
+            }
+            vorhandeneLesen.set(kFahrzeugeJeLesung, zeitraumVon)
+                .set(kFahrzeugeJeLesung + 1, zeitraumBis);
+            fb::ResultSet rs = vorhandeneLesen.query();
+            while (rs.next())
+                if (!rs.isNull(3)) // no index matches a null
+                    vorhanden.insert(kostenschluessel(rs.value(0).toString(), rs.value(1).toDate(),
+                                                      rs.value(2).toString(), rs.value(3).toInt()));
+        };
+        // Books the row unless it is found booked (true) or carries a reason
+        // not to be booked; a failing insert throws and writes nothing.
+        auto buchen = [&](fb::Transaction& t, const QString& kz, const Zeilenbuchung& z) {
+            Kostenschluessel schluessel = kostenschluessel(kz, z.datum, z.beleg, z.kostenindex);
+            if (vorhanden.contains(schluessel))
+                return true;
+            if (!z.grund.isEmpty())
+                return false;
+            einfuegen.setTransaction(t);
+            einfuegen.set(0, kz)
+                .set(1, z.datum)
+                .set(2, z.beleg)
+                .set(3, z.rohKm ? fb::Value(*z.rohKm) : fb::Value())
+                .set(4, z.art)
+                .set(5, z.betrag ? fb::Value(*z.betrag) : fb::Value())
+                .set(6, z.menge ? fb::Value(*z.menge) : fb::Value())
+                .set(7, z.bemerkung)
+                .set(8, z.kostenindex);
+            einfuegen.execute();
+            vorhanden.insert(std::move(schluessel));
+            return false;
         };
         auto sqlAusfuehren = [&](fb::Transaction& t, const char* sql) {
             fb::Statement(haupt_, t, QString::fromLatin1(sql)).execute();
         };
 
         QString abbruch; // set when a row turns out not bookable at all
-        for (size_t i = 0; i < reihenfolge.size();) {
+        for (size_t fahrzeug = 0; fahrzeug < fahrzeuganzahl; ++fahrzeug) {
+            const size_t i = fahrzeugAnfaenge[fahrzeug];
+            const size_t ende = fahrzeugAnfaenge[fahrzeug + 1];
             const QString kz = kennzeichen[static_cast<size_t>(reihenfolge[i])];
-            size_t ende = i;
-            while (ende < reihenfolge.size() &&
-                   kennzeichen[static_cast<size_t>(reihenfolge[ende])] == kz)
-                ++ende;
 
             std::vector<Zeilenbuchung> zeilen;
             for (size_t k = i; k < ende; ++k) {
@@ -1108,18 +1191,25 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                 z.zeile = r;
                 z.beleg = wert(r, Importfeld::Belegnummer);
                 const QString kmText = wert(r, Importfeld::KmStand);
-                z.bemerkung = hoechstens(QStringLiteral("Tankdatenimport ") +
-                                             wert(r, Importfeld::Artikelbezeichnung),
-                                         kBemerkungLaenge);
+                const QString artikel = wert(r, Importfeld::Artikelbezeichnung);
+                auto bem = bemerkungen.constFind(artikel);
+                if (bem == bemerkungen.constEnd())
+                    bem = bemerkungen.insert(
+                        artikel,
+                        hoechstens(QStringLiteral("Tankdatenimport ") + artikel, kBemerkungLaenge));
+                z.bemerkung = *bem;
                 const QString betragText =
                     wert(r, konfig_.nettoKostenZuordnen ? Importfeld::Nettowarenwert
                                                         : Importfeld::Bruttowarenwert);
-                const Kostenzuordnung zuordnung =
-                    konfig_.kostenartZuordnen(wert(r, Importfeld::Warengruppenschluessel));
+                const QString gruppe = wert(r, Importfeld::Warengruppenschluessel);
+                auto zu = zuordnungen.constFind(gruppe);
+                if (zu == zuordnungen.constEnd())
+                    zu = zuordnungen.insert(gruppe, konfig_.kostenartZuordnen(gruppe));
+                const Kostenzuordnung& zuordnung = *zu;
                 z.art = zuordnung.name;
                 z.kostenindex = zuordnung.nummer;
                 const QString datumText = wert(r, Importfeld::Datum);
-                const auto datum = DatumAusText(datumText);
+                const auto datum = datumSchnell(datumText);
                 if (!datum) {
                     // Possible only when the cell was changed after the
                     // check. What comes before this row is booked and stays
@@ -1133,10 +1223,10 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                 // booked. The cells may have been changed after the check:
                 // what the columns cannot hold fails the row here, before the
                 // database.
-                const auto km = kilometer(kmText);
+                const auto km = kilometerSchnell(kmText);
                 z.rohKm = km;
-                z.betrag = ZahlAusText(betragText);
-                z.menge = ZahlAusText(wert(r, Importfeld::Menge));
+                z.betrag = zahlSchnell(betragText);
+                z.menge = zahlSchnell(wert(r, Importfeld::Menge));
                 if (!km)
                     z.grund = QStringLiteral("Der Kilometerstand ist keine ganze Zahl.");
                 else if (*km < 0)
@@ -1162,15 +1252,16 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             // The vehicle's rows, in parts when a round ends among them.
             for (size_t von = 0; von < zeilen.size();) {
                 sperre.halten();
-                if (!stapel)
+                if (!stapel) {
                     stapel.emplace(haupt_, fb::TransactionOptions{.lockTimeout = sperrWartezeit_});
+                    ++stapelNummer;
+                }
                 fb::Transaction& t = *stapel;
                 // The vehicle's part of the batch can be undone alone.
                 fahrzeugAnfang.setTransaction(t);
                 fahrzeugAnfang.execute();
+                vorhandeneLaden(t, fahrzeug, false);
 
-                // Each row's work is one statement, which the database
-                // undoes as a whole when it fails.
                 std::optional<int> hoechsterStand;
                 size_t bis = von;
                 bool rundeVoll = false;
@@ -1180,7 +1271,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                     if (zeichenanzahl(z.beleg) > kBelegnummerLaenge)
                         continue; // failed with its reason, nothing written
                     try {
-                        if (ausfuehren(t, kz, z, z.grund.isEmpty() ? 0 : 1, std::nullopt) == 1) {
+                        if (buchen(t, kz, z)) {
                             z.ausgang = Ausgang::Doppelt;
                             z.km.reset(); // booked before: its reading went with it
                         } else if (z.grund.isEmpty()) {
@@ -1203,7 +1294,12 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                     QElapsedTimer uhr;
                     uhr.start();
                     try {
-                        ausfuehren(t, kz, Zeilenbuchung{}, 2, hoechsterStand);
+                        anheben.setTransaction(t);
+                        anheben.set(0, *hoechsterStand)
+                            .set(1, kz)
+                            .set(2, *hoechsterStand)
+                            .set(3, kz)
+                            .execute();
                         break;
                     } catch (const fb::Error& f) {
                         const bool gesperrt = IstSperrkonflikt(f);
@@ -1216,6 +1312,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                         // without it; the others are booked again, as they
                         // do not need the vehicle's row.
                         sqlAusfuehren(t, "ROLLBACK TO SAVEPOINT FAHRZEUG");
+                        vorhandeneLaden(t, fahrzeug, true);
                         std::optional<int> gespeichert;
                         if (gesperrt) {
                             kmLesen.setTransaction(t);
@@ -1239,7 +1336,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                                 gespeichert && (!z.km || *z.km <= *gespeichert);
                             if (ohneFahrzeug) {
                                 try {
-                                    if (ausfuehren(t, kz, z, 0, std::nullopt) == 1)
+                                    if (buchen(t, kz, z))
                                         z.ausgang = Ausgang::Doppelt;
                                     continue;
                                 } catch (const fb::Error& wieder) {
@@ -1281,7 +1378,6 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                 return e;
             }
             fortschritt_.setzen(static_cast<int>(ende));
-            i = ende;
         }
         stapelAbschliessen();
         sperre.loslassen();

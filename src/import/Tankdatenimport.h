@@ -216,6 +216,9 @@ public:
     // How long a cost booking waits for a vehicle row another workstation
     // holds, in seconds.
     void setSperrWartezeit(int sekunden) { sperrWartezeit_ = sekunden; }
+    // A cost booking commits its batch and lets the other workstations have
+    // their turn after this many rows at the latest.
+    void setZeilenJeRunde(int zeilen) { zeilenJeRunde_ = zeilen; }
 
 private:
     bool csvLesen(const QString& datei);
@@ -240,4 +243,5 @@ private:
     QString status_;
     int maxVorgeladen_ = 250000;
     int sperrWartezeit_ = 10;
+    int zeilenJeRunde_ = 100000;
 };

@@ -1,5 +1,6 @@
 // Reading, checking and booking fuel-card statements against a small fleet.
 
+#include "base/Format.h"
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
 #include "import/Tankdatenimport.h"
@@ -531,6 +532,149 @@ TEST_F(TankdatenimportTest, ZweimalGebuchtWirdNichtsDoppelt) {
     EXPECT_EQ(neu.zaehler().doppelt, 3);
     EXPECT_EQ(neu.varKostenBuchen(kKostenBestaetigt).gebucht, 0);
     EXPECT_EQ(kosten(), 2);
+}
+
+// Amounts and quantities are stored as exactly the number the general
+// reader makes of their text, to the last bit, whichever way they are read.
+TEST_F(TankdatenimportTest, BookedNumbersAreExactlyThoseOfTheirTexts) {
+    const QStringList texte = {
+        "0,1",     "59,50",      ",5",        "12,", "0,3",    "1,005",       "2,675",
+        "9999,99", "123456,789", "0,0000001", "1e2", "1,5E-1", "12345678,91", "0,1234567891234567"};
+    std::vector<Zeile> zeilen;
+    for (int k = 0; k < texte.size(); ++k) {
+        Zeile z;
+        z.beleg = QStringLiteral("R%1").arg(k);
+        z.brutto = texte[k];
+        z.menge = texte[texte.size() - 1 - k];
+        zeilen.push_back(z);
+    }
+    Tankdatenimport& i = gelesen(zeilen);
+    ASSERT_EQ(i.zaehler().fehlerhaft, 0);
+    ASSERT_EQ(i.varKostenBuchen(kKostenBestaetigt).gebucht, texte.size());
+    fb::Transaction t(haupt());
+    fb::Statement s(haupt(), t, "SELECT BELEGNUMMER, KOSTEN, MENGE FROM VARKOSTEN");
+    fb::ResultSet rs = s.query();
+    int gelesen = 0;
+    while (rs.next()) {
+        const int k = rs.value(0).toString().mid(1).toInt();
+        const QString betrag = texte[k], menge = texte[texte.size() - 1 - k];
+        SCOPED_TRACE(betrag.toStdString() + " / " + menge.toStdString());
+        ASSERT_TRUE(ZahlAusText(betrag) && ZahlAusText(menge));
+        EXPECT_EQ(rs.value(1).toDouble(), *ZahlAusText(betrag));
+        EXPECT_EQ(rs.value(2).toDouble(), *ZahlAusText(menge));
+        ++gelesen;
+    }
+    EXPECT_EQ(gelesen, texte.size());
+}
+
+// Costs another workstation books between the check and the booking are
+// found as duplicates for every vehicle, whichever group of vehicles its
+// booked costs are read with, by the database's rule for trailing blanks; a
+// cost of another day or without a cost index is none.
+TEST_F(TankdatenimportTest, CostsBookedAfterTheCheckAreDuplicatesForEveryVehicle) {
+    constexpr int kFahrzeuge = 40;
+    std::vector<Zeile> zeilen;
+    for (int f = 1; f <= kFahrzeuge; ++f) {
+        FB_OK(fahrzeug(QStringLiteral("K-D %1").arg(f), 1000));
+        Zeile z;
+        z.kennzeichen = QStringLiteral("K-D %1").arg(f);
+        z.beleg = QStringLiteral("B%1").arg(f);
+        z.datum = QStringLiteral("%1.03.2024").arg(1 + f % 28, 2, 10, QLatin1Char('0'));
+        zeilen.push_back(z);
+    }
+    Zeile nochmal = zeilen[38]; // the same cost twice in the statement
+    zeilen.push_back(nochmal);
+    Tankdatenimport& i = gelesen(zeilen);
+    ASSERT_EQ(i.zaehler().fehlerhaft, 0);
+
+    QStringList erwartetGebucht;
+    int erwartetDoppelt = 1;
+    for (int f = 1; f <= kFahrzeuge; ++f) {
+        const QDate tag(2024, 3, 1 + f % 28);
+        Spalten kosten = {{"KENNZEICHEN", QStringLiteral("K-D %1").arg(f)},
+                          {"DATUM", tag},
+                          {"BELEGNUMMER", QStringLiteral("B%1").arg(f)},
+                          {"KOSTENINDEX", 2}};
+        switch (f % 4) {
+        case 0: // the same cost
+            ++erwartetDoppelt;
+            break;
+        case 1: // the receipt with a trailing blank
+            kosten[2].second = QStringLiteral("B%1 ").arg(f);
+            ++erwartetDoppelt;
+            break;
+        case 2: // another day
+            kosten[1].second = tag.addDays(1);
+            erwartetGebucht << QStringLiteral("B%1").arg(f);
+            break;
+        case 3: // no cost index
+            kosten[3].second = fb::Value();
+            erwartetGebucht << QStringLiteral("B%1").arg(f);
+            break;
+        }
+        FB_OK(einfuegen(haupt(), "VARKOSTEN", kosten));
+    }
+
+    const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
+    EXPECT_EQ(e.gebucht, erwartetGebucht.size());
+    EXPECT_EQ(e.doppelt, erwartetDoppelt);
+    EXPECT_EQ(e.fehlgeschlagen, 0);
+    QStringList gebucht;
+    fb::Transaction t(haupt());
+    fb::Statement s(haupt(), t,
+                    "SELECT BELEGNUMMER FROM VARKOSTEN WHERE KOSTENINDEX = 2 AND "
+                    "KOSTENART = 'Diesel' AND BEMERKUNG1 STARTING WITH 'Tankdatenimport'");
+    fb::ResultSet rs = s.query();
+    while (rs.next())
+        gebucht << rs.value(0).toString();
+    gebucht.sort();
+    erwartetGebucht.sort();
+    EXPECT_EQ(gebucht, erwartetGebucht);
+}
+
+// A booking reads the booked costs again in each of its batches: a cost
+// booked elsewhere while the others had their turn is found.
+TEST_F(TankdatenimportTest, EachBatchSeesWhatWasBookedWhileOthersHadTheirTurn) {
+    std::vector<Zeile> zeilen;
+    for (int f = 1; f <= 6; ++f) {
+        FB_OK(fahrzeug(QStringLiteral("K-E %1").arg(f), 1000));
+        Zeile z;
+        z.kennzeichen = QStringLiteral("K-E %1").arg(f);
+        z.beleg = QStringLiteral("E%1").arg(f);
+        zeilen.push_back(z);
+    }
+    // After the first vehicle's batch, another workstation books the cost
+    // of the fourth.
+    struct Dazwischen : Fortschritt {
+        fb::Connection* haupt = nullptr;
+        bool scharf = false; // not while the statement is checked
+        bool gebucht = false;
+        void beginnen(int, const QString&) override {}
+        void beenden() override {}
+        void setzen(int) override {
+            if (!scharf || gebucht)
+                return;
+            gebucht = true;
+            einfuegen(*haupt, "VARKOSTEN",
+                      {{"KENNZEICHEN", "K-E 4"},
+                       {"DATUM", QDate(2024, 3, 15)},
+                       {"BELEGNUMMER", "E4"},
+                       {"KOSTENINDEX", 2}});
+        }
+    } dazwischen;
+    dazwischen.haupt = &haupt();
+    Tankdatenimport i(haupt(), dialog, dazwischen);
+    ASSERT_TRUE(i.konfigurationLaden());
+    ASSERT_TRUE(i.datenimport(datei(csv(zeilen))));
+    ASSERT_EQ(i.zaehler().fehlerhaft, 0);
+    i.setZeilenJeRunde(1);
+    dazwischen.scharf = true;
+    const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
+    EXPECT_TRUE(dazwischen.gebucht);
+    EXPECT_EQ(e.gebucht, 5);
+    EXPECT_EQ(e.doppelt, 1);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VARKOSTEN WHERE BELEGNUMMER = 'E4'"), 1);
+    EXPECT_EQ(kosten(), 6);
 }
 
 TEST_F(TankdatenimportTest, KilometerstandDesFahrzeugsDerZeileNurAngehoben) {
