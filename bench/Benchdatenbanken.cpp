@@ -165,6 +165,15 @@ void zeilenNeuSchreiben(fb::Connection& c, const QString& tabelle, const Tabelle
     t.commit();
 }
 
+void altversionenEntfernen(fb::Connection& c, const QString& tabelle) {
+    fb::Transaction t(c, {.readOnly = true});
+    fb::Statement s(c, t, QStringLiteral("SELECT COUNT(*) FROM ") + tabelle);
+    fb::ResultSet rs = s.query();
+    while (rs.next()) {
+    }
+    t.commit();
+}
+
 int benchmarksAusfuehren(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

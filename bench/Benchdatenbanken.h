@@ -91,3 +91,8 @@ Tabellenzeilen zeilenLesen(fb::Connection& c, const QString& tabelle);
 // The writing half of a reference: emptying the table and inserting the same
 // rows again through one prepared statement in one transaction.
 void zeilenNeuSchreiben(fb::Connection& c, const QString& tabelle, const Tabellenzeilen& z);
+
+// Reads the table once, so the engine removes the row versions a rewrite
+// left behind: called outside the timed parts, so that neither the reference
+// nor the measured work pays for the other's leftovers.
+void altversionenEntfernen(fb::Connection& c, const QString& tabelle);

@@ -154,17 +154,20 @@ void BM_FuhrparkkostenBerechnen(benchmark::State& state) {
         benchmark::DoNotOptimize(varkostenLesen(f.haupt));
         const auto b = std::chrono::steady_clock::now();
         zeilenNeuSchreiben(privat, tabelle, zeilen);
+        const auto c0 = std::chrono::steady_clock::now();
+        altversionenEntfernen(privat, tabelle);
         const auto c = std::chrono::steady_clock::now();
         const FuhrparkkostenErgebnis e =
             FuhrparkkostenBerechnen(f.haupt, privat, kZeitraum, {}, dialog, fortschritt);
         const auto d = std::chrono::steady_clock::now();
+        altversionenEntfernen(privat, tabelle);
         benchmark::DoNotOptimize(e.gesamtkostenFuhrpark);
         fahrzeuge = static_cast<int64_t>(e.zeilen.size());
-        best.laufen(sekunden(d - c), sekunden(c - a));
+        best.laufen(sekunden(d - c), sekunden(c0 - a));
         if (bestLesen == 0 || sekunden(b - a) < bestLesen)
             bestLesen = sekunden(b - a);
-        if (bestSchreiben == 0 || sekunden(c - b) < bestSchreiben)
-            bestSchreiben = sekunden(c - b);
+        if (bestSchreiben == 0 || sekunden(c0 - b) < bestSchreiben)
+            bestSchreiben = sekunden(c0 - b);
         state.SetIterationTime(sekunden(d - c));
     }
     state.counters["lesen_s"] = bestLesen;
@@ -191,6 +194,7 @@ void BM_KostenBefehl(benchmark::State& state) {
         benchmark::DoNotOptimize(varkostenLesen(f.haupt));
         zeilenNeuSchreiben(f.privat, tabelle, zeilen);
         const auto b = std::chrono::steady_clock::now();
+        altversionenEntfernen(f.privat, tabelle);
         lauf = f.befehlAusfuehren(
             {QStringLiteral("kosten"), QStringLiteral("--jahr"), QString::number(kZeitraum.jahr)});
         if (lauf.rc != 0) {

@@ -212,15 +212,18 @@ void BM_TermineAufbauen(benchmark::State& state) {
         benchmark::DoNotOptimize(stammdatenLesen(f));
         const auto b = Uhr::now();
         zeilenNeuSchreiben(f.privat, QStringLiteral("TERMINE"), zeilen);
+        const auto c0 = Uhr::now();
+        altversionenEntfernen(f.privat, QStringLiteral("TERMINE"));
         const auto c = Uhr::now();
         gelistet = tv.TermineAufbauen(f.haupt, f.privat, true, fortschritt);
         const auto d = Uhr::now();
+        altversionenEntfernen(f.privat, QStringLiteral("TERMINE"));
         state.SetIterationTime(sekunden(d - c));
-        best.laufen(sekunden(d - c), sekunden(c - a));
+        best.laufen(sekunden(d - c), sekunden(c0 - a));
         if (bestLesen == 0 || sekunden(b - a) < bestLesen)
             bestLesen = sekunden(b - a);
-        if (bestSchreiben == 0 || sekunden(c - b) < bestSchreiben)
-            bestSchreiben = sekunden(c - b);
+        if (bestSchreiben == 0 || sekunden(c0 - b) < bestSchreiben)
+            bestSchreiben = sekunden(c0 - b);
     }
     if (gelistet != f.gelistet || !dlg.meldungen.isEmpty())
         state.SkipWithError("unerwartetes Ergebnis");
@@ -235,11 +238,14 @@ void BM_TermineAufbauen(benchmark::State& state) {
 // The command a user runs, output included, as delivered: fuhrpark-cli
 // termine on the fleet, its listing read through a pipe, beside the same
 // reference as the rebuild. Also the largest resident size of the command.
+// The list the command finds is the one of the day, as when it runs daily;
+// the same again after the list was emptied, so that every row is written
+// ("leer").
 void BM_TermineBefehl(benchmark::State& state) {
     const int anzahl = static_cast<int>(state.range(0));
     Flotte& f = flotte(anzahl);
     const Tabellenzeilen zeilen = zeilenLesen(f.privat, QStringLiteral("TERMINE"));
-    Bestzeiten best;
+    Bestzeiten best, leer;
     Benchdatenbanken::Befehlslauf lauf;
     for (auto _ : state) {
         using Uhr = std::chrono::steady_clock;
@@ -247,6 +253,7 @@ void BM_TermineBefehl(benchmark::State& state) {
         benchmark::DoNotOptimize(stammdatenLesen(f));
         zeilenNeuSchreiben(f.privat, QStringLiteral("TERMINE"), zeilen);
         const auto b = Uhr::now();
+        altversionenEntfernen(f.privat, QStringLiteral("TERMINE"));
         lauf = f.befehlAusfuehren({QStringLiteral("termine")});
         if (lauf.rc != 0) {
             state.SkipWithError(qPrintable(QStringLiteral("fuhrpark-cli termine: ") + lauf.fehler));
@@ -254,8 +261,20 @@ void BM_TermineBefehl(benchmark::State& state) {
         }
         state.SetIterationTime(lauf.sekunden);
         best.laufen(lauf.sekunden, sekunden(b - a));
+
+        f.privat.execute(QStringLiteral("DELETE FROM TERMINE"));
+        altversionenEntfernen(f.privat, QStringLiteral("TERMINE"));
+        const Benchdatenbanken::Befehlslauf alles = f.befehlAusfuehren({QStringLiteral("termine")});
+        if (alles.rc != 0) {
+            state.SkipWithError(
+                qPrintable(QStringLiteral("fuhrpark-cli termine: ") + alles.fehler));
+            return;
+        }
+        leer.laufen(alles.sekunden, sekunden(b - a));
     }
     befehlslaufMelden(state, best, lauf);
+    state.counters["befehl_leer_s"] = leer.rechnen;
+    state.counters["verhaeltnis_leer"] = leer.verhaeltnis();
 }
 
 void BM_FaelligeFahrzeugeZaehlen(benchmark::State& state) {

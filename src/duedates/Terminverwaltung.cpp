@@ -105,16 +105,61 @@ QString infoSchluessel(const QString& kennzeichen, const QString& spalte) {
     return schluessel;
 }
 
-QString einfuegenSql() {
+// The columns of TERMINE a rebuild writes, in the order of :P1 ... :P53.
+QStringList terminespalten() {
     QStringList spalten{QStringLiteral("KENNZEICHEN"), QStringLiteral("INFO"),
                         QStringLiteral("KMSTAND")};
     for (int i = 1; i <= kSlots; ++i)
         spalten << termine::Spaltenname(i);
+    return spalten;
+}
+
+QString einfuegenSql() {
+    const QStringList spalten = terminespalten();
     QStringList parameter;
     for (int i = 1; i <= spalten.size(); ++i)
         parameter << QStringLiteral(":P%1").arg(i);
     return QStringLiteral("INSERT INTO TERMINE (%1) VALUES (%2)")
         .arg(spalten.join(QStringLiteral(", ")), parameter.join(QStringLiteral(", ")));
+}
+
+QString aendernSql() {
+    const QStringList spalten = terminespalten();
+    QStringList zuweisungen;
+    for (int i = 1; i <= spalten.size(); ++i)
+        zuweisungen << QStringLiteral("%1 = :P%2").arg(spalten[i - 1]).arg(i);
+    return QStringLiteral("UPDATE TERMINE SET %1 WHERE RDB$DB_KEY = :SCHLUESSEL")
+        .arg(zuweisungen.join(QStringLiteral(", ")));
+}
+
+// A row's values after the plate as one byte string, so that a listed
+// vehicle can be compared with its stored row: each value is marked as null,
+// number or text, a text with its length.
+void inhaltAnhaengen(QByteArray& inhalt, const fb::Value& v) {
+    if (v.isNull()) {
+        inhalt += 'N';
+    } else if (v.kind() == fb::Value::Kind::Int32 || v.kind() == fb::Value::Kind::Int64) {
+        inhalt += 'I';
+        inhalt += QByteArray::number(v.toInt64());
+    } else {
+        const QByteArray text = v.toString().toUtf8();
+        inhalt += 'T';
+        inhalt += QByteArray::number(text.size());
+        inhalt += ':';
+        inhalt += text;
+    }
+    inhalt += ';';
+}
+
+// Positions of the named parameters :P1 ... :P53 of a statement, looked up
+// once instead of by name per row.
+std::array<int, 3 + kSlots> parameterpositionen(const fb::Statement& s) {
+    const QStringList namen = s.parameterNames();
+    std::array<int, 3 + kSlots> position{};
+    for (int i = 0; i < 3 + kSlots; ++i)
+        position[static_cast<size_t>(i)] =
+            static_cast<int>(namen.indexOf(QStringLiteral("P%1").arg(i + 1)));
+    return position;
 }
 
 // How long an advance waits for a vehicle row that another workstation is
@@ -466,39 +511,99 @@ int Terminverwaltung::TermineAufbauen(fb::Connection& haupt, fb::Connection& pri
                                       bool mitVorwarnung, Fortschritt& fortschritt) {
     FortschrittBeenden ende{fortschritt};
 
-    // Emptying and refilling is one transaction: a failed rebuild leaves the
-    // former list instead of half a list.
+    // The list is brought up to date in one transaction: a failed rebuild
+    // leaves the former list instead of half a list.
     fb::Transaction schreiben(privat);
-    fb::Statement(privat, schreiben, QStringLiteral("DELETE FROM TERMINE")).execute();
+
+    // The rows the list holds now, by plate. A listed vehicle whose row is
+    // unchanged is not written again, one that changed is updated in place,
+    // and the rows of vehicles no longer listed are deleted: a rebuild
+    // writes, and leaves for the engine to clean away, only what changed
+    // since the last one.
+    struct Bestandszeile {
+        fb::Value schluessel; // the row's database key
+        QByteArray inhalt;
+        bool gesehen = false;
+    };
+    QHash<QString, std::vector<Bestandszeile>> bestand;
+    {
+        fb::Statement s(privat, schreiben,
+                        QStringLiteral("SELECT RDB$DB_KEY, %1 FROM TERMINE")
+                            .arg(terminespalten().join(QStringLiteral(", "))));
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+            Bestandszeile z{rs.value(0), {}, false};
+            for (int i = 2; i < 4 + kSlots; ++i)
+                inhaltAnhaengen(z.inhalt, rs.value(i));
+            bestand[rs.value(1).toString()].push_back(std::move(z));
+        }
+    }
 
     fb::Statement einfuegen(privat, schreiben, einfuegenSql());
-    // Positions of :P1 ... :P53, looked up once instead of by name per row.
-    const QStringList namen = einfuegen.parameterNames();
-    std::array<int, 3 + kSlots> position{};
-    for (int i = 0; i < 3 + kSlots; ++i)
-        position[static_cast<size_t>(i)] =
-            static_cast<int>(namen.indexOf(QStringLiteral("P%1").arg(i + 1)));
+    fb::Statement aendern(privat, schreiben, aendernSql());
+    const auto positionNeu = parameterpositionen(einfuegen);
+    const auto positionGeaendert = parameterpositionen(aendern);
+    const int positionSchluessel =
+        static_cast<int>(aendern.parameterNames().indexOf(QStringLiteral("SCHLUESSEL")));
 
     Slotschalter belegt{};
     Durchlauf d;
     d.mitTerminInfos = true;
     d.fortschritt = &fortschritt;
+    std::array<fb::Value, 3 + kSlots> werte;
+    QByteArray inhalt;
     d.gelistet = [&](const QString& kennzeichen, const fb::Value& info, qint64 kmStand) {
-        einfuegen.set(position[0], kennzeichen);
-        einfuegen.set(position[1], info);
-        einfuegen.set(position[2], static_cast<int>(kmStand));
+        werte[0] = kennzeichen;
+        werte[1] = info;
+        werte[2] = static_cast<int>(kmStand);
         for (int i = 0; i < kSlots; ++i) {
             const QString& wert = TerminWerte[static_cast<size_t>(i)];
             if (wert.isEmpty()) {
-                einfuegen.set(position[static_cast<size_t>(3 + i)], fb::Value());
+                werte[static_cast<size_t>(3 + i)] = fb::Value();
             } else {
-                einfuegen.set(position[static_cast<size_t>(3 + i)], wert);
+                werte[static_cast<size_t>(3 + i)] = wert;
                 belegt[static_cast<size_t>(i)] = true;
             }
         }
-        einfuegen.execute();
+        inhalt.clear();
+        for (size_t i = 1; i < werte.size(); ++i)
+            inhaltAnhaengen(inhalt, werte[i]);
+
+        // The plate's stored rows not yet taken by a listed vehicle: an equal
+        // one is kept, else the first is overwritten, else a row is added.
+        Bestandszeile* ueberschreiben = nullptr;
+        if (auto it = bestand.find(kennzeichen); it != bestand.end()) {
+            for (Bestandszeile& z : *it) {
+                if (z.gesehen)
+                    continue;
+                if (z.inhalt == inhalt) {
+                    z.gesehen = true;
+                    return;
+                }
+                if (!ueberschreiben)
+                    ueberschreiben = &z;
+            }
+        }
+        fb::Statement& s = ueberschreiben ? aendern : einfuegen;
+        const auto& position = ueberschreiben ? positionGeaendert : positionNeu;
+        for (size_t i = 0; i < werte.size(); ++i)
+            s.set(position[i], werte[i]);
+        if (ueberschreiben) {
+            s.set(positionSchluessel, ueberschreiben->schluessel);
+            ueberschreiben->gesehen = true;
+        }
+        s.execute();
     };
     const int anzahl = fahrzeugeDurchlaufen(haupt, mitVorwarnung, d);
+
+    fb::Statement loeschen(privat, schreiben,
+                           QStringLiteral("DELETE FROM TERMINE WHERE RDB$DB_KEY = ?"));
+    for (const auto& zeilen : std::as_const(bestand))
+        for (const Bestandszeile& z : zeilen)
+            if (!z.gesehen) {
+                loeschen.set(0, z.schluessel);
+                loeschen.execute();
+            }
     schreiben.commit();
 
     TerminSpalteBelegt = belegt;

@@ -259,6 +259,77 @@ TEST_F(TermineAufbauen, OhneFahrzeugeNullUndLeereTabelle) {
     EXPECT_EQ(fortschritt.beendet, 1);
 }
 
+// A rebuild keeps the rows that did not change, overwrites changed ones in
+// place and deletes those of vehicles no longer due: the list is the one a
+// rebuild into an empty table gives, two vehicles with one plate included.
+TEST_F(TermineAufbauen, EinNeuaufbauSchreibtNurWasSichGeaendertHat) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
+    const QString faellig = datum(kHeute), spaeter = datum(kHeute.addYears(1));
+    FB_OK(fahrzeug(db.haupt(), "A-1", 100, {{27, faellig}}, "bleibt"));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 200, {{27, faellig}}, "ändert sich"));
+    FB_OK(fahrzeug(db.haupt(), "C-3", 300, {{27, faellig}}, "fällt heraus"));
+    FB_OK(fahrzeug(db.haupt(), "D-4", 400, {{27, spaeter}}, "kommt hinzu"));
+    FB_OK(fahrzeug(db.haupt(), "E-5", 500, {{27, faellig}}, "erstes"));
+    EXPECT_EQ(aufbauen(), 4);
+
+    // Row key, the transaction that wrote the row, and its values.
+    struct Zeile {
+        QByteArray schluessel;
+        qint64 version = 0;
+    };
+    auto lesen = [&](std::map<QString, std::vector<Zeile>>* zeilen) {
+        QStringList inhalt;
+        fb::Transaction t(db.privat(), {.readOnly = true});
+        fb::Statement s(db.privat(), t,
+                        "SELECT RDB$DB_KEY, RDB$RECORD_VERSION, KENNZEICHEN, INFO, KMSTAND, "
+                        "TERMIN27, TERMIN28 FROM TERMINE");
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+            if (zeilen)
+                (*zeilen)[rs.value(2).toString()].push_back(
+                    {rs.value(0).toBytes(), rs.value(1).toInt64()});
+            QStringList werte;
+            for (int i = 2; i < 7; ++i)
+                werte << (rs.isNull(i) ? QStringLiteral("<null>") : rs.value(i).toString());
+            inhalt << werte.join(QLatin1Char('|'));
+        }
+        inhalt.sort();
+        return inhalt;
+    };
+    std::map<QString, std::vector<Zeile>> vorher, nachher;
+    FB_OK(lesen(&vorher));
+
+    FB_OK(db.haupt().execute("UPDATE STAMMDATEN SET KMSTAND = 250 WHERE KENNZEICHEN = 'B-2'"));
+    FB_OK(db.haupt().execute("UPDATE STAMMDATEN SET TERMIN27 = :T WHERE KENNZEICHEN = 'C-3'",
+                             {{"T", spaeter}}));
+    FB_OK(db.haupt().execute("UPDATE STAMMDATEN SET TERMIN27 = :T WHERE KENNZEICHEN = 'D-4'",
+                             {{"T", faellig}}));
+    FB_OK(fahrzeug(db.haupt(), "E-5", 501, {{28, faellig}}, "zweites"));
+    EXPECT_EQ(aufbauen(), 5);
+    QStringList inhalt;
+    FB_OK(inhalt = lesen(&nachher));
+
+    // Unchanged: the same row, not written again.
+    ASSERT_EQ(nachher["A-1"].size(), 1u);
+    EXPECT_EQ(nachher["A-1"][0].schluessel, vorher["A-1"][0].schluessel);
+    EXPECT_EQ(nachher["A-1"][0].version, vorher["A-1"][0].version);
+    // Changed: written in place.
+    ASSERT_EQ(nachher["B-2"].size(), 1u);
+    EXPECT_EQ(nachher["B-2"][0].schluessel, vorher["B-2"][0].schluessel);
+    EXPECT_NE(nachher["B-2"][0].version, vorher["B-2"][0].version);
+    EXPECT_EQ(nachher.count("C-3"), 0u);
+    EXPECT_EQ(nachher["D-4"].size(), 1u);
+    EXPECT_EQ(nachher["E-5"].size(), 2u);
+
+    // The same list as a rebuild into an empty table.
+    FB_OK(db.privat().execute("DELETE FROM TERMINE"));
+    EXPECT_EQ(aufbauen(), 5);
+    QStringList neu;
+    FB_OK(neu = lesen(nullptr));
+    EXPECT_EQ(inhalt, neu);
+    EXPECT_EQ(inhalt.size(), 5);
+}
+
 TEST_F(TermineAufbauen, EinAbgebrochenerAufbauLaesstDieBisherigeListeStehen) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(kHeute)}}));
