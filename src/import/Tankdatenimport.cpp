@@ -1095,16 +1095,19 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             QString bemerkung;
             int kostenindex = 0;
         };
-        // Where each vehicle's rows begin in that order, and the period of
-        // the rows.
+        // Where each vehicle's rows begin in that order, the rows' dates and
+        // their period.
         std::vector<size_t> fahrzeugAnfaenge;
+        std::vector<std::optional<QDate>> daten(static_cast<size_t>(n) + 1);
         QDate zeitraumVon, zeitraumBis;
         for (size_t k = 0; k < reihenfolge.size(); ++k) {
             const int r = reihenfolge[k];
             if (k == 0 || kennzeichen[static_cast<size_t>(r)] !=
                               kennzeichen[static_cast<size_t>(reihenfolge[k - 1])])
                 fahrzeugAnfaenge.push_back(k);
-            if (const auto d = datumSchnell(wert(r, Importfeld::Datum))) {
+            const auto& d = daten[static_cast<size_t>(r)] =
+                datumSchnell(wert(r, Importfeld::Datum));
+            if (d) {
                 if (!zeitraumVon.isValid() || *d < zeitraumVon)
                     zeitraumVon = *d;
                 if (!zeitraumBis.isValid() || *d > zeitraumBis)
@@ -1208,13 +1211,13 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                 const Kostenzuordnung& zuordnung = *zu;
                 z.art = zuordnung.name;
                 z.kostenindex = zuordnung.nummer;
-                const QString datumText = wert(r, Importfeld::Datum);
-                const auto datum = datumSchnell(datumText);
+                const auto& datum = daten[static_cast<size_t>(r)];
                 if (!datum) {
                     // Possible only when the cell was changed after the
                     // check. What comes before this row is booked and stays
                     // booked; the booking ends here.
-                    abbruch = QStringLiteral("'%1' ist kein gültiges Datum").arg(datumText);
+                    abbruch = QStringLiteral("'%1' ist kein gültiges Datum")
+                                  .arg(wert(r, Importfeld::Datum));
                     break;
                 }
                 z.datum = *datum;
