@@ -4,6 +4,7 @@
 // fresh database pair, and a look at what DISPOSITION holds afterwards.
 
 #include "disposition/Dispositionsdaten.h"
+#include "support/Dispobuchung.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
@@ -47,19 +48,8 @@ protected:
     static void buchung(fb::Connection& c, const QString& kennzeichen, const QString& von,
                         const QString& bis, const QString& besitzer = QStringLiteral("TESTPLATZ"),
                         const QString& bemerkung1 = {}) {
-        const QDateTime v = t(von), b = t(bis);
-        FB_OK(c.execute("INSERT INTO DISPOSITION (KENNZEICHEN, DATUM_VON, UHRZEIT_VON, DATUM_BIS, "
-                        "UHRZEIT_BIS, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS, BESITZER, BEMERKUNG1) "
-                        "VALUES (:K, :DV, :UV, :DB, :UB, :V, :B, :O, :B1)",
-                        {{"K", kennzeichen},
-                         {"DV", v.date()},
-                         {"UV", v.time()},
-                         {"DB", b.date()},
-                         {"UB", b.time()},
-                         {"V", v},
-                         {"B", b},
-                         {"O", besitzer},
-                         {"B1", bemerkung1}}));
+        testutil::buchungEinfuegen(c, kennzeichen, t(von), t(bis), besitzer,
+                                   {{"BEMERKUNG1", bemerkung1}});
     }
     void buchung(const QString& kennzeichen, const QString& von, const QString& bis,
                  const QString& besitzer = QStringLiteral("TESTPLATZ"),

@@ -9,6 +9,7 @@
 #include "disposition/gui/Buchungsbefehle.h"
 #include "disposition/gui/DispoFFFormularNeu.h"
 #include "disposition/gui/DispositionEingabeFormular.h"
+#include "support/Dispobuchung.h"
 #include "support/gui/Fenstertest.h"
 #include "support/gui/Steuerelement.h"
 
@@ -86,18 +87,7 @@ protected:
 
     static void buchung(fb::Connection& c, const QString& kz, const QDateTime& a,
                         const QDateTime& e, const QString& besitzer, const QString& tour = {}) {
-        FB_OK(c.execute("INSERT INTO DISPOSITION (KENNZEICHEN, DATUM_VON, UHRZEIT_VON, DATUM_BIS, "
-                        "UHRZEIT_BIS, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS, BESITZER, BEMERKUNG4) "
-                        "VALUES (:K, :DV, :UV, :DB, :UB, :V, :B, :O, :T)",
-                        {{"K", kz},
-                         {"DV", a.date()},
-                         {"UV", a.time()},
-                         {"DB", e.date()},
-                         {"UB", e.time()},
-                         {"V", DatumMitUhrzeit(a.date(), a.time())},
-                         {"B", DatumMitUhrzeit(e.date(), e.time())},
-                         {"O", besitzer},
-                         {"T", tour}}));
+        testutil::buchungEinfuegen(c, kz, a, e, besitzer, {{"BEMERKUNG4", tour}});
     }
 
     Buchungsbefehle& befehle() { return Buchungsbefehle::von(*dienste); }
@@ -124,22 +114,8 @@ protected:
     // close it. Returns what the command returned.
     bool mitDialog(const std::function<bool()>& befehl,
                    const std::function<void(Dialog*)>& handlung) {
-        bool gelaufen = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!d) {
-                ADD_FAILURE() << "no booking dialog";
-                return;
-            }
-            gelaufen = true;
-            handlung(d);
-            if (d->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                d->reject();
-            }
-        });
-        const bool ergebnis = befehl();
-        EXPECT_TRUE(gelaufen);
+        bool ergebnis = false;
+        imModalenDialog<Dialog>([&] { ergebnis = befehl(); }, handlung);
         return ergebnis;
     }
     // The vehicle list on a vehicle; its booking list follows.

@@ -10,6 +10,7 @@
 #include "disposition/gui/Buchungsbefehle.h"
 #include "disposition/gui/DispoFFFormularNeu.h"
 #include "disposition/gui/DispositionEingabeFormular.h"
+#include "support/Dispobuchung.h"
 #include "support/gui/Einzelfenstertest.h"
 #include "support/gui/Hauptfenstertest.h"
 #include "ui/DBWidgets.h"
@@ -42,17 +43,7 @@ const QDate heute = QDate::currentDate();
 
 void buchung(fb::Connection& c, const QString& kz, const QDateTime& a, const QDateTime& e,
              const QString& besitzer = "TESTPLATZ") {
-    FB_OK(c.execute("INSERT INTO DISPOSITION (KENNZEICHEN, DATUM_VON, UHRZEIT_VON, DATUM_BIS, "
-                    "UHRZEIT_BIS, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS, BESITZER) VALUES (:K, "
-                    ":DV, :UV, :DB, :UB, :V, :B, :O)",
-                    {{"K", kz},
-                     {"DV", a.date()},
-                     {"UV", a.time()},
-                     {"DB", e.date()},
-                     {"UB", e.time()},
-                     {"V", DatumMitUhrzeit(a.date(), a.time())},
-                     {"B", DatumMitUhrzeit(e.date(), e.time())},
-                     {"O", besitzer}}));
+    testutil::buchungEinfuegen(c, kz, a, e, besitzer);
 }
 
 QDateTime tag(int plus, int stunde, int minute = 0) {
@@ -160,8 +151,9 @@ TEST_F(FreieFahrzeugeTest, TheThreeChoicesColourTheGroupAndEnableBookingOnlyForF
         EXPECT_EQ(liste(), f.erwartet);
         EXPECT_EQ(anzahlText(), "Anzahl Fahrzeuge: " + QString::number(f.erwartet.size()));
         EXPECT_EQ(gruppenfarbe() == QColor(255, 0, 0), f.rot);
-        if (!f.rot)
+        if (!f.rot) {
             EXPECT_EQ(gruppenfarbe(), normal);
+        }
         EXPECT_EQ(w<QToolButton>("ToolBtnDispoFFNeu")->isEnabled(), f.neu);
         EXPECT_TRUE(w<QToolButton>("ToolBtnDispoFFZeigen")->isEnabled());
         EXPECT_TRUE(w<QLabel>("LblDispoFFZeitraum")->text().startsWith(QLatin1String(f.titel)));
@@ -387,29 +379,18 @@ TEST_F(FreieFahrzeugeTest, ARightClickOffersToStoreTheLayout) {
 TEST_F(FreieFahrzeugeTest, BookingTheSelectedVehicleUsesTheWindowsPeriodAndRecomputes) {
     tage(1, 3);
     ASSERT_TRUE(ZeileWaehlen(dm->ZQueryDispoFFahrzeuge, "KENNZEICHEN", "M-AA 1"));
-    bool gelaufen = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<TDispositionEingabeFormular*>(QApplication::activeModalWidget());
-        if (!d) {
-            ADD_FAILURE() << "no booking dialog";
-            return;
-        }
-        gelaufen = true;
-        auto* fz = steuerelement<QComboBox>(d, "CmbBoxKennzeichen");
-        EXPECT_EQ(fz->currentText(), "M-AA 1 [Golf]");
-        EXPECT_FALSE(fz->isEnabled());
-        EXPECT_EQ(steuerelement<QDateEdit>(d, "DateTimePckDatumVon")->date(), heute.addDays(1));
-        EXPECT_EQ(steuerelement<QDateEdit>(d, "DateTimePckDatumBis")->date(), heute.addDays(3));
-        EXPECT_EQ(steuerelement<QTimeEdit>(d, "DateTimePckUhrzeitAnfang")->time(), QTime(8, 0));
-        EXPECT_EQ(steuerelement<QTimeEdit>(d, "DateTimePckUhrzeitEnde")->time(), QTime(17, 0));
-        steuerelement<QPushButton>(d, "BitBtnOk")->click();
-        if (d->isVisible()) {
-            ADD_FAILURE() << "the dialog stayed open";
-            d->reject();
-        }
-    });
-    w<QToolButton>("ToolBtnDispoFFNeu")->click();
-    EXPECT_TRUE(gelaufen);
+    imModalenDialog<TDispositionEingabeFormular>(
+        [&] { w<QToolButton>("ToolBtnDispoFFNeu")->click(); },
+        [&](TDispositionEingabeFormular* d) {
+            auto* fz = steuerelement<QComboBox>(d, "CmbBoxKennzeichen");
+            EXPECT_EQ(fz->currentText(), "M-AA 1 [Golf]");
+            EXPECT_FALSE(fz->isEnabled());
+            EXPECT_EQ(steuerelement<QDateEdit>(d, "DateTimePckDatumVon")->date(), heute.addDays(1));
+            EXPECT_EQ(steuerelement<QDateEdit>(d, "DateTimePckDatumBis")->date(), heute.addDays(3));
+            EXPECT_EQ(steuerelement<QTimeEdit>(d, "DateTimePckUhrzeitAnfang")->time(), QTime(8, 0));
+            EXPECT_EQ(steuerelement<QTimeEdit>(d, "DateTimePckUhrzeitEnde")->time(), QTime(17, 0));
+            steuerelement<QPushButton>(d, "BitBtnOk")->click();
+        });
     EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << s(dialoge.texte().join('|'));
     EXPECT_EQ(wert("SELECT BESITZER FROM DISPOSITION WHERE KENNZEICHEN = 'M-AA 1'"), "TESTPLATZ");
     EXPECT_EQ(liste(), QStringList({"B-ZZ 9"})) << "computed again";

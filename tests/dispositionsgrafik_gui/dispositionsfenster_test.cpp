@@ -12,6 +12,7 @@
 #include "disposition/gui/DispositionEingabeFormular.h"
 #include "disposition/gui/DispositionsFormular.h"
 #include "disposition/gui/GanttDiagramm.h"
+#include "support/Dispobuchung.h"
 #include "support/gui/Einzelfenstertest.h"
 
 #include <QAbstractButton>
@@ -37,18 +38,7 @@ QDateTime zeit(int tag, int stunde, int minute = 0) {
 
 void buchung(fb::Connection& c, const QString& kz, const QDateTime& a, const QDateTime& e,
              const QString& besitzer, const QString& fahrer = {}) {
-    FB_OK(c.execute("INSERT INTO DISPOSITION (KENNZEICHEN, DATUM_VON, UHRZEIT_VON, DATUM_BIS, "
-                    "UHRZEIT_BIS, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS, BESITZER, FAHRER) "
-                    "VALUES (:K, :DV, :UV, :DB, :UB, :V, :B, :O, :F)",
-                    {{"K", kz},
-                     {"DV", a.date()},
-                     {"UV", a.time()},
-                     {"DB", e.date()},
-                     {"UB", e.time()},
-                     {"V", a},
-                     {"B", e},
-                     {"O", besitzer},
-                     {"F", fahrer}}));
+    testutil::buchungEinfuegen(c, kz, a, e, besitzer, {{"FAHRER", fahrer}});
 }
 
 class DispositionsfensterTest : public Einzelfenstertest<TDispositionsFormular> {

@@ -10,6 +10,7 @@
 #include "disposition/gui/DispositionSeite.h"
 #include "disposition/gui/DispositionsFormular.h"
 #include "disposition/gui/GanttDiagramm.h"
+#include "support/Dispobuchung.h"
 #include "support/gui/Hauptfenstertest.h"
 #include "ui/DBWidgets.h"
 
@@ -30,17 +31,7 @@ QDateTime zeit(int tag, int stunde, int minute = 0) {
 
 void buchung(fb::Connection& c, const QString& kz, const QDateTime& a, const QDateTime& e,
              const QString& besitzer) {
-    FB_OK(c.execute("INSERT INTO DISPOSITION (KENNZEICHEN, DATUM_VON, UHRZEIT_VON, DATUM_BIS, "
-                    "UHRZEIT_BIS, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS, BESITZER) "
-                    "VALUES (:K, :DV, :UV, :DB, :UB, :V, :B, :O)",
-                    {{"K", kz},
-                     {"DV", a.date()},
-                     {"UV", a.time()},
-                     {"DB", e.date()},
-                     {"UB", e.time()},
-                     {"V", a},
-                     {"B", e},
-                     {"O", besitzer}}));
+    testutil::buchungEinfuegen(c, kz, a, e, besitzer);
 }
 
 class DispositionsseiteTest : public Hauptfenstertest {

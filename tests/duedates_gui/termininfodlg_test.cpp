@@ -37,22 +37,7 @@ protected:
     void details(const QString& kz, const QString& feld,
                  const std::function<void(TTerminInfoDlg*)>& handlung) {
         zelle(kz, feld);
-        bool gelaufen = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<TTerminInfoDlg*>(QApplication::activeModalWidget());
-            if (!d) {
-                ADD_FAILURE() << "no appointment dialog";
-                return;
-            }
-            gelaufen = true;
-            handlung(d);
-            if (d->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                d->reject();
-            }
-        });
-        klick("ToolBtnTerminInfo");
-        EXPECT_TRUE(gelaufen);
+        imModalenDialog<TTerminInfoDlg>([&] { klick("ToolBtnTerminInfo"); }, handlung);
     }
     template <typename T> static T* in(TTerminInfoDlg* d, const QString& name) {
         return steuerelement<T>(d, name);

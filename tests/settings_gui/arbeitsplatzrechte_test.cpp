@@ -119,9 +119,10 @@ protected:
                         "VALUES ('B-ZZ 9', 1, 'Front', 'front.jpg')"));
         FB_OK(h.execute("INSERT INTO DOKUMENTE (KENNZEICHEN, SORTIERUNG, BEMERKUNG1, "
                         "DOKUMENTENPFAD) VALUES ('B-ZZ 9', 1, 'Schein', 'schein.pdf')"));
-        if (GetParam())
+        if (GetParam()) {
             FB_OK(db.privat().execute(
                 QStringLiteral("UPDATE SYSTEMPRV SET %1 = 'N'").arg(QLatin1String(GetParam()))));
+        }
     }
 
     // Whether the check finds the granted state; fails the test when the

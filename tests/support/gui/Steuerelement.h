@@ -3,11 +3,14 @@
 // Window tests reach controls by their documented objectName, never through
 // members of the window.
 
+#include <QApplication>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 // The one child of fenster of type T named name. No match or more than one
@@ -23,4 +26,28 @@ template <typename T> T* steuerelement(QObject* fenster, const QString& name) {
         throw std::runtime_error(text);
     }
     return treffer.first();
+}
+
+// Runs ausloesen, which must open a modal dialog of type D; handlung acts in
+// that dialog and must close it. A dialog that does not open, or stays open,
+// fails the test (and is closed).
+template <typename D>
+void imModalenDialog(const std::function<void()>& ausloesen,
+                     const std::function<void(D*)>& handlung) {
+    bool gelaufen = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no " << D::staticMetaObject.className() << " opened";
+            return;
+        }
+        gelaufen = true;
+        handlung(d);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            d->reject();
+        }
+    });
+    ausloesen();
+    EXPECT_TRUE(gelaufen);
 }
