@@ -296,7 +296,8 @@ void BM_Pruefen(benchmark::State& state) {
     state.counters["fehlerhaft"] = fehlerhaft;
 }
 
-// The same rows with one prepared statement in one transaction.
+// The same rows with one prepared statement in one transaction, run without
+// asking for the number of rows written, as the booking runs it.
 // With anheben, the same transaction then raises each vehicle's odometer to
 // the highest reading of its rows with one prepared statement: what the
 // database itself needs for the booking's writing, as the raise of a row
@@ -317,7 +318,7 @@ void einfuegen(Umgebung& u, bool anheben = false) {
             .set(6, k.menge)
             .set(7, QStringLiteral("Tankdatenimport Kraftstoff"))
             .set(8, k.index);
-        s.execute();
+        s.run();
     }
     if (anheben) {
         QHash<QString, int> hoechste;
@@ -328,7 +329,7 @@ void einfuegen(Umgebung& u, bool anheben = false) {
                                        "AND COALESCE(KMSTAND, 0) < ?"));
         for (auto it = hoechste.cbegin(); it != hoechste.cend(); ++it) {
             a.set(0, it.value()).set(1, it.key()).set(2, it.value());
-            a.execute();
+            a.run();
         }
     }
     t.commit();

@@ -602,7 +602,11 @@ struct StatementData {
     unsigned type = 0;
     // Input message rebuilt for the kinds of the values set.
     IMessageMetadata* curInMeta = nullptr;
-    QByteArray curInSig;
+    // Kind and sent length of each parameter the metadata was built for,
+    // and where each value and null flag goes in the message.
+    std::vector<unsigned> curInSig;
+    std::vector<unsigned> inOffsets, inNullOffsets;
+    unsigned inLength = 0;
     std::vector<unsigned char> outBuf; // output of the last execute (RETURNING)
     std::vector<unsigned char> inBuf;  // the parameters' message, kept for the next execution
 
@@ -641,7 +645,8 @@ IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
     // row to row, and neither this side nor the engine builds a new one for
     // every execution.
     std::vector<unsigned> laenge(n, 0);
-    QByteArray sig;
+    std::vector<unsigned> sig;
+    sig.reserve(2 * n);
     for (unsigned i = 0; i < n; ++i) {
         const Value& v = params[i];
         const Column& c = inCols[i];
@@ -666,9 +671,8 @@ IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
             laenge[i] = qMax(laenge[i], qBound(1u, spalte, 4096u));
             k = static_cast<char>('A' + static_cast<int>(Value::Kind::Text));
         }
-        sig += k;
-        sig += QByteArray::number(laenge[i]);
-        sig += ',';
+        sig.push_back(static_cast<unsigned char>(k));
+        sig.push_back(laenge[i]);
     }
     if (!curInMeta || sig != curInSig) {
         IMetadataBuilder* b = inMeta->getBuilder(st);
@@ -737,18 +741,25 @@ IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
             if (curInMeta)
                 curInMeta->release();
             curInMeta = m;
-            curInSig = sig;
+            curInSig = std::move(sig);
+            inLength = m->getMessageLength(st);
+            inOffsets.resize(n);
+            inNullOffsets.resize(n);
+            for (unsigned i = 0; i < n; ++i) {
+                inOffsets[i] = m->getOffset(st, i);
+                inNullOffsets[i] = m->getNullOffset(st, i);
+            }
         } catch (...) {
             b->release();
             throw;
         }
     }
     IMessageMetadata* m = curInMeta;
-    buf.assign(m->getMessageLength(st), 0);
+    buf.assign(inLength, 0);
     for (unsigned i = 0; i < n; ++i) {
         const Value& v = params[i];
-        unsigned off = m->getOffset(st, i);
-        auto* nul = reinterpret_cast<short*>(&buf[m->getNullOffset(st, i)]);
+        unsigned off = inOffsets[i];
+        auto* nul = reinterpret_cast<short*>(&buf[inNullOffsets[i]]);
         unsigned char* p = &buf[off];
         *nul = v.isNull() ? -1 : 0;
         switch (v.kind()) {
@@ -896,6 +907,18 @@ void Statement::setTransaction(Transaction& t) {
 }
 
 int64_t Statement::execute() {
+    run();
+    if (d_->type == isc_info_sql_stmt_ddl)
+        return 0;
+    Status st;
+    try {
+        return static_cast<int64_t>(d_->stmt->getAffectedRecords(&st));
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+void Statement::run() {
     if (!d_->tra->isActive())
         throw Error(QStringLiteral("Die Transaktion ist nicht aktiv"));
     Status st;
@@ -908,9 +931,6 @@ int64_t Statement::execute() {
             out.assign(d_->outMeta->getMessageLength(&st), 0);
         d_->stmt->execute(&st, d_->tra->data()->tra, inMeta, in.empty() ? nullptr : in.data(),
                           out.empty() ? nullptr : d_->outMeta, out.empty() ? nullptr : out.data());
-        if (d_->type == isc_info_sql_stmt_ddl)
-            return 0;
-        return static_cast<int64_t>(d_->stmt->getAffectedRecords(&st));
     } catch (const FbException& e) {
         throw toError(e);
     }

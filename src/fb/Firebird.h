@@ -192,6 +192,9 @@ public:
 
     // Runs a non-select statement; returns the number of affected rows.
     int64_t execute();
+    // The same without asking the engine for that number: one call less
+    // where a loop runs the statement for thousands of rows.
+    void run();
     // A value of the RETURNING clause of the last execute().
     Value output(int i) const;
     // Opens a cursor over a select statement.

@@ -34,10 +34,9 @@ void CsvGrid::clear() {
     fixedColumns = 0;
 }
 
-QString CsvGrid::cell(int row, int column) const {
-    if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
-        return {};
-    return m_cells[row][column];
+const QString& CsvGrid::leer() {
+    static const QString text;
+    return text;
 }
 
 bool CsvGrid::setCell(int row, int column, const QString& text) {

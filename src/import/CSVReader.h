@@ -30,10 +30,16 @@ public:
     // Removes every row, column and text.
     void clear();
 
-    QString cell(int row, int column) const;
+    // Outside the grid: an empty text.
+    const QString& cell(int row, int column) const {
+        if (row < 0 || row >= m_rows || column < 0 || column >= m_columns)
+            return leer();
+        return m_cells[row][column];
+    }
     bool setCell(int row, int column, const QString& text);
 
 private:
+    static const QString& leer();
     int m_rows = 0;
     int m_columns = 0;
     QList<QStringList> m_cells;

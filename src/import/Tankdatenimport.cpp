@@ -18,8 +18,13 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -27,9 +32,12 @@ const QString kDuplikatSql = QStringLiteral(
     "SELECT COUNT(Kennzeichen) As Anzahl FROM VARKOSTEN WHERE (KENNZEICHEN = :P1 and DATUM = "
     ":P2 and BELEGNUMMER = :P3 and KOSTENINDEX = :P4)");
 // The booking's statements. The costs already booked in the statement's
-// period are read for a group of vehicles at a time, through the index on
-// plate and date: left to itself the optimizer would also walk the date
-// index over the whole period.
+// period are read at once, or, when there are too many of them, for a group
+// of vehicles at a time, through the index on plate and date: left to itself
+// the optimizer would also walk the date index over the whole period.
+const QString kZeitraumKostenSql =
+    QStringLiteral("SELECT FIRST (?) KENNZEICHEN, DATUM, BELEGNUMMER, KOSTENINDEX FROM VARKOSTEN "
+                   "WHERE DATUM BETWEEN ? AND ?");
 constexpr int kFahrzeugeJeLesung = 16;
 QString vorhandeneKostenSql() {
     QStringList platzhalter;
@@ -164,6 +172,14 @@ Kostenschluessel kostenschluessel(const QString& kz, const QDate& datum, const Q
                                   int index) {
     return {ohneEndblanks(kz), ohneEndblanks(beleg), datum.toJulianDay(), index};
 }
+
+// The same key within one vehicle's costs.
+struct Beleg {
+    qint64 tag = 0;
+    int index = 0;
+    QString nummer; // without trailing blanks
+    bool operator==(const Beleg&) const = default;
+};
 
 // The existing variable costs as the duplicate check sees them: the costs of
 // the statement's period read once, or, when there are too many of them, one
@@ -394,8 +410,11 @@ public:
     // their turn.
     bool zeilenGebucht(int anzahl) {
         zeilen_ += anzahl;
-        if (zeilen_ < zeilenJeRunde_ && uhr_.elapsed() < rundeMillisekunden_)
+        const int hoechstens =
+            ersteRunde_ ? qMin(zeilenJeRunde_, kZeilenErsteRunde) : zeilenJeRunde_;
+        if (zeilen_ < hoechstens && uhr_.elapsed() < rundeMillisekunden_)
             return false;
+        ersteRunde_ = false;
         rundeMillisekunden_ =
             qMin(kWachstumJeRunde * rundeMillisekunden_, kMillisekundenJeRundeHoechstens);
         return true;
@@ -412,11 +431,13 @@ private:
     static constexpr int kVersuche = 6;
     // A round is one batch and one commit: long enough that waiting for the
     // disk at its end costs little, short enough that the others wait little.
-    // The first round is short, so the first rows are safely booked soon;
-    // the rounds then grow fast, as each commit writes the pages its batch
-    // changed (with forced writes, each waits for the disk) and a larger
-    // batch writes the same index pages fewer times. A round also ends after
-    // the import's number of rows per round.
+    // The first round is a few rows, so the first rows are safely booked at
+    // once and its commit writes few pages; the rounds then grow fast, as
+    // each commit writes the pages its batch changed (with forced writes,
+    // each waits for the disk) and a larger batch writes the same index pages
+    // fewer times. A round also ends after the import's number of rows per
+    // round.
+    static constexpr int kZeilenErsteRunde = 100;
     static constexpr qint64 kWachstumJeRunde = 8;
     static constexpr qint64 kMillisekundenJeRundeAnfangs = 100;
     static constexpr qint64 kMillisekundenJeRundeHoechstens = 8000;
@@ -427,7 +448,75 @@ private:
     QElapsedTimer uhr_;
     int zeilenJeRunde_;
     int zeilen_ = 0;
+    bool ersteRunde_ = true;
     qint64 rundeMillisekunden_ = kMillisekundenJeRundeAnfangs;
+};
+
+// Runs a step for 0, 1, 2, ... on a thread of its own, ahead of the caller,
+// who waits for the step it needs next. A step returns false to end the run
+// after it. Leaving the scope ends the run after the current step.
+class Vorauslauf {
+public:
+    Vorauslauf(size_t anzahl, std::function<bool(size_t)> schritt)
+        : schritt_(std::move(schritt)), t_([this, anzahl] { laufen(anzahl); }) {}
+    ~Vorauslauf() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            aufhoeren_ = true;
+        }
+        t_.join();
+    }
+    Vorauslauf(const Vorauslauf&) = delete;
+    Vorauslauf& operator=(const Vorauslauf&) = delete;
+
+    // Returns once step i is done, or the run ended before it; passes on
+    // what the step threw.
+    void abwarten(size_t i) {
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait(l, [&] { return fertig_ > i || ende_; });
+        if (fertig_ <= i && fehler_)
+            std::rethrow_exception(fehler_);
+    }
+
+private:
+    void laufen(size_t anzahl) {
+        for (size_t i = 0; i < anzahl; ++i) {
+            {
+                std::lock_guard<std::mutex> l(m_);
+                if (aufhoeren_)
+                    break;
+            }
+            bool weiter = false;
+            try {
+                weiter = schritt_(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> l(m_);
+                fehler_ = std::current_exception();
+                break;
+            }
+            {
+                std::lock_guard<std::mutex> l(m_);
+                fertig_ = i + 1;
+            }
+            cv_.notify_one();
+            if (!weiter)
+                break;
+        }
+        {
+            std::lock_guard<std::mutex> l(m_);
+            ende_ = true;
+        }
+        cv_.notify_one();
+    }
+
+    std::function<bool(size_t)> schritt_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    size_t fertig_ = 0;
+    bool ende_ = false;
+    bool aufhoeren_ = false;
+    std::exception_ptr fehler_;
+    std::thread t_; // last: starts once the rest is ready
 };
 
 QString kurzeZahl(double d) {
@@ -571,11 +660,13 @@ bool Importtabelle::zelleAendern(int zeile, int spalte, const QString& text) {
 }
 
 bool Importtabelle::nichtBuchbar(int zeile) const {
-    return gitter_.cell(zeile, nichtBuchbar_) == QLatin1String("1");
+    const QString& t = gitter_.cell(zeile, nichtBuchbar_);
+    return t.size() == 1 && t.at(0) == QLatin1Char('1');
 }
 
 bool Importtabelle::gebucht(int zeile) const {
-    return gitter_.cell(zeile, gebucht_) == QLatin1String("1");
+    const QString& t = gitter_.cell(zeile, gebucht_);
+    return t.size() == 1 && t.at(0) == QLatin1Char('1');
 }
 
 unsigned Importtabelle::befund(int zeile) const {
@@ -810,17 +901,17 @@ bool Tankdatenimport::txtLesen(const QString& datei) {
     return true;
 }
 
-QString Tankdatenimport::wert(int zeile, Importfeld f) const {
-    const int s = tabelle_.spalte(f);
-    return s < 0 ? QString() : tabelle_.zelle(zeile, s);
+const QString& Tankdatenimport::wert(int zeile, Importfeld f) const {
+    // A missing column is outside the grid: an empty text.
+    return tabelle_.zelle(zeile, tabelle_.spalte(f));
 }
 
-QString Tankdatenimport::satzart(int zeile) const {
+const QString& Tankdatenimport::satzart(int zeile) const {
     return wert(zeile, Importfeld::Satzart);
 }
 
 bool Tankdatenimport::vonPruefungVerarbeitet(int zeile) const {
-    const QString art = satzart(zeile);
+    const QString& art = satzart(zeile);
     if (tabelle_.format() == Importformat::Csv)
         return art == konfig_.SATZART || art.isEmpty();
     return art == konfig_.SATZART;
@@ -1024,11 +1115,11 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
     fortschritt_.beginnen(n, QStringLiteral("Var. Kosten buchen"));
     try {
         fb::Transaction vorbereitung(haupt_);
+        fb::Statement zeitraumLesen(haupt_, vorbereitung, kZeitraumKostenSql);
         fb::Statement vorhandeneLesen(haupt_, vorbereitung, vorhandeneKostenSql());
         fb::Statement einfuegen(haupt_, vorbereitung, kKostenEinfuegenSql);
         fb::Statement anheben(haupt_, vorbereitung, kKmAnhebenSql);
         fb::Statement kmLesen(haupt_, vorbereitung, kKmLesenSql);
-        fb::Statement fahrzeugAnfang(haupt_, vorbereitung, QStringLiteral("SAVEPOINT FAHRZEUG"));
         vorbereitung.commit();
         Konfigurationssperre sperre(haupt_, konfig_.TANKGESELLSCHAFT, zeilenJeRunde_);
 
@@ -1094,6 +1185,8 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             std::optional<double> menge;
             QString bemerkung;
             int kostenindex = 0;
+            Beleg schluessel;                 // as the duplicate check compares it
+            std::optional<size_t> vorgaenger; // the part's row with the same receipt
         };
         // Where each vehicle's rows begin in that order, the rows' dates and
         // their period.
@@ -1117,46 +1210,76 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
         fahrzeugAnfaenge.push_back(reihenfolge.size());
         const size_t fahrzeuganzahl = fahrzeugAnfaenge.size() - 1;
 
-        // The costs booked already in the period for a group of vehicles,
-        // read in the batch's transaction, and those this booking adds: a
-        // row found there is a duplicate. A new batch reads them again, as
-        // the others may have booked while they had their turn.
-        QSet<Kostenschluessel> vorhanden;
+        // The costs booked already in the period, read in the batch's
+        // transaction, and those this booking adds: a row found there is a
+        // duplicate. A new batch reads them again, as the others may have
+        // booked while they had their turn. The first batch is a few rows,
+        // and when the period holds more costs than are kept in memory there
+        // are too many: then the costs are read for a group of vehicles just
+        // before its rows are booked.
+        QHash<QString, std::vector<Beleg>> vorhanden; // by plate without trailing blanks
+        bool ganzerZeitraum = true;
         size_t gelesenAb = 0, gelesenBis = 0;
         int gelesenImStapel = 0;
-        auto vorhandeneLaden = [&](fb::Transaction& t, size_t fahrzeug, bool erneut) {
-            if (!erneut && gelesenImStapel == stapelNummer && fahrzeug >= gelesenAb &&
-                fahrzeug < gelesenBis)
+        auto vorhandeneLaden = [&](fb::Transaction& t, size_t fahrzeug) {
+            const auto einlesen = [&](fb::ResultSet& rs, qint64 hoechstens) {
+                qint64 gelesen = 0;
+                while (rs.next()) {
+                    if (++gelesen > hoechstens)
+                        return false;
+                    if (!rs.isNull(3)) // no index matches a null
+                        vorhanden[ohneEndblanks(rs.value(0).toString())].push_back(
+                            {rs.value(1).toDate().toJulianDay(), rs.value(3).toInt(),
+                             ohneEndblanks(rs.value(2).toString())});
+                }
+                return true;
+            };
+            if (ganzerZeitraum && stapelNummer > 1) {
+                if (gelesenImStapel == stapelNummer)
+                    return;
+                vorhanden.clear();
+                gelesenImStapel = stapelNummer;
+                if (!zeitraumVon.isValid())
+                    return;
+                zeitraumLesen.setTransaction(t);
+                zeitraumLesen.set(0, static_cast<int64_t>(maxVorgeladen_) + 1)
+                    .set(1, zeitraumVon)
+                    .set(2, zeitraumBis);
+                fb::ResultSet rs = zeitraumLesen.query();
+                if (einlesen(rs, maxVorgeladen_))
+                    return;
+                ganzerZeitraum = false;
+                gelesenAb = gelesenBis = 0;
+            } else if (gelesenImStapel == stapelNummer && fahrzeug >= gelesenAb &&
+                       fahrzeug < gelesenBis) {
                 return;
+            }
             vorhanden.clear();
             gelesenImStapel = stapelNummer;
             gelesenAb = fahrzeug;
             gelesenBis = std::min(fahrzeuganzahl, fahrzeug + kFahrzeugeJeLesung);
-            if (!zeitraumVon.isValid())
+            // A plate the column cannot hold has no costs; its place repeats
+            // a plate of the group that fits.
+            QStringList platten;
+            for (size_t f = gelesenAb; f < gelesenBis; ++f) {
+                const QString& kz =
+                    kennzeichen[static_cast<size_t>(reihenfolge[fahrzeugAnfaenge[f]])];
+                if (zeichenanzahl(kz) <= kKennzeichenLaenge)
+                    platten << kz;
+            }
+            if (platten.isEmpty() || !zeitraumVon.isValid())
                 return;
             vorhandeneLesen.setTransaction(t);
-            for (int i = 0; i < kFahrzeugeJeLesung; ++i) {
-                // Unused places repeat the group's last plate.
-                const size_t f = std::min(gelesenAb + static_cast<size_t>(i), gelesenBis - 1);
-                vorhandeneLesen.set(
-                    i, kennzeichen[static_cast<size_t>(reihenfolge[fahrzeugAnfaenge[f]])]);
-            }
+            for (int i = 0; i < kFahrzeugeJeLesung; ++i)
+                vorhandeneLesen.set(i, platten.at(std::min<qsizetype>(i, platten.size() - 1)));
             vorhandeneLesen.set(kFahrzeugeJeLesung, zeitraumVon)
                 .set(kFahrzeugeJeLesung + 1, zeitraumBis);
             fb::ResultSet rs = vorhandeneLesen.query();
-            while (rs.next())
-                if (!rs.isNull(3)) // no index matches a null
-                    vorhanden.insert(kostenschluessel(rs.value(0).toString(), rs.value(1).toDate(),
-                                                      rs.value(2).toString(), rs.value(3).toInt()));
+            einlesen(rs, std::numeric_limits<qint64>::max());
         };
-        // Books the row unless it is found booked (true) or carries a reason
-        // not to be booked; a failing insert throws and writes nothing.
-        auto buchen = [&](fb::Transaction& t, const QString& kz, const Zeilenbuchung& z) {
-            Kostenschluessel schluessel = kostenschluessel(kz, z.datum, z.beleg, z.kostenindex);
-            if (vorhanden.contains(schluessel))
-                return true;
-            if (!z.grund.isEmpty())
-                return false;
+        // A failing insert throws and writes nothing.
+        auto einfuegenAusfuehren = [&](fb::Transaction& t, const QString& kz,
+                                       const Zeilenbuchung& z) {
             einfuegen.setTransaction(t);
             einfuegen.set(0, kz)
                 .set(1, z.datum)
@@ -1167,25 +1290,27 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                 .set(6, z.menge ? fb::Value(*z.menge) : fb::Value())
                 .set(7, z.bemerkung)
                 .set(8, z.kostenindex);
-            einfuegen.execute();
-            vorhanden.insert(std::move(schluessel));
-            return false;
-        };
-        auto sqlAusfuehren = [&](fb::Transaction& t, const char* sql) {
-            fb::Statement(haupt_, t, QString::fromLatin1(sql)).execute();
+            einfuegen.run();
         };
 
-        QString abbruch; // set when a row turns out not bookable at all
-        for (size_t fahrzeug = 0; fahrzeug < fahrzeuganzahl; ++fahrzeug) {
+        // Each vehicle's rows are prepared on a second thread, ahead of the
+        // vehicle's booking, so reading the cells and their numbers overlaps
+        // with the database's work. That thread only reads the table; the
+        // booking writes the cells of rows prepared already.
+        struct Fahrzeugzeilen {
+            std::vector<Zeilenbuchung> zeilen;
+            int uebersprungen = 0;
+            QString abbruch; // set when a row turns out not bookable at all
+        };
+        std::vector<Fahrzeugzeilen> vorbereitet(fahrzeuganzahl);
+        Vorauslauf zeilenVorbereiten(fahrzeuganzahl, [&](size_t fahrzeug) {
+            Fahrzeugzeilen& v = vorbereitet[fahrzeug];
             const size_t i = fahrzeugAnfaenge[fahrzeug];
             const size_t ende = fahrzeugAnfaenge[fahrzeug + 1];
-            const QString kz = kennzeichen[static_cast<size_t>(reihenfolge[i])];
-
-            std::vector<Zeilenbuchung> zeilen;
             for (size_t k = i; k < ende; ++k) {
                 const int r = reihenfolge[k];
                 if (tabelle_.nichtBuchbar(r) || tabelle_.gebucht(r)) {
-                    ++e.uebersprungen;
+                    ++v.uebersprungen;
                     continue;
                 }
                 if (!zuBuchen(r))
@@ -1216,8 +1341,8 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                     // Possible only when the cell was changed after the
                     // check. What comes before this row is booked and stays
                     // booked; the booking ends here.
-                    abbruch = QStringLiteral("'%1' ist kein gültiges Datum")
-                                  .arg(wert(r, Importfeld::Datum));
+                    v.abbruch = QStringLiteral("'%1' ist kein gültiges Datum")
+                                    .arg(wert(r, Importfeld::Datum));
                     break;
                 }
                 z.datum = *datum;
@@ -1249,9 +1374,22 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                 // and its reading stays with the row.
                 if (zeichenanzahl(z.beleg) <= kBelegnummerLaenge && km && *km >= 0)
                     z.km = km;
-                zeilen.push_back(std::move(z));
+                v.zeilen.push_back(std::move(z));
             }
 
+            return v.abbruch.isEmpty();
+        });
+
+        for (size_t fahrzeug = 0; fahrzeug < fahrzeuganzahl; ++fahrzeug) {
+            const size_t i = fahrzeugAnfaenge[fahrzeug];
+            const size_t ende = fahrzeugAnfaenge[fahrzeug + 1];
+            const QString kz = kennzeichen[static_cast<size_t>(reihenfolge[i])];
+
+            zeilenVorbereiten.abwarten(fahrzeug);
+            Fahrzeugzeilen& v = vorbereitet[fahrzeug];
+            e.uebersprungen += v.uebersprungen;
+            std::vector<Zeilenbuchung> zeilen = std::move(v.zeilen);
+            const QString abbruch = std::move(v.abbruch);
             // The vehicle's rows, in parts when a round ends among them.
             for (size_t von = 0; von < zeilen.size();) {
                 sperre.halten();
@@ -1260,11 +1398,15 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                     ++stapelNummer;
                 }
                 fb::Transaction& t = *stapel;
-                // The vehicle's part of the batch can be undone alone.
-                fahrzeugAnfang.setTransaction(t);
-                fahrzeugAnfang.execute();
-                vorhandeneLaden(t, fahrzeug, false);
+                vorhandeneLaden(t, fahrzeug);
+                // The vehicle's booked costs; nothing else changes the
+                // table while its part is booked.
+                std::vector<Beleg>& bisher = vorhanden[ohneEndblanks(kz)];
 
+                // Which rows of the part are booked, which were booked before
+                // and the highest reading going to the vehicle are known
+                // before anything is written: the odometer is raised first,
+                // so a vehicle row held elsewhere leaves nothing to undo.
                 std::optional<int> hoechsterStand;
                 size_t bis = von;
                 bool rundeVoll = false;
@@ -1273,19 +1415,30 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                     rundeVoll = sperre.zeilenGebucht(1);
                     if (zeichenanzahl(z.beleg) > kBelegnummerLaenge)
                         continue; // failed with its reason, nothing written
-                    try {
-                        if (buchen(t, kz, z)) {
-                            z.ausgang = Ausgang::Doppelt;
-                            z.km.reset(); // booked before: its reading went with it
-                        } else if (z.grund.isEmpty()) {
-                            z.ausgang = Ausgang::Gebucht;
-                        }
-                    } catch (const fb::Error& f) {
-                        z.grund = f.text(); // the reading goes to the vehicle all the same
+                    z.schluessel = {z.datum.toJulianDay(), z.kostenindex, ohneEndblanks(z.beleg)};
+                    if (std::find(bisher.begin(), bisher.end(), z.schluessel) != bisher.end()) {
+                        z.ausgang = Ausgang::Doppelt;
+                        z.km.reset(); // booked before: its reading went with it
+                        // The same receipt earlier in the part: its outcome
+                        // decides this row's.
+                        for (size_t k = von; k + 1 < bis; ++k)
+                            if (zeilen[k].ausgang == Ausgang::Gebucht &&
+                                zeilen[k].schluessel == z.schluessel) {
+                                z.vorgaenger = k;
+                                break;
+                            }
+                        continue;
                     }
+                    if (z.grund.isEmpty()) {
+                        z.ausgang = Ausgang::Gebucht;
+                        bisher.push_back(z.schluessel);
+                    }
+                    // A row failing for its values takes its reading to the
+                    // vehicle all the same.
                     if (z.km && (!hoechsterStand || *z.km > *hoechsterStand))
                         hoechsterStand = z.km;
                 }
+
                 // Raising the odometer, only when higher and only when exactly
                 // one vehicle has the plate. A vehicle row changed by another
                 // workstation while this one waited for it is worth another
@@ -1293,65 +1446,76 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                 // reports both as an update conflict, so the time waited
                 // tells them apart. The transaction reads committed rows, so
                 // the next try sees the other's change.
-                for (int versuch = 1; hoechsterStand; ++versuch) {
-                    QElapsedTimer uhr;
-                    uhr.start();
-                    try {
-                        anheben.setTransaction(t);
-                        anheben.set(0, *hoechsterStand)
-                            .set(1, kz)
-                            .set(2, *hoechsterStand)
-                            .set(3, kz)
-                            .execute();
-                        break;
-                    } catch (const fb::Error& f) {
-                        const bool gesperrt = IstSperrkonflikt(f);
-                        const bool ganzGewartet = uhr.elapsed() >= sperrWartezeit_ * 1000 - 100;
-                        if (gesperrt && sperrWartezeit_ > 0 && !ganzGewartet &&
-                            versuch < kBuchungsversuche)
-                            continue;
-                        // The vehicle's costs are undone. A cost whose
-                        // reading would raise the odometer is not booked
-                        // without it; the others are booked again, as they
-                        // do not need the vehicle's row.
-                        sqlAusfuehren(t, "ROLLBACK TO SAVEPOINT FAHRZEUG");
-                        vorhandeneLaden(t, fahrzeug, true);
-                        std::optional<int> gespeichert;
-                        if (gesperrt) {
-                            kmLesen.setTransaction(t);
-                            kmLesen.set(QStringLiteral("P1"), kz);
-                            fb::ResultSet rs = kmLesen.query();
-                            if (rs.next())
-                                gespeichert = rs.value(1).isNull() ? 0 : rs.value(1).toInt();
-                        }
-                        const QString grund =
-                            gesperrt ? QStringLiteral("Das Fahrzeug %1 wird gerade an einem "
-                                                      "anderen Arbeitsplatz bearbeitet; die "
-                                                      "Kosten wurden ohne ihren Kilometerstand "
-                                                      "nicht gebucht.")
-                                           .arg(kz)
-                                     : f.text();
-                        for (size_t k = von; k < bis; ++k) {
-                            Zeilenbuchung& z = zeilen[k];
-                            if (z.ausgang != Ausgang::Gebucht)
+                bool angehoben = true;
+                std::optional<int> gespeichert;
+                QString anhebenGrund;
+                if (hoechsterStand) {
+                    for (int versuch = 1;; ++versuch) {
+                        QElapsedTimer uhr;
+                        uhr.start();
+                        try {
+                            anheben.setTransaction(t);
+                            anheben.set(0, *hoechsterStand)
+                                .set(1, kz)
+                                .set(2, *hoechsterStand)
+                                .set(3, kz)
+                                .run();
+                            break;
+                        } catch (const fb::Error& f) {
+                            const bool gesperrt = IstSperrkonflikt(f);
+                            const bool ganzGewartet = uhr.elapsed() >= sperrWartezeit_ * 1000 - 100;
+                            if (gesperrt && sperrWartezeit_ > 0 && !ganzGewartet &&
+                                versuch < kBuchungsversuche)
                                 continue;
-                            const bool ohneFahrzeug =
-                                gespeichert && (!z.km || *z.km <= *gespeichert);
-                            if (ohneFahrzeug) {
-                                try {
-                                    if (buchen(t, kz, z))
-                                        z.ausgang = Ausgang::Doppelt;
-                                    continue;
-                                } catch (const fb::Error& wieder) {
-                                    z.grund = wieder.text();
-                                }
-                            } else {
-                                z.grund = grund;
+                            angehoben = false;
+                            if (gesperrt) {
+                                kmLesen.setTransaction(t);
+                                kmLesen.set(QStringLiteral("P1"), kz);
+                                fb::ResultSet rs = kmLesen.query();
+                                if (rs.next())
+                                    gespeichert = rs.value(1).isNull() ? 0 : rs.value(1).toInt();
                             }
-                            z.ausgang = Ausgang::Fehlgeschlagen;
+                            anhebenGrund =
+                                gesperrt ? QStringLiteral("Das Fahrzeug %1 wird gerade an "
+                                                          "einem anderen Arbeitsplatz "
+                                                          "bearbeitet; die Kosten wurden ohne "
+                                                          "ihren Kilometerstand nicht gebucht.")
+                                               .arg(kz)
+                                         : f.text();
+                            break;
                         }
-                        break;
                     }
+                }
+
+                // The costs. Without the raise, a cost whose reading would
+                // raise the odometer is not booked; the others are, as they
+                // do not need the vehicle's row.
+                for (size_t k = von; k < bis; ++k) {
+                    Zeilenbuchung& z = zeilen[k];
+                    if (z.ausgang == Ausgang::Doppelt && z.vorgaenger) {
+                        const Zeilenbuchung& erste = zeilen[*z.vorgaenger];
+                        if (erste.ausgang == Ausgang::Fehlgeschlagen) {
+                            z.ausgang = Ausgang::Fehlgeschlagen;
+                            z.grund = erste.grund;
+                        }
+                        continue;
+                    }
+                    if (z.ausgang != Ausgang::Gebucht)
+                        continue;
+                    if (angehoben || (gespeichert && (!z.km || *z.km <= *gespeichert))) {
+                        try {
+                            einfuegenAusfuehren(t, kz, z);
+                            continue;
+                        } catch (const fb::Error& f) {
+                            z.grund = f.text();
+                        }
+                    } else {
+                        z.grund = anhebenGrund;
+                    }
+                    z.ausgang = Ausgang::Fehlgeschlagen;
+                    // This booking's row is the last one with the key.
+                    bisher.erase(std::find(bisher.rbegin(), bisher.rend(), z.schluessel).base() -
+                                 1);
                 }
 
                 for (size_t k = von; k < bis; ++k) {

@@ -74,7 +74,7 @@ public:
     int zeilenanzahl() const { return gitter_.rowCount(); }
     int datenzeilen() const { return qMax(0, gitter_.rowCount() - 1); }
     int spaltenanzahl() const { return gitter_.columnCount(); }
-    QString zelle(int zeile, int spalte) const { return gitter_.cell(zeile, spalte); }
+    const QString& zelle(int zeile, int spalte) const { return gitter_.cell(zeile, spalte); }
     QString titel(int spalte) const { return gitter_.cell(0, spalte); }
 
     // The window may change the value cells of data rows; the passes read
@@ -224,8 +224,8 @@ private:
     bool csvLesen(const QString& datei);
     bool txtLesen(const QString& datei);
     bool dateiTextLesen(const QString& datei, QString* text, QString* grund) const;
-    QString wert(int zeile, Importfeld f) const;
-    QString satzart(int zeile) const;
+    const QString& wert(int zeile, Importfeld f) const;
+    const QString& satzart(int zeile) const;
     bool vonPruefungVerarbeitet(int zeile) const;
     bool zuBuchen(int zeile) const;
     bool pruefungAusfuehren();

@@ -24,6 +24,40 @@ protected:
     Connection con;
 };
 
+// run() writes like execute() without asking for the count; one prepared
+// statement takes values of other kinds and lengths from row to row.
+TEST_P(FirebirdTest, RunWritesEachRowWithTheKindsOfItsValues) {
+    const std::vector<std::tuple<int, Value, Value>> zeilen = {
+        {1, Value(QStringLiteral("kurz")), Value(1.5)},
+        {2, Value(), Value(7)},
+        {3, Value(QString::fromUtf8("länger als die erste Zeile")), Value()},
+        {4, Value(QString(30, QLatin1Char('z'))), Value(int64_t(9000000000LL))},
+    };
+    FB_OK({
+        Transaction tr(con);
+        Statement ins(con, tr, "INSERT INTO T (I, TX, D) VALUES (?, ?, ?)");
+        for (const auto& [i, tx, d] : zeilen) {
+            ins.set(0, i).set(1, tx).set(2, d);
+            ins.run();
+        }
+        tr.commit();
+    });
+    FB_OK({
+        Transaction tr(con);
+        Statement sel(con, tr, "SELECT I, TX, D FROM T ORDER BY I");
+        ResultSet rs = sel.query();
+        for (const auto& [i, tx, d] : zeilen) {
+            ASSERT_TRUE(rs.next());
+            EXPECT_EQ(rs.value(0).toInt(), i);
+            EXPECT_EQ(rs.value(1).isNull(), tx.isNull()) << i;
+            EXPECT_EQ(rs.value(1).toString(), tx.toString()) << i;
+            EXPECT_EQ(rs.value(2).isNull(), d.isNull()) << i;
+            EXPECT_DOUBLE_EQ(rs.value(2).toDouble(), d.toDouble()) << i;
+        }
+        EXPECT_FALSE(rs.next());
+    });
+}
+
 TEST_P(FirebirdTest, EveryValueTypeRoundTripsIncludingNullAndUmlauts) {
     const QString text = QString::fromUtf8("Größe Äpfel ß ü");
     const QString memo =

@@ -568,9 +568,11 @@ TEST_F(TankdatenimportTest, BookedNumbersAreExactlyThoseOfTheirTexts) {
 }
 
 // Costs another workstation books between the check and the booking are
-// found as duplicates for every vehicle, whichever group of vehicles its
-// booked costs are read with, by the database's rule for trailing blanks; a
-// cost of another day or without a cost index is none.
+// found as duplicates for every vehicle, however the booked costs are read
+// (by groups of vehicles in the first batch or when the period holds too
+// many, the whole period at once in the later batches), by the database's
+// rule for trailing blanks; a cost of another day or without a cost index is
+// none.
 TEST_F(TankdatenimportTest, CostsBookedAfterTheCheckAreDuplicatesForEveryVehicle) {
     constexpr int kFahrzeuge = 40;
     std::vector<Zeile> zeilen;
@@ -584,56 +586,74 @@ TEST_F(TankdatenimportTest, CostsBookedAfterTheCheckAreDuplicatesForEveryVehicle
     }
     Zeile nochmal = zeilen[38]; // the same cost twice in the statement
     zeilen.push_back(nochmal);
-    Tankdatenimport& i = gelesen(zeilen);
-    ASSERT_EQ(i.zaehler().fehlerhaft, 0);
 
-    QStringList erwartetGebucht;
-    int erwartetDoppelt = 1;
-    for (int f = 1; f <= kFahrzeuge; ++f) {
-        const QDate tag(2024, 3, 1 + f % 28);
-        Spalten kosten = {{"KENNZEICHEN", QStringLiteral("K-D %1").arg(f)},
-                          {"DATUM", tag},
-                          {"BELEGNUMMER", QStringLiteral("B%1").arg(f)},
-                          {"KOSTENINDEX", 2}};
-        switch (f % 4) {
-        case 0: // the same cost
-            ++erwartetDoppelt;
-            break;
-        case 1: // the receipt with a trailing blank
-            kosten[2].second = QStringLiteral("B%1 ").arg(f);
-            ++erwartetDoppelt;
-            break;
-        case 2: // another day
-            kosten[1].second = tag.addDays(1);
-            erwartetGebucht << QStringLiteral("B%1").arg(f);
-            break;
-        case 3: // no cost index
-            kosten[3].second = fb::Value();
-            erwartetGebucht << QStringLiteral("B%1").arg(f);
-            break;
+    struct Fall {
+        const char* name;
+        int zeilenJeRunde;
+        int vorgeladen;
+    };
+    const Fall faelle[] = {
+        {"one batch, read by groups", 100000, 250000},
+        {"batches of 5 rows, the period read at once", 5, 250000},
+        {"batches of 5 rows, too many costs: read by groups", 5, 0},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        FB_OK(haupt().execute("DELETE FROM VARKOSTEN"));
+        Tankdatenimport& i = gelesen(zeilen);
+        ASSERT_EQ(i.zaehler().fehlerhaft, 0);
+        i.setZeilenJeRunde(fall.zeilenJeRunde);
+        i.setMaxVorgeladeneKosten(fall.vorgeladen);
+
+        QStringList erwartetGebucht;
+        int erwartetDoppelt = 1;
+        for (int f = 1; f <= kFahrzeuge; ++f) {
+            const QDate tag(2024, 3, 1 + f % 28);
+            Spalten kosten = {{"KENNZEICHEN", QStringLiteral("K-D %1").arg(f)},
+                              {"DATUM", tag},
+                              {"BELEGNUMMER", QStringLiteral("B%1").arg(f)},
+                              {"KOSTENINDEX", 2}};
+            switch (f % 4) {
+            case 0: // the same cost
+                ++erwartetDoppelt;
+                break;
+            case 1: // the receipt with a trailing blank
+                kosten[2].second = QStringLiteral("B%1 ").arg(f);
+                ++erwartetDoppelt;
+                break;
+            case 2: // another day
+                kosten[1].second = tag.addDays(1);
+                erwartetGebucht << QStringLiteral("B%1").arg(f);
+                break;
+            case 3: // no cost index
+                kosten[3].second = fb::Value();
+                erwartetGebucht << QStringLiteral("B%1").arg(f);
+                break;
+            }
+            FB_OK(einfuegen(haupt(), "VARKOSTEN", kosten));
         }
-        FB_OK(einfuegen(haupt(), "VARKOSTEN", kosten));
-    }
 
-    const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
-    EXPECT_EQ(e.gebucht, erwartetGebucht.size());
-    EXPECT_EQ(e.doppelt, erwartetDoppelt);
-    EXPECT_EQ(e.fehlgeschlagen, 0);
-    QStringList gebucht;
-    fb::Transaction t(haupt());
-    fb::Statement s(haupt(), t,
-                    "SELECT BELEGNUMMER FROM VARKOSTEN WHERE KOSTENINDEX = 2 AND "
-                    "KOSTENART = 'Diesel' AND BEMERKUNG1 STARTING WITH 'Tankdatenimport'");
-    fb::ResultSet rs = s.query();
-    while (rs.next())
-        gebucht << rs.value(0).toString();
-    gebucht.sort();
-    erwartetGebucht.sort();
-    EXPECT_EQ(gebucht, erwartetGebucht);
+        const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
+        EXPECT_EQ(e.gebucht, erwartetGebucht.size());
+        EXPECT_EQ(e.doppelt, erwartetDoppelt);
+        EXPECT_EQ(e.fehlgeschlagen, 0);
+        QStringList gebucht;
+        fb::Transaction t(haupt());
+        fb::Statement s(haupt(), t,
+                        "SELECT BELEGNUMMER FROM VARKOSTEN WHERE KOSTENINDEX = 2 AND "
+                        "KOSTENART = 'Diesel' AND BEMERKUNG1 STARTING WITH 'Tankdatenimport'");
+        fb::ResultSet rs = s.query();
+        while (rs.next())
+            gebucht << rs.value(0).toString();
+        gebucht.sort();
+        erwartetGebucht.sort();
+        EXPECT_EQ(gebucht, erwartetGebucht);
+    }
 }
 
-// A booking reads the booked costs again in each of its batches: a cost
-// booked elsewhere while the others had their turn is found.
+// A booking reads the booked costs again in each of its batches, the whole
+// period or by groups of vehicles: a cost booked elsewhere while the others
+// had their turn is found.
 TEST_F(TankdatenimportTest, EachBatchSeesWhatWasBookedWhileOthersHadTheirTurn) {
     std::vector<Zeile> zeilen;
     for (int f = 1; f <= 6; ++f) {
@@ -663,18 +683,25 @@ TEST_F(TankdatenimportTest, EachBatchSeesWhatWasBookedWhileOthersHadTheirTurn) {
         }
     } dazwischen;
     dazwischen.haupt = &haupt();
-    Tankdatenimport i(haupt(), dialog, dazwischen);
-    ASSERT_TRUE(i.konfigurationLaden());
-    ASSERT_TRUE(i.datenimport(datei(csv(zeilen))));
-    ASSERT_EQ(i.zaehler().fehlerhaft, 0);
-    i.setZeilenJeRunde(1);
-    dazwischen.scharf = true;
-    const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
-    EXPECT_TRUE(dazwischen.gebucht);
-    EXPECT_EQ(e.gebucht, 5);
-    EXPECT_EQ(e.doppelt, 1);
-    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VARKOSTEN WHERE BELEGNUMMER = 'E4'"), 1);
-    EXPECT_EQ(kosten(), 6);
+    for (const int vorgeladen : {250000, 0}) {
+        SCOPED_TRACE(vorgeladen ? "the period read at once" : "read by groups");
+        FB_OK(haupt().execute("DELETE FROM VARKOSTEN"));
+        dazwischen.scharf = false;
+        dazwischen.gebucht = false;
+        Tankdatenimport i(haupt(), dialog, dazwischen);
+        ASSERT_TRUE(i.konfigurationLaden());
+        ASSERT_TRUE(i.datenimport(datei(csv(zeilen))));
+        ASSERT_EQ(i.zaehler().fehlerhaft, 0);
+        i.setZeilenJeRunde(1);
+        i.setMaxVorgeladeneKosten(vorgeladen);
+        dazwischen.scharf = true;
+        const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
+        EXPECT_TRUE(dazwischen.gebucht);
+        EXPECT_EQ(e.gebucht, 5);
+        EXPECT_EQ(e.doppelt, 1);
+        EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VARKOSTEN WHERE BELEGNUMMER = 'E4'"), 1);
+        EXPECT_EQ(kosten(), 6);
+    }
 }
 
 TEST_F(TankdatenimportTest, KilometerstandDesFahrzeugsDerZeileNurAngehoben) {
@@ -699,13 +726,14 @@ TEST_F(TankdatenimportTest, KilometerstandDesFahrzeugsDerZeileNurAngehoben) {
 // reason, the next rows are booked, and booking again once the row is free
 // books the cost together with its reading.
 TEST_F(TankdatenimportTest, AHeldVehicleNeverGetsACostWithoutItsOdometerReading) {
-    std::vector<Zeile> z(3);
+    std::vector<Zeile> z(4);
     z[0].km = "12000"; // AB-123 at 10000: needs the held row
     z[1].beleg = "R2";
     z[1].km = "9000"; // lower: the vehicle's row is not written, so not waited for
     z[2].kennzeichen = "B-XY 77";
     z[2].beleg = "R3";
     z[2].km = "51000";
+    z[3] = z[0]; // the same receipt again: it shares the first one's fate
     Tankdatenimport& i = gelesen(z);
     ASSERT_EQ(i.zaehler().fehlerhaft, 0);
     i.setSperrWartezeit(1);
@@ -723,13 +751,15 @@ TEST_F(TankdatenimportTest, AHeldVehicleNeverGetsACostWithoutItsOdometerReading)
     Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
     EXPECT_FALSE(e.abgebrochen);
     EXPECT_EQ(e.gebucht, 2);
-    EXPECT_EQ(e.fehlgeschlagen, 1);
-    ASSERT_EQ(e.fehler.size(), 1u);
+    EXPECT_EQ(e.doppelt, 0);
+    EXPECT_EQ(e.fehlgeschlagen, 2);
+    ASSERT_EQ(e.fehler.size(), 2u);
     EXPECT_EQ(e.fehler[0].zeile, 1);
-    EXPECT_TRUE(e.fehler[0].grund.contains("anderen Arbeitsplatz"))
-        << e.fehler[0].grund.toStdString();
+    EXPECT_EQ(e.fehler[1].zeile, 4);
+    for (const Buchungsfehler& f : e.fehler)
+        EXPECT_TRUE(f.grund.contains("anderen Arbeitsplatz")) << f.grund.toStdString();
     // The reason reaches the user, not only the counters.
-    EXPECT_TRUE(dialog.texte().join("|").contains("Zeile 1"))
+    EXPECT_TRUE(dialog.texte().join("|").contains("Zeilen 1, 4: Das Fahrzeug AB-123"))
         << dialog.texte().join("|").toStdString();
     EXPECT_FALSE(i.tabelle().gebucht(1));
     EXPECT_TRUE(i.tabelle().gebucht(2));
@@ -742,6 +772,7 @@ TEST_F(TankdatenimportTest, AHeldVehicleNeverGetsACostWithoutItsOdometerReading)
     dialog.leeren();
     e = i.varKostenBuchen(kKostenBestaetigt);
     EXPECT_EQ(e.gebucht, 1);
+    EXPECT_EQ(e.doppelt, 1);
     EXPECT_EQ(e.fehlgeschlagen, 0);
     EXPECT_TRUE(e.fehler.empty());
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VARKOSTEN WHERE BELEGNUMMER = 'R1'"), 1);
@@ -919,6 +950,65 @@ TEST_F(TankdatenimportTest, DatabaseRefusalFailsTheRowAndItsReasonIsShownOnce) {
     EXPECT_TRUE(warnung.startsWith("Nicht gebuchte Datensätze: 13\nZeilen 1, 3, 4, 5, 6, 7, 8, 9, "
                                    "10, 11 und 3 weitere: "))
         << warnung.toStdString();
+}
+
+// A receipt twice in the statement whose first row the database refuses:
+// the second is no duplicate of a cost that was never booked and fails with
+// the same reason. Once the database takes the receipt, the first row is
+// booked and the second found as its duplicate.
+TEST_F(TankdatenimportTest, TheRepeatOfARefusedReceiptFailsWithItsReason) {
+    FB_OK(haupt().execute("CREATE EXCEPTION ABGELEHNT 'Beleg abgelehnt'"));
+    FB_OK(haupt().execute("CREATE TRIGGER VARKOSTEN_R2 FOR VARKOSTEN BEFORE INSERT AS BEGIN "
+                          "IF (NEW.BELEGNUMMER = 'R2') THEN EXCEPTION ABGELEHNT; END"));
+    std::vector<Zeile> z(3);
+    z[1].beleg = "R2";
+    z[2].beleg = "R2";
+    z[2].km = "13000"; // the repeat's reading does not go to the vehicle
+    Tankdatenimport& i = gelesen(z);
+    ASSERT_EQ(i.zaehler().fehlerhaft, 0);
+    Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
+    EXPECT_EQ(e.gebucht, 1);
+    EXPECT_EQ(e.doppelt, 0);
+    EXPECT_EQ(e.fehlgeschlagen, 2);
+    ASSERT_EQ(e.fehler.size(), 2u);
+    EXPECT_EQ(e.fehler[0].zeile, 2);
+    EXPECT_EQ(e.fehler[1].zeile, 3);
+    for (const Buchungsfehler& f : e.fehler)
+        EXPECT_TRUE(f.grund.contains("Beleg abgelehnt")) << f.grund.toStdString();
+    EXPECT_EQ(kmStand("AB-123"), 12345);
+
+    FB_OK(haupt().execute("DROP TRIGGER VARKOSTEN_R2"));
+    e = i.varKostenBuchen(kKostenBestaetigt);
+    EXPECT_EQ(e.gebucht, 1);
+    EXPECT_EQ(e.doppelt, 1);
+    EXPECT_EQ(e.fehlgeschlagen, 0);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VARKOSTEN WHERE BELEGNUMMER = 'R2'"), 1);
+    EXPECT_EQ(kmStand("AB-123"), 12345);
+}
+
+// A plate longer than the column holds belongs to no vehicle: its row is
+// not booked, and the rows around it are, whether the booked costs are read
+// by groups of vehicles or for the whole period.
+TEST_F(TankdatenimportTest, APlateLongerThanTheColumnDoesNotStopTheBooking) {
+    for (const int zeilenJeRunde : {100000, 1}) {
+        SCOPED_TRACE(zeilenJeRunde);
+        FB_OK(haupt().execute("DELETE FROM VARKOSTEN"));
+        std::vector<Zeile> z(3);
+        z[0].kennzeichen = "AB-123";
+        z[1].kennzeichen = QString(40, QLatin1Char('Z'));
+        z[1].beleg = "R2";
+        z[2].kennzeichen = "B-XY 77";
+        z[2].beleg = "R3";
+        z[2].km = "51000";
+        Tankdatenimport& i = gelesen(z);
+        EXPECT_TRUE(i.tabelle().nichtBuchbar(2));
+        i.setZeilenJeRunde(zeilenJeRunde);
+        const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
+        EXPECT_FALSE(e.abgebrochen) << dialog.texte().join("|").toStdString();
+        EXPECT_EQ(e.gebucht, 2);
+        EXPECT_EQ(e.uebersprungen, 1);
+        EXPECT_EQ(kosten(), 2);
+    }
 }
 
 // Amounts and quantities beyond what an amount holds in the evaluations,
