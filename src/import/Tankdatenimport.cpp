@@ -1185,6 +1185,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             std::optional<double> menge;
             QString bemerkung;
             int kostenindex = 0;
+            bool belegZuLang = false;         // more than the column holds
             Beleg schluessel;                 // as the duplicate check compares it
             std::optional<size_t> vorgaenger; // the part's row with the same receipt
         };
@@ -1352,6 +1353,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                 // what the columns cannot hold fails the row here, before the
                 // database.
                 const auto km = kilometerSchnell(kmText);
+                z.belegZuLang = zeichenanzahl(z.beleg) > kBelegnummerLaenge;
                 z.rohKm = km;
                 z.betrag = zahlSchnell(betragText);
                 z.menge = zahlSchnell(wert(r, Importfeld::Menge));
@@ -1367,13 +1369,14 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                     z.grund = QStringLiteral("Die Menge ist keine Zahl.");
                 else if (!Geld::ausBetrag(*z.menge))
                     z.grund = QStringLiteral("Die Menge ist zu groß für die Auswertungen.");
-                else if (zeichenanzahl(z.beleg) > kBelegnummerLaenge)
+                else if (z.belegZuLang)
                     z.grund = QStringLiteral("Die Belegnummer ist länger als %1 Zeichen.")
                                   .arg(kBelegnummerLaenge);
                 // A receipt the column cannot hold is not looked up at all,
                 // and its reading stays with the row.
-                if (zeichenanzahl(z.beleg) <= kBelegnummerLaenge && km && *km >= 0)
+                if (!z.belegZuLang && km && *km >= 0)
                     z.km = km;
+                z.schluessel = {z.datum.toJulianDay(), z.kostenindex, ohneEndblanks(z.beleg)};
                 v.zeilen.push_back(std::move(z));
             }
 
@@ -1413,9 +1416,8 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                 while (bis < zeilen.size() && !rundeVoll) {
                     Zeilenbuchung& z = zeilen[bis++];
                     rundeVoll = sperre.zeilenGebucht(1);
-                    if (zeichenanzahl(z.beleg) > kBelegnummerLaenge)
+                    if (z.belegZuLang)
                         continue; // failed with its reason, nothing written
-                    z.schluessel = {z.datum.toJulianDay(), z.kostenindex, ohneEndblanks(z.beleg)};
                     if (std::find(bisher.begin(), bisher.end(), z.schluessel) != bisher.end()) {
                         z.ausgang = Ausgang::Doppelt;
                         z.km.reset(); // booked before: its reading went with it
