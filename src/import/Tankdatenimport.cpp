@@ -1152,7 +1152,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
 
         // Rows are booked vehicle by vehicle, each vehicle's rows in the
         // statement's order, and a vehicle's odometer is raised once, to the
-        // highest reading of its rows, after its costs. A batch then changes
+        // highest reading of its rows, before its costs. A batch then changes
         // the index pages of neighbouring plates and each vehicle row once,
         // and its commit writes those pages instead of pages all over the
         // cost indexes and the vehicle table: with forced writes every page
@@ -1176,8 +1176,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             QString grund;
             std::optional<int> rohKm; // the row's reading, stored with its cost
             std::optional<int> km;    // the reading, when it goes to the vehicle
-            // what the row's statement needs again after its vehicle's
-            // batch part was undone
+            // the values the row's statement writes
             QDate datum;
             QString beleg;
             QString art;
