@@ -160,7 +160,7 @@ void zeilenNeuSchreiben(fb::Connection& c, const QString& tabelle, const Tabelle
     for (const auto& zeile : z.zeilen) {
         for (size_t i = 0; i < zeile.size(); ++i)
             s.set(static_cast<int>(i), zeile[i]);
-        s.execute();
+        s.run();
     }
     t.commit();
 }

@@ -89,7 +89,8 @@ struct Tabellenzeilen {
 Tabellenzeilen zeilenLesen(fb::Connection& c, const QString& tabelle);
 
 // The writing half of a reference: emptying the table and inserting the same
-// rows again through one prepared statement in one transaction.
+// rows again through one prepared statement in one transaction, run without
+// asking for the number of rows written, as the computations write theirs.
 void zeilenNeuSchreiben(fb::Connection& c, const QString& tabelle, const Tabellenzeilen& z);
 
 // Reads the table once, so the engine removes the row versions a rewrite

@@ -154,7 +154,7 @@ bool AuswertungZeileSchreiben(fb::Statement& einfuegen, const AuswertungZeile& z
         einfuegen.set(i++, z.verbrauch.liter);
         einfuegen.set(i++, z.verbrauch.literPro100Km);
         einfuegen.set(i++, z.xindex);
-        einfuegen.execute();
+        einfuegen.run();
         return true;
     } catch (const fb::Error&) {
         return false;

@@ -592,7 +592,7 @@ int Terminverwaltung::TermineAufbauen(fb::Connection& haupt, fb::Connection& pri
             s.set(positionSchluessel, ueberschreiben->schluessel);
             ueberschreiben->gesehen = true;
         }
-        s.execute();
+        s.run();
     };
     const int anzahl = fahrzeugeDurchlaufen(haupt, mitVorwarnung, d);
 
@@ -602,7 +602,7 @@ int Terminverwaltung::TermineAufbauen(fb::Connection& haupt, fb::Connection& pri
         for (const Bestandszeile& z : zeilen)
             if (!z.gesehen) {
                 loeschen.set(0, z.schluessel);
-                loeschen.execute();
+                loeschen.run();
             }
     schreiben.commit();
 

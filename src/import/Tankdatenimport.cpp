@@ -1166,9 +1166,6 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             return kennzeichen[static_cast<size_t>(a)] < kennzeichen[static_cast<size_t>(b)];
         });
 
-        // Statements repeat few cost groups and articles.
-        QHash<QString, Kostenzuordnung> zuordnungen;
-        QHash<QString, QString> bemerkungen;
         enum class Ausgang { Gebucht, Doppelt, Fehlgeschlagen };
         struct Zeilenbuchung {
             int zeile = 0;
@@ -1303,84 +1300,88 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
             QString abbruch; // set when a row turns out not bookable at all
         };
         std::vector<Fahrzeugzeilen> vorbereitet(fahrzeuganzahl);
-        Vorauslauf zeilenVorbereiten(fahrzeuganzahl, [&](size_t fahrzeug) {
-            Fahrzeugzeilen& v = vorbereitet[fahrzeug];
-            const size_t i = fahrzeugAnfaenge[fahrzeug];
-            const size_t ende = fahrzeugAnfaenge[fahrzeug + 1];
-            for (size_t k = i; k < ende; ++k) {
-                const int r = reihenfolge[k];
-                if (tabelle_.nichtBuchbar(r) || tabelle_.gebucht(r)) {
-                    ++v.uebersprungen;
-                    continue;
-                }
-                if (!zuBuchen(r))
-                    continue;
-                Zeilenbuchung z;
-                z.zeile = r;
-                z.beleg = wert(r, Importfeld::Belegnummer);
-                const QString kmText = wert(r, Importfeld::KmStand);
-                const QString artikel = wert(r, Importfeld::Artikelbezeichnung);
-                auto bem = bemerkungen.constFind(artikel);
-                if (bem == bemerkungen.constEnd())
-                    bem = bemerkungen.insert(
-                        artikel,
-                        hoechstens(QStringLiteral("Tankdatenimport ") + artikel, kBemerkungLaenge));
-                z.bemerkung = *bem;
-                const QString betragText =
-                    wert(r, konfig_.nettoKostenZuordnen ? Importfeld::Nettowarenwert
-                                                        : Importfeld::Bruttowarenwert);
-                const QString gruppe = wert(r, Importfeld::Warengruppenschluessel);
-                auto zu = zuordnungen.constFind(gruppe);
-                if (zu == zuordnungen.constEnd())
-                    zu = zuordnungen.insert(gruppe, konfig_.kostenartZuordnen(gruppe));
-                const Kostenzuordnung& zuordnung = *zu;
-                z.art = zuordnung.name;
-                z.kostenindex = zuordnung.nummer;
-                const auto& datum = daten[static_cast<size_t>(r)];
-                if (!datum) {
-                    // Possible only when the cell was changed after the
-                    // check. What comes before this row is booked and stays
-                    // booked; the booking ends here.
-                    v.abbruch = QStringLiteral("'%1' ist kein gültiges Datum")
-                                    .arg(wert(r, Importfeld::Datum));
-                    break;
-                }
-                z.datum = *datum;
+        // Statements repeat few cost groups and articles: the preparing
+        // thread keeps what it worked out for them.
+        Vorauslauf zeilenVorbereiten(
+            fahrzeuganzahl, [&, zuordnungen = QHash<QString, Kostenzuordnung>(),
+                             bemerkungen = QHash<QString, QString>()](size_t fahrzeug) mutable {
+                Fahrzeugzeilen& v = vorbereitet[fahrzeug];
+                const size_t i = fahrzeugAnfaenge[fahrzeug];
+                const size_t ende = fahrzeugAnfaenge[fahrzeug + 1];
+                for (size_t k = i; k < ende; ++k) {
+                    const int r = reihenfolge[k];
+                    if (tabelle_.nichtBuchbar(r) || tabelle_.gebucht(r)) {
+                        ++v.uebersprungen;
+                        continue;
+                    }
+                    if (!zuBuchen(r))
+                        continue;
+                    Zeilenbuchung z;
+                    z.zeile = r;
+                    z.beleg = wert(r, Importfeld::Belegnummer);
+                    const QString kmText = wert(r, Importfeld::KmStand);
+                    const QString artikel = wert(r, Importfeld::Artikelbezeichnung);
+                    auto bem = bemerkungen.constFind(artikel);
+                    if (bem == bemerkungen.constEnd())
+                        bem = bemerkungen.insert(
+                            artikel, hoechstens(QStringLiteral("Tankdatenimport ") + artikel,
+                                                kBemerkungLaenge));
+                    z.bemerkung = *bem;
+                    const QString betragText =
+                        wert(r, konfig_.nettoKostenZuordnen ? Importfeld::Nettowarenwert
+                                                            : Importfeld::Bruttowarenwert);
+                    const QString gruppe = wert(r, Importfeld::Warengruppenschluessel);
+                    auto zu = zuordnungen.constFind(gruppe);
+                    if (zu == zuordnungen.constEnd())
+                        zu = zuordnungen.insert(gruppe, konfig_.kostenartZuordnen(gruppe));
+                    const Kostenzuordnung& zuordnung = *zu;
+                    z.art = zuordnung.name;
+                    z.kostenindex = zuordnung.nummer;
+                    const auto& datum = daten[static_cast<size_t>(r)];
+                    if (!datum) {
+                        // Possible only when the cell was changed after the
+                        // check. What comes before this row is booked and stays
+                        // booked; the booking ends here.
+                        v.abbruch = QStringLiteral("'%1' ist kein gültiges Datum")
+                                        .arg(wert(r, Importfeld::Datum));
+                        break;
+                    }
+                    z.datum = *datum;
 
-                // An empty odometer or quantity is no number: the row is not
-                // booked. The cells may have been changed after the check:
-                // what the columns cannot hold fails the row here, before the
-                // database.
-                const auto km = kilometerSchnell(kmText);
-                z.belegZuLang = zeichenanzahl(z.beleg) > kBelegnummerLaenge;
-                z.rohKm = km;
-                z.betrag = zahlSchnell(betragText);
-                z.menge = zahlSchnell(wert(r, Importfeld::Menge));
-                if (!km)
-                    z.grund = QStringLiteral("Der Kilometerstand ist keine ganze Zahl.");
-                else if (*km < 0)
-                    z.grund = QStringLiteral("Der Kilometerstand ist kleiner als 0.");
-                else if (!z.betrag)
-                    z.grund = QStringLiteral("Der Betrag ist keine Zahl.");
-                else if (!Geld::ausBetrag(*z.betrag))
-                    z.grund = QStringLiteral("Der Betrag ist zu groß für die Auswertungen.");
-                else if (!z.menge)
-                    z.grund = QStringLiteral("Die Menge ist keine Zahl.");
-                else if (!Geld::ausBetrag(*z.menge))
-                    z.grund = QStringLiteral("Die Menge ist zu groß für die Auswertungen.");
-                else if (z.belegZuLang)
-                    z.grund = QStringLiteral("Die Belegnummer ist länger als %1 Zeichen.")
-                                  .arg(kBelegnummerLaenge);
-                // A receipt the column cannot hold is not looked up at all,
-                // and its reading stays with the row.
-                if (!z.belegZuLang && km && *km >= 0)
-                    z.km = km;
-                z.schluessel = {z.datum.toJulianDay(), z.kostenindex, ohneEndblanks(z.beleg)};
-                v.zeilen.push_back(std::move(z));
-            }
+                    // An empty odometer or quantity is no number: the row is not
+                    // booked. The cells may have been changed after the check:
+                    // what the columns cannot hold fails the row here, before the
+                    // database.
+                    const auto km = kilometerSchnell(kmText);
+                    z.belegZuLang = zeichenanzahl(z.beleg) > kBelegnummerLaenge;
+                    z.rohKm = km;
+                    z.betrag = zahlSchnell(betragText);
+                    z.menge = zahlSchnell(wert(r, Importfeld::Menge));
+                    if (!km)
+                        z.grund = QStringLiteral("Der Kilometerstand ist keine ganze Zahl.");
+                    else if (*km < 0)
+                        z.grund = QStringLiteral("Der Kilometerstand ist kleiner als 0.");
+                    else if (!z.betrag)
+                        z.grund = QStringLiteral("Der Betrag ist keine Zahl.");
+                    else if (!Geld::ausBetrag(*z.betrag))
+                        z.grund = QStringLiteral("Der Betrag ist zu groß für die Auswertungen.");
+                    else if (!z.menge)
+                        z.grund = QStringLiteral("Die Menge ist keine Zahl.");
+                    else if (!Geld::ausBetrag(*z.menge))
+                        z.grund = QStringLiteral("Die Menge ist zu groß für die Auswertungen.");
+                    else if (z.belegZuLang)
+                        z.grund = QStringLiteral("Die Belegnummer ist länger als %1 Zeichen.")
+                                      .arg(kBelegnummerLaenge);
+                    // A receipt the column cannot hold is not looked up at all,
+                    // and its reading stays with the row.
+                    if (!z.belegZuLang && km && *km >= 0)
+                        z.km = km;
+                    z.schluessel = {z.datum.toJulianDay(), z.kostenindex, ohneEndblanks(z.beleg)};
+                    v.zeilen.push_back(std::move(z));
+                }
 
-            return v.abbruch.isEmpty();
-        });
+                return v.abbruch.isEmpty();
+            });
 
         for (size_t fahrzeug = 0; fahrzeug < fahrzeuganzahl; ++fahrzeug) {
             const size_t i = fahrzeugAnfaenge[fahrzeug];
