@@ -9,6 +9,12 @@
 
 void ImportregelnAnhaengen(TDataModuleFuhrpark& dm) {
     using E = Dataset::Ereignis;
+    // Gross amounts unless the user ticks the box: the flag is never left
+    // empty.
+    dm.ZQueryImportKonfig.regel(E::NeuerDatensatz, [](Dataset& ds) {
+        ohneFehler(lcImport(),
+                   [&] { ds.setWert(QStringLiteral("NETTOKOSTENZUORDNEN"), QStringLiteral("N")); });
+    });
     dm.ZQueryImportKonfig.regel(E::VorSpeichern, [&dm](Dataset& ds) {
         if (ds.zustand() == Dataset::Zustand::Einfuegen &&
             ImportKonfigVorhanden(dm.ZConMain(), ds.text(QStringLiteral("TANKGESELLSCHAFT")))) {

@@ -35,6 +35,14 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
     st.regel(E::NeuerDatensatz, [](Dataset& ds) {
         ohneFehler(lcFahrzeuge(),
                    [&] { ds.setWert(QStringLiteral("SEIT"), QDate::currentDate()); });
+        // Evaluations, the disposition and the free pool vehicles take only
+        // vehicles marked "J": a new one is in service, not in the pool and
+        // not leased until the user says otherwise.
+        ohneFehler(lcFahrzeuge(), [&] {
+            ds.setWert(QStringLiteral("FAHRZEUG_AKTIV"), QStringLiteral("J"));
+            ds.setWert(QStringLiteral("POOLFAHRZEUG"), QStringLiteral("N"));
+            ds.setWert(QStringLiteral("LEASINGFAHRZEUG"), QStringLiteral("N"));
+        });
     });
     st.regel(E::NachEinfuegen, [&dm](Dataset&) { dm.hauptfenster().kennzeichenEditierbar(true); });
     st.regel(E::VorSpeichern, [&dm](Dataset& ds) {

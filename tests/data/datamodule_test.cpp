@@ -117,6 +117,40 @@ TEST_F(DataModuleTest, PlatesAreCheckedBeforeSaving) {
               QDate::currentDate().toString("dd.MM.yyyy"));
 }
 
+// Evaluations, the disposition and the free pool vehicles compare these
+// flags with "J" or "N": a new record never leaves one empty.
+TEST_F(DataModuleTest, NewRecordsStartWithExplicitFlags) {
+    Dataset& st = dm->ZQueryStammdaten;
+    ASSERT_TRUE(st.einfuegen());
+    EXPECT_EQ(st.text("FAHRZEUG_AKTIV"), "J");
+    EXPECT_EQ(st.text("POOLFAHRZEUG"), "N");
+    EXPECT_EQ(st.text("LEASINGFAHRZEUG"), "N");
+    st.abbrechen();
+    ASSERT_TRUE(neuesFahrzeug("B-NEU 1"));
+    ASSERT_TRUE(neuesFahrzeug("B-NEU 2",
+                              {{"FAHRZEUG_AKTIV", QString("N")}, {"POOLFAHRZEUG", QString("J")}}));
+    EXPECT_EQ(wert("SELECT FAHRZEUG_AKTIV || POOLFAHRZEUG || LEASINGFAHRZEUG FROM STAMMDATEN "
+                   "WHERE KENNZEICHEN = 'B-NEU 1'"),
+              "JNN");
+    // What the user chose before saving wins over the default.
+    EXPECT_EQ(wert("SELECT FAHRZEUG_AKTIV || POOLFAHRZEUG FROM STAMMDATEN "
+                   "WHERE KENNZEICHEN = 'B-NEU 2'"),
+              "NJ");
+    // A vehicle stored earlier without the flag keeps it empty.
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM STAMMDATEN WHERE KENNZEICHEN = 'M-AA 1' AND "
+                     "FAHRZEUG_AKTIV IS NULL"),
+              1);
+
+    Dataset& k = dm->ZQueryImportKonfig;
+    k.oeffnen();
+    ASSERT_TRUE(k.anhaengen());
+    EXPECT_EQ(k.text("NETTOKOSTENZUORDNEN"), "N");
+    k.setWert("TANKGESELLSCHAFT", "Aral");
+    ASSERT_TRUE(k.speichern());
+    EXPECT_EQ(wert("SELECT NETTOKOSTENZUORDNEN FROM TIMPORTKONFIG WHERE TANKGESELLSCHAFT = 'Aral'"),
+              "N");
+}
+
 TEST_F(DataModuleTest, SlotsAreValidatedAndNormalisedOnSave) {
     dialoge.leeren();
     EXPECT_FALSE(neuesFahrzeug("A-1", {{"TERMIN3", "12a"}}));

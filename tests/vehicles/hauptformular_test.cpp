@@ -81,6 +81,9 @@ TEST_F(HauptFormularTest, CreatingAVehicleEndToEnd) {
     EXPECT_EQ(seiten()->currentWidget(), seite("TabSheetMainStammdaten"));
     EXPECT_FALSE(kennzeichen()->isReadOnly());
     EXPECT_EQ(kennzeichen()->toolTip(), "");
+    // A new vehicle is in service until the user says otherwise.
+    EXPECT_TRUE(w<DBCheckBox>("DBCheckBoxFahrzeugAktiv")->isChecked());
+    EXPECT_FALSE(w<DBCheckBox>("DBCheckBoxPoolfahrzeug")->isChecked());
 
     struct Versuch {
         QString kennzeichen;
@@ -112,6 +115,7 @@ TEST_F(HauptFormularTest, CreatingAVehicleEndToEnd) {
     EXPECT_EQ(wert("SELECT LIST(GRUPPE) FROM N_GRUPPEN"), "Lieferdienst");
     EXPECT_EQ(wert("SELECT SEIT FROM STAMMDATEN WHERE KENNZEICHEN = 'HH-NE 42'"),
               QDate::currentDate().toString("dd.MM.yyyy"));
+    EXPECT_EQ(wert("SELECT FAHRZEUG_AKTIV FROM STAMMDATEN WHERE KENNZEICHEN = 'HH-NE 42'"), "J");
 }
 
 TEST_F(HauptFormularTest, PagesCannotBeLeftWhileANewVehicleIsBeingEntered) {
