@@ -14,10 +14,13 @@ QStringList VarKostenartenListe(const QString& antriebsart, const QStringList& n
             if (!namen20[i - 1].isEmpty())
                 liste << namen20[i - 1];
     };
-    if (!antriebsart.isEmpty() && antriebsart != QLatin1String("Hybrid")) {
-        if (antriebsart == QLatin1String("Benzin") || antriebsart == QLatin1String("Diesel") ||
-            antriebsart == QLatin1String("Strom"))
-            liste << antriebsart;
+    // A vehicle that runs on one of the three fuels gets that one; every
+    // other drive type (hybrids, gas, hydrogen, the installation's own
+    // entries, none) may need any of them, so no vehicle is left without a
+    // fuel type.
+    if (antriebsart == QLatin1String("Benzin") || antriebsart == QLatin1String("Diesel") ||
+        antriebsart == QLatin1String("Strom")) {
+        liste << antriebsart;
         typen(4);
     } else {
         typen(1);

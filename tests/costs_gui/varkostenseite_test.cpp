@@ -150,9 +150,16 @@ TEST_F(VarKostenSeiteTest, CostTypeListFollowsDriveType) {
     } faelle[] = {
         {"Diesel", QStringList{"Diesel"} + typ4bis12},
         {"Strom", QStringList{"Strom"} + typ4bis12},
-        {"Erdgas (CNG)", typ4bis12},
+        {"Benzin", QStringList{"Benzin"} + typ4bis12},
         {"Hybrid", alle},
+        {"Plug-in-Hybrid", alle},
         {"", alle},
+        // Every other drive type, the installation's own too, may burn any
+        // of the three.
+        {"Erdgas (CNG)", alle},
+        {"Autogas (LPG)", alle},
+        {"Wasserstoff", alle},
+        {"Holzvergaser", alle},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.antrieb);

@@ -384,9 +384,10 @@ TEST(Kostenarten, ListDependsOnTheDriveType) {
     for (int i = 1; i <= 20; ++i)
         namen << (i <= 6 ? QString("T%1").arg(i) : QString());
     EXPECT_EQ(VarKostenartenListe("Diesel", namen), QStringList({"Diesel", "T4", "T5", "T6"}));
-    EXPECT_EQ(VarKostenartenListe("Elektro", namen), QStringList({"T4", "T5", "T6"}));
-    EXPECT_EQ(VarKostenartenListe("", namen), QStringList({"T1", "T2", "T3", "T4", "T5", "T6"}));
-    EXPECT_EQ(VarKostenartenListe("Hybrid", namen).size(), 6);
+    const QStringList alle = {"T1", "T2", "T3", "T4", "T5", "T6"};
+    for (const char* antrieb : {"", "Hybrid", "Plug-in-Hybrid", "Erdgas (CNG)", "Autogas (LPG)",
+                                "Wasserstoff", "Elektro"})
+        EXPECT_EQ(VarKostenartenListe(QString::fromUtf8(antrieb), namen), alle) << antrieb;
 }
 
 TEST_F(DataModuleTest, DriversAreNumberedAndTheirDetailsGoWithThem) {
