@@ -293,8 +293,8 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), bindung_(this) {
         // user's selection: the first keystroke re-reads the row before it
         // acts on the selection.
         const Feld* f = bindung_.feld();
-        if (maxLength() != feldlaenge(f))
-            setMaxLength(feldlaenge(f));
+        if (maxLength() != laenge())
+            setMaxLength(laenge());
         const Qt::Alignment ausrichtung =
             (f && f->ausgerichtetRechts ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
         if (alignment() != ausrichtung)
@@ -324,6 +324,16 @@ DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), bindung_(this) {
         }
     });
     connect(this, &QLineEdit::editingFinished, &bindung_, &Feldbindung::uebernehmenWennBearbeitet);
+}
+
+int DBEdit::laenge() const {
+    const int spalte = feldlaenge(bindung_.feld());
+    return hoechstlaenge_ > 0 ? qMin(hoechstlaenge_, spalte) : spalte;
+}
+
+void DBEdit::setHoechstlaenge(int zeichen) {
+    hoechstlaenge_ = qMax(0, zeichen);
+    setMaxLength(laenge());
 }
 
 void DBEdit::keyPressEvent(QKeyEvent* e) {

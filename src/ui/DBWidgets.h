@@ -102,13 +102,19 @@ public:
     explicit DBEdit(QWidget* parent = nullptr);
     void binden(Dataset* ds, const QString& feld) { bindung_.binden(ds, feld); }
     Feldbindung& bindung() { return bindung_; }
+    // At most this many characters are typed, fewer when the column holds
+    // fewer; 0 = as many as the column holds. Use it instead of
+    // setMaxLength, which the binding sets from the column.
+    void setHoechstlaenge(int zeichen);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
 
 private:
+    int laenge() const;
     Feldbindung bindung_;
+    int hoechstlaenge_ = 0;
 };
 
 // A date field: "dd.MM.yyyy" text, a calendar button to pick a date.

@@ -133,6 +133,28 @@ TEST_F(ReifenTest, AFailedSaveKeepsTheChange) {
     EXPECT_NE(dm->ZQueryReifen.zustand(), Dataset::Zustand::Anzeigen);
 }
 
+TEST_F(ReifenTest, AnAxleRemarkTakesAtMostThirtyCharacters) {
+    const QString lang = QString(40, QLatin1Char('x'));
+    // A remark stored longer before stays as it is while nobody changes it.
+    FB_OK(dm->ZConMain().execute("UPDATE REIFEN SET ACHSE2_REIFEN_BEMERKUNG_WI = :B WHERE "
+                                 "KENNZEICHEN = 'B-ZZ 9'",
+                                 {{"B", lang}}));
+    dm->ZQueryReifen.aktualisieren();
+    QTest::mouseClick(aendern(), Qt::LeftButton);
+    for (const char* feld : {"DBEditAchse1BemerkungSo", "DBEditAchse7BemerkungWi"}) {
+        auto* e = w<DBEdit>(feld);
+        tippen(e, lang);
+        EXPECT_EQ(e->text().size(), 30) << feld;
+        EXPECT_EQ(e->maxLength(), 30) << feld;
+    }
+    QTest::mouseClick(speichern(), Qt::LeftButton);
+    EXPECT_EQ(wert("SELECT ACHSE1_REIFEN_BEMERKUNG_SO || '|' || ACHSE7_REIFEN_BEMERKUNG_WI || '|' "
+                   "|| ACHSE2_REIFEN_BEMERKUNG_WI FROM REIFEN WHERE KENNZEICHEN = 'B-ZZ 9'"),
+              QString(30, 'x') + "|" + QString(30, 'x') + "|" + lang);
+    // After the save the edits still hold no more.
+    EXPECT_EQ(w<DBEdit>("DBEditAchse1BemerkungSo")->maxLength(), 30);
+}
+
 class ReifenNurLesen : public ReifenTest {
     void vorbereiten() override {
         ReifenTest::vorbereiten();

@@ -148,6 +148,9 @@ QWidget* ReifenSeite::satzAufbauen(bool sommer) {
             e->bindung().setDialogdienst(&dienste_.dialoge);
             if (sp == 5)
                 e->setToolTip(QStringLiteral("Montage Kilometerstand"));
+            // An axle's remark is a short note, however wide the column.
+            if (sp == 3)
+                e->setHoechstlaenge(30);
             // Numbers and dates whole; type and remark take the rest.
             if (sp != 3)
                 mindestbreiteFuer(e, sp == 2   ? QStringLiteral("88,88")
