@@ -3,6 +3,7 @@
 #include "base/Logging.h"
 #include "data/DataModuleFuhrpark.h"
 #include "data/Dataset.h"
+#include "data/Textlaenge.h"
 
 #include <functional>
 
@@ -111,16 +112,51 @@ bool IntervallzeichenErlaubt(QChar c, const QLocale& ort) {
     return s == ort.decimalPoint() || s == ort.groupSeparator();
 }
 
-bool EinstellungenSpeichern(Dataset& system, Dataset& systemPrv, const Farbeinstellungen& farben) {
-    try {
-        if (!system.speichern())
-            return false;
-        if (systemPrv.zustand() == Dataset::Zustand::Anzeigen && !systemPrv.bearbeiten())
-            return false;
-        FarbeinstellungenEintragen(systemPrv, farben);
-        return systemPrv.speichern();
-    } catch (const fb::Error& e) {
+bool EinstellungenSpeichern(Dataset& system, Dataset& systemPrv, const Farbeinstellungen& farben,
+                            QString* ursache) {
+    auto grund = [ursache](const QString& text) {
+        if (ursache)
+            *ursache = text;
+    };
+    grund({});
+    // Which row failed and why: a value that does not convert is named by
+    // its field's label; what the database refuses is said in its words.
+    auto fehler = [&](const fb::Error& e, const QString& zeile) {
         qCWarning(lcDaten) << "Einstellungen nicht gespeichert:" << e.text();
+        if (e.code() == 0) {
+            grund(e.text());
+            return;
+        }
+        grund(QStringLiteral("Die Datenbank hat die Einstellungen %1 abgelehnt: %2")
+                  .arg(zeile, TextZuLangAusFehler(e).value_or(e.text())));
+    };
+    const QString installation = QStringLiteral("der Installation");
+    const QString arbeitsplatz = QStringLiteral("dieses Arbeitsplatzes");
+    try {
+        if (!system.speichern()) {
+            grund(
+                QStringLiteral("Die Einstellungen %1 wurden nicht gespeichert.").arg(installation));
+            return false;
+        }
+    } catch (const fb::Error& e) {
+        fehler(e, installation);
+        return false;
+    }
+    try {
+        if (systemPrv.zustand() == Dataset::Zustand::Anzeigen && !systemPrv.bearbeiten()) {
+            grund(QStringLiteral("Die Einstellungen %1 lassen sich nicht bearbeiten.")
+                      .arg(arbeitsplatz));
+            return false;
+        }
+        FarbeinstellungenEintragen(systemPrv, farben);
+        if (!systemPrv.speichern()) {
+            grund(
+                QStringLiteral("Die Einstellungen %1 wurden nicht gespeichert.").arg(arbeitsplatz));
+            return false;
+        }
+        return true;
+    } catch (const fb::Error& e) {
+        fehler(e, arbeitsplatz);
         return false;
     }
 }

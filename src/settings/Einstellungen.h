@@ -69,8 +69,10 @@ bool IntervallzeichenErlaubt(QChar c, const QLocale& ort = QLocale());
 // Saves the settings: posts the SYSTEM row, then the SYSTEMPRV row with the
 // colour settings put in. Each row is written in one transaction; the first
 // failure stops, and the row that failed stays in edit state with what was
-// typed. False on any failure (a rule that stopped the post included).
-bool EinstellungenSpeichern(Dataset& system, Dataset& systemPrv, const Farbeinstellungen& farben);
+// typed. False on any failure (a rule that stopped the post included); then
+// ursache, when given, says in German which field or row failed and why.
+bool EinstellungenSpeichern(Dataset& system, Dataset& systemPrv, const Farbeinstellungen& farben,
+                            QString* ursache = nullptr);
 
 // Captions the settings of SYSTEM give the columns of the shared datasets
 // at start: the vehicle list's fixed costs, the remarks of damages, history

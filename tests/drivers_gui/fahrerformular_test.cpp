@@ -302,6 +302,39 @@ TEST_F(FahrerFormularTest, SortingByGroupKeepsTheDriverAndIgnoresCase) {
         EXPECT_EQ(a->isChecked(), a->text() == "Gruppe") << a->text().toStdString();
 }
 
+// The warning days are stored with the workstation's settings: the edit
+// takes two digits and nothing else, so the settings save never trips over it.
+TEST_F(FahrerFormularTest, WarningDaysTakeOnlyZeroToNinetyNine) {
+    oeffnen();
+    seite("TabSheetFahrerFaelligeTermine");
+    auto* vorwarn = w<DBEdit>("DBEditFahrerVorwarnzeit");
+    const struct {
+        const char* getippt;
+        const char* bleibt;
+    } faelle[] = {{"ab", ""}, {"7x", "7"}, {"-5", "5"}, {"123", "12"}, {"99", "99"}, {"0", "0"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        vorwarn->setFocus();
+        vorwarn->selectAll();
+        QTest::keyClick(vorwarn, Qt::Key_Backspace);
+        QTest::keyClicks(vorwarn, QLatin1String(f.getippt));
+        EXPECT_EQ(vorwarn->text(), QLatin1String(f.bleibt));
+    }
+    // Pasted text is held to the same rule.
+    vorwarn->selectAll();
+    QGuiApplication::clipboard()->setText("1a");
+    vorwarn->paste();
+    EXPECT_EQ(vorwarn->text(), "0");
+    vorwarn->selectAll();
+    QTest::keyClicks(vorwarn, "45");
+    w<DBEdit>("DBEditNameFahrer")->setFocus();
+    ASSERT_TRUE(dm->ZTblSystemPrv.speichern());
+    EXPECT_EQ(
+        fb::queryValue(dm->ZConPrv(), "SELECT FAHRER_VORWARNZEIT_FILTER FROM SYSTEMPRV").toInt(),
+        45);
+    EXPECT_EQ(vorwarn->text(), "45");
+}
+
 TEST_F(FahrerFormularTest, DocumentsAreAttachedOnceAndOpened) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath("brief.pdf");

@@ -294,6 +294,24 @@ protected:
     }
 };
 
+// A value its column cannot take, typed on any page or in the driver
+// window: the message names the field by its label and says what is wrong.
+TEST_F(EinstellungenTest, AFailedSaveNamesTheFieldAndTheCause) {
+    const QString vorher = sys("TERMININTERVALL_TERMIN1");
+    seite("Terminvorgaben");
+    eingeben("DBEditTermin1Intervall", "1,5");
+    speichern();
+    EXPECT_EQ(dialoge.texte().last(), QString::fromUtf8("Kann die Einstellungen nicht speichern.\n"
+                                                        "'1,5' ist kein gültiger Wert für das "
+                                                        "Feld Inspektion"));
+    EXPECT_EQ(dialoge.gezeigt.last().art, MeldungsArt::Fehler);
+    EXPECT_EQ(sys("TERMININTERVALL_TERMIN1"), vorher);
+    eingeben("DBEditTermin1Intervall", "15000");
+    speichern();
+    EXPECT_TRUE(dialoge.texte().last().startsWith("Einstellungen gespeichert"));
+    EXPECT_EQ(sys("TERMININTERVALL_TERMIN1"), "15000");
+}
+
 TEST_F(SystemVerweigertTest, FailedSaveOfTheInstallationRowWritesNothingAndKeepsWhatWasTyped) {
     const QString farbigVorher = prv("TERMINE_FARBIG");
     seite("Kfz. Feldbezeichnungen");
@@ -302,7 +320,12 @@ TEST_F(SystemVerweigertTest, FailedSaveOfTheInstallationRowWritesNothingAndKeeps
     seite("Terminvorgaben");
     e<DBCheckBox>("DBCheckBoxTermineFarbig")->click();
     speichern();
-    EXPECT_EQ(dialoge.texte().last(), "Kann die Einstellungen nicht speichern.");
+    // The message says which settings the database refused, and why.
+    EXPECT_TRUE(dialoge.texte().last().startsWith(
+        "Kann die Einstellungen nicht speichern.\nDie Datenbank hat die Einstellungen der "
+        "Installation abgelehnt: "))
+        << dialoge.texte().last().toStdString();
+    EXPECT_TRUE(dialoge.texte().last().contains("KEIN_VERBOT"));
     EXPECT_EQ(dialoge.gezeigt.last().art, MeldungsArt::Fehler);
     // Neither the other field of the row nor the workstation's row.
     EXPECT_EQ(sys("NAME_FREIFELD1"), "Freifeld alt");
@@ -329,7 +352,11 @@ TEST_F(SystemPrvVerweigertTest, FailedSaveOfTheWorkstationRowWritesNoneOfItsSett
     e<QPushButton>("BtnTextfarbeFelder")->click();
     e<QComboBox>("CmbBoxGroesseTabelle")->setCurrentText("12");
     speichern();
-    EXPECT_EQ(dialoge.texte().last(), "Kann die Einstellungen nicht speichern.");
+    EXPECT_TRUE(dialoge.texte().last().startsWith(
+        "Kann die Einstellungen nicht speichern.\nDie Datenbank hat die Einstellungen dieses "
+        "Arbeitsplatzes abgelehnt: "))
+        << dialoge.texte().last().toStdString();
+    EXPECT_TRUE(dialoge.texte().last().contains("KLEINE_TABELLE"));
     // The switch and the colour were to go with the refused size: none of
     // them is written.
     EXPECT_EQ(prv("TERMINE_FARBIG"), farbigVorher);

@@ -25,6 +25,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -549,7 +551,11 @@ QWidget* TFahrerFormular::faelligeTermineAufbauen() {
     pl->addWidget(vl);
     auto* vorwarn = new DBEdit(panel);
     vorwarn->setObjectName(QStringLiteral("DBEditFahrerVorwarnzeit"));
-    vorwarn->setMaxLength(2);
+    // 0 to 99 days and nothing else: the value is stored with the
+    // workstation's settings, whose save would fail on anything else.
+    vorwarn->setHoechstlaenge(2);
+    vorwarn->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), vorwarn));
     vorwarn->bindung().setDialogdienst(&dienste_.dialoge);
     vorwarn->binden(&dm_.ZTblSystemPrv, QStringLiteral("FAHRER_VORWARNZEIT_FILTER"));
     mindestbreiteFuer(vorwarn, QStringLiteral("000"));

@@ -645,10 +645,12 @@ void TEinstellungenFormular::beispieleZeigen() {
 }
 
 void TEinstellungenFormular::speichern() {
-    if (EinstellungenSpeichern(dm_.ZTblSystem, dm_.ZTblSystemPrv, farben_))
+    QString ursache;
+    if (EinstellungenSpeichern(dm_.ZTblSystem, dm_.ZTblSystemPrv, farben_, &ursache))
         dienste_.dialoge.information(QStringLiteral(
             "Einstellungen gespeichert - bitte beenden Sie das Programm und starten es erneut, "
             "damit die Änderungen wirksam werden."));
     else
-        dienste_.dialoge.fehler(QStringLiteral("Kann die Einstellungen nicht speichern."));
+        dienste_.dialoge.fehler(QStringLiteral("Kann die Einstellungen nicht speichern.") +
+                                (ursache.isEmpty() ? QString() : QLatin1Char('\n') + ursache));
 }
