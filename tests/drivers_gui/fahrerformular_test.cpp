@@ -411,6 +411,54 @@ TEST_F(FahrerFormularTest, HistoryRowsAndDeletingTheDriverWithThem) {
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM HISTORIE_FAHRER"), 0);
 }
 
+// Documents and history belong to the driver's data: a workstation that may
+// not change drivers may only look at them and open the documents.
+TEST_F(FahrerFormularTest, WithoutTheChangeRightDocumentsAndHistoryAreReadOnly) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("brief.pdf");
+    testutil::writeFile(pdf, "%PDF-1.4");
+    for (const char* name : {"Meier", "Zander"}) {
+        FB_OK(dm->ZConMain().execute("INSERT INTO DOKUMENTE_FAHRER (NAME, SORTIERUNG, BEMERKUNG1, "
+                                     "DOKUMENTENPFAD) VALUES (:N, 1, 'brief.pdf', :P)",
+                                     {{"N", QString::fromUtf8(name)}, {"P", pdf}}));
+        FB_OK(dm->ZConMain().execute("INSERT INTO HISTORIE_FAHRER (NAME, DATUM, BEMERKUNG1) VALUES "
+                                     "(:N, '2024-05-01', 'Unterweisung')",
+                                     {{"N", QString::fromUtf8(name)}}));
+    }
+    const char* aendernde[] = {"SpeedBtnFahrerDokumentNeu",       "SpeedBtnFahrerDokumentSpeichern",
+                               "SpeedBtnFahrerDokumentLoeschen",  "SpeedBtnFahrerDokumentHoch",
+                               "SpeedBtnFahrerDokumentRunter",    "SpeedBtnFahrerHistorieNeu",
+                               "SpeedBtnFahrerHistorieSpeichern", "SpeedBtnFahrerHistorieLoeschen"};
+    for (bool recht : {false, true}) {
+        SCOPED_TRACE(recht ? "with the right" : "without the right");
+        dm->werte().Rechte.FahrerstammdatenAendern = recht;
+        oeffnen();
+        // Moving to another driver runs the list rules; they keep to the right.
+        for (const char* name : {"Meier", "Zander"}) {
+            fa().suchen("NAME", QString::fromUtf8(name));
+            QApplication::processEvents();
+            for (const char* knopf : aendernde)
+                EXPECT_EQ(w<QToolButton>(knopf)->isEnabled(), recht) << knopf << " " << name;
+            EXPECT_TRUE(w<QToolButton>("SpeedBtnFahrerDokumentOeffnen")->isEnabled());
+        }
+        for (const char* grid : {"DBGridFahrerDokumente", "DBGridFahrerHistorie"}) {
+            QAbstractItemModel* m = w<DBGrid>(grid)->model();
+            bool editierbar = false;
+            for (int sp = 0; sp < m->columnCount(); ++sp)
+                editierbar = editierbar || (m->flags(m->index(0, sp)) & Qt::ItemIsEditable);
+            EXPECT_EQ(editierbar, recht) << grid;
+        }
+        EXPECT_EQ(dm->ZQueryFahrerDokumente.nurLesen(), !recht);
+        EXPECT_EQ(dm->ZQueryFahrerHistorie.nurLesen(), !recht);
+        // Opening a document is looking, not changing.
+        klick("SpeedBtnFahrerDokumentOeffnen");
+        EXPECT_EQ(gestartet.size(), recht ? 2 : 1);
+        fensterSchliessen();
+    }
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM DOKUMENTE_FAHRER"), 2);
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM HISTORIE_FAHRER"), 2);
+}
+
 class FahrerMenueTest : public Hauptfenstertest {};
 
 TEST_F(FahrerMenueTest, BothMenuItemsOpenTheDriverWindowModally) {

@@ -468,13 +468,20 @@ QWidget* TFahrerFormular::dokumenteAufbauen() {
     auto* hoch = knopf(seite, "SpeedBtnFahrerDokumentHoch", QStringLiteral("▲"),
                        QStringLiteral("Dokument nach oben verschieben"));
     hoch->setArrowType(Qt::UpArrow);
-    connect(hoch, &QToolButton::clicked, this, [this] { emit dokumentVerschieben(true); });
+    connect(hoch, &QToolButton::clicked, this, [this] {
+        if (detailsAenderbar())
+            emit dokumentVerschieben(true);
+    });
     auto* runter = knopf(seite, "SpeedBtnFahrerDokumentRunter", QStringLiteral("▼"),
                          QStringLiteral("Dokument nach unten verschieben"));
     runter->setArrowType(Qt::DownArrow);
-    connect(runter, &QToolButton::clicked, this, [this] { emit dokumentVerschieben(false); });
+    connect(runter, &QToolButton::clicked, this, [this] {
+        if (detailsAenderbar())
+            emit dokumentVerschieben(false);
+    });
     for (QToolButton* b : {neu, speichern, dokumentLoeschen_, dokumentOeffnen_, hoch, runter})
         tb->addWidget(b);
+    detailAenderer_ << neu << speichern << hoch << runter;
     tb->addStretch(1);
     l->addLayout(tb);
     dokumente_ = new DBGrid(seite);
@@ -501,6 +508,7 @@ QWidget* TFahrerFormular::historieAufbauen() {
     connect(historieLoeschen_, &QToolButton::clicked, this, &TFahrerFormular::historieLoeschen);
     for (QToolButton* b : {neu, speichern, historieLoeschen_})
         tb->addWidget(b);
+    detailAenderer_ << neu << speichern;
     tb->addStretch(1);
     l->addLayout(tb);
     historie_ = new DBGrid(seite);
@@ -615,9 +623,15 @@ void TFahrerFormular::datensaetzeOeffnen() {
             fa.setNurLesen(nurLesen_);
             fa.oeffnen();
         }
+        // Documents and history are the driver's data: without the right
+        // to change it they can only be looked at.
         for (Dataset* d : {&dm_.ZQueryFahrerDokumente, &dm_.ZQueryFahrerHistorie})
-            if (!d->istOffen())
+            if (!d->istOffen()) {
+                d->setNurLesen(!detailsAenderbar());
                 d->oeffnen();
+            }
+        for (QToolButton* b : detailAenderer_)
+            b->setEnabled(detailsAenderbar());
         // The driver is the one of the list; the order key is the arrows'.
         for (auto [d, feld] : {std::pair{&dm_.ZQueryFahrerDokumente, "NAME"},
                                std::pair{&dm_.ZQueryFahrerDokumente, "SORTIERUNG"},
@@ -804,6 +818,8 @@ void TFahrerFormular::kalenderGeklickt(const QDate& datum) {
 }
 
 void TFahrerFormular::dokumentNeu() {
+    if (!detailsAenderbar())
+        return;
     Dataset& fa = dm_.ZQueryFahrer;
     if (!fa.istOffen() || fa.aktuelleZeile() < 0)
         return;
@@ -835,6 +851,8 @@ void TFahrerFormular::dokumentNeu() {
 }
 
 void TFahrerFormular::dokumentSpeichern() {
+    if (!detailsAenderbar())
+        return;
     Dataset& d = dm_.ZQueryFahrerDokumente;
     if (!d.istOffen() || !bearbeitet(d))
         return;
@@ -848,6 +866,8 @@ void TFahrerFormular::dokumentSpeichern() {
 }
 
 void TFahrerFormular::dokumentLoeschen() {
+    if (!detailsAenderbar())
+        return;
     Dataset& d = dm_.ZQueryFahrerDokumente;
     if (!hatZeilen(d)) {
         dienste_.dialoge.information(Meldung(35));
@@ -884,6 +904,8 @@ void TFahrerFormular::dokumentZeigen() {
 }
 
 void TFahrerFormular::historieNeu() {
+    if (!detailsAenderbar())
+        return;
     Dataset& h = dm_.ZQueryFahrerHistorie;
     try {
         if (!h.istOffen() || dm_.ZQueryFahrer.aktuelleZeile() < 0 || !h.anhaengen())
@@ -902,6 +924,8 @@ void TFahrerFormular::historieNeu() {
 }
 
 void TFahrerFormular::historieSpeichern() {
+    if (!detailsAenderbar())
+        return;
     Dataset& h = dm_.ZQueryFahrerHistorie;
     if (!h.istOffen() || !bearbeitet(h))
         return;
@@ -915,6 +939,8 @@ void TFahrerFormular::historieSpeichern() {
 }
 
 void TFahrerFormular::historieLoeschen() {
+    if (!detailsAenderbar())
+        return;
     Dataset& h = dm_.ZQueryFahrerHistorie;
     if (!h.istOffen())
         return;
@@ -1056,11 +1082,15 @@ void TFahrerFormular::fahrerGewechselt(int datensatznummer) {
     status_->setText(QStringLiteral("Fahrer ") + QString::number(datensatznummer));
 }
 
+bool TFahrerFormular::detailsAenderbar() const {
+    return dienste_.rechte().FahrerstammdatenAendern;
+}
+
 void TFahrerFormular::historieLoeschenKnopf(bool aktiv) {
-    historieLoeschen_->setEnabled(aktiv);
+    historieLoeschen_->setEnabled(aktiv && detailsAenderbar());
 }
 
 void TFahrerFormular::dokumentKnoepfe(bool aktiv) {
-    dokumentLoeschen_->setEnabled(aktiv);
+    dokumentLoeschen_->setEnabled(aktiv && detailsAenderbar());
     dokumentOeffnen_->setEnabled(aktiv);
 }

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 
 #include <array>
@@ -84,6 +85,8 @@ private:
     QWidget* historieAufbauen();
     QWidget* faelligeTermineAufbauen();
 
+    // Documents and history may be added, changed, moved and deleted.
+    bool detailsAenderbar() const;
     void beschriftungenLesen();
     void modusAnzeigen();
     void sortierungAnzeigen();
@@ -141,6 +144,9 @@ private:
     QToolButton* dokumentOeffnen_ = nullptr;
     DBGrid* historie_ = nullptr;
     QToolButton* historieLoeschen_ = nullptr;
+    // The buttons that change documents or history, apart from the two
+    // delete buttons, which also depend on rows being there.
+    QList<QToolButton*> detailAenderer_;
     DBGrid* faellig_ = nullptr;
     QLabel* faelligUeberschrift_ = nullptr;
     QLineEdit* vorwarnzeit_ = nullptr;
