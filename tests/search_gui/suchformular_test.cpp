@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -180,6 +181,23 @@ TEST_F(SuchFormularTest, SavedFilterLoadsIntoTheLines) {
         s.starten();
     });
     EXPECT_EQ(kennzeichen(), QStringList{"B-ZZ 9"});
+}
+
+TEST_F(SuchFormularTest, SavingAFilterNeedsATermInLineOneFromTheFirstShowingOn) {
+    bool geprueft = false;
+    oeffnenUnd([&](TSuchFormular& s) {
+        auto* speichern = steuerelement<QToolButton>(&s, QStringLiteral("BitBtnFilterSpeichern"));
+        s.setModus(TSuchFormular::Modus::Filtern);
+        EXPECT_FALSE(speichern->isEnabled());
+        auto* begriff = steuerelement<QLineEdit>(&s, QStringLiteral("CmbBoxFilterbegriff1"));
+        begriff->setFocus();
+        QTest::keyClicks(begriff, "7");
+        EXPECT_TRUE(speichern->isEnabled());
+        QTest::keyClick(begriff, Qt::Key_Backspace);
+        EXPECT_FALSE(speichern->isEnabled());
+        geprueft = true;
+    });
+    EXPECT_TRUE(geprueft);
 }
 
 TEST_F(SuchFormularTest, SearchModeFindsTheNextVehicleAndSaysWhenNoMore) {

@@ -219,6 +219,8 @@ TSuchFormular::TSuchFormular(const Fensterdienste& dienste, DBGrid* fahrzeuglist
     setModus(Modus::Suchen);
     spaltenlistenFuellen();
     freigabenSetzen();
+    // Line 1 starts without a term: nothing to save yet.
+    speichern_->setEnabled(!begriffe_[0]->text().isEmpty());
 }
 
 TSuchFormular::~TSuchFormular() {
