@@ -202,12 +202,12 @@ QString GrafikInfozeile(bool filterAktiv, bool nurFreie) {
                        : QStringLiteral("- Freie Poolfahrzeuge für diesen Zeitraum sichtbar -");
 }
 
-int AnzahlSichtbareFahrzeugeLesen(fb::Connection& haupt) {
+int AnzahlSichtbareFahrzeugeLesen(fb::Connection& privat) {
     try {
         bool ok = false;
-        const int n =
-            fb::queryValue(haupt, QStringLiteral("SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM"))
-                .toInt(&ok);
+        const int n = fb::queryValue(privat, QStringLiteral("SELECT ANZAHL_SICHTBARER_FAHRZEUGE "
+                                                            "FROM SYSTEMPRV"))
+                          .toInt(&ok);
         if (ok)
             return std::clamp(n, kSichtbareFahrzeugeMin, kSichtbareFahrzeugeMax);
     } catch (const fb::Error& e) {
@@ -216,10 +216,11 @@ int AnzahlSichtbareFahrzeugeLesen(fb::Connection& haupt) {
     return kSichtbareFahrzeugeStandard;
 }
 
-bool AnzahlSichtbareFahrzeugeSpeichern(fb::Connection& haupt, int anzahl) {
+bool AnzahlSichtbareFahrzeugeSpeichern(fb::Connection& privat, int anzahl) {
     try {
-        haupt.execute(QStringLiteral("UPDATE SYSTEM SET ANZAHL_SICHTBARER_KM_TERMINE = :P1"),
-                      {{QStringLiteral("P1"), anzahl}});
+        privat.execute(QStringLiteral("UPDATE SYSTEMPRV SET ANZAHL_SICHTBARER_FAHRZEUGE = :P1"),
+                       {{QStringLiteral("P1"),
+                         std::clamp(anzahl, kSichtbareFahrzeugeMin, kSichtbareFahrzeugeMax)}});
         return true;
     } catch (const fb::Error& e) {
         qCWarning(lcDisposition) << "storing the visible rows:" << e.text();

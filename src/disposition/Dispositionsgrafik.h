@@ -128,14 +128,15 @@ Dispositionsgrafikdaten GrafikdatenLesen(fb::Connection& haupt, const Grafikabfr
 QString GrafikFenstertitel(bool filterAktiv, bool nurFreie);
 QString GrafikInfozeile(bool filterAktiv, bool nurFreie);
 
-// How many rows the chart shows at once: 2 ... 50 from
-// SYSTEM.ANZAHL_SICHTBARER_KM_TERMINE, 20 when it cannot be read.
+// How many rows the chart shows at once: 2 ... 50 from this workstation's
+// SYSTEMPRV.ANZAHL_SICHTBARER_FAHRZEUGE, 20 when it cannot be read. The
+// number of watched odometer due dates is a setting of its own.
 constexpr int kSichtbareFahrzeugeMin = 2;
 constexpr int kSichtbareFahrzeugeMax = 50;
 constexpr int kSichtbareFahrzeugeStandard = 20;
-int AnzahlSichtbareFahrzeugeLesen(fb::Connection& haupt);
-// Stores the number; false on a database error.
-bool AnzahlSichtbareFahrzeugeSpeichern(fb::Connection& haupt, int anzahl);
+int AnzahlSichtbareFahrzeugeLesen(fb::Connection& privat);
+// Stores the number, clipped to 2 ... 50; false on a database error.
+bool AnzahlSichtbareFahrzeugeSpeichern(fb::Connection& privat, int anzahl);
 
 // ---------------------------------------------------------------- geometry
 

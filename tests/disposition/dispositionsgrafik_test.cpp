@@ -242,7 +242,11 @@ TEST(Ganttansicht, HitTestingFindsTheBarUnderThePoint) {
 
 class DispositionsgrafikDb : public Dispotest {
 protected:
-    QString wertSystem() {
+    QString wertPrv() {
+        return fb::queryValue(db.privat(), "SELECT ANZAHL_SICHTBARER_FAHRZEUGE FROM SYSTEMPRV")
+            .toString();
+    }
+    QString kmTermine() {
         return fb::queryValue(db.haupt(), "SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM")
             .toString();
     }
@@ -286,14 +290,21 @@ TEST_F(DispositionsgrafikDb, ReadsBookingsWithTheirVehiclesAndFollowsTheVehicleF
     EXPECT_EQ(zeilen(g), QStringList({"N-1:1", "N-2:0", "N-4:0"}));
 }
 
-TEST_F(DispositionsgrafikDb, VisibleRowsAreStoredInTheSettingsWithinTheirRange) {
-    ASSERT_TRUE(AnzahlSichtbareFahrzeugeSpeichern(db.haupt(), 7));
-    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.haupt()), 7);
-    EXPECT_EQ(wertSystem(), "7");
-    ASSERT_TRUE(AnzahlSichtbareFahrzeugeSpeichern(db.haupt(), 99));
-    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.haupt()), 50);
-    FB_OK(db.haupt().execute("UPDATE SYSTEM SET ANZAHL_SICHTBARER_KM_TERMINE = NULL"));
-    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.haupt()), 20);
+TEST_F(DispositionsgrafikDb, VisibleRowsAreTheWorkstationsOwnSettingWithinTheirRange) {
+    const QString km = kmTermine();
+    ASSERT_TRUE(AnzahlSichtbareFahrzeugeSpeichern(db.privat(), 3));
+    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.privat()), 3);
+    EXPECT_EQ(wertPrv(), "3");
+    // The watched odometer due dates are not the chart's business.
+    EXPECT_EQ(kmTermine(), km);
+    ASSERT_TRUE(AnzahlSichtbareFahrzeugeSpeichern(db.privat(), 99));
+    EXPECT_EQ(wertPrv(), "50");
+    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.privat()), 50);
+    FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET ANZAHL_SICHTBARER_FAHRZEUGE = 1"));
+    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.privat()), 2);
+    FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET ANZAHL_SICHTBARER_FAHRZEUGE = NULL"));
+    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.privat()), 20);
+    EXPECT_EQ(kmTermine(), km);
 }
 
 TEST_F(DispositionsgrafikDb, NotesOfAClickedBookingAreReadByItsKey) {

@@ -182,10 +182,16 @@ TEST_F(DispositionsfensterTest, TrackBarSetsTheVisibleRowsAndStoresThem) {
     auto* track = w<QSlider>("TrackBarDisposition");
     EXPECT_EQ(track->minimum(), 2);
     EXPECT_EQ(track->maximum(), 50);
+    const QString km = wert("SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM");
     track->setValue(7);
     EXPECT_EQ(text("LabelDispositionTrackBar"), "Anzahl sichtb. Fahrzeuge:7");
     EXPECT_EQ(chart()->sichtbareZeilen(), 7);
-    EXPECT_EQ(wert("SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM"), "7");
+    EXPECT_EQ(
+        fb::queryValue(dienste->dm.ZConPrv(), "SELECT ANZAHL_SICHTBARER_FAHRZEUGE FROM SYSTEMPRV")
+            .toString(),
+        "7");
+    // The number of watched odometer due dates stays.
+    EXPECT_EQ(wert("SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM"), km);
     // A new window starts with the stored value.
     fenster = std::make_unique<TDispositionsFormular>(*dienste);
     EXPECT_EQ(fenster->AnzahlSichtbareFahrzeuge(), 7);

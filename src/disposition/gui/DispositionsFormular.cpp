@@ -102,7 +102,7 @@ TDispositionsFormular::TDispositionsFormular(const Fensterdienste& dienste, QWid
     FahrzeugSynchronisieren_ = true;
     const QDate heute = befehle_.uhr().date();
     setPeriode(heute, heute.addDays(30));
-    anzahlSichtbar_ = AnzahlSichtbareFahrzeugeLesen(dienste_.dm.ZConMain());
+    anzahlSichtbar_ = AnzahlSichtbareFahrzeugeLesen(dienste_.dm.ZConPrv());
     {
         const QSignalBlocker b(trackBar_);
         trackBar_->setValue(anzahlSichtbar_);
@@ -430,7 +430,7 @@ void TDispositionsFormular::trackBarBewegt(int wert) {
     anzahlSichtbar_ = wert;
     chart_->setSichtbareZeilen(wert);
     scrollbereichSetzen();
-    AnzahlSichtbareFahrzeugeSpeichern(dienste_.dm.ZConMain(), wert); // errors ignored
+    AnzahlSichtbareFahrzeugeSpeichern(dienste_.dm.ZConPrv(), wert); // errors ignored
     trackLabel_->setText(kTrackText + QString::number(wert));
 }
 
