@@ -324,6 +324,8 @@ protected:
     void weitereVorbereitung() override {
         FB_OK(flotte::anlegen(db.haupt(), flotte::nummeriert(40)));
         FB_OK(db.haupt().execute("UPDATE STAMMDATEN SET POOLFAHRZEUG = 'J', FAHRZEUG_AKTIV = 'J'"));
+        // Few rows at once, so that the chart can scroll to any vehicle.
+        FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET ANZAHL_SICHTBARER_FAHRZEUGE = 5"));
     }
     void fensterOeffnen() override {
         Buchungsbefehle::von(*dienste).uhr = [] { return kJetzt; };
