@@ -2,6 +2,7 @@
 
 #include "base/Logging.h"
 #include "disposition/Dispositionsdaten.h"
+#include "disposition/FreieFahrzeuge.h"
 
 #include <QHash>
 
@@ -91,8 +92,11 @@ Dispositionsgrafik GrafikAufbauen(const std::vector<GrafikBuchung>& buchungen,
     const size_t n = buchungen.size();
 
     if (o.nurFreie) {
+        // Taken as the free-vehicles window counts it, over the whole of the
+        // selected days, so that the two never disagree.
+        const FreiePeriode p = ZeitraumErmitteln(o.ersterTag, o.letzterTag, std::nullopt);
         for (const GrafikBuchung& b : buchungen)
-            if (b.von <= g.periodeEnde && b.bis >= g.periodeBeginn)
+            if (BuchungBeruehrtZeitraum(b.von, b.bis, p))
                 g.BelegteFahrzeuge.insert(b.kennzeichen);
         for (size_t i = 0; i < n; ++i) {
             const GrafikBuchung& b = buchungen[i];

@@ -98,7 +98,8 @@ struct Grafikoptionen {
 // statement reads them); fahrzeuge: the vehicle list in its own order.
 // All view: active vehicles with a recent booking, each with its recent
 // bookings, then every other active pool vehicle. "Frei" view: active
-// vehicles with bookings but none touching the period, then active pool
+// vehicles with bookings but none touching the selected days (the rule of
+// the free-vehicles window, 00:00 of the first to 23:59 of the last), then active pool
 // vehicles without any booking.
 Dispositionsgrafik GrafikAufbauen(const std::vector<GrafikBuchung>& buchungen,
                                   const std::vector<GrafikFahrzeug>& fahrzeuge,

@@ -59,9 +59,14 @@ QString PeriodenFenstertitel(WelcheFahrzeuge welche, const FreiePeriode& p) {
            PeriodenUeberschrift(welche, p);
 }
 
+bool BuchungBeruehrtZeitraum(const QDateTime& von, const QDateTime& bis, const FreiePeriode& p) {
+    return von <= p.ende && bis >= p.beginn;
+}
+
 QSet<QString> ReservierteFahrzeugeImZeitraum(fb::Connection& haupt, const QDateTime& beginn,
                                              const QDateTime& ende) {
-    // The database picks the touching bookings; only their plates travel.
+    // The database picks the touching bookings (the comparison of
+    // BuchungBeruehrtZeitraum); only their plates travel.
     fb::Transaction t(haupt, {.readOnly = true});
     fb::Statement s(haupt, t,
                     QStringLiteral("SELECT DISTINCT KENNZEICHEN FROM Disposition WHERE "
