@@ -14,8 +14,9 @@
 
 FreiePeriode ZeitraumErmitteln(const QDate& ersterTag, const QDate& letzterTag,
                                const std::optional<std::pair<QTime, QTime>>& uhrzeiten) {
-    const QTime anfang = uhrzeiten ? uhrzeiten->first : QTime(0, 0);
-    const QTime ende = uhrzeiten ? uhrzeiten->second : QTime(23, 59);
+    // The pickers show minutes; seconds they carry would shift the period.
+    const QTime anfang = uhrzeiten ? GanzeMinute(uhrzeiten->first) : QTime(0, 0);
+    const QTime ende = uhrzeiten ? GanzeMinute(uhrzeiten->second) : QTime(23, 59);
     return {DatumMitUhrzeit(ersterTag, anfang), DatumMitUhrzeit(letzterTag, ende)};
 }
 
