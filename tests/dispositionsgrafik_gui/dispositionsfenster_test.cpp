@@ -258,6 +258,43 @@ TEST_F(DispositionsfensterTest, DraggingARectangleZoomsAndUnzoomRestoresTheView)
     EXPECT_EQ(chart()->sichtbareZeilen(), fenster->AnzahlSichtbareFahrzeuge());
 }
 
+TEST_F(DispositionsfensterTest, DraggingLeftwardsUndoesTheZoom) {
+    const QDateTime vollVon = chart()->sichtVon();
+    const QDateTime vollBis = chart()->sichtBis();
+    const double ersteZeile = chart()->ersteZeile();
+    auto ziehen = [&](QPoint von, QPoint bis) {
+        QTest::mousePress(chart(), Qt::LeftButton, Qt::NoModifier, von);
+        QTest::mouseMove(chart(), bis);
+        QTest::mouseRelease(chart(), Qt::LeftButton, Qt::NoModifier, bis);
+    };
+    Ganttansicht a = chart()->ansicht();
+    ziehen(QPoint(static_cast<int>(a.x(zeit(11, 0))), static_cast<int>(a.y(1.2))),
+           QPoint(static_cast<int>(a.x(zeit(13, 0))), static_cast<int>(a.y(2.8))));
+    ASSERT_TRUE(chart()->gezoomt());
+    ASSERT_NE(chart()->sichtVon(), vollVon);
+
+    // The same rectangle drawn from right to left: back to the full view,
+    // not a zoom into it.
+    a = chart()->ansicht();
+    const QPoint rechts(static_cast<int>(a.flaeche.right()) - 20,
+                        static_cast<int>(a.flaeche.bottom()) - 20);
+    const QPoint links(static_cast<int>(a.flaeche.left()) + 20,
+                       static_cast<int>(a.flaeche.top()) + 20);
+    ziehen(rechts, links);
+    EXPECT_FALSE(chart()->gezoomt());
+    EXPECT_EQ(chart()->titel(), "Fahrzeug-Dispositionen (Zoom aus)");
+    EXPECT_EQ(chart()->sichtVon(), vollVon);
+    EXPECT_EQ(chart()->sichtBis(), vollBis);
+    EXPECT_EQ(chart()->ersteZeile(), ersteZeile);
+    EXPECT_EQ(chart()->sichtbareZeilen(), fenster->AnzahlSichtbareFahrzeuge());
+
+    // Unzoomed, a leftward drag leaves the view as it is.
+    ziehen(rechts, links);
+    EXPECT_FALSE(chart()->gezoomt());
+    EXPECT_EQ(chart()->sichtVon(), vollVon);
+    EXPECT_EQ(chart()->sichtBis(), vollBis);
+}
+
 TEST_F(DispositionsfensterTest, CalendarClickMakesTheDayThePeriodAndRebuilds) {
     auto* kalender = w<QCalendarWidget>("DispositionMonthCalendar");
     emit kalender->clicked(QDate(2030, 5, 12));
