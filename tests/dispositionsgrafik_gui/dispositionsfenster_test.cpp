@@ -192,6 +192,8 @@ TEST_F(DispositionsfensterTest, TrackBarSetsTheVisibleRowsAndStoresThem) {
         "7");
     // The number of watched odometer due dates stays.
     EXPECT_EQ(wert("SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM"), km);
+    // The settings row in memory follows, so the settings window shows it.
+    EXPECT_EQ(dienste->dm.ZTblSystemPrv.text("ANZAHL_SICHTBARER_FAHRZEUGE"), "7");
     // A new window starts with the stored value.
     fenster = std::make_unique<TDispositionsFormular>(*dienste);
     EXPECT_EQ(fenster->AnzahlSichtbareFahrzeuge(), 7);

@@ -430,7 +430,19 @@ void TDispositionsFormular::trackBarBewegt(int wert) {
     anzahlSichtbar_ = wert;
     chart_->setSichtbareZeilen(wert);
     scrollbereichSetzen();
-    AnzahlSichtbareFahrzeugeSpeichern(dienste_.dm.ZConPrv(), wert); // errors ignored
+    // A failed store is logged and the chart keeps the number for this run.
+    if (AnzahlSichtbareFahrzeugeSpeichern(dienste_.dm.ZConPrv(), wert)) {
+        // The settings row in memory is read again, so that the settings
+        // window shows the new number.
+        Dataset& prv = dienste_.dm.ZTblSystemPrv;
+        if (prv.istOffen() && prv.zustand() == Dataset::Zustand::Anzeigen) {
+            try {
+                prv.aktualisieren();
+            } catch (const fb::Error& e) {
+                qCWarning(lcDisposition) << "SYSTEMPRV nicht neu gelesen:" << e.text();
+            }
+        }
+    }
     trackLabel_->setText(kTrackText + QString::number(wert));
 }
 
