@@ -133,6 +133,7 @@ Spalten systemPrvStandardwerte(const QString& name) {
     w.emplace_back(QStringLiteral("FARBE_INFOZEILE_FONT"), marine);
     w.emplace_back(QStringLiteral("FARBE_INFOZEILE_HINTERGRUND"), hellgelb);
     w.emplace_back(QStringLiteral("GROESSE_INFOZEILE_FONT"), 10);
+    w.emplace_back(QStringLiteral("ANZAHL_SICHTBARER_FAHRZEUGE"), 20);
     return w;
 }
 

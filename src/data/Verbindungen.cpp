@@ -1,5 +1,7 @@
 #include "data/Verbindungen.h"
 
+#include "data/Aktualisierung.h"
+
 const QStringList& StartAbfragenHauptdatenbank() {
     static const QStringList abfragen = {
         QStringLiteral("SELECT * FROM STAMMDATEN ORDER BY KENNZEICHEN"),
@@ -66,6 +68,12 @@ VerbindungenHerstellen(const Startorte& startorte, StartFehler* fehler, bool sta
         v.privat = fb::Connection::attach(PrivatverbindungParameter(v.orte, anmeldung));
     } catch (const fb::Error& e) {
         return fehlschlag(startmeldung::kKeineVerbindung, e.text());
+    }
+    // A private database of an older version gains what this one needs.
+    try {
+        aktualisierung::PrivatdatenbankAktualisieren(v.privat, v.haupt);
+    } catch (const fb::Error& e) {
+        return fehlschlag(startmeldung::kKeineLokaleDatenbank, e.text());
     }
     if (!startTabellenPruefen)
         return v;

@@ -111,6 +111,13 @@ Belegung pruefenFuerSich(fb::Connection& haupt, const QString& kennzeichen, cons
     }
 }
 
+// The booking as it is checked and stored: both times in whole minutes.
+TDispositionsdaten aufGanzeMinuten(TDispositionsdaten b) {
+    b.UhrzeitVon = GanzeMinute(b.UhrzeitVon);
+    b.UhrzeitBis = GanzeMinute(b.UhrzeitBis);
+    return b;
+}
+
 // Whether the vehicle's master row exists; locks it until the transaction ends.
 bool fahrzeugSperren(fb::Connection& haupt, fb::Transaction& t, const QString& kennzeichen) {
     fb::Statement s(haupt, t, kSperrenSql);
@@ -278,7 +285,7 @@ QString FahrzeugGesperrtMeldung() {
 
 Speicherergebnis DispositionSpeichern(fb::Connection& haupt, Dispositionsdaten& d,
                                       Dialogdienst& dialoge, Fortschritt* fortschritt) {
-    const TDispositionsdaten b = d.DispositionsStruktur;
+    const TDispositionsdaten b = aufGanzeMinuten(d.DispositionsStruktur);
     d.DispositionsStrukturGrundstellung();
     if (auto r = unvollstaendig(b))
         return *r;
@@ -314,8 +321,9 @@ bool DispositionLoeschen(fb::Connection& haupt, Dispositionsdaten& d) {
 
 Speicherergebnis DispositionAendern(fb::Connection& haupt, Dispositionsdaten& d,
                                     Dialogdienst& dialoge, Fortschritt* fortschritt) {
+    // The old booking is found by its stored times, seconds and all.
     const TDispositionsdaten alt = d.DispositionsStruktur_Alt;
-    const TDispositionsdaten neu = d.DispositionsStruktur;
+    const TDispositionsdaten neu = aufGanzeMinuten(d.DispositionsStruktur);
     d.DispositionsStruktur_AltGrundstellung();
     d.DispositionsStrukturGrundstellung();
     if (auto r = unvollstaendig(neu))
@@ -400,6 +408,9 @@ EingabeAusgang DispositionsEingabePruefen(fb::Connection& haupt, Dispositionsdat
         return {EingabeErgebnis::KennzeichenFehlt, {}};
     }
     const QString fahrer = BezeichnungAusEintrag(e.fahrer);
+    // Checked as it will be stored.
+    e.uhrzeitVon = GanzeMinute(e.uhrzeitVon);
+    e.uhrzeitBis = GanzeMinute(e.uhrzeitBis);
     if (!EndeNachAnfang(e.datumVon, e.uhrzeitVon, e.datumBis, e.uhrzeitBis)) {
         dialoge.information(Meldung(1501));
         e.datumBis = e.datumVon;

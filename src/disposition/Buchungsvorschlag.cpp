@@ -21,9 +21,8 @@ void HauptNeuVorschlag(TDispositionsdaten& s, const QString& kennzeichen, const 
     s.Kennzeichen = kennzeichen;
     s.DatumVon = jetzt.date();
     s.DatumBis = jetzt.date();
-    // The time of day as the clock shows it, without the milliseconds the
-    // pickers cannot show.
-    const QTime zeit(jetzt.time().hour(), jetzt.time().minute(), jetzt.time().second());
+    // The time of day as the pickers show it: whole minutes.
+    const QTime zeit = GanzeMinute(jetzt.time());
     s.UhrzeitVon = zeit;
     s.UhrzeitBis = zeit;
     texteLeeren(s);
@@ -51,8 +50,8 @@ void FreiNeuVorschlag(TDispositionsdaten& s, const QString& kennzeichen, const Q
     s.Kennzeichen = kennzeichen;
     s.DatumVon = ersterTag;
     s.DatumBis = letzterTag;
-    s.UhrzeitVon = uhrzeiten ? uhrzeiten->first : QTime(8, 0);
-    s.UhrzeitBis = uhrzeiten ? uhrzeiten->second : QTime(17, 0);
+    s.UhrzeitVon = uhrzeiten ? GanzeMinute(uhrzeiten->first) : QTime(8, 0);
+    s.UhrzeitBis = uhrzeiten ? GanzeMinute(uhrzeiten->second) : QTime(17, 0);
     texteLeeren(s);
 }
 

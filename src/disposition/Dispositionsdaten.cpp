@@ -31,6 +31,12 @@ QDateTime Zeitstempel(const QDateTime& ausDatenbank) {
     return QDateTime(ausDatenbank.date(), ausDatenbank.time(), Qt::UTC);
 }
 
+QTime GanzeMinute(const QTime& uhrzeit) {
+    if (!uhrzeit.isValid())
+        return uhrzeit;
+    return QTime(uhrzeit.hour(), uhrzeit.minute());
+}
+
 Dispositionsdaten::Dispositionsdaten() {
     DispositionsStruktur.Grundstellung();
     DispositionsStruktur_Alt.Grundstellung();

@@ -43,6 +43,11 @@ QDate Grundstellungsdatum();
 QDateTime DatumMitUhrzeit(const QDate& datum, const QTime& uhrzeit);
 // A timestamp read from the database, as a booking timestamp.
 QDateTime Zeitstempel(const QDateTime& ausDatenbank);
+// The time without seconds and milliseconds. Bookings are shown and entered
+// in minutes, so every time the program proposes or stores is cut to one:
+// hidden seconds would make a booking shown as 09:00 start after 09:00.
+// Invalid stays invalid.
+QTime GanzeMinute(const QTime& uhrzeit);
 
 // What the booking dialog was opened for.
 enum class Dispositionsmodus { Neu = 0, Aendern = 1, Loeschen = 2, Kopieren = 3 };

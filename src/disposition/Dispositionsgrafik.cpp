@@ -2,6 +2,7 @@
 
 #include "base/Logging.h"
 #include "disposition/Dispositionsdaten.h"
+#include "disposition/FreieFahrzeuge.h"
 
 #include <QHash>
 
@@ -91,8 +92,11 @@ Dispositionsgrafik GrafikAufbauen(const std::vector<GrafikBuchung>& buchungen,
     const size_t n = buchungen.size();
 
     if (o.nurFreie) {
+        // Taken as the free-vehicles window counts it, over the whole of the
+        // selected days, so that the two never disagree.
+        const FreiePeriode p = ZeitraumErmitteln(o.ersterTag, o.letzterTag, std::nullopt);
         for (const GrafikBuchung& b : buchungen)
-            if (b.von <= g.periodeEnde && b.bis >= g.periodeBeginn)
+            if (BuchungBeruehrtZeitraum(b.von, b.bis, p))
                 g.BelegteFahrzeuge.insert(b.kennzeichen);
         for (size_t i = 0; i < n; ++i) {
             const GrafikBuchung& b = buchungen[i];
@@ -202,12 +206,12 @@ QString GrafikInfozeile(bool filterAktiv, bool nurFreie) {
                        : QStringLiteral("- Freie Poolfahrzeuge für diesen Zeitraum sichtbar -");
 }
 
-int AnzahlSichtbareFahrzeugeLesen(fb::Connection& haupt) {
+int AnzahlSichtbareFahrzeugeLesen(fb::Connection& privat) {
     try {
         bool ok = false;
-        const int n =
-            fb::queryValue(haupt, QStringLiteral("SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM"))
-                .toInt(&ok);
+        const int n = fb::queryValue(privat, QStringLiteral("SELECT ANZAHL_SICHTBARER_FAHRZEUGE "
+                                                            "FROM SYSTEMPRV"))
+                          .toInt(&ok);
         if (ok)
             return std::clamp(n, kSichtbareFahrzeugeMin, kSichtbareFahrzeugeMax);
     } catch (const fb::Error& e) {
@@ -216,10 +220,11 @@ int AnzahlSichtbareFahrzeugeLesen(fb::Connection& haupt) {
     return kSichtbareFahrzeugeStandard;
 }
 
-bool AnzahlSichtbareFahrzeugeSpeichern(fb::Connection& haupt, int anzahl) {
+bool AnzahlSichtbareFahrzeugeSpeichern(fb::Connection& privat, int anzahl) {
     try {
-        haupt.execute(QStringLiteral("UPDATE SYSTEM SET ANZAHL_SICHTBARER_KM_TERMINE = :P1"),
-                      {{QStringLiteral("P1"), anzahl}});
+        privat.execute(QStringLiteral("UPDATE SYSTEMPRV SET ANZAHL_SICHTBARER_FAHRZEUGE = :P1"),
+                       {{QStringLiteral("P1"),
+                         std::clamp(anzahl, kSichtbareFahrzeugeMin, kSichtbareFahrzeugeMax)}});
         return true;
     } catch (const fb::Error& e) {
         qCWarning(lcDisposition) << "storing the visible rows:" << e.text();

@@ -98,7 +98,8 @@ struct Grafikoptionen {
 // statement reads them); fahrzeuge: the vehicle list in its own order.
 // All view: active vehicles with a recent booking, each with its recent
 // bookings, then every other active pool vehicle. "Frei" view: active
-// vehicles with bookings but none touching the period, then active pool
+// vehicles with bookings but none touching the selected days (the rule of
+// the free-vehicles window, 00:00 of the first to 23:59 of the last), then active pool
 // vehicles without any booking.
 Dispositionsgrafik GrafikAufbauen(const std::vector<GrafikBuchung>& buchungen,
                                   const std::vector<GrafikFahrzeug>& fahrzeuge,
@@ -128,14 +129,15 @@ Dispositionsgrafikdaten GrafikdatenLesen(fb::Connection& haupt, const Grafikabfr
 QString GrafikFenstertitel(bool filterAktiv, bool nurFreie);
 QString GrafikInfozeile(bool filterAktiv, bool nurFreie);
 
-// How many rows the chart shows at once: 2 ... 50 from
-// SYSTEM.ANZAHL_SICHTBARER_KM_TERMINE, 20 when it cannot be read.
+// How many rows the chart shows at once: 2 ... 50 from this workstation's
+// SYSTEMPRV.ANZAHL_SICHTBARER_FAHRZEUGE, 20 when it cannot be read. The
+// number of watched odometer due dates is a setting of its own.
 constexpr int kSichtbareFahrzeugeMin = 2;
 constexpr int kSichtbareFahrzeugeMax = 50;
 constexpr int kSichtbareFahrzeugeStandard = 20;
-int AnzahlSichtbareFahrzeugeLesen(fb::Connection& haupt);
-// Stores the number; false on a database error.
-bool AnzahlSichtbareFahrzeugeSpeichern(fb::Connection& haupt, int anzahl);
+int AnzahlSichtbareFahrzeugeLesen(fb::Connection& privat);
+// Stores the number, clipped to 2 ... 50; false on a database error.
+bool AnzahlSichtbareFahrzeugeSpeichern(fb::Connection& privat, int anzahl);
 
 // ---------------------------------------------------------------- geometry
 

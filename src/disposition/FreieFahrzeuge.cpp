@@ -14,8 +14,9 @@
 
 FreiePeriode ZeitraumErmitteln(const QDate& ersterTag, const QDate& letzterTag,
                                const std::optional<std::pair<QTime, QTime>>& uhrzeiten) {
-    const QTime anfang = uhrzeiten ? uhrzeiten->first : QTime(0, 0);
-    const QTime ende = uhrzeiten ? uhrzeiten->second : QTime(23, 59);
+    // The pickers show minutes; seconds they carry would shift the period.
+    const QTime anfang = uhrzeiten ? GanzeMinute(uhrzeiten->first) : QTime(0, 0);
+    const QTime ende = uhrzeiten ? GanzeMinute(uhrzeiten->second) : QTime(23, 59);
     return {DatumMitUhrzeit(ersterTag, anfang), DatumMitUhrzeit(letzterTag, ende)};
 }
 
@@ -59,9 +60,14 @@ QString PeriodenFenstertitel(WelcheFahrzeuge welche, const FreiePeriode& p) {
            PeriodenUeberschrift(welche, p);
 }
 
+bool BuchungBeruehrtZeitraum(const QDateTime& von, const QDateTime& bis, const FreiePeriode& p) {
+    return von <= p.ende && bis >= p.beginn;
+}
+
 QSet<QString> ReservierteFahrzeugeImZeitraum(fb::Connection& haupt, const QDateTime& beginn,
                                              const QDateTime& ende) {
-    // The database picks the touching bookings; only their plates travel.
+    // The database picks the touching bookings (the comparison of
+    // BuchungBeruehrtZeitraum); only their plates travel.
     fb::Transaction t(haupt, {.readOnly = true});
     fb::Statement s(haupt, t,
                     QStringLiteral("SELECT DISTINCT KENNZEICHEN FROM Disposition WHERE "

@@ -46,8 +46,14 @@ QString PeriodenUeberschrift(WelcheFahrzeuge welche, const FreiePeriode& p);
 // Window caption after a computation.
 QString PeriodenFenstertitel(WelcheFahrzeuge welche, const FreiePeriode& p);
 
-// Plates with at least one booking that touches [beginn, ende]: it starts no
-// later than ende and ends no earlier than beginn. One statement over all
+// The one rule for a vehicle being taken in a period, shared by this window,
+// `frei` and the disposition chart's "Frei" view: a booking touches
+// [beginn, ende] when it starts no later than ende and ends no earlier than
+// beginn.
+bool BuchungBeruehrtZeitraum(const QDateTime& von, const QDateTime& bis, const FreiePeriode& p);
+
+// Plates with at least one booking that touches [beginn, ende] (the rule of
+// BuchungBeruehrtZeitraum, asked of the database). One statement over all
 // bookings; database errors reach the caller.
 QSet<QString> ReservierteFahrzeugeImZeitraum(fb::Connection& haupt, const QDateTime& beginn,
                                              const QDateTime& ende);

@@ -1,4 +1,5 @@
 #include "disposition/Buchungen.h"
+#include "disposition/Buchungsvorschlag.h"
 
 #include "Dispotestdaten.h"
 #include "base/Meldungen.h"
@@ -52,6 +53,31 @@ TEST(Vorschlagszeit, RoundsToTheQuarterHourAndCarriesMinuteSixty) {
     };
     for (const auto& [ein, aus] : faelle)
         EXPECT_EQ(ViertelstundeRunden(zeit(ein)), aus) << ein;
+}
+
+TEST(Vorschlagszeit, ProposalsAreWholeMinutes) {
+    const QDateTime jetzt(QDate(2027, 5, 10), zeit("09:00:34.567"));
+    TDispositionsdaten s;
+    s.Grundstellung();
+    HauptNeuVorschlag(s, "P-1", jetzt);
+    EXPECT_EQ(s.UhrzeitVon, QTime(9, 0));
+    EXPECT_EQ(s.UhrzeitBis, QTime(9, 0));
+
+    s.Grundstellung();
+    DispoNeuVorschlag(s, QDateTime(QDate(2027, 5, 10), zeit("09:16:40.100")), {}, {});
+    EXPECT_EQ(s.UhrzeitVon, QTime(9, 15));
+
+    // The free-vehicles window's pickers may carry seconds they do not show.
+    s.Grundstellung();
+    FreiNeuVorschlag(s, "P-1", QDate(2027, 5, 10), QDate(2027, 5, 11),
+                     std::make_pair(zeit("09:00:34.000"), zeit("17:30:59.999")));
+    EXPECT_EQ(s.UhrzeitVon, QTime(9, 0));
+    EXPECT_EQ(s.UhrzeitBis, QTime(17, 30));
+    const FreiePeriode p =
+        ZeitraumErmitteln(QDate(2027, 5, 10), QDate(2027, 5, 11),
+                          std::make_pair(zeit("09:00:34.000"), zeit("17:30:59.999")));
+    EXPECT_EQ(p.beginn, t("10.05.2027 09:00"));
+    EXPECT_EQ(p.ende, t("11.05.2027 17:30"));
 }
 
 TEST(Datumsschritte, MoveTheChosenDatesAndKeepTheEndAfterTheStart) {
@@ -313,6 +339,99 @@ TEST_F(Buchungen, TheDriverIsStoredByNameInNewChangedAndCopiedBookings) {
                   QString::fromUtf8("Özdemir, Ali"));
     }
     EXPECT_EQ(buchungen("P-1").size(), 3) << "the change replaced its booking";
+}
+
+// Columns of the stored booking of the plate: "hh:mm:ss.zzz" of both times
+// and both timestamps.
+QString gespeicherteZeiten(fb::Connection& c, const QString& kennzeichen) {
+    QString text;
+    EXPECT_TRUE(testutil::fbOk([&] {
+        fb::Transaction tr(c, {.readOnly = true});
+        fb::Statement s(c, tr,
+                        "SELECT UHRZEIT_VON, UHRZEIT_BIS, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS "
+                        "FROM DISPOSITION WHERE KENNZEICHEN = :K");
+        s.set("K", kennzeichen);
+        fb::ResultSet rs = s.query();
+        while (rs.next())
+            text += QStringLiteral("%1 %2 %3 %4;")
+                        .arg(rs.value(0).toTime().toString("HH:mm:ss.zzz"),
+                             rs.value(1).toTime().toString("HH:mm:ss.zzz"),
+                             rs.value(2).toDateTime().time().toString("HH:mm:ss.zzz"),
+                             rs.value(3).toDateTime().time().toString("HH:mm:ss.zzz"));
+    }));
+    return text;
+}
+
+TEST_F(Buchungen, StoredBookingTimesAreWholeMinutes) {
+    poolfahrzeug("P-1");
+    // Times with seconds the pickers do not show, as a proposal of "now"
+    // used to leave them.
+    DispositionsEingabe e = eingabe("P-1 [Info P-1]", "10.05.2027 09:00", "10.05.2027 12:00");
+    e.uhrzeitVon = zeit("09:00:34.250");
+    e.uhrzeitBis = zeit("12:00:59.000");
+    ASSERT_EQ(DispositionsEingabePruefen(db.haupt(), daten, e, {}, dialoge).ergebnis,
+              EingabeErgebnis::Uebernommen);
+    ASSERT_TRUE(DispositionSpeichern(db.haupt(), daten, dialoge));
+    EXPECT_EQ(gespeicherteZeiten(db.haupt(), "P-1"),
+              "09:00:00.000 12:00:00.000 09:00:00.000 12:00:00.000;");
+    // A period ending at 09:00, as the booking shows its start, is taken.
+    QSet<QString> reserviert;
+    ASSERT_TRUE(testutil::fbOk([&] {
+        reserviert = ReservierteFahrzeugeImZeitraum(db.haupt(), t("10.05.2027 08:00"),
+                                                    t("10.05.2027 09:00"));
+    }));
+    EXPECT_TRUE(reserviert.contains("P-1"));
+
+    // Saved directly, without the dialog's check, the same holds.
+    daten.DispositionsStruktur.Kennzeichen = "P-1";
+    daten.DispositionsStruktur.DatumVon = datum("11.05.2027");
+    daten.DispositionsStruktur.UhrzeitVon = zeit("08:15:12.000");
+    daten.DispositionsStruktur.DatumBis = datum("11.05.2027");
+    daten.DispositionsStruktur.UhrzeitBis = zeit("10:00:01.000");
+    ASSERT_TRUE(DispositionSpeichern(db.haupt(), daten, dialoge));
+    EXPECT_EQ(buchungen("P-1"), QStringList({"10.05.2027 09:00-10.05.2027 12:00",
+                                             "11.05.2027 08:15-11.05.2027 10:00"}));
+    EXPECT_EQ(gespeicherteZeiten(db.haupt(), "P-2"), "");
+    EXPECT_TRUE(gespeicherteZeiten(db.haupt(), "P-1")
+                    .endsWith("08:15:00.000 10:00:00.000 08:15:00.000 10:00:00.000;"));
+}
+
+TEST_F(Buchungen, AStoredBookingWithSecondsStaysUntilItIsChangedThenBecomesWholeMinutes) {
+    poolfahrzeug("P-1");
+    poolfahrzeug("P-2");
+    const QDateTime von(datum("10.05.2027"), zeit("09:00:34.000"), Qt::UTC);
+    const QDateTime bis(datum("10.05.2027"), zeit("12:00:20.000"), Qt::UTC);
+    testutil::buchungEinfuegen(db.haupt(), "P-1", von, bis, "TESTPLATZ");
+    testutil::buchungEinfuegen(db.haupt(), "P-2", von, bis, "TESTPLATZ");
+    const QString alt = "09:00:34.000 12:00:20.000 09:00:34.000 12:00:20.000;";
+
+    // Booking another vehicle leaves both rows alone.
+    poolfahrzeug("P-3");
+    DispositionsEingabe e = eingabe("P-3 [Info P-3]", "10.05.2027 09:00", "10.05.2027 12:00");
+    ASSERT_EQ(DispositionsEingabePruefen(db.haupt(), daten, e, {}, dialoge).ergebnis,
+              EingabeErgebnis::Uebernommen);
+    ASSERT_TRUE(DispositionSpeichern(db.haupt(), daten, dialoge));
+    EXPECT_EQ(gespeicherteZeiten(db.haupt(), "P-1"), alt);
+    EXPECT_EQ(gespeicherteZeiten(db.haupt(), "P-2"), alt);
+
+    // Changing P-1's booking finds it by its stored times and writes the new
+    // one in whole minutes.
+    daten.DispositionsStruktur.Kennzeichen = "P-1";
+    daten.DispositionsStruktur.DatumVon = von.date();
+    daten.DispositionsStruktur.UhrzeitVon = von.time();
+    daten.DispositionsStruktur.DatumBis = bis.date();
+    daten.DispositionsStruktur.UhrzeitBis = bis.time();
+    daten.DispositionsStruktur_Alt = daten.DispositionsStruktur;
+    const Oeffnungswerte o = geoeffnet(daten.DispositionsStruktur);
+    daten.DispoModus = Dispositionsmodus::Aendern;
+    e = eingabe("P-1 [Info P-1]", "10.05.2027 09:00", "10.05.2027 13:00");
+    e.uhrzeitVon = von.time();
+    ASSERT_EQ(DispositionsEingabePruefen(db.haupt(), daten, e, o, dialoge).ergebnis,
+              EingabeErgebnis::Uebernommen);
+    ASSERT_TRUE(DispositionAendern(db.haupt(), daten, dialoge));
+    EXPECT_EQ(gespeicherteZeiten(db.haupt(), "P-1"),
+              "09:00:00.000 13:00:00.000 09:00:00.000 13:00:00.000;");
+    EXPECT_EQ(gespeicherteZeiten(db.haupt(), "P-2"), alt);
 }
 
 TEST_F(Buchungen, AChangeInsideItsOwnIntervalDoesNotCollideWithItself) {

@@ -1,11 +1,13 @@
 // The booking chart without widgets: which vehicles get a row and in which
-// order, the age limit of bars, the "Frei" view and its bounds at 00:00,
+// order, the age limit of bars, the "Frei" view and its period (the same
+// as the free-vehicles window's),
 // colour by owner, the bar limit, the pixel geometry of bars (over
 // midnight, clipped at the period, a one-minute booking still visible),
 // hit-testing, reading the chart from the database with and without the
 // vehicle filter, and the stored number of visible rows.
 
 #include "disposition/Dispositionsgrafik.h"
+#include "disposition/FreieFahrzeuge.h"
 
 #include "Dispotestdaten.h"
 
@@ -99,8 +101,13 @@ TEST(Dispositionsgrafik, FreeViewShowsActiveVehiclesWithoutBookingsInThePeriod) 
         buchung("B", "20.06.2027 08:00", "21.06.2027 08:00", "ANDERER"),
         // starts on the last day at 00:00: touches it
         buchung("C", "09.06.2027 00:00", "09.06.2027 10:00"),
-        // starts later on the last day: the bound is the day at 00:00
-        buchung("D", "09.06.2027 08:00", "09.06.2027 10:00"),
+        // starts later on the last day: the period runs to its end
+        buchung("D", "09.06.2027 08:00", "09.06.2027 17:00"),
+        buchung("G", "09.06.2027 23:00", "10.06.2027 01:00"),
+        // spans the whole period
+        buchung("H", "01.05.2027 08:00", "01.07.2027 08:00"),
+        // starts the day after the last
+        buchung("J", "10.06.2027 00:00", "10.06.2027 10:00"),
         // booked only long ago: a row without bars
         buchung("E", "01.01.2026 08:00", "02.01.2026 08:00"),
         // inactive
@@ -110,8 +117,8 @@ TEST(Dispositionsgrafik, FreeViewShowsActiveVehiclesWithoutBookingsInThePeriod) 
                                                fahrzeug("Q", true, false), fahrzeug("R", false),
                                                fahrzeug("O")};
     const Dispositionsgrafik g = GrafikAufbauen(buchungen, liste, optionen(true));
-    EXPECT_EQ(zeilen(g), QStringList({"B:2", "D:1", "E:0", "P:0", "O:0"}));
-    EXPECT_EQ(g.BelegteFahrzeuge, QSet<QString>({"A", "C"}));
+    EXPECT_EQ(zeilen(g), QStringList({"B:2", "J:1", "E:0", "P:0", "O:0"}));
+    EXPECT_EQ(g.BelegteFahrzeuge, QSet<QString>({"A", "C", "D", "G", "H"}));
 }
 
 TEST(Dispositionsgrafik, ColourFollowsTheOwnerExactly) {
@@ -242,7 +249,11 @@ TEST(Ganttansicht, HitTestingFindsTheBarUnderThePoint) {
 
 class DispositionsgrafikDb : public Dispotest {
 protected:
-    QString wertSystem() {
+    QString wertPrv() {
+        return fb::queryValue(db.privat(), "SELECT ANZAHL_SICHTBARER_FAHRZEUGE FROM SYSTEMPRV")
+            .toString();
+    }
+    QString kmTermine() {
         return fb::queryValue(db.haupt(), "SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM")
             .toString();
     }
@@ -286,14 +297,53 @@ TEST_F(DispositionsgrafikDb, ReadsBookingsWithTheirVehiclesAndFollowsTheVehicleF
     EXPECT_EQ(zeilen(g), QStringList({"N-1:1", "N-2:0", "N-4:0"}));
 }
 
-TEST_F(DispositionsgrafikDb, VisibleRowsAreStoredInTheSettingsWithinTheirRange) {
-    ASSERT_TRUE(AnzahlSichtbareFahrzeugeSpeichern(db.haupt(), 7));
-    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.haupt()), 7);
-    EXPECT_EQ(wertSystem(), "7");
-    ASSERT_TRUE(AnzahlSichtbareFahrzeugeSpeichern(db.haupt(), 99));
-    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.haupt()), 50);
-    FB_OK(db.haupt().execute("UPDATE SYSTEM SET ANZAHL_SICHTBARER_KM_TERMINE = NULL"));
-    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.haupt()), 20);
+TEST_F(DispositionsgrafikDb, VisibleRowsAreTheWorkstationsOwnSettingWithinTheirRange) {
+    const QString km = kmTermine();
+    ASSERT_TRUE(AnzahlSichtbareFahrzeugeSpeichern(db.privat(), 3));
+    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.privat()), 3);
+    EXPECT_EQ(wertPrv(), "3");
+    // The watched odometer due dates are not the chart's business.
+    EXPECT_EQ(kmTermine(), km);
+    ASSERT_TRUE(AnzahlSichtbareFahrzeugeSpeichern(db.privat(), 99));
+    EXPECT_EQ(wertPrv(), "50");
+    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.privat()), 50);
+    FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET ANZAHL_SICHTBARER_FAHRZEUGE = 1"));
+    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.privat()), 2);
+    FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET ANZAHL_SICHTBARER_FAHRZEUGE = NULL"));
+    EXPECT_EQ(AnzahlSichtbareFahrzeugeLesen(db.privat()), 20);
+    EXPECT_EQ(kmTermine(), km);
+}
+
+TEST_F(DispositionsgrafikDb, FreeViewAndFreeVehiclesWindowAgreeOnTakenVehicles) {
+    struct Fall {
+        const char* kennzeichen;
+        const char* von;
+        const char* bis;
+    };
+    const Fall faelle[] = {
+        {"V-1", "09.05.2027 08:00", "10.05.2027 00:00"},
+        {"V-2", "09.05.2027 08:00", "09.05.2027 23:59"},
+        {"V-3", "10.05.2027 08:00", "10.05.2027 09:00"},
+        {"V-4", "09.06.2027 00:00", "09.06.2027 01:00"},
+        {"V-5", "09.06.2027 08:00", "09.06.2027 17:00"},
+        {"V-6", "09.06.2027 23:59", "10.06.2027 08:00"},
+        {"V-7", "10.06.2027 00:00", "10.06.2027 08:00"},
+        {"V-8", "01.05.2027 08:00", "01.07.2027 08:00"},
+    };
+    for (const Fall& f : faelle) {
+        poolfahrzeug(f.kennzeichen);
+        buchung(f.kennzeichen, f.von, f.bis);
+    }
+    Dispositionsgrafikdaten d;
+    ASSERT_TRUE(testutil::fbOk([&] { d = GrafikdatenLesen(db.haupt(), Grafikabfrage()); }));
+    const Grafikoptionen o = optionen(true);
+    const Dispositionsgrafik g = GrafikAufbauen(d.buchungen, d.fahrzeuge, o);
+    const FreiePeriode p = ZeitraumErmitteln(o.ersterTag, o.letzterTag, std::nullopt);
+    QSet<QString> reserviert;
+    ASSERT_TRUE(testutil::fbOk(
+        [&] { reserviert = ReservierteFahrzeugeImZeitraum(db.haupt(), p.beginn, p.ende); }));
+    EXPECT_EQ(g.BelegteFahrzeuge, reserviert);
+    EXPECT_EQ(reserviert, QSet<QString>({"V-1", "V-3", "V-4", "V-5", "V-6", "V-8"}));
 }
 
 TEST_F(DispositionsgrafikDb, NotesOfAClickedBookingAreReadByItsKey) {

@@ -182,10 +182,18 @@ TEST_F(DispositionsfensterTest, TrackBarSetsTheVisibleRowsAndStoresThem) {
     auto* track = w<QSlider>("TrackBarDisposition");
     EXPECT_EQ(track->minimum(), 2);
     EXPECT_EQ(track->maximum(), 50);
+    const QString km = wert("SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM");
     track->setValue(7);
     EXPECT_EQ(text("LabelDispositionTrackBar"), "Anzahl sichtb. Fahrzeuge:7");
     EXPECT_EQ(chart()->sichtbareZeilen(), 7);
-    EXPECT_EQ(wert("SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM"), "7");
+    EXPECT_EQ(
+        fb::queryValue(dienste->dm.ZConPrv(), "SELECT ANZAHL_SICHTBARER_FAHRZEUGE FROM SYSTEMPRV")
+            .toString(),
+        "7");
+    // The number of watched odometer due dates stays.
+    EXPECT_EQ(wert("SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM"), km);
+    // The settings row in memory follows, so the settings window shows it.
+    EXPECT_EQ(dienste->dm.ZTblSystemPrv.text("ANZAHL_SICHTBARER_FAHRZEUGE"), "7");
     // A new window starts with the stored value.
     fenster = std::make_unique<TDispositionsFormular>(*dienste);
     EXPECT_EQ(fenster->AnzahlSichtbareFahrzeuge(), 7);
@@ -250,6 +258,43 @@ TEST_F(DispositionsfensterTest, DraggingARectangleZoomsAndUnzoomRestoresTheView)
     EXPECT_EQ(chart()->titel(), "Fahrzeug-Dispositionen (Zoom aus)");
     EXPECT_EQ(chart()->sichtVon(), zeit(10, 0));
     EXPECT_EQ(chart()->sichtbareZeilen(), fenster->AnzahlSichtbareFahrzeuge());
+}
+
+TEST_F(DispositionsfensterTest, DraggingLeftwardsUndoesTheZoom) {
+    const QDateTime vollVon = chart()->sichtVon();
+    const QDateTime vollBis = chart()->sichtBis();
+    const double ersteZeile = chart()->ersteZeile();
+    auto ziehen = [&](QPoint von, QPoint bis) {
+        QTest::mousePress(chart(), Qt::LeftButton, Qt::NoModifier, von);
+        QTest::mouseMove(chart(), bis);
+        QTest::mouseRelease(chart(), Qt::LeftButton, Qt::NoModifier, bis);
+    };
+    Ganttansicht a = chart()->ansicht();
+    ziehen(QPoint(static_cast<int>(a.x(zeit(11, 0))), static_cast<int>(a.y(1.2))),
+           QPoint(static_cast<int>(a.x(zeit(13, 0))), static_cast<int>(a.y(2.8))));
+    ASSERT_TRUE(chart()->gezoomt());
+    ASSERT_NE(chart()->sichtVon(), vollVon);
+
+    // The same rectangle drawn from right to left: back to the full view,
+    // not a zoom into it.
+    a = chart()->ansicht();
+    const QPoint rechts(static_cast<int>(a.flaeche.right()) - 20,
+                        static_cast<int>(a.flaeche.bottom()) - 20);
+    const QPoint links(static_cast<int>(a.flaeche.left()) + 20,
+                       static_cast<int>(a.flaeche.top()) + 20);
+    ziehen(rechts, links);
+    EXPECT_FALSE(chart()->gezoomt());
+    EXPECT_EQ(chart()->titel(), "Fahrzeug-Dispositionen (Zoom aus)");
+    EXPECT_EQ(chart()->sichtVon(), vollVon);
+    EXPECT_EQ(chart()->sichtBis(), vollBis);
+    EXPECT_EQ(chart()->ersteZeile(), ersteZeile);
+    EXPECT_EQ(chart()->sichtbareZeilen(), fenster->AnzahlSichtbareFahrzeuge());
+
+    // Unzoomed, a leftward drag leaves the view as it is.
+    ziehen(rechts, links);
+    EXPECT_FALSE(chart()->gezoomt());
+    EXPECT_EQ(chart()->sichtVon(), vollVon);
+    EXPECT_EQ(chart()->sichtBis(), vollBis);
 }
 
 TEST_F(DispositionsfensterTest, CalendarClickMakesTheDayThePeriodAndRebuilds) {
@@ -318,6 +363,8 @@ protected:
     void weitereVorbereitung() override {
         FB_OK(flotte::anlegen(db.haupt(), flotte::nummeriert(40)));
         FB_OK(db.haupt().execute("UPDATE STAMMDATEN SET POOLFAHRZEUG = 'J', FAHRZEUG_AKTIV = 'J'"));
+        // Few rows at once, so that the chart can scroll to any vehicle.
+        FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET ANZAHL_SICHTBARER_FAHRZEUGE = 5"));
     }
     void fensterOeffnen() override {
         Buchungsbefehle::von(*dienste).uhr = [] { return kJetzt; };

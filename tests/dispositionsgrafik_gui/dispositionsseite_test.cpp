@@ -203,14 +203,19 @@ protected:
     }
 };
 
-TEST_F(DispositionsseiteOhneRecht, BookingButtonsStayDisabled) {
+TEST_F(DispositionsseiteOhneRecht, BookingButtonsAndTheDispositionWindowButtonStayDisabled) {
     for (const char* kz : {"K-MM 5", "M-AA 1"}) {
         fahrzeug(kz);
         for (const char* k : {"SpeedBtnDispoNeu", "SpeedBtnDispoAendern", "SpeedBtnDispoKopieren",
-                              "SpeedBtnDispoLoeschen"})
+                              "SpeedBtnDispoLoeschen", "SpeedBtnDispoFPSync"})
             EXPECT_FALSE(an(k)) << kz << " " << k;
     }
     EXPECT_TRUE(an("SpeedBtnDispoZeitraumPlus"));
+    EXPECT_TRUE(an("SpeedBtnDispoFreieFahrzeuge"));
+}
+
+TEST_F(DispositionsseiteTest, TheDispositionWindowButtonIsEnabledWithTheRight) {
+    fahrzeug("K-MM 5");
     EXPECT_TRUE(an("SpeedBtnDispoFPSync"));
 }
 

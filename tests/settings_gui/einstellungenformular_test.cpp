@@ -139,21 +139,37 @@ TEST_F(EinstellungenTest, SavedCaptionsSlotNamesAndColoursApplyAtTheNextStart) {
     EXPECT_EQ(e<QComboBox>("CmbBoxGroesseTabelle")->currentText(), "12");
 }
 
-TEST_F(EinstellungenTest, ThirtyVisibleVehiclesActivateAllOdometerSlotsAfterARestart) {
+TEST_F(EinstellungenTest, VisibleVehiclesAreTheChartsOwnSettingAndLeaveTheDueDatesAlone) {
     seite("Fuhrpark-Disposition");
-    waehlen("DBCmbBoxAnzahlSichtbarerFahrzeuge", "30");
+    waehlen("DBCmbBoxAnzahlSichtbarerFahrzeuge", "3");
     speichern();
-    EXPECT_EQ(sys("ANZAHL_SICHTBARER_KM_TERMINE"), "30");
+    EXPECT_EQ(prv("ANZAHL_SICHTBARER_FAHRZEUGE"), "3");
+    EXPECT_EQ(sys("ANZAHL_SICHTBARER_KM_TERMINE"), "5");
+
+    // After a restart all five odometer slots are still watched, and the
+    // drop-down shows the stored chart setting.
+    ASSERT_NO_FATAL_FAILURE(neuStarten());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(termine->TerminAktiv[static_cast<size_t>(i)]) << i + 1;
+    EXPECT_FALSE(termine->TerminAktiv[5]);
+    seite("Fuhrpark-Disposition");
+    EXPECT_EQ(e<QComboBox>("DBCmbBoxAnzahlSichtbarerFahrzeuge")->currentText(), "3");
+    seite("Terminvorgaben");
+    EXPECT_EQ(e<QComboBox>("DBCmbBoxAnzahlKmTermine")->currentText(), "5");
+}
+
+TEST_F(EinstellungenTest, OdometerDueDatesAreSetOnTheirOwnPage) {
+    seite("Terminvorgaben");
+    waehlen("DBCmbBoxAnzahlKmTermine", "7");
+    speichern();
+    EXPECT_EQ(sys("ANZAHL_SICHTBARER_KM_TERMINE"), "7");
+    EXPECT_EQ(prv("ANZAHL_SICHTBARER_FAHRZEUGE"), "20");
     // Active slots change at the next start only.
     EXPECT_FALSE(termine->TerminAktiv[5]);
-
     ASSERT_NO_FATAL_FAILURE(neuStarten());
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < 7; ++i)
         EXPECT_TRUE(termine->TerminAktiv[static_cast<size_t>(i)]) << i + 1;
-    EXPECT_TRUE(dm->ZQueryStammdaten.feld("TERMIN25")->sichtbar);
-    // The other editor of the column shows it too.
-    seite("Terminvorgaben");
-    EXPECT_EQ(e<QComboBox>("DBCmbBoxAnzahlKmTermine")->placeholderText(), "30");
+    EXPECT_FALSE(termine->TerminAktiv[7]);
 }
 
 TEST_F(EinstellungenTest, ClosingWithoutSavingWritesNothingButTheColoursStayForTheRun) {

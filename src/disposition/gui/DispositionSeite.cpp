@@ -267,6 +267,9 @@ void DispositionSeite::knoepfeNachListe() {
     });
     const bool darf = dienste_.rechte().DispoAendern;
     knoepfeSetzen(darf && zeilen, darf && pool);
+    // Opening the disposition window from this page is a booking entry and
+    // needs the right to book; the main menu opens it for looking.
+    sync_->setEnabled(darf);
 }
 
 void DispositionSeite::rechteAnwenden(const Arbeitsplatzrechte&) {

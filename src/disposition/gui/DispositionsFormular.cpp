@@ -102,7 +102,7 @@ TDispositionsFormular::TDispositionsFormular(const Fensterdienste& dienste, QWid
     FahrzeugSynchronisieren_ = true;
     const QDate heute = befehle_.uhr().date();
     setPeriode(heute, heute.addDays(30));
-    anzahlSichtbar_ = AnzahlSichtbareFahrzeugeLesen(dienste_.dm.ZConMain());
+    anzahlSichtbar_ = AnzahlSichtbareFahrzeugeLesen(dienste_.dm.ZConPrv());
     {
         const QSignalBlocker b(trackBar_);
         trackBar_->setValue(anzahlSichtbar_);
@@ -430,7 +430,19 @@ void TDispositionsFormular::trackBarBewegt(int wert) {
     anzahlSichtbar_ = wert;
     chart_->setSichtbareZeilen(wert);
     scrollbereichSetzen();
-    AnzahlSichtbareFahrzeugeSpeichern(dienste_.dm.ZConMain(), wert); // errors ignored
+    // A failed store is logged and the chart keeps the number for this run.
+    if (AnzahlSichtbareFahrzeugeSpeichern(dienste_.dm.ZConPrv(), wert)) {
+        // The settings row in memory is read again, so that the settings
+        // window shows the new number.
+        Dataset& prv = dienste_.dm.ZTblSystemPrv;
+        if (prv.istOffen() && prv.zustand() == Dataset::Zustand::Anzeigen) {
+            try {
+                prv.aktualisieren();
+            } catch (const fb::Error& e) {
+                qCWarning(lcDisposition) << "SYSTEMPRV nicht neu gelesen:" << e.text();
+            }
+        }
+    }
     trackLabel_->setText(kTrackText + QString::number(wert));
 }
 

@@ -522,7 +522,9 @@ QWidget* TEinstellungenFormular::dispositionAufbauen() {
     auto* box = zahlenliste(inhalt, 2, 50);
     box->setObjectName(QStringLiteral("DBCmbBoxAnzahlSichtbarerFahrzeuge"));
     box->setToolTip(QStringLiteral("So viele Fahrzeuge zeigt die Disposition auf einmal"));
-    box->binden(&dm_.ZTblSystem, QStringLiteral("ANZAHL_SICHTBARER_KM_TERMINE"));
+    // The chart's own setting of this workstation; the watched odometer
+    // due dates are set on "Terminvorgaben" only.
+    box->binden(&dm_.ZTblSystemPrv, QStringLiteral("ANZAHL_SICHTBARER_FAHRZEUGE"));
     beschriftungZuordnen(l, box);
     g->addWidget(l, 0, 0);
     g->addWidget(box, 0, 1);

@@ -1,0 +1,38 @@
+#pragma once
+
+// Upgrade steps for databases made by an older version of the program. Each
+// step adds what a newer version needs and is safe to run again: it first
+// looks whether its change is already there. Steps run in the order of their
+// number at every start; rows that exist keep their values.
+
+#include "fb/Firebird.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace aktualisierung {
+
+// One step: its number (ascending, never reused), what it does for the log,
+// and the work. The work gets the private and the main database.
+struct Schritt {
+    int nummer;
+    QString beschreibung;
+    // True when the step changed something, false when it found its change
+    // already made.
+    std::function<bool(fb::Connection& privat, fb::Connection& haupt)> ausfuehren;
+};
+
+// The steps for the private database, in order.
+const std::vector<Schritt>& PrivatdatenbankSchritte();
+
+// Runs every step of the private database. The main database is only read
+// (for values an added column starts with). Throws fb::Error when a step
+// fails; the steps before it stay done.
+void PrivatdatenbankAktualisieren(fb::Connection& privat, fb::Connection& haupt);
+
+// Whether the table has the column (names as stored, upper case).
+bool SpalteVorhanden(fb::Connection& c, const QString& tabelle, const QString& spalte);
+
+} // namespace aktualisierung

@@ -1,0 +1,108 @@
+#include "data/Aktualisierung.h"
+#include "data/Verbindungen.h"
+#include "support/TestDatenbanken.h"
+#include "support/TestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSpalte = QStringLiteral("ANZAHL_SICHTBARER_FAHRZEUGE");
+
+// A private database as an older version left it: SYSTEMPRV without the
+// chart's own column.
+class AltePrivatdatenbank : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+        if (aktualisierung::SpalteVorhanden(db.privat(), "SYSTEMPRV", kSpalte))
+            FB_OK(db.privat().execute("ALTER TABLE SYSTEMPRV DROP " + kSpalte));
+        ASSERT_FALSE(aktualisierung::SpalteVorhanden(db.privat(), "SYSTEMPRV", kSpalte));
+    }
+    void altesSystem(const fb::Value& km) {
+        FB_OK(db.haupt().execute("UPDATE SYSTEM SET ANZAHL_SICHTBARER_KM_TERMINE = :P1",
+                                 {{"P1", km}}));
+    }
+    // One program start; false when it was refused.
+    bool starten() {
+        db.haupt().close();
+        db.privat().close();
+        StartFehler f;
+        auto v = VerbindungenHerstellen(db.startorte(), &f);
+        EXPECT_TRUE(v) << f.meldung.toStdString() << " " << f.ursache.toStdString();
+        if (!v)
+            return false;
+        db.privat() = std::move(v->privat);
+        db.haupt() = std::move(v->haupt);
+        return true;
+    }
+    QString prv(const QString& spalte) {
+        return fb::queryValue(db.privat(), "SELECT " + spalte + " FROM SYSTEMPRV").toString();
+    }
+    QString km() {
+        return fb::queryValue(db.haupt(), "SELECT ANZAHL_SICHTBARER_KM_TERMINE FROM SYSTEM")
+            .toString();
+    }
+    TestDatenbanken db;
+};
+
+TEST_F(AltePrivatdatenbank, GainsTheChartColumnFromTheOldValueClippedAtStart) {
+    struct Fall {
+        fb::Value alt;
+        const char* erwartet;
+    };
+    const Fall faelle[] = {{3, "3"}, {7, "7"}, {50, "50"}, {51, "50"},
+                           {1, "2"}, {0, "2"}, {-4, "2"},  {fb::Value(), "20"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.erwartet);
+        SetUp();
+        altesSystem(f.alt);
+        const QString kmVorher = km();
+        ASSERT_TRUE(starten());
+        ASSERT_TRUE(aktualisierung::SpalteVorhanden(db.privat(), "SYSTEMPRV", kSpalte));
+        EXPECT_EQ(prv(kSpalte), f.erwartet);
+        // The due-date setting is left as it was.
+        EXPECT_EQ(km(), kmVorher);
+    }
+}
+
+TEST_F(AltePrivatdatenbank, RunningTheUpgradeAgainChangesNothing) {
+    altesSystem(4);
+    FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET ARBEITSSTATIONSNAME = 'ALTPLATZ', "
+                              "FAHRER_VORWARNZEIT_FILTER = 12, R_DISPO_AENDERN = 'N'"));
+    ASSERT_TRUE(starten());
+    EXPECT_EQ(prv(kSpalte), "4");
+    // Existing values stay.
+    EXPECT_EQ(prv("ARBEITSSTATIONSNAME"), "ALTPLATZ");
+    EXPECT_EQ(prv("FAHRER_VORWARNZEIT_FILTER"), "12");
+    EXPECT_EQ(prv("R_DISPO_AENDERN"), "N");
+
+    // A second start, and the step run directly once more, find the work done,
+    // even when the old column has changed meanwhile.
+    altesSystem(9);
+    ASSERT_TRUE(starten());
+    EXPECT_EQ(prv(kSpalte), "4");
+    for (const auto& s : aktualisierung::PrivatdatenbankSchritte()) {
+        bool geaendert = true;
+        ASSERT_TRUE(testutil::fbOk([&] { geaendert = s.ausfuehren(db.privat(), db.haupt()); }));
+        EXPECT_FALSE(geaendert) << s.nummer;
+    }
+    EXPECT_EQ(prv(kSpalte), "4");
+    EXPECT_EQ(fb::queryValue(db.privat(), "SELECT COUNT(*) FROM SYSTEMPRV").toInt(), 1);
+    // A value the user set later is kept by the next start.
+    FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET " + kSpalte + " = 33"));
+    ASSERT_TRUE(starten());
+    EXPECT_EQ(prv(kSpalte), "33");
+}
+
+TEST(Aktualisierungsschritte, AreNumberedInAscendingOrder) {
+    int vorher = 0;
+    for (const auto& s : aktualisierung::PrivatdatenbankSchritte()) {
+        EXPECT_GT(s.nummer, vorher);
+        EXPECT_FALSE(s.beschreibung.isEmpty());
+        vorher = s.nummer;
+    }
+    EXPECT_GE(vorher, 1);
+}
+
+} // namespace
