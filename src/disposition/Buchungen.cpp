@@ -450,10 +450,9 @@ EingabeAusgang DispositionsEingabePruefen(fb::Connection& haupt, Dispositionsdat
 
 std::optional<QStringList> KennzeichenListeFuellen(fb::Connection& haupt,
                                                    const QString& kennzeichen, const QString& info,
-                                                   const QDate& datumVon, const QDate& datumBis) {
+                                                   const QDateTime& von, const QDateTime& bis) {
     try {
-        const QSet<QString> reserviert = ReservierteFahrzeugeImZeitraum(
-            haupt, DatumMitUhrzeit(datumVon, QTime(0, 0)), DatumMitUhrzeit(datumBis, QTime(0, 0)));
+        const QSet<QString> reserviert = ReservierteFahrzeugeImZeitraum(haupt, von, bis);
         QStringList liste;
         // The booking's own vehicle, although its booking reserves it.
         if (!kennzeichen.isEmpty())

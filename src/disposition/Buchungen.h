@@ -166,12 +166,13 @@ EingabeAusgang DispositionsEingabePruefen(fb::Connection& haupt, Dispositionsdat
                                           const Oeffnungswerte& oeffnung, Dialogdienst& dialoge);
 
 // The vehicle list of a change: the booking's own vehicle first (when a
-// plate is given), then every active pool vehicle without a booking between
-// the booking's start and end dates (both at 00:00), in the order read.
-// Nothing on a database error.
+// plate is given), then every active pool vehicle with no booking touching
+// the booking's own period [von, bis] (the closed-interval rule of the
+// overlap test, so nothing offered here is refused on OK), in the order
+// read. Nothing on a database error.
 std::optional<QStringList> KennzeichenListeFuellen(fb::Connection& haupt,
                                                    const QString& kennzeichen, const QString& info,
-                                                   const QDate& datumVon, const QDate& datumBis);
+                                                   const QDateTime& von, const QDateTime& bis);
 
 // A column of the current row of the vehicle's booking list; throws when it
 // cannot be read.

@@ -661,29 +661,43 @@ TEST_F(Buchungen, ASaveWaitsForAnotherWorkstationBookingTheSameVehicle) {
     }
 }
 
-TEST_F(Buchungen, ChangeListHasTheOwnVehicleFirstThenFreeActivePoolVehicles) {
+TEST_F(Buchungen, ChangeListHasTheOwnVehicleFirstThenActivePoolVehiclesFreeForTheWholePeriod) {
     fahrzeug("P-1", "Eigenes");
     fahrzeug("P-2", "Belegt");
     fahrzeug("P-3", "Spaeter am Endtag");
     fahrzeug("P-4", "Inaktiv", "J", "N");
     fahrzeug("P-5", "Kein Pool", "N", "J");
     fahrzeug("P-6", "Frei");
+    fahrzeug("P-7", "Endet vorher");
+    fahrzeug("P-8", "Beginnt am Ende");
+    fahrzeug("P-9", "Nach dem Ende");
     buchung("P-1", "10.05.2027 08:00", "12.05.2027 12:00");
-    buchung("P-2", "09.05.2027 00:00", "10.05.2027 00:00"); // ends at the first day's 00:00
-    buchung("P-3", "12.05.2027 09:00", "12.05.2027 10:00"); // bounds are whole days
-    const auto liste = KennzeichenListeFuellen(db.haupt(), "P-1", "Eigenes", datum("10.05.2027"),
-                                               datum("12.05.2027"));
+    buchung("P-2", "09.05.2027 00:00", "10.05.2027 09:00"); // reaches into the period
+    buchung("P-3", "12.05.2027 09:00", "12.05.2027 10:00"); // later on the end day, still inside
+    buchung("P-7", "09.05.2027 10:00", "10.05.2027 07:59"); // ends before the start
+    buchung("P-8", "12.05.2027 12:00", "12.05.2027 18:00"); // touches the end: closed interval
+    buchung("P-9", "12.05.2027 12:01", "13.05.2027 08:00");
+    const QDateTime von = t("10.05.2027 08:00");
+    const QDateTime bis = t("12.05.2027 12:00");
+    const auto liste = KennzeichenListeFuellen(db.haupt(), "P-1", "Eigenes", von, bis);
     ASSERT_TRUE(liste);
-    EXPECT_EQ(*liste, QStringList({"P-1 [Eigenes]", "P-3 [Spaeter am Endtag]", "P-6 [Frei]"}));
+    EXPECT_EQ(*liste, QStringList({"P-1 [Eigenes]", "P-6 [Frei]", "P-7 [Endet vorher]",
+                                   "P-9 [Nach dem Ende]"}));
 
-    const auto ohne =
-        KennzeichenListeFuellen(db.haupt(), "", "", datum("10.05.2027"), datum("12.05.2027"));
+    // Whatever the list offers, the overlap test accepts for the same period.
+    for (const QString& eintrag : *liste) {
+        const QString kz = eintrag.section(QLatin1Char(' '), 0, 0);
+        if (kz == QLatin1String("P-1"))
+            continue;
+        EXPECT_TRUE(ZeitraumFrei(db.haupt(), kz, von, bis).frei()) << kz.toStdString();
+    }
+
+    const auto ohne = KennzeichenListeFuellen(db.haupt(), "", "", von, bis);
     ASSERT_TRUE(ohne);
-    EXPECT_EQ(*ohne, QStringList({"P-3 [Spaeter am Endtag]", "P-6 [Frei]"}));
+    EXPECT_EQ(*ohne, QStringList({"P-6 [Frei]", "P-7 [Endet vorher]", "P-9 [Nach dem Ende]"}));
 
     db.haupt().close();
-    EXPECT_FALSE(KennzeichenListeFuellen(db.haupt(), "P-1", "Eigenes", datum("10.05.2027"),
-                                         datum("12.05.2027")));
+    EXPECT_FALSE(KennzeichenListeFuellen(db.haupt(), "P-1", "Eigenes", von, bis));
 }
 
 TEST_F(Buchungen, ReadingTheCurrentBookingRowKeepsInfoAndResetsOnAReadError) {

@@ -52,7 +52,9 @@ bool Buchungsbefehle::dialogZeigen(QWidget* eltern, Liste liste) {
         fahrzeuge = PoolFahrzeugListeFuellen(haupt, PoolQuelle::AlleFahrzeuge);
         break;
     case Liste::Aenderung:
-        fahrzeuge = KennzeichenListeFuellen(haupt, s.Kennzeichen, s.Info, s.DatumVon, s.DatumBis);
+        fahrzeuge = KennzeichenListeFuellen(haupt, s.Kennzeichen, s.Info,
+                                            DatumMitUhrzeit(s.DatumVon, s.UhrzeitVon),
+                                            DatumMitUhrzeit(s.DatumBis, s.UhrzeitBis));
         break;
     }
     TDispositionEingabeFormular& d = dialog();
