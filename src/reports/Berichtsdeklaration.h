@@ -33,6 +33,7 @@ struct Berichtsangaben {
     // (a column that is missing): the declarations stop there.
     std::function<Berichtszeile()> aktuelleZeile;
     // The current vehicle of the main window's list (vehicle reports 7-9).
+    // When not set, the first row of the job's data is taken.
     std::function<Berichtszeile()> aktuellesFahrzeug;
 
     QDate programmstart;                 // TERMINE_AKTUELLES_DATUM
@@ -45,6 +46,7 @@ struct Berichtsangaben {
 
     std::array<QString, 15> stammdatenFreifelder; // LblFreifeld1..15
     std::array<QString, 15> fahrerFreifelder;     // LblFreifeld1Fahrer..15
+    std::array<QString, 10> fahrerterminnamen;    // LblNameFahrerTermin1..10
 
     std::array<QString, 20> kostenarten; // NAME_VARKOSTEN_KOSTENART1..20
 

@@ -245,6 +245,49 @@ TEST_F(ReportCommand, FleetCostTableMatchesGolden) {
     golden({"bericht", "Fuhrpk_Tab", "--jahr", "2024"}, QStringLiteral("fuhrparkkosten"));
 }
 
+// The text form of a report made through the command line.
+QString berichtstext(const CliLauf& lauf, const QString& datei) {
+    EXPECT_EQ(lauf.rc, 0) << lauf.fehler.toStdString();
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST_F(ReportCommand, FreeFieldsWithoutACaptionKeepTheLabelsCaption) {
+    // The desktop labels show "Freifeld n" where the installation named
+    // nothing; the sheet prints those fields under the same captions.
+    ASSERT_NO_THROW(
+        fb::Connection::attach(testutil::embedded(db.hauptPfad()))
+            .execute(QStringLiteral("UPDATE STAMMDATEN SET FREIFELD2 = 'rot', FREIFELD12 = "
+                                    "'Rahmenvertrag' WHERE KENNZEICHEN = 'B-GO 1'")));
+    const QString datei = arbeit.filePath(QStringLiteral("s.txt"));
+    const QString text = berichtstext(
+        cli({"bericht", "Fahrzeug-Stammdaten", "--kennzeichen", "B-GO 1", "--text", datei}), datei);
+    for (const char* zeile : {"Lackfarbe: | silber", "Freifeld 2: | rot",
+                              "Freifeld 12: | Rahmenvertrag", "Freifeld 15:"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(zeile))) << zeile << "\n" << text.toStdString();
+}
+
+TEST_F(ReportCommand, DriverSheetNamesTheDriverOnceAndItsDueDatesByTheirNames) {
+    ASSERT_NO_THROW(fb::Connection::attach(testutil::embedded(db.hauptPfad()))
+                        .execute(QStringLiteral(
+                            "INSERT INTO FAHRER (NUMMER, NAME, VORNAME, GUELTIGBIS1, "
+                            "BESCHRAENKUNGEN1, GUELTIGBIS2) VALUES (1, 'Vogel, Martin', 'Martin', "
+                            "'01.02.2020', 'Brille', '31.12.2019')")));
+    const QString datei = arbeit.filePath(QStringLiteral("f.txt"));
+    const QString text = berichtstext(
+        cli({"bericht", "Fahrer-Stammdaten", "--fahrer", "1", "--text", datei}), datei);
+    const QStringList zeilen = text.split(QLatin1Char('\n'));
+    ASSERT_GT(zeilen.size(), 3) << text.toStdString();
+    EXPECT_EQ(zeilen.at(2), QStringLiteral("Vogel, Martin (Nr. 1)")) << text.toStdString();
+    // NAME_FAHRERTERMINBEZ1 is set, the second name is empty: "Termin2" as
+    // on the driver window's label.
+    EXPECT_TRUE(text.contains(QStringLiteral("Führerscheinkontrolle: | 01.02.2020 Brille")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Termin2: | 31.12.2019"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Termin10:"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("gültig bis"))) << text.toStdString();
+}
+
 TEST_F(ReportCommand, UsersCopyInTheWorkingFolderIsUsed) {
     QFile f(arbeit.filePath(QStringLiteral("Stammdaten.lst")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
