@@ -14,8 +14,6 @@
 #include "reports/Berichtsrenderer.h"
 #include "reports/Berichtsvorbereitung.h"
 
-#include <QDir>
-
 int befehlBericht(const QStringList& args) {
     Argumente a(args,
                 {QStringLiteral("kennzeichen"), QStringLiteral("fahrer"), QStringLiteral("termin"),

@@ -2,10 +2,10 @@
 
 // The variables each project gets besides the fields of its data. The
 // values that live in windows (captions, labels of the evaluation windows,
-// the current record of a list) are handed in through Berichtsangaben: the
-// windows fill it from their labels at the moment of printing, the command
-// line fills it from the same computations through the same text helpers
-// (reports/Berichtstexte.h), so both print the same texts.
+// the current record of a list) are handed in through Berichtsangaben,
+// filled at the moment of printing by the one preparation per report kind
+// (reports/Berichtsvorbereitung.h) that the windows and the command line
+// share, so both print the same texts.
 
 #include "reports/Berichtsvariablen.h"
 

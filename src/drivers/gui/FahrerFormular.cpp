@@ -38,7 +38,6 @@ namespace {
 const QString kTitel = QStringLiteral("TEVANO Fuhrpark 2 - Fahrerverwaltung");
 const QString kLayout = QStringLiteral("Fahrer");
 const QString kFaelligeSeite = QStringLiteral("Fällige Temine");
-const QString kStammdatenSql = QStringLiteral("SELECT * FROM Fahrer WHERE NUMMER = :P1");
 constexpr int kBerichtFahrerstammdaten = 3;
 constexpr int kBerichtFahrertermine = 10;
 
