@@ -67,16 +67,12 @@ using Fensterfabrik =
 
 // The vehicle sheet of the current vehicle as its print button would make
 // it.
-Berichtsjob stammdatenblatt(const Fensterdienste& d, QWidget* haupt) {
+Berichtsjob stammdatenblatt(const Fensterdienste& d) {
     Berichtsdienst dienst(d.dm.ZConMain(), d.dm.ZConPrv(), *d.berichte);
-    Berichtsangaben angaben = berichtsgrundangaben(d);
-    for (int i = 1; i <= static_cast<int>(angaben.stammdatenFreifelder.size()); ++i)
-        if (auto* l = haupt->findChild<QLabel*>(QStringLiteral("LblFreifeld%1").arg(i)))
-            angaben.stammdatenFreifelder[i - 1] = l->text();
-    const Berichtsquelle quelle{
-        QString(),
-        {{QStringLiteral("P1"), d.dm.ZQueryStammdaten.wert(QStringLiteral("KENNZEICHEN"))}}};
-    return dienst.jobVorbereiten(auftragFuerArt(*berichtsart(2), 0, false, quelle), angaben);
+    Berichtsauswahl auswahl = berichtsauswahl(d);
+    auswahl.kennzeichen = d.dm.ZQueryStammdaten.text(QStringLiteral("KENNZEICHEN"));
+    const Berichtsvorbereitung v = berichtVorbereiten(d.dm.ZConMain(), 2, auswahl);
+    return dienst.jobVorbereiten(auftragFuerArt(*berichtsart(2), 0, false, v.quelle), v.angaben);
 }
 
 // The year with the most variable costs: the demo fleet's busiest year.
@@ -143,13 +139,12 @@ TerminAuswahl terminFuerFoto(const Fensterdienste& d) {
 std::vector<Fensterfabrik> weitereFenster() {
     return {
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
-            auto w =
-                std::make_unique<TBerichtsdesigner>(stammdatenblatt(d, haupt), d.dialoge, haupt);
+            auto w = std::make_unique<TBerichtsdesigner>(stammdatenblatt(d), d.dialoge, haupt);
             w->resize(haupt->size() * 0.95);
             return w;
         },
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
-            auto w = std::make_unique<TBerichtsvorschau>(stammdatenblatt(d, haupt).setzen(), haupt);
+            auto w = std::make_unique<TBerichtsvorschau>(stammdatenblatt(d).setzen(), haupt);
             w->resize(haupt->size() * 0.9);
             return w;
         },
@@ -585,7 +580,7 @@ int BildschirmfotoRundgang(const QString& ziel, THauptFormular& haupt,
     }
     // The first page of the vehicle sheet as it goes to the printer.
     try {
-        const Berichtsdokument dok = stammdatenblatt(dienste, &haupt).setzen();
+        const Berichtsdokument dok = stammdatenblatt(dienste).setzen();
         if (dok.seiten.empty())
             throw Berichtsfehler(QStringLiteral("Der Bericht hat keine Seite."));
         const double dpi = 110;

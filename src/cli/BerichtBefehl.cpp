@@ -12,24 +12,7 @@
 #include "duedates/Terminverwaltung.h"
 #include "reports/Berichtsausgabe.h"
 #include "reports/Berichtsrenderer.h"
-#include "reports/Berichtstexte.h"
-
-#include <QDir>
-
-namespace {
-
-Berichtszeile zeileLesen(fb::Connection& c, const QString& sql, const Berichtsparameter& p) {
-    Abfragedatenquelle q(c, sql, p);
-    const Tabellendatenquelle t = Tabellendatenquelle::kopieVon(q);
-    Berichtszeile z;
-    for (int i = 0; i < t.felder().size(); ++i)
-        z.emplace_back(t.felder().at(i),
-                       t.zeilen().empty() ? QString()
-                                          : t.zeilen().front()[static_cast<size_t>(i)].toString());
-    return z;
-}
-
-} // namespace
+#include "reports/Berichtsvorbereitung.h"
 
 int befehlBericht(const QStringList& args) {
     Argumente a(args,
@@ -101,51 +84,26 @@ int befehlBericht(const QStringList& args) {
     KonsolenFortschritt fortschritt;
     KeineBerichtsausgabe keineAusgabe;
     Berichtsdienst dienst(db->haupt, db->privat, keineAusgabe);
-    Berichtsangaben angaben;
-    angaben.programmstart = QDate::currentDate();
-    angaben.grafikordner = OeffentlicheDokumente() + QStringLiteral("Tevano/");
-    Berichtsquelle quelle;
+    // What a window would hand over; the variables come from the same
+    // preparation the windows use.
+    Berichtsauswahl auswahl;
+    auswahl.programmstart = QDate::currentDate();
+    auswahl.grafikordner = OeffentlicheDokumente() + QStringLiteral("Tevano/");
+    auswahl.kennzeichen = kennzeichen.value_or(QString());
+    auswahl.terminslot = slot;
+    auswahl.fahrer = fahrer.value_or(0);
     try {
-        systembeschriftungenLesen(db->haupt, angaben);
-        QString grafikfehler;
-        bool grafikOk = true;
+        // The data the window would show: the evaluations are computed and
+        // the work tables built as the windows do it.
+        std::optional<FuhrparkkostenErgebnis> fuhrparkkosten;
+        std::optional<Fahrzeugauswertung> fahrzeugauswertung;
         switch (art->art) {
-        case 1: {
-            const QString spalte = termine::Spaltenname(slot);
-            quelle.parameter = {{QStringLiteral("P1"), *kennzeichen},
-                                {QStringLiteral("P2"), spalte}};
-            const Berichtszeile fahrzeug =
-                zeileLesen(db->haupt,
-                           QStringLiteral("SELECT INFO, %1 FROM STAMMDATEN WHERE KENNZEICHEN = :P1")
-                               .arg(spalte),
-                           {{QStringLiteral("P1"), *kennzeichen}});
-            const QString info = fahrzeug.empty() ? QString() : fahrzeug[0].second;
-            const QString wert = fahrzeug.size() < 2
-                                     ? QString()
-                                     : Terminverwaltung::MarkeEntfernen(fahrzeug[1].second);
-            angaben.terminBezeichnung = angaben.terminnamen[static_cast<size_t>(slot - 1)];
-            angaben.terminWert = wert;
-            angaben.terminInfoLabel1 =
-                terminInfoUeberschrift(*kennzeichen, angaben.terminBezeichnung, wert);
-            angaben.terminInfoLabel2 = info;
-            break;
-        }
-        case 2:
-            quelle.parameter = {{QStringLiteral("P1"), *kennzeichen}};
-            break;
-        case 3:
-            quelle.parameter = {{QStringLiteral("P1"), static_cast<int64_t>(*fahrer)}};
-            break;
         case 4:
-        case 5: {
-            const FuhrparkkostenErgebnis e = FuhrparkkostenBerechnen(
-                db->haupt, db->privat, *periode, Fahrzeugauswahl{}, dialog, fortschritt);
-            fuhrparkkostenEintragen(e, {}, angaben);
-            if (art->art == 5)
-                grafikOk = grafikSchreiben(fuhrparkGrafik(e), grafikpfad(angaben, art->grafikdatei),
-                                           &grafikfehler);
+        case 5:
+            fuhrparkkosten = FuhrparkkostenBerechnen(db->haupt, db->privat, *periode,
+                                                     Fahrzeugauswahl{}, dialog, fortschritt);
+            auswahl.fuhrparkkosten = &*fuhrparkkosten;
             break;
-        }
         case 6: {
             Terminverwaltung tv(dialog);
             tv.EinstellungenLaden(db->haupt, db->privat);
@@ -157,39 +115,27 @@ int befehlBericht(const QStringList& args) {
         }
         case 7:
         case 8:
-        case 9: {
-            const auto f = FahrzeugauswertungBerechnen(db->haupt, *kennzeichen, *periode,
-                                                       GrafikWert::Varkosten);
-            if (!f) {
+        case 9:
+            fahrzeugauswertung = FahrzeugauswertungBerechnen(db->haupt, *kennzeichen, *periode,
+                                                             GrafikWert::Varkosten);
+            if (!fahrzeugauswertung) {
                 fehler() << "Es gibt kein Fahrzeug mit dem Kennzeichen " << *kennzeichen << ".\n";
                 return 1;
             }
-            fahrzeugauswertungEintragen(*f, angaben);
-            quelle.parameter = {{QStringLiteral("P1"), *kennzeichen}};
-            const Berichtszeile fahrzeug = zeileLesen(db->haupt, art->sql, quelle.parameter);
-            angaben.aktuellesFahrzeug = [fahrzeug] { return fahrzeug; };
-            if (art->art == 8)
-                grafikOk = grafikSchreiben(kostenanteileGrafik(*f),
-                                           grafikpfad(angaben, art->grafikdatei), &grafikfehler);
-            else if (art->art == 9)
-                grafikOk = grafikSchreiben(kostenverlaufGrafik(*f),
-                                           grafikpfad(angaben, art->grafikdatei), &grafikfehler);
+            auswahl.fahrzeugauswertung = &*fahrzeugauswertung;
             break;
-        }
-        case 10: {
-            const auto e = FahrerTermineAufbauen(db->haupt, db->privat, tage, QDate::currentDate(),
-                                                 FahrerterminNamenLesen(db->haupt));
-            angaben.stichtag = e.grenze;
+        case 10:
+            auswahl.stichtag =
+                FahrerTermineAufbauen(db->haupt, db->privat, tage, QDate::currentDate(),
+                                      FahrerterminNamenLesen(db->haupt))
+                    .grenze;
             break;
-        }
         default:
             break;
         }
-        if (!grafikOk)
-            fehler() << grafikfehler << "\n";
-
+        const Berichtsvorbereitung v = berichtVorbereiten(db->haupt, art->art, auswahl);
         const Berichtsjob job =
-            dienst.jobVorbereiten(auftragFuerArt(*art, 0, false, quelle), angaben);
+            dienst.jobVorbereiten(auftragFuerArt(*art, 0, false, v.quelle), v.angaben);
         if (art->einzelsatz && job.daten.zeilenanzahl() == 0) {
             fehler() << "Für den Bericht " << art->titel << " gibt es keinen Datensatz.\n";
             return 1;

@@ -73,19 +73,21 @@ Berichtsjob Berichtsdienst::jobVorbereiten(const Berichtsauftrag& auftrag,
 
     // Without a row from the window, the job's current record is its first.
     Berichtsangaben a = angaben;
-    if (!a.aktuelleZeile) {
-        const Tabellendatenquelle& d = job.daten;
-        a.aktuelleZeile = [&d]() {
-            Berichtszeile z;
-            const QStringList felder = d.felder();
-            for (int i = 0; i < felder.size(); ++i)
-                z.emplace_back(felder.at(i),
-                               d.zeilen().empty()
-                                   ? QString()
-                                   : d.zeilen().front()[static_cast<size_t>(i)].toString());
-            return z;
-        };
-    }
+    const Tabellendatenquelle& d = job.daten;
+    auto ersteZeile = [&d]() {
+        Berichtszeile z;
+        const QStringList felder = d.felder();
+        for (int i = 0; i < felder.size(); ++i)
+            z.emplace_back(felder.at(i),
+                           d.zeilen().empty()
+                               ? QString()
+                               : d.zeilen().front()[static_cast<size_t>(i)].toString());
+        return z;
+    };
+    if (!a.aktuelleZeile)
+        a.aktuelleZeile = ersteZeile;
+    if (!a.aktuellesFahrzeug)
+        a.aktuellesFahrzeug = ersteZeile;
     variablenDeklarieren(auftrag.projektdatei, a, job.variablen);
     return job;
 }

@@ -55,6 +55,8 @@ void deklarieren(const QString& projekt, const Berichtsangaben& a, Berichtsvaria
     } else if (ist(projekt, "Fahrerstammdaten.lst")) {
         zeile(v, a.aktuelleZeile);
         liste(v, "FAHRERSTAMMDATEN_FREIFELD", a.fahrerFreifelder);
+        // The names of the driver's due dates, as the driver window labels them.
+        liste(v, "FAHRERSTAMMDATEN_TERMIN", a.fahrerterminnamen);
     } else if (ist(projekt, "Fuhrpk_Graf.lst")) {
         v.setzen(QStringLiteral("GRAFIKPFAD"), grafikpfad(a, QStringLiteral("Fuhrpks~.svg")));
     } else if (ist(projekt, "FahrerTermine.lst")) {

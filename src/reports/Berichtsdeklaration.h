@@ -2,10 +2,10 @@
 
 // The variables each project gets besides the fields of its data. The
 // values that live in windows (captions, labels of the evaluation windows,
-// the current record of a list) are handed in through Berichtsangaben: the
-// windows fill it from their labels at the moment of printing, the command
-// line fills it from the same computations through the same text helpers
-// (reports/Berichtstexte.h), so both print the same texts.
+// the current record of a list) are handed in through Berichtsangaben,
+// filled at the moment of printing by the one preparation per report kind
+// (reports/Berichtsvorbereitung.h) that the windows and the command line
+// share, so both print the same texts.
 
 #include "reports/Berichtsvariablen.h"
 
@@ -33,6 +33,7 @@ struct Berichtsangaben {
     // (a column that is missing): the declarations stop there.
     std::function<Berichtszeile()> aktuelleZeile;
     // The current vehicle of the main window's list (vehicle reports 7-9).
+    // When not set, the first row of the job's data is taken.
     std::function<Berichtszeile()> aktuellesFahrzeug;
 
     QDate programmstart;                 // TERMINE_AKTUELLES_DATUM
@@ -45,6 +46,7 @@ struct Berichtsangaben {
 
     std::array<QString, 15> stammdatenFreifelder; // LblFreifeld1..15
     std::array<QString, 15> fahrerFreifelder;     // LblFreifeld1Fahrer..15
+    std::array<QString, 10> fahrerterminnamen;    // LblNameFahrerTermin1..10
 
     std::array<QString, 20> kostenarten; // NAME_VARKOSTEN_KOSTENART1..20
 

@@ -6,6 +6,7 @@
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
 #include "drivers/gui/FahrerFormular.h"
+#include "reports/Berichtsrenderer.h"
 #include "support/Kommandozeile.h"
 #include "support/gui/Fenstertest.h"
 #include "support/gui/Hauptfenstertest.h"
@@ -161,6 +162,35 @@ TEST_F(FahrerFormularTest, ANewDriverGetsTheNextNumberAndCaptionsComeFromTheSett
     klick("SpeedBtnFahrerMemoSpeichern");
     klick("SpeedBtnFahrerTermineSpeichern");
     EXPECT_EQ(dialoge.texte(), (QStringList{Meldung(1870), Meldung(1820)}));
+}
+
+TEST_F(FahrerFormularTest, DriverSheetNamesTheDriverOnceAndItsDueDatesAsTheWindowDoes) {
+    FB_OK(dm->ZConMain().execute("UPDATE FAHRER SET NAME = 'Zander, Eva', VORNAME = 'Eva' "
+                                 "WHERE NUMMER = 1"));
+    oeffnen();
+    ASSERT_TRUE(fa().suchen("NUMMER", 1));
+    klick("SpeedBtnFahrerstammdatenVorschau");
+    ASSERT_EQ(berichte.auftraege.size(), 1u);
+    const Berichtsjob& job = berichte.auftraege[0].job;
+    EXPECT_EQ(job.auftrag.projektdatei, "Fahrerstammdaten.lst");
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(job.variablen.wert(QStringLiteral("FAHRERSTAMMDATEN_TERMIN%1").arg(i)),
+                  w<QLabel>(QStringLiteral("LblNameFahrerTermin%1").arg(i))->text())
+            << i;
+    for (int i = 1; i <= 15; ++i)
+        EXPECT_EQ(job.variablen.wert(QStringLiteral("FAHRERSTAMMDATEN_FREIFELD%1").arg(i)),
+                  w<QLabel>(QStringLiteral("LblFreifeld%1Fahrer").arg(i))->text())
+            << i;
+    const QStringList text = dokumentAlsText(job.setzen()).split(QLatin1Char('\n'));
+    ASSERT_GT(text.size(), 3);
+    EXPECT_EQ(text.at(2), "Zander, Eva (Nr. 1)");
+    EXPECT_TRUE(text.contains("Führerschein: | " + KurzesDatum(tag(-3)) + " Klasse B"))
+        << text.join('\n').toStdString();
+    EXPECT_TRUE(text.contains("Sehtest: | " + KurzesDatum(tag(30)) + " Brille"))
+        << text.join('\n').toStdString();
+    EXPECT_TRUE(text.join('\n').contains("\nTermin3: |")) << text.join('\n').toStdString();
+    EXPECT_TRUE(text.contains("Abteilung:")) << text.join('\n').toStdString();
+    EXPECT_TRUE(text.contains("Freifeld 2:")) << text.join('\n').toStdString();
 }
 
 TEST_F(FahrerFormularTest, CalendarClickWritesTheDateIntoTheFocusedDateField) {

@@ -1,9 +1,12 @@
 #include "Berichtstest.h"
 #include "base/Format.h"
+#include "base/Fortschritt.h"
 #include "costs/Kostendaten.h"
 #include "reports/Berichtsausgabe.h"
 #include "reports/Berichtsrenderer.h"
+#include "reports/Berichtsvorbereitung.h"
 #include "support/Kommandozeile.h"
+#include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -138,6 +141,7 @@ using Aufruf = CliLauf;
 class ReportCommand : public ::testing::Test {
 protected:
     void SetUp() override {
+        schriftenBereitstellen();
         ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
         FB_OK(db.haupt().execute(QStringLiteral(
             "UPDATE SYSTEM SET NAME_FREIFELD1 = 'Lackfarbe', NAME_FAHRERTERMINBEZ1 = "
@@ -243,6 +247,139 @@ TEST_F(ReportCommand, DriverDueDatesMatchGolden) {
 
 TEST_F(ReportCommand, FleetCostTableMatchesGolden) {
     golden({"bericht", "Fuhrpk_Tab", "--jahr", "2024"}, QStringLiteral("fuhrparkkosten"));
+}
+
+// The text form of a report made through the command line.
+QString berichtstext(const CliLauf& lauf, const QString& datei) {
+    EXPECT_EQ(lauf.rc, 0) << lauf.fehler.toStdString();
+    QFile f(datei);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST_F(ReportCommand, FreeFieldsWithoutACaptionKeepTheLabelsCaption) {
+    // The desktop labels show "Freifeld n" where the installation named
+    // nothing; the sheet prints those fields under the same captions.
+    ASSERT_NO_THROW(
+        fb::Connection::attach(testutil::embedded(db.hauptPfad()))
+            .execute(QStringLiteral("UPDATE STAMMDATEN SET FREIFELD2 = 'rot', FREIFELD12 = "
+                                    "'Rahmenvertrag' WHERE KENNZEICHEN = 'B-GO 1'")));
+    const QString datei = arbeit.filePath(QStringLiteral("s.txt"));
+    const QString text = berichtstext(
+        cli({"bericht", "Fahrzeug-Stammdaten", "--kennzeichen", "B-GO 1", "--text", datei}), datei);
+    for (const char* zeile : {"Lackfarbe: | silber", "Freifeld 2: | rot",
+                              "Freifeld 12: | Rahmenvertrag", "Freifeld 15:"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(zeile))) << zeile << "\n" << text.toStdString();
+}
+
+TEST_F(ReportCommand, DriverSheetNamesTheDriverOnceAndItsDueDatesByTheirNames) {
+    ASSERT_NO_THROW(fb::Connection::attach(testutil::embedded(db.hauptPfad()))
+                        .execute(QStringLiteral(
+                            "INSERT INTO FAHRER (NUMMER, NAME, VORNAME, GUELTIGBIS1, "
+                            "BESCHRAENKUNGEN1, GUELTIGBIS2) VALUES (1, 'Vogel, Martin', 'Martin', "
+                            "'01.02.2020', 'Brille', '31.12.2019')")));
+    const QString datei = arbeit.filePath(QStringLiteral("f.txt"));
+    const QString text = berichtstext(
+        cli({"bericht", "Fahrer-Stammdaten", "--fahrer", "1", "--text", datei}), datei);
+    const QStringList zeilen = text.split(QLatin1Char('\n'));
+    ASSERT_GT(zeilen.size(), 3) << text.toStdString();
+    EXPECT_EQ(zeilen.at(2), QStringLiteral("Vogel, Martin (Nr. 1)")) << text.toStdString();
+    // NAME_FAHRERTERMINBEZ1 is set, the second name is empty: "Termin2" as
+    // on the driver window's label.
+    EXPECT_TRUE(text.contains(QStringLiteral("Führerscheinkontrolle: | 01.02.2020 Brille")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Termin2: | 31.12.2019"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Termin10:"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("gültig bis"))) << text.toStdString();
+}
+
+TEST_F(ReportCommand, CommandLineAndWindowsPrintTheSameReportOfTheSameData) {
+    {
+        fb::Connection haupt = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+        haupt.execute(QStringLiteral("UPDATE SYSTEM SET NAME_TERMIN26 = 'TÜV'"));
+        haupt.execute(QStringLiteral(
+            "UPDATE STAMMDATEN SET TERMIN26 = '1.2.2020' WHERE KENNZEICHEN = 'B-GO 1'"));
+        haupt.execute(QStringLiteral("INSERT INTO TERMININFO (KENNZEICHEN, TERMINNAME, "
+                                     "FREIFELD1) VALUES ('B-GO 1', 'TERMIN26', 'Werkstatt Süd')"));
+    }
+    const QDate heute = QDate::currentDate();
+    const Auswertungszeitraum jahr2024 = Auswertungszeitraum::ganzesJahr(2024);
+    // One call of the command line per kind and what a window hands over
+    // for the same choice; the window's results are computed here as the
+    // window computes them.
+    struct Fall {
+        int art;
+        QStringList args;
+        std::function<void(fb::Connection&, fb::Connection&, Berichtsauswahl&)> fenster;
+    };
+    std::optional<FuhrparkkostenErgebnis> fuhrparkkosten;
+    std::optional<Fahrzeugauswertung> fahrzeug;
+    SkriptDialogdienst dialog;
+    KeinFortschritt fortschritt;
+    auto flotte = [&](fb::Connection& h, fb::Connection& p, Berichtsauswahl& a) {
+        fuhrparkkosten = FuhrparkkostenBerechnen(h, p, jahr2024, {}, dialog, fortschritt);
+        a.fuhrparkkosten = &*fuhrparkkosten;
+        a.zeitraum = jahr2024;
+    };
+    auto auswertung = [&](fb::Connection& h, fb::Connection&, Berichtsauswahl& a) {
+        fahrzeug = FahrzeugauswertungBerechnen(h, QStringLiteral("B-GO 1"), jahr2024,
+                                               GrafikWert::Varkosten);
+        ASSERT_TRUE(fahrzeug.has_value());
+        a.kennzeichen = QStringLiteral("B-GO 1");
+        a.fahrzeugauswertung = &*fahrzeug;
+    };
+    const Fall faelle[] = {
+        {1,
+         {"TerminInfo", "--kennzeichen", "B-GO 1", "--termin", "TERMIN26"},
+         [](fb::Connection&, fb::Connection&, Berichtsauswahl& a) {
+             a.kennzeichen = QStringLiteral("B-GO 1");
+             a.terminslot = 26;
+         }},
+        {2,
+         {"Fahrzeug-Stammdaten", "--kennzeichen", "B-GO 1"},
+         [](fb::Connection&, fb::Connection&, Berichtsauswahl& a) {
+             a.kennzeichen = QStringLiteral("B-GO 1");
+         }},
+        {3,
+         {"Fahrer-Stammdaten", "--fahrer", "7"},
+         [](fb::Connection&, fb::Connection&, Berichtsauswahl& a) { a.fahrer = 7; }},
+        {4, {"Fuhrpk_Tab", "--jahr", "2024"}, flotte},
+        {5, {"Fuhrpk_Graf", "--jahr", "2024"}, flotte},
+        {6, {"Termine"}, [](fb::Connection&, fb::Connection&, Berichtsauswahl&) {}},
+        {7, {"Fahrzeugkosten", "--kennzeichen", "B-GO 1", "--jahr", "2024"}, auswertung},
+        {8, {"FahrzeugkostenGrafik1", "--kennzeichen", "B-GO 1", "--jahr", "2024"}, auswertung},
+        {9, {"FahrzeugkostenGrafik2", "--kennzeichen", "B-GO 1", "--jahr", "2024"}, auswertung},
+        {10,
+         {"Fahrer-Termine", "--tage", "0"},
+         [heute](fb::Connection&, fb::Connection&, Berichtsauswahl& a) { a.stichtag = heute; }},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.art);
+        const QString kommandozeile = arbeit.filePath(QStringLiteral("cli%1.txt").arg(fall.art));
+        const QString fenster = arbeit.filePath(QStringLiteral("fenster%1.txt").arg(fall.art));
+        const QString cliText = berichtstext(
+            cli(QStringList{"bericht"} << fall.args << "--text" << kommandozeile), kommandozeile);
+        ASSERT_FALSE(cliText.isEmpty());
+
+        fb::Connection haupt = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+        fb::Connection privat = fb::Connection::attach(testutil::embedded(db.privatPfad()));
+        Berichtsauswahl auswahl;
+        auswahl.programmstart = heute;
+        auswahl.grafikordner =
+            QDir(db.oeffentlich()).filePath(QStringLiteral("Tevano")) + QLatin1Char('/');
+        fall.fenster(haupt, privat, auswahl);
+        const Berichtsvorbereitung v = berichtVorbereiten(haupt, fall.art, auswahl);
+        KeineBerichtsausgabe keine;
+        Berichtsdienst dienst(haupt, privat, keine, Berichtsorte{arbeit.path(), {}});
+        const Berichtsjob job = dienst.jobVorbereiten(
+            auftragFuerArt(*berichtsart(fall.art), 0, false, v.quelle), v.angaben);
+        QString fehler;
+        ASSERT_TRUE(
+            rendererErzeugen(Berichtsformat::Text)->schreiben(job.setzen(), fenster, &fehler))
+            << fehler.toStdString();
+        QFile f(fenster);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(cliText.toStdString(), QString::fromUtf8(f.readAll()).toStdString());
+    }
 }
 
 TEST_F(ReportCommand, UsersCopyInTheWorkingFolderIsUsed) {

@@ -31,12 +31,12 @@ protected:
     Berichtsjob job(int art) {
         Berichtsdienst dienst(dm->ZConMain(), dm->ZConPrv(), berichte,
                               Berichtsorte{arbeitsordner.path(), arbeitsordner.path()});
-        Berichtsangaben angaben = berichtsgrundangaben(*dienste);
         // The vehicle sheet of one vehicle, or the whole due-date list.
-        Berichtsquelle quelle;
-        if (berichtsart(art)->sql.contains(QStringLiteral(":P1")))
-            quelle.parameter = {{QStringLiteral("P1"), fb::Value("B-ZZ 9")}};
-        return dienst.jobVorbereiten(auftragFuerArt(*berichtsart(art), 0, true, quelle), angaben);
+        Berichtsauswahl auswahl = berichtsauswahl(*dienste);
+        auswahl.kennzeichen = QStringLiteral("B-ZZ 9");
+        const Berichtsvorbereitung v = berichtVorbereiten(dm->ZConMain(), art, auswahl);
+        return dienst.jobVorbereiten(auftragFuerArt(*berichtsart(art), 0, true, v.quelle),
+                                     v.angaben);
     }
     TBerichtsdesigner& oeffnen(int art) {
         designer = std::make_unique<TBerichtsdesigner>(job(art), dialoge);

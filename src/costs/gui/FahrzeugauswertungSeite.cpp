@@ -402,22 +402,12 @@ void FahrzeugauswertungSeite::berichtDrucken(int art) {
     }
     if (!auswertung)
         return;
-    Berichtsangaben angaben = berichtsgrundangaben(dienste_);
-    fahrzeugauswertungEintragen(*auswertung, angaben);
-    angaben.aktuellesFahrzeug = [&fahrzeuge] { return datensatzzeile(fahrzeuge); };
-    if (!bericht->grafikdatei.isEmpty()) {
-        // The chart reports print the picture of the page's chart.
-        const QString pfad = grafikpfad(angaben, bericht->grafikdatei);
-        QString fehler;
-        QDir().mkpath(QFileInfo(pfad).absolutePath());
-        if (!grafikSchreiben(art == 8 ? kostenanteileGrafik(*auswertung)
-                                      : kostenverlaufGrafik(*auswertung),
-                             pfad, &fehler)) {
-            qCWarning(lcKosten) << "chart picture for the report:" << fehler;
-            return;
-        }
-    }
-    berichtAusgeben(dienste_, art, Berichtsziel::Vorschau,
-                    Berichtsquelle{QString(), {{QStringLiteral("P1"), fb::Value(kennzeichen)}}},
-                    angaben, Berichtsfehlerbehandlung::Protokollieren);
+    Berichtsauswahl auswahl = berichtsauswahl(dienste_);
+    auswahl.kennzeichen = kennzeichen;
+    auswahl.fahrzeugauswertung = &*auswertung;
+    auswahl.aktuellesFahrzeug = [&fahrzeuge] { return datensatzzeile(fahrzeuge); };
+    // The chart reports print the picture of the page's chart, made from
+    // the same evaluation.
+    berichtAusgeben(dienste_, art, Berichtsziel::Vorschau, auswahl,
+                    Berichtsfehlerbehandlung::Protokollieren);
 }

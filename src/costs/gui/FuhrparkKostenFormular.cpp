@@ -879,25 +879,16 @@ void TFuhrparkKostenFormular::berichtDrucken(int art) {
     const Berichtsart* bericht = berichtsart(art);
     if (!bericht || rechnet_)
         return;
-    Berichtsangaben angaben = berichtsgrundangaben(dienste_);
-    if (ergebnis_) {
-        fuhrparkkostenEintragen(*ergebnis_, filterText_, angaben);
-    } else {
-        angaben.sicht = zeitraumText();
-        angaben.filter = filterText_;
-    }
-    angaben.aktuelleZeile = [this] { return datensatzzeile(ds_); };
-    if (!bericht->grafikdatei.isEmpty()) {
-        // The chart report prints a picture of this window's series.
-        const QString pfad = grafikpfad(angaben, bericht->grafikdatei);
-        QString fehler;
-        QDir().mkpath(QFileInfo(pfad).absolutePath());
-        if (!grafikSchreiben(grafikdaten(), pfad, &fehler)) {
-            qCWarning(lcKosten) << "chart picture for the report:" << fehler;
-            return;
-        }
-    }
-    // The work table in the grid's current order.
-    berichtAusgeben(dienste_, art, Berichtsziel::Vorschau, Berichtsquelle{ds_.sql(), {}}, angaben,
+    Berichtsauswahl auswahl = berichtsauswahl(dienste_);
+    auswahl.fuhrparkkosten = ergebnis_ ? &*ergebnis_ : nullptr;
+    auswahl.zeitraum = zeitraum();
+    auswahl.filtertext = filterText_;
+    // The work table in the grid's current order, its current row, and the
+    // chart report with a picture of this window's series.
+    auswahl.sql = ds_.sql();
+    auswahl.aktuelleZeile = [this] { return datensatzzeile(ds_); };
+    if (!bericht->grafikdatei.isEmpty())
+        auswahl.grafik = grafikdaten();
+    berichtAusgeben(dienste_, art, Berichtsziel::Vorschau, auswahl,
                     Berichtsfehlerbehandlung::Protokollieren);
 }

@@ -40,7 +40,6 @@ namespace {
 const QString kTitel = QStringLiteral("TEVANO Fuhrpark 2 - Fahrerverwaltung");
 const QString kLayout = QStringLiteral("Fahrer");
 const QString kFaelligeSeite = QStringLiteral("Fällige Temine");
-const QString kStammdatenSql = QStringLiteral("SELECT * FROM Fahrer WHERE NUMMER = :P1");
 constexpr int kBerichtFahrerstammdaten = 3;
 constexpr int kBerichtFahrertermine = 10;
 
@@ -765,10 +764,10 @@ void TFahrerFormular::stammdatenDrucken(bool drucker) {
         qCWarning(lcFahrer) << "driver for the report:" << f.text();
         return;
     }
-    Berichtsangaben angaben = berichtsgrundangaben(dienste_);
+    Berichtsauswahl auswahl = berichtsauswahl(dienste_);
+    auswahl.fahrer = nummer.toInt64();
     berichtAusgeben(dienste_, kBerichtFahrerstammdaten,
-                    drucker ? Berichtsziel::Drucker : Berichtsziel::Vorschau,
-                    Berichtsquelle{kStammdatenSql, {{QStringLiteral("P1"), nummer}}}, angaben);
+                    drucker ? Berichtsziel::Drucker : Berichtsziel::Vorschau, auswahl);
 }
 
 void TFahrerFormular::tabellenbreite() {
@@ -1054,13 +1053,13 @@ void TFahrerFormular::terminlisteDrucken(bool drucker) {
         dienste_.dialoge.information(Meldung(1880));
         return;
     }
-    Berichtsangaben angaben = berichtsgrundangaben(dienste_);
-    angaben.stichtag = stichtag_;
-    angaben.aktuelleZeile = [&liste] { return datensatzzeile(liste); };
+    Berichtsauswahl auswahl = berichtsauswahl(dienste_);
+    auswahl.stichtag = stichtag_;
     // The list in the order the grid shows.
+    auswahl.sql = liste.sql();
+    auswahl.aktuelleZeile = [&liste] { return datensatzzeile(liste); };
     berichtAusgeben(dienste_, kBerichtFahrertermine,
-                    drucker ? Berichtsziel::Drucker : Berichtsziel::Vorschau,
-                    Berichtsquelle{liste.sql(), {}}, angaben);
+                    drucker ? Berichtsziel::Drucker : Berichtsziel::Vorschau, auswahl);
 }
 
 void TFahrerFormular::stammdatenSeiteZeigen() {

@@ -315,15 +315,8 @@ void TTerminInfoDlg::Drucken() {
         dienste_.dialoge.fehler(f.text());
         return;
     }
-    Berichtsangaben angaben = berichtsgrundangaben(dienste_);
-    for (size_t i = 0; i < 4; ++i)
-        angaben.terminInfoFreifelder[i] = freifeldLabels_[i]->text();
-    angaben.terminInfoLabel1 = ueberschrift_->text();
-    angaben.terminInfoLabel2 = fahrzeug_->text();
-    angaben.terminBezeichnung = auswahl_.terminname;
-    angaben.terminWert = auswahl_.wert;
-    const Berichtsquelle quelle{
-        QString(),
-        {{QStringLiteral("P1"), auswahl_.kennzeichen}, {QStringLiteral("P2"), auswahl_.spalte}}};
-    berichtAusgeben(dienste_, 1, Berichtsziel::Drucker, quelle, angaben);
+    Berichtsauswahl auswahl = berichtsauswahl(dienste_);
+    auswahl.kennzeichen = auswahl_.kennzeichen;
+    auswahl.terminslot = termine::Slotnummer(auswahl_.spalte);
+    berichtAusgeben(dienste_, 1, Berichtsziel::Drucker, auswahl);
 }

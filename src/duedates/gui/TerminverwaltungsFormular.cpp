@@ -724,12 +724,12 @@ void TTerminverwaltungsFormular::TermineDrucken(bool vorschau) {
     }
     if (leer)
         return;
-    Berichtsangaben angaben = berichtsgrundangaben(dienste_);
+    Berichtsauswahl auswahl = berichtsauswahl(dienste_);
     const Berichtszeile zeile = datensatzzeile(ds_);
-    angaben.aktuelleZeile = [zeile] { return zeile; };
+    auswahl.aktuelleZeile = [zeile] { return zeile; };
     // In the order the list shows.
-    berichtAusgeben(dienste_, 6, vorschau ? Berichtsziel::Vorschau : Berichtsziel::Drucker,
-                    Berichtsquelle{ds_.sql(), {}}, angaben,
+    auswahl.sql = ds_.sql();
+    berichtAusgeben(dienste_, 6, vorschau ? Berichtsziel::Vorschau : Berichtsziel::Drucker, auswahl,
                     Berichtsfehlerbehandlung::Protokollieren);
 }
 

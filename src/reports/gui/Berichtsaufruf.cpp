@@ -5,7 +5,6 @@
 #include "base/Logging.h"
 #include "data/Dataset.h"
 #include "data/Konfiguration.h"
-#include "reports/Berichtstexte.h"
 #include "ui/Fensterdienste.h"
 
 #include <QApplication>
@@ -20,24 +19,18 @@ Wartecursor::~Wartecursor() {
     QApplication::restoreOverrideCursor();
 }
 
-Berichtsangaben berichtsgrundangaben(const Fensterdienste& dienste) {
-    Berichtsangaben angaben;
-    angaben.programmstart = dienste.werte().Programmstart.isValid() ? dienste.werte().Programmstart
+Berichtsauswahl berichtsauswahl(const Fensterdienste& dienste) {
+    Berichtsauswahl auswahl;
+    auswahl.programmstart = dienste.werte().Programmstart.isValid() ? dienste.werte().Programmstart
                                                                     : QDate::currentDate();
     // The folder the configuration came from, as the program started.
     QString oeffentlich = dienste.werte().OeffentlicheDokumente;
     if (oeffentlich.isEmpty())
         oeffentlich = OeffentlicheDokumente();
     if (!oeffentlich.isEmpty())
-        angaben.grafikordner =
+        auswahl.grafikordner =
             QDir(oeffentlich).filePath(QStringLiteral("Tevano")) + QLatin1Char('/');
-    // Without captions a report still prints, with empty titles.
-    try {
-        systembeschriftungenLesen(dienste.dm.ZConMain(), angaben);
-    } catch (const fb::Error& f) {
-        qCWarning(lcOberflaeche) << "report captions not read:" << f.text();
-    }
-    return angaben;
+    return auswahl;
 }
 
 Berichtszeile datensatzzeile(const Dataset& ds) {
@@ -54,17 +47,17 @@ Berichtszeile datensatzzeile(const Dataset& ds) {
 }
 
 bool berichtAusgeben(const Fensterdienste& dienste, int art, Berichtsziel ziel,
-                     const Berichtsquelle& quelle, const Berichtsangaben& angaben,
-                     Berichtsfehlerbehandlung behandlung) {
+                     const Berichtsauswahl& auswahl, Berichtsfehlerbehandlung behandlung) {
     QString fehler;
     {
         const Wartecursor warten;
         try {
             if (!dienste.berichte)
                 throw Berichtsfehler(QStringLiteral("Die Berichtsausgabe ist nicht eingerichtet."));
+            const Berichtsvorbereitung v = berichtVorbereiten(dienste.dm.ZConMain(), art, auswahl);
             Berichtsdienst dienst(dienste.dm.ZConMain(), dienste.dm.ZConPrv(), *dienste.berichte);
             dienst.ReportAusgeben(art, static_cast<int>(ziel),
-                                  dienste.werte().DruckdesignerAufrufen, quelle, angaben);
+                                  dienste.werte().DruckdesignerAufrufen, v.quelle, v.angaben);
         } catch (const Berichtsfehler& f) {
             fehler = f.text();
         } catch (const fb::Error& f) {

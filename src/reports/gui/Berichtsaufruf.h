@@ -6,6 +6,7 @@
 // settings' "Druckdesigner aufrufen".
 
 #include "reports/Berichtsausgabe.h"
+#include "reports/Berichtsvorbereitung.h"
 
 struct Fensterdienste;
 class Dataset;
@@ -21,10 +22,9 @@ public:
     Wartecursor& operator=(const Wartecursor&) = delete;
 };
 
-// What every report is told besides what its window adds: the captions of
-// the installation (slot names, cost types, free fields), the day the
-// program started and the folder of the chart pictures.
-Berichtsangaben berichtsgrundangaben(const Fensterdienste& dienste);
+// What every window hands to the report preparation besides its own
+// choice: the day the program started and the folder of the chart pictures.
+Berichtsauswahl berichtsauswahl(const Fensterdienste& dienste);
 
 // The current row of a dataset, column by column, values as text.
 Berichtszeile datensatzzeile(const Dataset& ds);
@@ -34,10 +34,11 @@ enum class Berichtsfehlerbehandlung {
     Protokollieren, // only the log (windows whose print commands swallow errors)
 };
 
-// ReportAusgeben(art, ziel, designer) through the dienste's report output,
-// under the wait cursor. designer is the program's "Druckdesigner aufrufen".
-// Errors are shown or logged, never thrown. True when the job was handed
-// to the output without an error.
+// Prepares kind art from the window's choice (reports/Berichtsvorbereitung.h)
+// and runs ReportAusgeben(art, ziel, designer) through the dienste's report
+// output, under the wait cursor. designer is the program's "Druckdesigner
+// aufrufen". Errors are shown or logged, never thrown. True when the job was
+// handed to the output without an error.
 bool berichtAusgeben(const Fensterdienste& dienste, int art, Berichtsziel ziel,
-                     const Berichtsquelle& quelle, const Berichtsangaben& angaben,
+                     const Berichtsauswahl& auswahl,
                      Berichtsfehlerbehandlung fehler = Berichtsfehlerbehandlung::Zeigen);

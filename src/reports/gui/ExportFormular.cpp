@@ -228,8 +228,8 @@ bool TExportFormular::ExportStarten(bool designer) {
             Berichtsdienst dienst(dienste_.dm.ZConMain(), dienste_.dm.ZConPrv(),
                                   *dienste_.berichte);
             const Wartecursor warten;
-            dienste_.berichte->designer(
-                dienst.jobVorbereiten(auftrag, berichtsgrundangaben(dienste_)));
+            // Export projects get no variables besides their fields.
+            dienste_.berichte->designer(dienst.jobVorbereiten(auftrag, Berichtsangaben{}));
             return true;
         } catch (const Berichtsfehler& f) {
             dienste_.dialoge.fehler(f.text());

@@ -966,16 +966,13 @@ void THauptFormular::stammdatenblattDrucken(int ziel) {
         dialoge_.fehler(QStringLiteral("Der Bericht konnte nicht erstellt werden.\r") + f.text());
         return;
     }
-    const Berichtsquelle quelle{abfrage.sql(), abfrage.parameter()};
     TDataModuleFuhrpark::AbfrageZuruecksetzen(abfrage);
     if (!gefunden)
         return;
-    Berichtsangaben angaben = berichtsgrundangaben(dienste_);
-    for (int i = 1; i <= static_cast<int>(angaben.stammdatenFreifelder.size()); ++i)
-        if (auto* l = findChild<QLabel*>(QStringLiteral("LblFreifeld%1").arg(i)))
-            angaben.stammdatenFreifelder[i - 1] = l->text();
-    berichtAusgeben(dienste_, 2, ziel == 1 ? Berichtsziel::Drucker : Berichtsziel::Vorschau, quelle,
-                    angaben);
+    Berichtsauswahl auswahl = berichtsauswahl(dienste_);
+    auswahl.kennzeichen = dm_.ZQueryStammdaten.text(QStringLiteral("KENNZEICHEN"));
+    berichtAusgeben(dienste_, 2, ziel == 1 ? Berichtsziel::Drucker : Berichtsziel::Vorschau,
+                    auswahl);
 }
 
 void THauptFormular::exportZeigen(bool fuhrparkauswertung) {
