@@ -285,13 +285,13 @@ TEST_F(BuchungsdialogTest, ChangingWithinItsOwnPeriodDoesNotCollideWithItself) {
                       EXPECT_EQ(titel(d), "Fahrzeugdisposition (Ändern)");
                       auto* liste = in<QComboBox>(d, "CmbBoxKennzeichen");
                       EXPECT_TRUE(liste->isEnabled());
-                      // Its own vehicle first, then the vehicles free on those days.
+                      // Its own vehicle first, then the vehicles free for its period.
                       EXPECT_EQ(liste->itemText(0), "K-MM 5 [Polo]");
                       EXPECT_EQ(liste->currentIndex(), 0);
-                      // Booked over the booking's days; a booking that starts later
-                      // on its last day does not count.
+                      // Booked over the booking's days, and booked at the same hours
+                      // of its one day: neither is offered.
                       EXPECT_EQ(liste->findText("B-ZZ 9 [Passat]"), -1);
-                      EXPECT_EQ(liste->findText("M-AA 1 [Golf]"), 1);
+                      EXPECT_EQ(liste->findText("M-AA 1 [Golf]"), -1);
                       EXPECT_EQ(in<QLineEdit>(d, "EditBemerkung4")->text(), "eigen");
                       EXPECT_EQ(von(d), zeit(10, 8));
                       EXPECT_EQ(bis(d), zeit(10, 12));

@@ -357,12 +357,12 @@ void FahrzeugauswertungSeite::kostenverlaufZeichnen() {
     for (const Grafikwert& w : daten.werte)
         jahre << w.beschriftung;
     const bool menge = grafikWert() >= GrafikWert::BenzinMenge;
-    for (qsizetype i = 0; i < daten.werte.size(); ++i) {
+    for (qsizetype i = 0; i < std::ssize(daten.werte); ++i) {
         const Grafikwert& w = daten.werte[static_cast<size_t>(i)];
         auto* satz =
             new QBarSet(w.beschriftung + QStringLiteral(": ") + ZahlAlsText(w.wert, 2, true) +
                         (menge ? QString() : QStringLiteral(" €")));
-        for (qsizetype j = 0; j < daten.werte.size(); ++j)
+        for (qsizetype j = 0; j < std::ssize(daten.werte); ++j)
             *satz << (j == i ? w.wert : 0.0);
         satz->setColor(w.farbe);
         satz->setBorderColor(w.farbe);
