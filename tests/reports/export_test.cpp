@@ -627,6 +627,22 @@ TEST_F(DispositionExport, ColumnsAreTheCaptionsTourAndCostCentre) {
     EXPECT_TRUE(h.contains(QStringLiteral("<td>15:15</td>")));
     EXPECT_FALSE(h.contains(QStringLiteral("15:15:29")));
 
+    // RTF and MHTML lay out the same columns.
+    const QString rtf = arbeit.filePath(QStringLiteral("d.rtf"));
+    ASSERT_EQ(exportNach(QStringLiteral("rtf"), rtf).rc, 0);
+    const QByteArray r = dateiLesen(rtf);
+    for (const char* t : {"\\b Zweck\\b0", "\\b Ziel\\b0", "\\b Tour\\b0", "\\b Kostenstelle\\b0",
+                          "Tour Nord", "15:15\\cell"})
+        EXPECT_TRUE(r.contains(t)) << t;
+    EXPECT_FALSE(r.contains("Fahrt"));
+    const QString mht = arbeit.filePath(QStringLiteral("d.mht"));
+    ASSERT_EQ(exportNach(QStringLiteral("mhtml"), mht).rc, 0);
+    const QByteArray m = dateiLesen(mht);
+    const qsizetype anfang = m.indexOf("\r\n\r\n", m.indexOf("Content-Location"));
+    ASSERT_GT(anfang, 0);
+    const QByteArray teil = m.mid(anfang, m.indexOf("\r\n--", anfang) - anfang);
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(QByteArray(teil).replace("\r\n", ""))), h);
+
     // The table-like formats carry every field under its name.
     const QString csv = arbeit.filePath(QStringLiteral("d.csv"));
     ASSERT_EQ(exportNach(QStringLiteral("csv"), csv).rc, 0);
