@@ -4,6 +4,7 @@
 
 #include "base/Meldungen.h"
 #include "fb/Win1252.h"
+#include "reports/Berichtsrenderer.h"
 #include "reports/gui/ExportFormular.h"
 #include "support/gui/Fenstertest.h"
 #include "support/gui/Steuerelement.h"
@@ -179,6 +180,24 @@ TEST_F(ExportFormularTest, DesignerOpensTheTableProjectForXml) {
     dialoge.antworten.enqueue(Antwort::Nein);
     EXPECT_FALSE(formular->ExportStarten(true));
     EXPECT_EQ(berichte.auftraege.size(), 1u);
+}
+
+// The designer shows the disposition project as the export lays it out:
+// the free fields under the installation's captions.
+TEST_F(ExportFormularTest, DesignerShowsTheBookingCaptions) {
+    FB_OK(dm->ZConMain().execute(
+        "UPDATE SYSTEM SET NAME_DISPO_FREIFELD1 = 'Anlass', NAME_DISPO_FREIFELD2 = 'Reiseziel'"));
+    fensterOeffnen();
+    datenWaehlen(Exportdaten::FahrzeugDisposition);
+    dialoge.antworten.enqueue(Antwort::Ja);
+    ASSERT_TRUE(formular->ExportStarten(true));
+    ASSERT_EQ(berichte.auftraege.size(), 1u);
+    const Berichtsjob& job = berichte.auftraege.front().job;
+    EXPECT_EQ(job.auftrag.projektdatei, QStringLiteral("ExportDisposition.lst"));
+    EXPECT_EQ(job.variablen.wert(QStringLiteral("DISPOSITION_FREIFELD1")), "Anlass");
+    const QString text = dokumentAlsText(job.setzen());
+    for (const char* t : {"Anlass", "Reiseziel", "Tour", "Kostenstelle"})
+        EXPECT_TRUE(text.contains(QLatin1String(t))) << t << "\n" << text.toStdString();
 }
 
 TEST_F(ExportFormularTest, ActiveSearchFilterJoinsTheVehicles) {
