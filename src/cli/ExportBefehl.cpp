@@ -91,6 +91,7 @@ int befehlExport(const QStringList& args) {
     KonsolenFortschritt fortschritt;
     QString fehlertext;
     try {
+        auftrag.variablen = exportvariablenLesen(db->haupt);
         Abfragedatenquelle quelle(verbindung, abfrage.sql, abfrage.parameter);
         switch (exportieren(auftrag, quelle, fortschritt, &fehlertext)) {
         case Exportergebnis::Geschrieben:

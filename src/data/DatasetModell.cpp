@@ -128,6 +128,10 @@ QVariant DatasetModell::data(const QModelIndex& index, int role) const {
     }
 }
 
+QString Gridtitel(const QString& titel) {
+    return QString(titel).replace(QLatin1Char('/'), QLatin1Char('\n'));
+}
+
 QVariant DatasetModell::headerData(int section, Qt::Orientation o, int role) const {
     if (o == Qt::Vertical) {
         if (role == Qt::DisplayRole && ds_ && section == ds_->aktuelleZeile())
@@ -138,7 +142,7 @@ QVariant DatasetModell::headerData(int section, Qt::Orientation o, int role) con
     if (!f)
         return {};
     if (role == Qt::DisplayRole)
-        return QString(f->anzeigename).replace(QLatin1Char('/'), QLatin1Char('\n'));
+        return Gridtitel(f->anzeigename);
     if (role == Qt::UserRole)
         return f->name;
     return {};

@@ -9,6 +9,12 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+// The title a grid's header shows for a column title: "/" starts a new
+// line ("DATUM/FAELLIG" in two lines). The title itself keeps its "/"
+// (sort markers, stored layouts and searches work on it). Every grid of the
+// program shows its titles through this.
+QString Gridtitel(const QString& titel);
+
 class DatasetModell : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -20,6 +20,22 @@ namespace {
 constexpr double kMmProPunkt = 25.4 / 72.0;
 constexpr double kZeilenabstand = 1.25; // line height / font size
 constexpr double kZellenrand = 1.0;     // mm left and right inside a cell
+// The smallest font a too narrow column shrinks to (points).
+constexpr double kKleinsteSchrift = 4.0;
+
+// A cell's text as laid out: its lines and the font size they take.
+struct Eingepasst {
+    QStringList zeilen;
+    double punkt = 8.0;
+};
+
+// The text's lines as written (CR, LF or CR LF).
+QStringList absaetze(const QString& text) {
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return normal.split(QLatin1Char('\n'));
+}
 
 // Text widths are measured at 72 dpi, so one pixel is one point.
 const QImage& messflaeche() {
@@ -41,14 +57,13 @@ public:
 
     // Breaks text into lines no wider than breite (mm): at line breaks,
     // then between words, a word too long for a line between characters.
+    // For running text (the card block's memo), where a long word may go on
+    // over several lines.
     QStringList umbrechen(const QString& text, double breiteMm, double punkt, bool fett) {
         QStringList zeilen;
         const QFontMetricsF& m = metrik(punkt, fett);
         const double max = breiteMm / kMmProPunkt;
-        QString normal = text;
-        normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        for (const QString& absatz : normal.split(QLatin1Char('\n'))) {
+        for (const QString& absatz : absaetze(text)) {
             if (m.horizontalAdvance(absatz) <= max) {
                 zeilen << absatz;
                 continue;
@@ -88,6 +103,43 @@ public:
         return zeilen;
     }
 
+    // Fits text into a list column: a word (or a time, a number) is never
+    // split. When the widest word is wider than the column, the font
+    // shrinks until it fits; then the text wraps between words (only when
+    // mehrzeilig; numbers stay on one line). Only a word still too wide at
+    // the smallest font is broken between characters, so a column a few
+    // letters wide loses nothing.
+    Eingepasst einpassen(const QString& text, double breiteMm, double punkt, bool fett,
+                         bool mehrzeilig) {
+        const QStringList teile = absaetze(text);
+        const double max = breiteMm / kMmProPunkt;
+        auto breitestes = [&](double pt) {
+            const QFontMetricsF& m = metrik(pt, fett);
+            double b = 0;
+            for (const QString& absatz : teile) {
+                if (!mehrzeilig) {
+                    b = std::max(b, m.horizontalAdvance(absatz));
+                    continue;
+                }
+                for (const QString& wort : absatz.split(QLatin1Char(' ')))
+                    b = std::max(b, m.horizontalAdvance(wort));
+            }
+            return b;
+        };
+        double pt = punkt;
+        const double kleinste = std::min(punkt, kKleinsteSchrift);
+        if (breitestes(pt) > max) {
+            // Widths grow almost in proportion to the size; the steps catch
+            // the rest (hinting, rounding).
+            pt = std::max(kleinste, std::floor(punkt * max / breitestes(punkt) * 4) / 4);
+            while (pt > kleinste && breitestes(pt) > max)
+                pt = std::max(kleinste, pt - 0.25);
+        }
+        if (!mehrzeilig)
+            return {teile, pt};
+        return {umbrechen(text, breiteMm, pt, fett), pt};
+    }
+
 private:
     const QFontMetricsF& metrik(double punkt, bool fett) {
         const auto schluessel = std::make_pair(punkt, fett);
@@ -112,10 +164,19 @@ QString zahlAlsFreiText(double d) {
     return t;
 }
 
+// Times as the grids and the export writers show them: hours and minutes.
 QString alsText(const fb::Value& v) {
-    if (v.kind() == fb::Value::Kind::Double)
+    switch (v.kind()) {
+    case fb::Value::Kind::Double:
         return zahlAlsFreiText(v.toDouble());
-    return v.toString();
+    case fb::Value::Kind::Time:
+        return v.toTime().toString(QStringLiteral("HH:mm"));
+    case fb::Value::Kind::Timestamp:
+        return KurzesDatum(v.toDateTime().date()) + QLatin1Char(' ') +
+               v.toDateTime().time().toString(QStringLiteral("HH:mm"));
+    default:
+        return v.toString();
+    }
 }
 
 std::optional<double> alsZahl(const fb::Value& v) {
@@ -324,23 +385,28 @@ private:
         double x = 0, breite = 0;
     };
 
+    // Column titles: "/" starts a new line, as in the program's grids.
     void spaltentitelSetzen() {
         const double pt = p_.listenschrift;
         double hoehe = 0;
-        std::vector<QStringList> titel;
+        std::vector<Eingepasst> titel;
         for (const Spalte& s : spalten_) {
-            titel.push_back(messer_.umbrechen(s.titel, s.breite - 2 * kZellenrand, pt, true));
-            hoehe = std::max(hoehe, titel.back().size() * Messer::zeilenhoehe(pt));
+            titel.push_back(
+                messer_.einpassen(QString(s.titel).replace(QLatin1Char('/'), QLatin1Char('\n')),
+                                  s.breite - 2 * kZellenrand, pt, true, true));
+            hoehe = std::max(hoehe,
+                             titel.back().zeilen.size() * Messer::zeilenhoehe(titel.back().punkt));
         }
         if (!passt(hoehe + 2 * Messer::zeilenhoehe(pt)))
             neueSeite();
         const double oben = y_;
         for (size_t i = 0; i < spalten_.size(); ++i) {
             y_ = oben;
-            for (const QString& t : titel[i]) {
-                text(spalten_[i].x + kZellenrand, spalten_[i].breite - 2 * kZellenrand,
-                     Messer::zeilenhoehe(pt), t, spalten_[i].s->ausrichtung, pt, true);
-                y_ += Messer::zeilenhoehe(pt);
+            const double zh = Messer::zeilenhoehe(titel[i].punkt);
+            for (const QString& t : titel[i].zeilen) {
+                text(spalten_[i].x + kZellenrand, spalten_[i].breite - 2 * kZellenrand, zh, t,
+                     spalten_[i].s->ausrichtung, titel[i].punkt, true);
+                y_ += zh;
             }
         }
         y_ = oben + hoehe + 0.5;
@@ -348,7 +414,7 @@ private:
         y_ += 0.8;
     }
 
-    QStringList zelle(const Spalte& s) {
+    Eingepasst zelle(const Spalte& s) {
         const Berichtsspalte& b = *s.s;
         const double pt = p_.listenschrift;
         const double breite = s.breite - 2 * kZellenrand;
@@ -364,10 +430,9 @@ private:
                     continue;
                 const QString name =
                     einsetzen(QString(a.beschriftung).replace(QLatin1Char('#'), nr));
-                zeilen << messer_.umbrechen(
-                    name.isEmpty() ? wert : name + QStringLiteral(": ") + wert, breite, pt, false);
+                zeilen << (name.isEmpty() ? wert : name + QStringLiteral(": ") + wert);
             }
-            return zeilen;
+            return messer_.einpassen(zeilen.join(QLatin1Char('\n')), breite, pt, false, true);
         }
         QString t;
         if (istFeldname(b.feld))
@@ -375,9 +440,8 @@ private:
         else
             t = einsetzen(b.feld);
         // A number broken over two lines misreads; it stays on one.
-        if (b.format == Feldformat::Zahl || b.format == Feldformat::Geld)
-            return {t};
-        return messer_.umbrechen(t, breite, pt, false);
+        const bool zahl = b.format == Feldformat::Zahl || b.format == Feldformat::Geld;
+        return messer_.einpassen(t, breite, pt, false, !zahl);
     }
 
     void summenzeile(const QString& titel, const std::vector<int64_t>& summen) {
@@ -392,9 +456,11 @@ private:
             const Spalte& s = spalten_[i];
             if (s.s->summieren) {
                 const double wert = static_cast<double>(summen[i]) / 10000.0;
-                text(s.x + kZellenrand, s.breite - 2 * kZellenrand, zh,
-                     wertFormatieren(fb::Value(wert), s.s->format, s.s->nachkommastellen),
-                     s.s->ausrichtung, pt, true);
+                const Eingepasst summe = messer_.einpassen(
+                    wertFormatieren(fb::Value(wert), s.s->format, s.s->nachkommastellen),
+                    s.breite - 2 * kZellenrand, pt, true, false);
+                text(s.x + kZellenrand, s.breite - 2 * kZellenrand, zh, summe.zeilen.join(' '),
+                     s.s->ausrichtung, summe.punkt, true);
             } else if (!titelGesetzt) {
                 text(s.x + kZellenrand, s.breite - 2 * kZellenrand, zh, titel, Ausrichtung::Links,
                      pt, true);
@@ -456,13 +522,13 @@ private:
                     ersteGruppe = false;
                 }
             }
-            std::vector<QStringList> zellen;
-            int zeilen = 1;
+            std::vector<Eingepasst> zellen;
+            double hoehe = zh;
             for (const Spalte& s : spalten_) {
                 zellen.push_back(zelle(s));
-                zeilen = std::max(zeilen, static_cast<int>(zellen.back().size()));
+                hoehe = std::max(hoehe, zellen.back().zeilen.size() *
+                                            Messer::zeilenhoehe(zellen.back().punkt));
             }
-            const double hoehe = zeilen * zh;
             if (!passt(hoehe)) {
                 neueSeite();
                 spaltentitelSetzen();
@@ -470,10 +536,11 @@ private:
             const double oben = y_;
             for (size_t i = 0; i < spalten_.size(); ++i) {
                 y_ = oben;
-                for (const QString& t : zellen[i]) {
-                    text(spalten_[i].x + kZellenrand, spalten_[i].breite - 2 * kZellenrand, zh, t,
-                         spalten_[i].s->ausrichtung, pt, false);
-                    y_ += zh;
+                const double zellenhoehe = Messer::zeilenhoehe(zellen[i].punkt);
+                for (const QString& t : zellen[i].zeilen) {
+                    text(spalten_[i].x + kZellenrand, spalten_[i].breite - 2 * kZellenrand,
+                         zellenhoehe, t, spalten_[i].s->ausrichtung, zellen[i].punkt, false);
+                    y_ += zellenhoehe;
                 }
                 if (spalten_[i].s->summieren) {
                     const auto z = alsZahl(daten_.wert(spalten_[i].s->feld));

@@ -206,6 +206,71 @@ Exportabfrage exportabfrage(Exportdaten daten, bool aktuellesFahrzeug, const Exp
     return a;
 }
 
+Berichtsvariablen exportvariablenLesen(fb::Connection& haupt) {
+    Berichtsvariablen v;
+    QStringList namen;
+    {
+        fb::Transaction t(haupt, {.readOnly = true});
+        fb::Statement s(haupt, t,
+                        QStringLiteral("SELECT NAME_DISPO_FREIFELD1, NAME_DISPO_FREIFELD2, "
+                                       "NAME_DISPO_FREIFELD3 FROM SYSTEM"));
+        fb::ResultSet rs = s.query();
+        if (rs.next())
+            for (int i = 0; i < 3; ++i)
+                namen << rs.value(i).toString().trimmed();
+        t.commit();
+    }
+    for (int i = 0; i < 3; ++i) {
+        const QString name = i < namen.size() ? namen[i] : QString();
+        v.setzen(QStringLiteral("DISPOSITION_FREIFELD%1").arg(i + 1),
+                 name.isEmpty() ? QStringLiteral("Bemerkung%1").arg(i + 1) : name);
+    }
+    return v;
+}
+
+bool exportprojektAuffrischen(Exportdaten daten, Berichtsprojekt& projekt) {
+    if (daten != Exportdaten::FahrzeugDisposition)
+        return false;
+    auto spalteVon = [&](const QString& feld) {
+        return std::find_if(
+            projekt.spalten.begin(), projekt.spalten.end(), [&](const Berichtsspalte& s) {
+                return !s.aufzaehlung && s.feld.trimmed().compare(feld, Qt::CaseInsensitive) == 0;
+            });
+    };
+    const auto tour = spalteVon(QStringLiteral("BEMERKUNG1"));
+    const auto ziel = spalteVon(QStringLiteral("BEMERKUNG2"));
+    const bool alt =
+        (tour != projekt.spalten.end() && tour->titel == QLatin1String("Fahrt/Tour")) ||
+        (ziel != projekt.spalten.end() && ziel->titel == QLatin1String("Kostenstelle"));
+    if (!alt)
+        return false;
+    if (tour != projekt.spalten.end())
+        tour->titel = QStringLiteral("{DISPOSITION_FREIFELD1}");
+    if (ziel != projekt.spalten.end())
+        ziel->titel = QStringLiteral("{DISPOSITION_FREIFELD2}");
+    // The missing remark columns go behind the last one there is.
+    size_t nach = 0;
+    for (size_t i = 0; i < projekt.spalten.size(); ++i)
+        if (projekt.spalten[i].feld.trimmed().startsWith(QLatin1String("BEMERKUNG"),
+                                                         Qt::CaseInsensitive))
+            nach = i + 1;
+    const std::pair<const char*, const char*> fehlende[] = {
+        {"BEMERKUNG3", "{DISPOSITION_FREIFELD3}"},
+        {"BEMERKUNG4", "Tour"},
+        {"BEMERKUNG5", "Kostenstelle"}};
+    for (const auto& [feld, titel] : fehlende) {
+        if (spalteVon(QLatin1String(feld)) != projekt.spalten.end())
+            continue;
+        Berichtsspalte s;
+        s.feld = QLatin1String(feld);
+        s.titel = QLatin1String(titel);
+        s.breite = 25;
+        projekt.spalten.insert(projekt.spalten.begin() + static_cast<std::ptrdiff_t>(nach), s);
+        ++nach;
+    }
+    return true;
+}
+
 Feldformat formatAusWert(const fb::Value& wert) {
     switch (wert.kind()) {
     case fb::Value::Kind::Date:
@@ -335,9 +400,14 @@ Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& da
     if (pfad.isEmpty())
         return fehlschlag(QStringLiteral("Das Exportprojekt \"%1\" fehlt.").arg(projektdatei));
     QString projektfehler;
-    const auto projekt = projektLaden(pfad, &projektfehler);
+    auto projekt = projektLaden(pfad, &projektfehler);
     if (!projekt)
         return fehlschlag(projektfehler);
+    if (exportprojektAuffrischen(auftrag.daten, *projekt))
+        qCInfo(lcBerichte).noquote()
+            << "Export: the project" << QDir::toNativeSeparators(pfad)
+            << "carries the remark titles of an earlier version; exported with the captions, "
+               "the tour and the cost centre";
 
     // Read everything first: without rows nothing is written at all.
     const QString titel = QLatin1String(exportdatenangaben(auftrag.daten).eintrag);

@@ -96,6 +96,22 @@ struct Exportumfeld {
 
 Exportabfrage exportabfrage(Exportdaten daten, bool aktuellesFahrzeug, const Exportumfeld& umfeld);
 
+// The variables the export projects print besides the fields: the
+// installation's captions of the booking free fields,
+// "DISPOSITION_FREIFELD1" ... 3 (NAME_DISPO_FREIFELD1 ... 3 of SYSTEM, or
+// "Bemerkung1" ... 3 where none is set). Throws fb::Error.
+Berichtsvariablen exportvariablenLesen(fb::Connection& haupt);
+
+// Earlier versions delivered a disposition project that titled free field 1
+// "Fahrt/Tour" and free field 2 (the destination) "Kostenstelle" and left out
+// the tour and the cost centre. A project that still carries one of those
+// two titles on its field gets the captions as titles instead, and the
+// remark columns it lacks (free field 3, tour, cost centre) are added after
+// its last remark column; its other columns, widths and texts stay. Any
+// other project, and the projects of the other data choices, are left
+// alone. True when something changed.
+bool exportprojektAuffrischen(Exportdaten daten, Berichtsprojekt& projekt);
+
 // A laid-out table as the writers take it: column names, titles and
 // formats, and the values row by row. Plain field columns keep their
 // database values (numbers stay numbers, dates stay dates); expression

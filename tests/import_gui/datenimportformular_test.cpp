@@ -526,3 +526,14 @@ TEST_F(ImportKonfigurationsFormularTest, PreviewReadsWithTheUnsavedRow) {
 }
 
 } // namespace
+
+// As in every grid, a "/" in a column title starts a second line.
+TEST_F(DatenImportFormularTest, SlashInAColumnTitleIsALineBreak) {
+    FB_OK(dm->ZConMain().execute(
+        "UPDATE TIMPORTKONFIG SET FELDNAME_KMSTAND = 'Km/Stand' WHERE TANKGESELLSCHAFT = "
+        "'TANKCARD'"));
+    QString kopf = kKopf;
+    kopf.replace(QStringLiteral(";Km;"), QStringLiteral(";Km/Stand;"));
+    importieren(datei(QStringLiteral("TANKCARD_k.csv"), csv({Zeile{}}, kopf)));
+    EXPECT_EQ(grid()->model()->headerData(4, Qt::Horizontal).toString(), "Km\nStand");
+}

@@ -6,6 +6,7 @@
 #include "support/TestUtil.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -261,4 +262,74 @@ TEST_F(ReportLayout, ChartPicturesAreWrittenAsSvgOrPng) {
     EXPECT_TRUE(inhalt.contains(QStringLiteral("Benzin 75,0 %")));
     ASSERT_TRUE(grafikSchreiben(g, dir.filePath(QStringLiteral("a/x.png")), &fehler));
     EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("a/x.png"))).isNull());
+}
+
+// A column too narrow for its text: words and times stay whole; the text
+// wraps between words, and a word wider than the column gets a smaller font.
+TEST_F(ReportLayout, NarrowColumnsNeverBreakInsideAWordOrATime) {
+    const struct {
+        fb::Value wert;
+        double breite; // mm
+        const char* titel;
+        QStringList zeilen; // the cell's lines
+        QStringList titelzeilen;
+        bool kleiner; // font smaller than the list's
+    } faelle[] = {
+        {QStringLiteral("Gesamtkostenaufstellung"),
+         24,
+         "Kosten",
+         {"Gesamtkostenaufstellung"},
+         {"Kosten"},
+         true},
+        {QTime(15, 15, 29), 8, "Zeit", {"15:15"}, {"Zeit"}, true},
+        {QDateTime(QDate(2025, 3, 1), QTime(8, 5, 59)),
+         40,
+         "Beginn",
+         {"01.03.2025 08:05"},
+         {"Beginn"},
+         false},
+        {QStringLiteral("Besprechung in der Niederlassung Nord"),
+         40,
+         "Zweck",
+         {"Besprechung in der", "Niederlassung Nord"},
+         {"Zweck"},
+         false},
+        {QStringLiteral("kurz"), 30, "Gesamtkosten/€", {"kurz"}, {"Gesamtkosten", "€"}, false},
+        {QStringLiteral("Ausbildungsfahrzeug Grundkurs"),
+         20,
+         "Bemerkung",
+         {"Ausbildungsfahrzeug", "Grundkurs"},
+         {"Bemerkung"},
+         true},
+    };
+    for (const auto& f : faelle) {
+        Berichtsprojekt p;
+        Berichtsspalte s;
+        s.feld = QStringLiteral("WERT");
+        s.titel = QString::fromUtf8(f.titel);
+        s.breite = f.breite;
+        p.spalten = {s};
+        Tabellendatenquelle d({"WERT"}, {{f.wert}});
+        const Berichtsdokument dok = berichtSetzen(p, d, {}, QStringLiteral("T"), {});
+        ASSERT_EQ(dok.seiten.size(), 1u);
+        QStringList zeilen, titel;
+        double groesse = 0;
+        for (const Textlauf& t : dok.seiten.front().texte) {
+            (t.fett ? titel : zeilen) << t.text;
+            if (!t.fett)
+                groesse = t.schriftgroesse;
+            // Each line fits its cell at the font it is drawn with (measured
+            // at 72 dpi, one pixel a point, as the layout measures).
+            QImage flaeche(1, 1, QImage::Format_RGB32);
+            flaeche.setDotsPerMeterX(2835);
+            flaeche.setDotsPerMeterY(2835);
+            const QFontMetricsF m(berichtsschrift(t.schriftgroesse, t.fett), &flaeche);
+            EXPECT_LE(m.horizontalAdvance(t.text) * 25.4 / 72, f.breite - 2 + 0.01)
+                << t.text.toStdString();
+        }
+        const std::string fall = f.zeilen.join(' ').toStdString();
+        EXPECT_EQ(zeilen, f.zeilen) << fall;
+        EXPECT_EQ(titel, f.titelzeilen) << fall;
+        EXPECT_EQ(groesse < p.listenschrift, f.kleiner) << fall << " " << groesse;
+    }
 }

@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -577,4 +579,135 @@ TEST_F(ExportRun, CommandExportsOneVehicleAndAnswersNoDataAndBadArguments) {
         EXPECT_TRUE(r.fehler.contains(QString::fromUtf8(f.text))) << r.fehler.toStdString();
         EXPECT_FALSE(QFile::exists(leer));
     }
+}
+
+// ---- The disposition export -----------------------------------------------------
+
+class DispositionExport : public ExportRun {
+protected:
+    void SetUp() override {
+        ExportRun::SetUp();
+        // Free field 3 has no caption of its own.
+        FB_OK(db.haupt().execute(QStringLiteral(
+            "UPDATE SYSTEM SET NAME_DISPO_FREIFELD1 = 'Zweck', NAME_DISPO_FREIFELD2 = 'Ziel', "
+            "NAME_DISPO_FREIFELD3 = NULL")));
+        // A booking stored with seconds, as older rows are.
+        FB_OK(db.haupt().execute(QStringLiteral(
+            "INSERT INTO DISPOSITION (KENNZEICHEN, DATUM_VON, UHRZEIT_VON, DATUM_BIS, "
+            "UHRZEIT_BIS, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS, BESITZER, FAHRER, BEMERKUNG1, "
+            "BEMERKUNG2, BEMERKUNG3, BEMERKUNG4, BEMERKUNG5) VALUES ('B-2', '2026-03-02', "
+            "'15:15:29', '2026-03-02', '17:45:00', '2026-03-02 15:15:29', '2026-03-02 17:45:00', "
+            "'PC1', 'Vogel', 'Kundentermin', 'Hamburg', 'frei3', 'Tour Nord', '4711')")));
+    }
+
+    CliLauf exportNach(const QString& format, const QString& datei) {
+        return cliAusfuehren({QStringLiteral("export"), QStringLiteral("--daten"),
+                              QStringLiteral("Fahrzeug-Disposition"), QStringLiteral("--format"),
+                              format, QStringLiteral("--datei"), datei},
+                             db.oeffentlich(), arbeit.path());
+    }
+
+    QString html() {
+        const QString datei = arbeit.filePath(QStringLiteral("d.htm"));
+        const CliLauf r = exportNach(QStringLiteral("html"), datei);
+        EXPECT_EQ(r.rc, 0) << r.fehler.toStdString();
+        return QString::fromUtf8(dateiLesen(datei));
+    }
+};
+
+TEST_F(DispositionExport, ColumnsAreTheCaptionsTourAndCostCentre) {
+    const QString h = html();
+    EXPECT_TRUE(h.contains(QStringLiteral("<th>Zweck</th><th>Ziel</th><th>Bemerkung3</th>"
+                                          "<th>Tour</th><th>Kostenstelle</th>")))
+        << h.toStdString();
+    EXPECT_TRUE(h.contains(QStringLiteral("<td>Kundentermin</td><td>Hamburg</td><td>frei3</td>"
+                                          "<td>Tour Nord</td><td>4711</td>")))
+        << h.toStdString();
+    EXPECT_FALSE(h.contains(QStringLiteral("Fahrt")));
+    EXPECT_TRUE(h.contains(QStringLiteral("<td>15:15</td>")));
+    EXPECT_FALSE(h.contains(QStringLiteral("15:15:29")));
+
+    // RTF and MHTML lay out the same columns.
+    const QString rtf = arbeit.filePath(QStringLiteral("d.rtf"));
+    ASSERT_EQ(exportNach(QStringLiteral("rtf"), rtf).rc, 0);
+    const QByteArray r = dateiLesen(rtf);
+    for (const char* t : {"\\b Zweck\\b0", "\\b Ziel\\b0", "\\b Tour\\b0", "\\b Kostenstelle\\b0",
+                          "Tour Nord", "15:15\\cell"})
+        EXPECT_TRUE(r.contains(t)) << t;
+    EXPECT_FALSE(r.contains("Fahrt"));
+    const QString mht = arbeit.filePath(QStringLiteral("d.mht"));
+    ASSERT_EQ(exportNach(QStringLiteral("mhtml"), mht).rc, 0);
+    const QByteArray m = dateiLesen(mht);
+    const qsizetype anfang = m.indexOf("\r\n\r\n", m.indexOf("Content-Location"));
+    ASSERT_GT(anfang, 0);
+    const QByteArray teil = m.mid(anfang, m.indexOf("\r\n--", anfang) - anfang);
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(QByteArray(teil).replace("\r\n", ""))), h);
+
+    // The table-like formats carry every field under its name.
+    const QString csv = arbeit.filePath(QStringLiteral("d.csv"));
+    ASSERT_EQ(exportNach(QStringLiteral("csv"), csv).rc, 0);
+    const auto zeilen = csvLesen(win1252::decode(dateiLesen(csv)));
+    ASSERT_EQ(zeilen.size(), 2u);
+    for (const auto& [feld, wert] :
+         {std::pair{"BEMERKUNG1", "Kundentermin"}, std::pair{"BEMERKUNG2", "Hamburg"},
+          std::pair{"BEMERKUNG3", "frei3"}, std::pair{"BEMERKUNG4", "Tour Nord"},
+          std::pair{"BEMERKUNG5", "4711"}, std::pair{"UHRZEIT_VON", "15:15"}}) {
+        const auto i = zeilen[0].indexOf(QLatin1String(feld));
+        ASSERT_GE(i, 0) << feld;
+        EXPECT_EQ(zeilen[1][i], QLatin1String(wert)) << feld;
+    }
+    const QString xml = arbeit.filePath(QStringLiteral("d.xml"));
+    ASSERT_EQ(exportNach(QStringLiteral("xml"), xml).rc, 0);
+    const QByteArray x = dateiLesen(xml);
+    EXPECT_TRUE(x.contains("<BEMERKUNG4>Tour Nord</BEMERKUNG4>"));
+    EXPECT_TRUE(x.contains("<BEMERKUNG5>4711</BEMERKUNG5>"));
+}
+
+TEST_F(DispositionExport, PdfShowsTheColumnsAndTimesAsTheGridDoes) {
+    const QString pdf = arbeit.filePath(QStringLiteral("d.pdf"));
+    const CliLauf r = exportNach(QStringLiteral("pdf"), pdf);
+    ASSERT_EQ(r.rc, 0) << r.fehler.toStdString();
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) fehlt";
+    QProcess proc;
+    proc.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+    for (const char* t : {"Zweck", "Ziel", "Bemerkung3", "Tour", "Kostenstelle", "Kundentermin",
+                          "Hamburg", "Tour Nord", "4711", "15:15", "17:45"})
+        EXPECT_TRUE(text.contains(QLatin1String(t))) << t << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("15:15:29"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Fahrt/Tour")));
+}
+
+// A copy edited in the working folder before the upgrade: it keeps its own
+// heading and widths, but its mislabelled remarks take the captions and the
+// tour and cost centre are added.
+TEST_F(DispositionExport, EditedCopyOfTheOldProjectGetsTheRightColumns) {
+    QFile f(arbeit.filePath(QStringLiteral("ExportDisposition.lst")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"format":"tevano-bericht","version":1,"titel":"Fahrzeug-Disposition",
+        "kopf":[{"text":"Unsere Fahrten","schriftgroesse":14}],
+        "spalten":[{"feld":"KENNZEICHEN","titel":"Fahrzeug","breite":30},
+                   {"feld":"BEMERKUNG1","titel":"Fahrt/Tour","breite":50},
+                   {"feld":"BEMERKUNG2","titel":"Kostenstelle","breite":36},
+                   {"feld":"BESITZER","titel":"Arbeitsplatz","breite":30}]})");
+    f.close();
+    const QString h = html();
+    EXPECT_TRUE(h.contains(QStringLiteral("<th>Fahrzeug</th><th>Zweck</th><th>Ziel</th>"
+                                          "<th>Bemerkung3</th><th>Tour</th><th>Kostenstelle</th>"
+                                          "<th>Arbeitsplatz</th>")))
+        << h.toStdString();
+    EXPECT_TRUE(h.contains(QStringLiteral("<td>Tour Nord</td><td>4711</td><td>PC1</td>")));
+
+    // A copy whose titles the user chose is left as it is.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(R"({"format":"tevano-bericht","version":1,
+        "spalten":[{"feld":"KENNZEICHEN","titel":"Fahrzeug"},
+                   {"feld":"BEMERKUNG2","titel":"Wohin"}]})");
+    f.close();
+    const QString eigen = html();
+    EXPECT_TRUE(eigen.contains(QStringLiteral("<th>Fahrzeug</th><th>Wohin</th></tr>")))
+        << eigen.toStdString();
 }

@@ -4,6 +4,7 @@
 
 #include "base/Meldungen.h"
 #include "fb/Win1252.h"
+#include "reports/Berichtsrenderer.h"
 #include "reports/gui/ExportFormular.h"
 #include "support/gui/Fenstertest.h"
 #include "support/gui/Steuerelement.h"
@@ -179,6 +180,46 @@ TEST_F(ExportFormularTest, DesignerOpensTheTableProjectForXml) {
     dialoge.antworten.enqueue(Antwort::Nein);
     EXPECT_FALSE(formular->ExportStarten(true));
     EXPECT_EQ(berichte.auftraege.size(), 1u);
+}
+
+// The designer shows the disposition project as the export lays it out:
+// the free fields under the installation's captions.
+TEST_F(ExportFormularTest, DesignerShowsTheBookingCaptions) {
+    FB_OK(dm->ZConMain().execute(
+        "UPDATE SYSTEM SET NAME_DISPO_FREIFELD1 = 'Anlass', NAME_DISPO_FREIFELD2 = 'Reiseziel'"));
+    fensterOeffnen();
+    datenWaehlen(Exportdaten::FahrzeugDisposition);
+    dialoge.antworten.enqueue(Antwort::Ja);
+    ASSERT_TRUE(formular->ExportStarten(true));
+    ASSERT_EQ(berichte.auftraege.size(), 1u);
+    const Berichtsjob& job = berichte.auftraege.front().job;
+    EXPECT_EQ(job.auftrag.projektdatei, QStringLiteral("ExportDisposition.lst"));
+    EXPECT_EQ(job.variablen.wert(QStringLiteral("DISPOSITION_FREIFELD1")), "Anlass");
+    const QString text = dokumentAlsText(job.setzen());
+    for (const char* t : {"Anlass", "Reiseziel", "Tour", "Kostenstelle"})
+        EXPECT_TRUE(text.contains(QLatin1String(t))) << t << "\n" << text.toStdString();
+}
+
+TEST_F(ExportFormularTest, BookingsAreExportedUnderTheCaptionsWithTourAndCostCentre) {
+    FB_OK(dm->ZConMain().execute(
+        "UPDATE SYSTEM SET NAME_DISPO_FREIFELD1 = 'Anlass', NAME_DISPO_FREIFELD2 = 'Reiseziel', "
+        "NAME_DISPO_FREIFELD3 = ''"));
+    FB_OK(dm->ZConMain().execute(
+        "INSERT INTO DISPOSITION (KENNZEICHEN, DATUM_VON, UHRZEIT_VON, DATUM_BIS, UHRZEIT_BIS, "
+        "BEMERKUNG1, BEMERKUNG2, BEMERKUNG4, BEMERKUNG5) VALUES ('K-MM 5', '2026-01-01', "
+        "'08:00', '2026-01-01', '12:30', 'Messe', 'Köln', 'Tour West', '1000 Vertrieb')"));
+    fensterOeffnen();
+    datenWaehlen(Exportdaten::FahrzeugDisposition);
+    formatWaehlen(Exportformat::Html);
+    zielSetzen(QStringLiteral("dispo.htm"));
+    dialoge.antworten.enqueue(Antwort::Ja);
+    ASSERT_TRUE(formular->ExportStarten(false)) << dialoge.texte().join('|').toStdString();
+    const QString h = QString::fromUtf8(lesen(QStringLiteral("dispo.htm")));
+    EXPECT_TRUE(h.contains(QStringLiteral("<th>Anlass</th><th>Reiseziel</th><th>Bemerkung3</th>"
+                                          "<th>Tour</th><th>Kostenstelle</th>")))
+        << h.toStdString();
+    EXPECT_TRUE(h.contains(QStringLiteral("<td>Messe</td><td>Köln</td><td></td><td>Tour West</td>"
+                                          "<td>1000 Vertrieb</td>")));
 }
 
 TEST_F(ExportFormularTest, ActiveSearchFilterJoinsTheVehicles) {

@@ -224,4 +224,21 @@ TEST_F(DBGridTest, TitleAndRightClicksAreReported) {
     EXPECT_EQ(ds->aktuelleZeile(), 1); // a right click does not move
 }
 
+// "/" in a title is a line break in the header, which grows to two lines;
+// the title itself keeps its "/" for markers and searches.
+TEST_F(DBGridTest, SlashInATitleStartsASecondLine) {
+    fahrzeuge(2);
+    auto ds = liste();
+    binden(*ds);
+    FB_OK(ds->oeffnen());
+    ds->feld("INFO")->anzeigename = QStringLiteral("DATUM/FAELLIG");
+    ds->feld("KENNZEICHEN")->anzeigename = QStringLiteral("▲ BEMERKUNG/BESCHRÄNKUNG");
+    ds->setFeldreihenfolge(ds->feldreihenfolge());
+    zeigen();
+    EXPECT_EQ(grid->spaltentitel(spalte("INFO")), "DATUM\nFAELLIG");
+    EXPECT_EQ(grid->spaltentitel(spalte("KENNZEICHEN")), "▲ BEMERKUNG\nBESCHRÄNKUNG");
+    EXPECT_EQ(ds->feld("INFO")->anzeigename, "DATUM/FAELLIG");
+    EXPECT_GE(grid->horizontalHeader()->height(), 2 * grid->fontMetrics().height());
+}
+
 } // namespace

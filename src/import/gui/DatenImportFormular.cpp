@@ -3,6 +3,7 @@
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
+#include "data/DatasetModell.h"
 #include "import/Beispielabrechnung.h"
 #include "import/gui/ImportKonfigurationsFormular.h"
 #include "ui/Bedienelemente.h"
@@ -60,7 +61,7 @@ public:
     }
     QVariant headerData(int s, Qt::Orientation o, int rolle) const override {
         if (o == Qt::Horizontal && rolle == Qt::DisplayRole)
-            return t_.titel(s);
+            return Gridtitel(t_.titel(s));
         return QAbstractTableModel::headerData(s, o, rolle);
     }
     Qt::ItemFlags flags(const QModelIndex& i) const override {

@@ -4,6 +4,7 @@
 #include "base/Fortschritt.h"
 #include "base/Logging.h"
 #include "data/DataModuleFuhrpark.h"
+#include "data/DatasetModell.h"
 #include "import/Tankdatenimport.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
@@ -407,7 +408,7 @@ bool TImportKonfigurationsFormular::vorschauLesen(const QString& datei) {
     vorschau_->setRowCount(t.datenzeilen());
     QStringList titel;
     for (int s = 0; s < t.spaltenanzahl(); ++s)
-        titel << t.titel(s);
+        titel << Gridtitel(t.titel(s));
     vorschau_->setHorizontalHeaderLabels(titel);
     for (int z = 1; z <= t.datenzeilen(); ++z)
         for (int s = 0; s < t.spaltenanzahl(); ++s)

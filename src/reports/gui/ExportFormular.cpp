@@ -228,8 +228,13 @@ bool TExportFormular::ExportStarten(bool designer) {
             Berichtsdienst dienst(dienste_.dm.ZConMain(), dienste_.dm.ZConPrv(),
                                   *dienste_.berichte);
             const Wartecursor warten;
-            // Export projects get no variables besides their fields.
-            dienste_.berichte->designer(dienst.jobVorbereiten(auftrag, Berichtsangaben{}));
+            Berichtsjob job = dienst.jobVorbereiten(auftrag, Berichtsangaben{});
+            // The designer shows and saves the project as the export lays it out.
+            exportprojektAuffrischen(daten(), job.projekt);
+            const Berichtsvariablen exportvariablen = exportvariablenLesen(dienste_.dm.ZConMain());
+            for (const QString& name : exportvariablen.namen())
+                job.variablen.setzen(name, exportvariablen.wert(name));
+            dienste_.berichte->designer(job);
             return true;
         } catch (const Berichtsfehler& f) {
             dienste_.dialoge.fehler(f.text());
@@ -268,6 +273,7 @@ bool TExportFormular::ExportStarten(bool designer) {
     };
     try {
         const Wartecursor warten;
+        auftrag.variablen = exportvariablenLesen(dienste_.dm.ZConMain());
         Abfragedatenquelle quelle(verbindung, abfrage_.sql, abfrage_.parameter);
         ergebnis = exportieren(auftrag, quelle, fortschritt, &fehler);
     } catch (const fb::Error& f) {
