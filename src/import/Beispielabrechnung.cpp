@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -46,6 +47,17 @@ QString warengruppeFuer(const ImportKonfiguration& k, int kostenart) {
     return {};
 }
 
+// The highest reading of the vehicle on or before :D and the lowest after
+// it, over every table that stores dated readings.
+const QString kStaendeUmSql = QStringLiteral(
+    "SELECT (SELECT MAX(KMSTAND) FROM (SELECT KMSTAND, DATUM FROM VARKOSTEN WHERE KENNZEICHEN = "
+    ":K UNION ALL SELECT KMSTAND, DATUM FROM SCHADEN WHERE KENNZEICHEN = :K UNION ALL SELECT "
+    "KMSTAND, DATUM FROM HISTORIE WHERE KENNZEICHEN = :K) a WHERE a.KMSTAND > 0 AND a.DATUM <= "
+    ":D), (SELECT MIN(KMSTAND) FROM (SELECT KMSTAND, DATUM FROM VARKOSTEN WHERE KENNZEICHEN = :K "
+    "UNION ALL SELECT KMSTAND, DATUM FROM SCHADEN WHERE KENNZEICHEN = :K UNION ALL SELECT KMSTAND, "
+    "DATUM FROM HISTORIE WHERE KENNZEICHEN = :K) b WHERE b.KMSTAND > 0 AND b.DATUM > :D) FROM "
+    "RDB$DATABASE");
+
 } // namespace
 
 QString Tankdatenordner(const QString& oeffentlicheDokumente) {
@@ -76,6 +88,7 @@ Beispielabrechnung BeispielabrechnungSchreiben(fb::Connection& haupt, const QStr
                            "v.KENNZEICHEN WHERE s.FAHRZEUG_AKTIV = 'J' AND v.BEMERKUNG1 "
                            "STARTING WITH 'Tankdatenimport ' AND v.MENGE > 0 ORDER BY "
                            "v.KENNZEICHEN, v.DATUM DESC"));
+        fb::Statement staende(haupt, t, kStaendeUmSql);
         fb::ResultSet rs = s.query();
         QString letztes;
         while (rs.next() && static_cast<int>(kaeufe.size()) < hoechstens) {
@@ -94,7 +107,25 @@ Beispielabrechnung BeispielabrechnungSchreiben(fb::Connection& haupt, const QStr
             Kauf kauf;
             kauf.kennzeichen = kz;
             kauf.datum = stichtag.addDays(-((i * 3) % 14));
-            kauf.km = (rs.value(5).isNull() ? 0 : rs.value(5).toInt64()) + 350 + (i * 137) % 900;
+            // The reading fits the vehicle's history: not below a reading
+            // of that day or earlier, not above a later one, else booking
+            // the statement would make the later readings look like a
+            // reset odometer.
+            staende.set(QStringLiteral("K"), kz).set(QStringLiteral("D"), kauf.datum);
+            fb::ResultSet um = staende.query();
+            um.next();
+            const qint64 vorher = um.value(0).isNull() ? 0 : um.value(0).toInt64();
+            const std::optional<qint64> nachher =
+                um.value(1).isNull() ? std::nullopt : std::optional(um.value(1).toInt64());
+            um.close();
+            if (nachher && *nachher < vorher)
+                continue; // the stored history itself goes backwards here
+            if (nachher) {
+                kauf.km = vorher + (*nachher - vorher) * (1 + i % 3) / 4;
+            } else {
+                const qint64 stand = rs.value(5).isNull() ? 0 : rs.value(5).toInt64();
+                kauf.km = qMax(vorher, stand) + 350 + (i * 137) % 900;
+            }
             kauf.artikel = artikel.isEmpty() ? QStringLiteral("Kraftstoff") : artikel;
             kauf.warengruppe = gruppe;
             kauf.menge = 2500 + (i * 733) % 3500;

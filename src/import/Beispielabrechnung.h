@@ -21,8 +21,10 @@ struct Beispielabrechnung {
 };
 
 // Writes "<company>_<yyyy-MM>.csv" into ordner (created when missing): up
-// to hoechstens purchases, each with a reading above the vehicle's stored
-// one and a document number no booked cost has, one purchase by a card of
+// to hoechstens purchases, each with a reading that fits the vehicle's
+// dated readings (at or above those of its day and earlier, at or below the
+// later ones, above the stored one when none is later) and a document
+// number no booked cost has, one purchase by a card of
 // a vehicle the fleet does not have (the check marks it) and a control line
 // with the total. Needs a csv configuration and vehicles that have fuel-card
 // costs, which tell each vehicle's product; database errors reach the

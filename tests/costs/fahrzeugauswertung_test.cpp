@@ -69,6 +69,33 @@ TEST_F(FahrzeugauswertungTest, PeriodFiguresWithCostPerKilometre) {
     EXPECT_EQ(m.zeitraumText, "Monat Dezember 2024");
 }
 
+// The period ends before the 1st of the next month or year: a cost of that
+// day belongs to the next period only. Amounts are powers of two, so the
+// sum tells which rows were counted.
+TEST_F(FahrzeugauswertungTest, TheFirstOfTheNextMonthOrYearIsOutsideThePeriod) {
+    FB_OK(fahrzeug(db.haupt(), Fahrzeug("B-FA 9")));
+    for (const auto& [datum, betrag] :
+         {std::pair{QDate(2023, 12, 31), 1}, std::pair{QDate(2024, 1, 1), 2},
+          std::pair{QDate(2024, 10, 31), 4}, std::pair{QDate(2024, 11, 1), 8},
+          std::pair{QDate(2024, 11, 30), 16}, std::pair{QDate(2024, 12, 1), 32},
+          std::pair{QDate(2024, 12, 31), 64}, std::pair{QDate(2025, 1, 1), 128}})
+        FB_OK(kosten(db.haupt(), "B-FA 9", datum, 0, "Reparatur", betrag));
+    struct Fall {
+        Auswertungszeitraum zeitraum;
+        const char* varkosten;
+    };
+    for (const Fall& f :
+         {Fall{kJahr2024, "126,00"}, Fall{Auswertungszeitraum::einMonat(2024, 11), "24,00"},
+          Fall{Auswertungszeitraum::einMonat(2024, 12), "96,00"},
+          Fall{Auswertungszeitraum::einMonat(2024, 10), "4,00"},
+          Fall{Auswertungszeitraum::ganzesJahr(2025), "128,00"}}) {
+        const auto a = auswerten("B-FA 9", f.zeitraum);
+        EXPECT_EQ(a.varkosten.text().toStdString(), f.varkosten) << a.zeitraumText.toStdString();
+        EXPECT_EQ(a.kosten[kKostenartReparatur - 1].text().toStdString(), f.varkosten)
+            << a.zeitraumText.toStdString();
+    }
+}
+
 TEST_F(FahrzeugauswertungTest, FixedCostsAloneGiveNoCostPerKilometre) {
     FB_OK(fahrzeug(db.haupt(), Fahrzeug("B-FA 2").mitFixkosten({1200})));
     // Readings, but only on rows of no known cost type.

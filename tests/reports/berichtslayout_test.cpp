@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 Berichtsprojekt listenprojekt() {
@@ -120,6 +122,52 @@ TEST_F(ReportLayout, LongListBreaksPagesAndRepeatsColumnTitles) {
     for (const Dokumentseite& s : dok.seiten)
         for (const Textlauf& t : s.texte)
             EXPECT_LE(t.rechteck.bottom(), dok.seitengroesse.height() - p.randUnten + 0.01);
+}
+
+// Rows that wrap to several lines are measured whole before they are put
+// on a page: none reaches into the footer, however its words break.
+TEST_F(ReportLayout, RowsThatWrapToSeveralLinesNeverPrintIntoTheFooter) {
+    Tabellendatenquelle d({"KENNZEICHEN", "TEXT"}, {});
+    for (int i = 0; i < 150; ++i) {
+        QStringList woerter;
+        for (int w = 0; w < 12 + (i * 7) % 30; ++w)
+            woerter << QStringLiteral("Wort%1").arg(w);
+        d.zeileAnhaengen({QStringLiteral("K-%1").arg(i), woerter.join(QLatin1Char(' '))});
+    }
+    Berichtsprojekt p = listenprojekt();
+    p.fuss = {{QStringLiteral("Fußzeile oben"), Ausrichtung::Links, 9, false},
+              {QStringLiteral("Seite {SEITE} von {SEITEN}"), Ausrichtung::Rechts, 8, false}};
+    p.spalten.resize(2);
+    p.spalten[1].feld = QStringLiteral("TEXT");
+    p.spalten[1].titel = QStringLiteral("Text");
+    p.spalten[1].format = Feldformat::Text;
+    p.spalten[1].summieren = false;
+    p.spalten[1].breite = 30;
+    const Berichtsdokument dok = berichtSetzen(p, d, {}, QStringLiteral("T"), QDate(2025, 1, 1));
+    ASSERT_GT(dok.seiten.size(), 3u);
+    int textzeilen = 0; // lines of the wrapping column
+    for (size_t n = 0; n < dok.seiten.size(); ++n) {
+        const Dokumentseite& s = dok.seiten[n];
+        double fussOben = dok.seitengroesse.height();
+        for (const Textlauf& t : s.texte)
+            if (t.text == QStringLiteral("Fußzeile oben"))
+                fussOben = std::min(fussOben, t.rechteck.top());
+        ASSERT_LT(fussOben, dok.seitengroesse.height()) << "page " << n + 1 << " has no footer";
+        double textspalte = dok.seitengroesse.width();
+        for (const Textlauf& t : s.texte)
+            if (t.text == QStringLiteral("Text"))
+                textspalte = t.rechteck.left();
+        for (const Textlauf& t : s.texte) {
+            if (t.text == QStringLiteral("Fußzeile oben") || t.text.startsWith("Seite "))
+                continue;
+            EXPECT_LE(t.rechteck.bottom(), fussOben + 0.01)
+                << "page " << n + 1 << ": \"" << t.text.toStdString() << "\"";
+            if (t.rechteck.left() >= textspalte - 0.01 && t.text != QStringLiteral("Text"))
+                ++textzeilen;
+        }
+    }
+    // The rows really wrapped: far more text lines than rows.
+    EXPECT_GT(textzeilen, 150 * 3);
 }
 
 TEST_F(ReportLayout, CardLinesWithoutCaptionAreLeftOutAndLongTextWraps) {

@@ -18,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
+#include <tuple>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -132,6 +136,29 @@ QByteArray dateiLesen(const QString& pfad) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// While it lives, no file of the process can grow beyond bytes: a write
+// past it fails (EFBIG) instead of ending the process.
+class Dateigroessengrenze {
+public:
+    explicit Dateigroessengrenze(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &vorher_);
+        signalVorher_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit neu = vorher_;
+        neu.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &neu), 0);
+    }
+    ~Dateigroessengrenze() {
+        setrlimit(RLIMIT_FSIZE, &vorher_);
+        std::signal(SIGXFSZ, signalVorher_);
+    }
+    Dateigroessengrenze(const Dateigroessengrenze&) = delete;
+    Dateigroessengrenze& operator=(const Dateigroessengrenze&) = delete;
+
+private:
+    rlimit vorher_{};
+    void (*signalVorher_)(int) = SIG_DFL;
+};
+
 class Zaehler : public Fortschritt {
 public:
     void beginnen(int m, const QString& t) override {
@@ -162,6 +189,16 @@ TEST(ExportWriters, CsvIsWindows1252WithHeaderQuotesAndDecimalComma) {
     EXPECT_EQ(zeilen[1], (QStringList{"M-ÄÖ 12", "Größe; \"groß\"\nzweite Zeile € <b>&",
                                       "29.03.2026", "-1234,50", "12,75", "123456"}));
     EXPECT_EQ(zeilen[2], (QStringList{"B-X 1", "", "", "0,30", "", "0"}));
+}
+
+// The separator alone makes a cell need quotes; without them it would
+// split into two cells.
+TEST(ExportWriters, CsvQuotesACellThatHoldsOnlyTheSeparator) {
+    Exporttabelle t;
+    t.spalten = {{"A", "Teil;Nummer", Feldformat::Text, 2}, {"B", "Menge", Feldformat::Text, 2}};
+    t.zeilen = {{QStringLiteral("Öl;Filter"), QStringLiteral("x")}};
+    EXPECT_EQ(win1252::decode(exportAlsCsv(t)),
+              QStringLiteral("\"Teil;Nummer\";Menge\r\n\"Öl;Filter\";x\r\n"));
 }
 
 TEST(ExportWriters, XmlIsWellFormedWithOneElementPerRecord) {
@@ -441,6 +478,39 @@ TEST_F(ExportRun, FilteredHistoryIsNewestFirstWithPlatesDescending) {
     EXPECT_TRUE(zaehler.beendet);
 }
 
+TEST_F(ExportRun, FilteredVariableCostsAreNewestFirstWithPlatesDescending) {
+    // Written out of order, so neither the order of insertion nor an
+    // ascending sort gives the expected order.
+    for (const auto& [kz, datum, beleg] :
+         {std::tuple{"B-2", QDate(2026, 1, 5), "B früh"}, std::tuple{"C-3", QDate(2025, 2, 2), "C"},
+          std::tuple{"A-1", QDate(2026, 3, 1), "A"}, std::tuple{"B-2", QDate(2026, 6, 1), "B spät"},
+          std::tuple{"C-3", QDate(2025, 1, 2), "C früh"}})
+        FB_OK(db.haupt().execute(
+            QStringLiteral("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KOSTEN) "
+                           "VALUES (:K, :D, :B, 10)"),
+            {{QStringLiteral("K"), QString::fromUtf8(kz)},
+             {QStringLiteral("D"), datum},
+             {QStringLiteral("B"), QString::fromUtf8(beleg)}}));
+    Exportumfeld u;
+    u.filter =
+        Exportfilter{QStringLiteral("WHERE  ((S.KMSTAND>:P1)) "), {{QStringLiteral("P1"), 100000}}};
+    QString fehler;
+    ASSERT_EQ(laufen(Exportdaten::FahrzeugVarKosten, Exportformat::Csv,
+                     exportabfrage(Exportdaten::FahrzeugVarKosten, false, u), &fehler),
+              Exportergebnis::Geschrieben)
+        << fehler.toStdString();
+    const auto zeilen = csvLesen(win1252::decode(dateiLesen(ziel)));
+    ASSERT_FALSE(zeilen.empty());
+    const int kz = static_cast<int>(zeilen[0].indexOf(QStringLiteral("KENNZEICHEN")));
+    const int beleg = static_cast<int>(zeilen[0].indexOf(QStringLiteral("BELEGNUMMER")));
+    ASSERT_GE(kz, 0);
+    ASSERT_GE(beleg, 0);
+    QStringList reihenfolge;
+    for (size_t i = 1; i < zeilen.size(); ++i)
+        reihenfolge << zeilen[i][kz] + "|" + zeilen[i][beleg];
+    EXPECT_EQ(reihenfolge, (QStringList{"C-3|C", "C-3|C früh", "B-2|B spät", "B-2|B früh"}));
+}
+
 TEST_F(ExportRun, NoDataWritesNothingAndKeepsAnOldFile) {
     Exportumfeld u;
     u.kennzeichen = QStringLiteral("X-OHNE 1");
@@ -487,6 +557,53 @@ TEST_F(ExportRun, FailureLeavesTheOldFileAndNoTemporaryFile) {
     const QStringList reste =
         QDir(arbeit.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(reste, QStringList{QStringLiteral("ziel.csv")}) << reste.join(' ').toStdString();
+}
+
+// A writer that fails part-way through its file (here: the file size the
+// process may write runs out) leaves neither a partial file nor its
+// temporary file behind, and the old file as it was.
+TEST_F(ExportRun, AWriterFailingMidFileLeavesNoTemporaryFile) {
+    // Long rows, so every format's file is far larger than the limit.
+    for (int i = 0; i < 40; ++i)
+        FB_OK(db.haupt().execute(
+            QStringLiteral("INSERT INTO HISTORIE (KENNZEICHEN, DATUM, UHRZEIT, BEMERKUNG1, "
+                           "BEMERKUNG2, BEMERKUNG3) VALUES ('B-2', '2026-02-01', '09:00', :B, :B, "
+                           ":B)"),
+            {{QStringLiteral("B"), QStringLiteral("Zeile %1 ").arg(i).leftJustified(50, 'x')}}));
+    // Read before the limit is set: the database must not meet it.
+    const Exportabfrage a = exportabfrage(Exportdaten::FahrzeugHistorie, false, {});
+    Abfragedatenquelle abfrage(db.haupt(), a.sql, a.parameter);
+    Tabellendatenquelle zeilen = Tabellendatenquelle::kopieVon(abfrage);
+    ASSERT_GT(zeilen.zeilenanzahl(), 40);
+
+    for (const auto& [format, datei] :
+         {std::pair{Exportformat::Csv, "alt.csv"}, std::pair{Exportformat::Xls, "alt.xlsx"},
+          std::pair{Exportformat::Html, "alt.htm"}, std::pair{Exportformat::Pdf, "alt.pdf"}}) {
+        SCOPED_TRACE(datei);
+        QTemporaryDir ordner;
+        const QString alt = ordner.filePath(QLatin1String(datei));
+        QFile f(alt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alt");
+        f.close();
+        Exportauftrag auftrag;
+        auftrag.daten = Exportdaten::FahrzeugHistorie;
+        auftrag.format = format;
+        auftrag.datei = alt;
+        auftrag.orte = Berichtsorte{arbeit.path(), {}};
+        QString fehler;
+        Exportergebnis e;
+        {
+            Dateigroessengrenze grenze(2048);
+            e = exportieren(auftrag, zeilen, zaehler, &fehler);
+        }
+        EXPECT_EQ(e, Exportergebnis::Fehler);
+        EXPECT_FALSE(fehler.isEmpty());
+        EXPECT_EQ(dateiLesen(alt).left(40).toStdString(), "alt");
+        const QStringList reste =
+            QDir(ordner.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(reste, QStringList{QLatin1String(datei)}) << reste.join(' ').toStdString();
+    }
 }
 
 TEST_F(ExportRun, CancelBetweenRecordsWritesNothing) {

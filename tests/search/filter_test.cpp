@@ -65,6 +65,13 @@ TEST(FilterStatement, EveryFormOfTheTable) {
     teil1.teilstring = true;
     Filterdaten zweiOhne = zwei;
     zweiOhne.begriffe[1] = QStringLiteral("M-");
+    // Link 2 differs, so a statement joined by the wrong link shows.
+    Filterdaten zweiGetippt = zeile("KM [KMSTAND]", "<", "5000");
+    zweiGetippt.zeile2Aktiv = true;
+    zweiGetippt.eintraege[1] = QStringLiteral("Info [INFO]");
+    zweiGetippt.begriffe[1] = QStringLiteral("Golf");
+    zweiGetippt.verknuepfung1 = QStringLiteral("or");
+    zweiGetippt.verknuepfung2 = QStringLiteral("and");
 
     const std::vector<Fall> faelle = {
         {"KMSTAND > 100000",
@@ -86,6 +93,11 @@ TEST(FilterStatement, EveryFormOfTheTable) {
          "SELECT * from Stammdaten AS S WHERE  ((UPPER (S.INFO) LIKE UPPER(:P1)) or (UPPER "
          "(S.KENNZEICHEN) LIKE UPPER(:P2))) ORDER BY (S.KENNZEICHEN)",
          {fb::Value("%golf%"), fb::Value("%M-%")}},
+        {"two typed lines, joined by link 1",
+         zweiGetippt,
+         "SELECT * from Stammdaten AS S WHERE  ((S.KMSTAND<:P1) or (S.INFO=:P2)) ORDER BY "
+         "(S.KENNZEICHEN)",
+         {fb::Value(int64_t{5000}), fb::Value("Golf")}},
         {"NOT, three typed lines",
          drei,
          "SELECT * from Stammdaten AS S WHERE NOT ((S.KMSTAND>=:P1) and (S.ANSCHAFFUNGSWERT<:P2) "
@@ -142,6 +154,23 @@ TEST(FilterStatement, OnlyKnownColumnsOperatorsAndLinksReachTheStatement) {
     link.begriffe[1] = QStringLiteral("x");
     link.verknuepfung1 = QStringLiteral("or 1=1 or");
     Filterdaten teilOp = zeile("Info [INFO]", "=1 OR 1", "x");
+    // Lines 2 and 3 are checked like line 1; everything else in them is fine.
+    auto dreiZeilen = [](int zeile, const char* eintrag, const char* op) {
+        Filterdaten f = ::zeile("KM [KMSTAND]", "=", "1");
+        f.zeile2Aktiv = f.zeile3Aktiv = true;
+        f.eintraege[1] = QStringLiteral("Info [INFO]");
+        f.begriffe[1] = QStringLiteral("x");
+        f.eintraege[2] = QStringLiteral("Kennzeichen [KENNZEICHEN]");
+        f.begriffe[2] = QStringLiteral("y");
+        f.eintraege[size_t(zeile - 1)] = QString::fromUtf8(eintrag);
+        f.operatoren[size_t(zeile - 1)] = QString::fromUtf8(op);
+        return f;
+    };
+    Filterdaten link2 = dreiZeilen(3, "Kennzeichen [KENNZEICHEN]", "=");
+    link2.verknuepfung2 = QStringLiteral("or 1=1 or");
+    ASSERT_FALSE(FilterAnweisungBauen(dreiZeilen(3, "Kennzeichen [KENNZEICHEN]", "="), kSpalten,
+                                      QStringLiteral("KENNZEICHEN"))
+                     .second);
     const std::vector<Fall> faelle = {
         {"unknown column", zeile("Geheim [PASSWORT]", "=", "x")},
         {"lower-case column", zeile("km [kmstand]", "=", "1")},
@@ -150,8 +179,16 @@ TEST(FilterStatement, OnlyKnownColumnsOperatorsAndLinksReachTheStatement) {
         {"operator with SQL", zeile("KM [KMSTAND]", "=1 OR 1", "1")},
         {"operator LIKE", zeile("Info [INFO]", "LIKE", "x")},
         {"link with SQL", link},
+        {"unknown column in line 2", dreiZeilen(2, "Geheim [PASSWORT]", "=")},
+        {"unknown column in line 3", dreiZeilen(3, "X [KMSTAND' OR '1'='1]", "=")},
+        {"operator with SQL in line 2", dreiZeilen(2, "Info [INFO]", "=1 OR 1")},
+        {"operator LIKE in line 3", dreiZeilen(3, "Kennzeichen [KENNZEICHEN]", "LIKE")},
+        {"link 2 with SQL", link2},
     };
     for (const Fall& f : faelle) {
+        const auto geprueft = FilterPruefen(f.f, kSpalten);
+        ASSERT_TRUE(geprueft) << f.was;
+        EXPECT_EQ(geprueft->art, Filterfehler::Art::Unzulaessig) << f.was;
         const auto [a, fehler] = FilterAnweisungBauen(f.f, kSpalten, QStringLiteral("KENNZEICHEN"));
         EXPECT_FALSE(a) << f.was;
         ASSERT_TRUE(fehler) << f.was;
@@ -310,13 +347,31 @@ TEST_F(FilterCommand, ListsAllOrTheFilteredVehicles) {
 }
 
 TEST_F(FilterCommand, RefusedFilterFilesExitWithTwoAndTheirMessage) {
+    // A bad column, operator or link in a later line is refused as well,
+    // never run (nor crashed on).
+    auto spaeter = [](int zeilen, const char* eintrag, const char* op, const char* link2) {
+        Filterdaten f = zeile("KM [KMSTAND]", ">", "1");
+        f.zeile2Aktiv = true;
+        f.zeile3Aktiv = zeilen == 3;
+        f.eintraege[1] = f.eintraege[2] = QStringLiteral("Info [INFO]");
+        f.begriffe[1] = f.begriffe[2] = QStringLiteral("x");
+        f.eintraege[size_t(zeilen - 1)] = QString::fromUtf8(eintrag);
+        f.operatoren[size_t(zeilen - 1)] = QString::fromUtf8(op);
+        f.verknuepfung2 = QString::fromUtf8(link2);
+        return f;
+    };
     for (const Filterdaten& f :
          {zeile("X [PASSWORT]", "=", "1"), zeile("KM [KMSTAND]", "=1 OR 1", "1"),
-          zeile("X [KMSTAND' OR '1'='1]", "=", "1"), zeile("Kauf [KAUFDATUM]", "=", "gestern")}) {
+          zeile("X [KMSTAND' OR '1'='1]", "=", "1"), zeile("Kauf [KAUFDATUM]", "=", "gestern"),
+          spaeter(2, "X [PASSWORT]", "=", "and"), spaeter(2, "Info [INFO]", "LIKE", "and"),
+          spaeter(3, "X [GEHEIM]", "=", "and"), spaeter(3, "Info [INFO]", "=1 OR 1", "and"),
+          spaeter(3, "Info [INFO]", "=", "or 1=1 or")}) {
         const CliLauf l =
             cliAusfuehren({QStringLiteral("fahrzeuge"), QStringLiteral("--filter"), filterdatei(f)},
                           db.oeffentlich(), arbeit.path());
-        EXPECT_EQ(l.rc, 2) << f.eintraege[0].toStdString();
+        EXPECT_EQ(l.rc, 2) << f.eintraege[f.zeilen() - 1].toStdString() << " "
+                           << f.operatoren[f.zeilen() - 1].toStdString() << " "
+                           << f.verknuepfung2.toStdString();
         EXPECT_FALSE(l.fehler.trimmed().isEmpty());
         EXPECT_TRUE(l.aus.isEmpty());
     }

@@ -1,3 +1,4 @@
+#include "support/gui/Dateidialog.h"
 #include "ui/QtDialogdienst.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -17,7 +19,9 @@
 
 namespace {
 
-// Acts on the next modal dialog as soon as it is open.
+// Acts on the next modal dialog as soon as it is open. A dialog that tun
+// leaves open fails the test and is closed, so the test ends instead of
+// waiting for it.
 void wennOffen(std::function<void(QWidget*)> tun) {
     auto* uhr = new QTimer;
     uhr->setInterval(10);
@@ -25,7 +29,15 @@ void wennOffen(std::function<void(QWidget*)> tun) {
         if (QWidget* d = QApplication::activeModalWidget()) {
             uhr->stop();
             uhr->deleteLater();
+            const QPointer<QWidget> offen(d);
             tun(d);
+            if (offen && offen->isVisible()) {
+                ADD_FAILURE() << offen->metaObject()->className() << " stayed open";
+                if (auto* dialog = qobject_cast<QDialog*>(offen.data()))
+                    dialog->reject();
+                else
+                    offen->close();
+            }
         }
     });
     uhr->start();
@@ -156,8 +168,7 @@ TEST(QtDialogdienstTest, FileDialogsReturnTheChoiceAndRestoreTheWorkingFolder) {
         ASSERT_NE(d, nullptr);
         beschriftung << d->labelText(QFileDialog::Accept) << d->labelText(QFileDialog::Reject)
                      << d->nameFilters();
-        d->selectFile(daten.filePath("fahrzeuge.csv"));
-        static_cast<QDialog*>(d)->accept(); // the file dialog checks the name
+        dateiWaehlen(d, daten.filePath("fahrzeuge.csv"));
     });
     const QString gewaehlt =
         dienst.dateiOeffnen("Importdatei", daten.path(), "CSV-Dateien|*.csv;*.txt");
@@ -190,8 +201,7 @@ TEST(QtDialogdienstTest, OverwritingAFileIsConfirmedInGerman) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->labelText(QFileDialog::Accept), "Speichern");
         wennOffen(frage);
-        d->selectFile(daten.filePath("liste.pdf"));
-        static_cast<QDialog*>(d)->accept(); // the file dialog checks the name
+        dateiWaehlen(d, daten.filePath("liste.pdf"));
     };
     frage = [&](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
