@@ -9,6 +9,15 @@ QString KurzesDatum(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
+QString KurzeUhrzeit(const QTime& t) {
+    return t.isValid() ? t.toString(QStringLiteral("HH:mm")) : QString();
+}
+
+QString KurzerZeitpunkt(const QDateTime& t) {
+    return t.isValid() ? KurzesDatum(t.date()) + QLatin1Char(' ') + KurzeUhrzeit(t.time())
+                       : QString();
+}
+
 std::optional<QDate> DatumAusText(const QString& text) {
     static const QRegularExpression muster(
         QStringLiteral(R"(^\s*(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})\s*$)"));

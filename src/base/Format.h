@@ -4,12 +4,18 @@
 // "dd.MM.yyyy", numbers with decimal comma and thousands point.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
 // "dd.MM.yyyy"; empty for an invalid date.
 QString KurzesDatum(const QDate& d);
+// Times as the grids, reports and exports show them: "HH:mm", and
+// "dd.MM.yyyy HH:mm" for a timestamp; empty for an invalid value.
+QString KurzeUhrzeit(const QTime& t);
+QString KurzerZeitpunkt(const QDateTime& t);
 // Reads a date in the short format: day and month with one or two digits,
 // year with four (or two: 00-49 = 20xx, 50-99 = 19xx); blanks around it are
 // ignored. Nothing else is a date.

@@ -170,10 +170,9 @@ QString alsText(const fb::Value& v) {
     case fb::Value::Kind::Double:
         return zahlAlsFreiText(v.toDouble());
     case fb::Value::Kind::Time:
-        return v.toTime().toString(QStringLiteral("HH:mm"));
+        return KurzeUhrzeit(v.toTime());
     case fb::Value::Kind::Timestamp:
-        return KurzesDatum(v.toDateTime().date()) + QLatin1Char(' ') +
-               v.toDateTime().time().toString(QStringLiteral("HH:mm"));
+        return KurzerZeitpunkt(v.toDateTime());
     default:
         return v.toString();
     }

@@ -301,10 +301,9 @@ QString exportzelleAlsText(const fb::Value& wert, const Exportspalte& spalte,
     case fb::Value::Kind::Date:
         return KurzesDatum(wert.toDate());
     case fb::Value::Kind::Time:
-        return wert.toTime().toString(QStringLiteral("HH:mm"));
+        return KurzeUhrzeit(wert.toTime());
     case fb::Value::Kind::Timestamp:
-        return KurzesDatum(wert.toDateTime().date()) + QLatin1Char(' ') +
-               wert.toDateTime().time().toString(QStringLiteral("HH:mm"));
+        return KurzerZeitpunkt(wert.toDateTime());
     default:
         return wert.toString();
     }

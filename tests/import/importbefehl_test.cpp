@@ -341,23 +341,26 @@ TEST_F(ImportbefehlTest, AbgebrocheneBuchungVerliertNichts) {
     const QString datei = abrechnung(kosten);
     verbindungenSchliessen();
 
-    QProcess p;
-    p.setProcessEnvironment(umgebung());
-    p.start(QStringLiteral(FUHRPARK_CLI_PATH), {"import", "--datei", datei, "--kosten-buchen"});
-    // The check's summary is printed before the booking begins.
-    QByteArray aus;
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!aus.contains("Datenprüfung:") && uhr.elapsed() < 120000 &&
-           p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(100);
-        aus += p.readAllStandardOutput();
-    }
-    ASSERT_TRUE(aus.contains("Datenprüfung:")) << p.readAllStandardError().toStdString();
-    QThread::msleep(150);
-    p.kill();
-    p.waitForFinished();
-    ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << "the booking ended before it was killed";
+    // Kills the booking a while after the check's summary has appeared.
+    auto abbrechen = [&](int wartezeitMs) {
+        QProcess p;
+        p.setProcessEnvironment(umgebung());
+        p.start(QStringLiteral(FUHRPARK_CLI_PATH), {"import", "--datei", datei, "--kosten-buchen"});
+        // The check's summary is printed before the booking begins.
+        QByteArray aus;
+        QElapsedTimer uhr;
+        uhr.start();
+        while (!aus.contains("Datenprüfung:") && uhr.elapsed() < 120000 &&
+               p.state() != QProcess::NotRunning) {
+            p.waitForReadyRead(100);
+            aus += p.readAllStandardOutput();
+        }
+        EXPECT_TRUE(aus.contains("Datenprüfung:")) << p.readAllStandardError().toStdString();
+        QThread::msleep(static_cast<unsigned long>(wartezeitMs));
+        p.kill();
+        p.waitForFinished();
+        return p.exitStatus() == QProcess::CrashExit;
+    };
 
     auto lesen = [&](QMap<QString, int>* hoechsterKm) {
         fb::Connection haupt = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
@@ -395,10 +398,24 @@ TEST_F(ImportbefehlTest, AbgebrocheneBuchungVerliertNichts) {
         return n;
     };
 
+    // How long the booking runs depends on the machine: the kill is moved
+    // until it lands half-way, starting each try from an empty cost table.
     QMap<QString, int> km;
-    const int gebucht = lesen(&km);
-    ASSERT_GT(gebucht, 0);
-    ASSERT_LT(gebucht, kZeilen);
+    int gebucht = 0;
+    int wartezeit = 150;
+    for (int versuch = 0; versuch < 10; ++versuch) {
+        const bool getoetet = abbrechen(wartezeit);
+        km.clear();
+        gebucht = lesen(&km);
+        if (getoetet && gebucht > 0 && gebucht < kZeilen)
+            break;
+        wartezeit = gebucht == 0 ? wartezeit * 2 + 10 : wartezeit / 2;
+        fb::Connection haupt = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+        FB_OK(haupt.execute("DELETE FROM VARKOSTEN"));
+        FB_OK(haupt.execute("UPDATE STAMMDATEN SET KMSTAND = 1000"));
+    }
+    ASSERT_GT(gebucht, 0) << "no kill landed while the booking ran";
+    ASSERT_LT(gebucht, kZeilen) << "no kill landed while the booking ran";
 
     const json j = jsonAufruf({"--datei", datei, "--kosten-buchen", "--trotz-fehlern"}, 3);
     EXPECT_EQ(j["pruefung"]["doppelt"], gebucht);
