@@ -101,14 +101,35 @@ QByteArray rtfText(const QString& text) {
 
 // ---- csv ----------------------------------------------------------------
 
-QString csvFeld(const QString& text) {
-    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
+// A text a spreadsheet would read as a formula (or whose first character
+// it would drop) gets an apostrophe in front, inside quotes: it is then
+// shown as text. Numbers are not text and keep their sign.
+bool wieFormel(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+           c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+QString csvFeld(const QString& text, bool alsText) {
+    const bool formel = alsText && wieFormel(text);
+    if (formel || text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
         QString t = text;
         t.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + t + QLatin1Char('"');
+        return QLatin1Char('"') + (formel ? QStringLiteral("'") : QString()) + t + QLatin1Char('"');
     }
     return text;
+}
+
+// Whether a cell is written as a number: a number value, or a value a
+// number or money column shows as a number.
+bool alsZahlGeschrieben(const fb::Value& wert, const Exportspalte& spalte) {
+    if (istZahlart(wert.kind()))
+        return true;
+    return (spalte.format == Feldformat::Zahl || spalte.format == Feldformat::Geld) &&
+           zahlVon(wert).has_value();
 }
 
 // ---- Writers --------------------------------------------------------------
@@ -499,23 +520,26 @@ QByteArray exportAlsRtf(const Exporttabelle& tabelle) {
 
 QByteArray exportAlsCsv(const Exporttabelle& tabelle) {
     QString t;
-    auto zeileAnhaengen = [&](const QStringList& felder) {
+    auto zeileAnhaengen = [&](const QStringList& felder, const std::vector<bool>& alsText) {
         QStringList f;
-        for (const auto& x : felder)
-            f << csvFeld(x);
+        for (qsizetype i = 0; i < felder.size(); ++i)
+            f << csvFeld(felder.at(i), alsText[static_cast<size_t>(i)]);
         t += f.join(QLatin1Char(';'));
         t += QLatin1String("\r\n");
     };
     QStringList kopf;
     for (const auto& s : tabelle.spalten)
         kopf << s.titel;
-    zeileAnhaengen(kopf);
+    zeileAnhaengen(kopf, std::vector<bool>(tabelle.spalten.size(), true));
     for (const auto& zeile : tabelle.zeilen) {
         QStringList felder;
-        for (size_t i = 0; i < tabelle.spalten.size(); ++i)
-            felder << exportzelleAlsText(i < zeile.size() ? zeile[i] : fb::Value(),
-                                         tabelle.spalten[i], false);
-        zeileAnhaengen(felder);
+        std::vector<bool> alsText;
+        for (size_t i = 0; i < tabelle.spalten.size(); ++i) {
+            const fb::Value w = i < zeile.size() ? zeile[i] : fb::Value();
+            felder << exportzelleAlsText(w, tabelle.spalten[i], false);
+            alsText.push_back(!alsZahlGeschrieben(w, tabelle.spalten[i]));
+        }
+        zeileAnhaengen(felder, alsText);
     }
     return win1252::encode(t);
 }
