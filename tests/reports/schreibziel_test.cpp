@@ -1,6 +1,7 @@
 // Every file a report or an export writes: a failed write names the user's
 // file and its cause in German, nothing is left behind, an overwritten file
-// keeps its permissions and a symbolic link is written through.
+// keeps its permissions, a symbolic link is written through, csv cells
+// cannot become formulas and the PDF's text reads back as it was printed.
 
 #include "Berichtstest.h"
 #include "reports/Berichtsrenderer.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -189,6 +191,38 @@ TEST_F(WriteTargets, OverwritingKeepsThePermissionsAndALinkIsWrittenThrough) {
     }
 }
 
+// ---- The text of a PDF -----------------------------------------------------------
+
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool hatLigatur(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06)
+            return true;
+    return false;
+}
+
+TEST_F(WriteTargets, PdfTextReadsBackWithoutLigatures) {
+    const QStringList zeilen{"Wolff GmbH", "info@musterfirma.de", "Auflage offiziell",
+                             "Schifffahrt Kraftstoff fliegen"};
+    const QString pdf = ordner.filePath(QStringLiteral("text.pdf"));
+    QString fehler;
+    ASSERT_TRUE(rendererErzeugen(Berichtsformat::Pdf)->schreiben(dokumentMit(zeilen), pdf, &fehler))
+        << s(fehler);
+    const QString text = pdfText(pdf);
+    ASSERT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils) read nothing";
+    EXPECT_FALSE(hatLigatur(text)) << s(text);
+    for (const QString& z : zeilen)
+        EXPECT_TRUE(text.contains(z)) << s(z) << " in " << s(text);
+}
+
 // ---- The commands --------------------------------------------------------------------
 
 class WriteCommands : public ::testing::Test {
@@ -272,6 +306,25 @@ TEST_F(WriteCommands, ExportKeepsPermissionsAndWritesThroughALink) {
     EXPECT_TRUE(dateiLesen(echt).startsWith("%PDF"));
     EXPECT_EQ(inhalt(arbeit.path()), (QStringList{"echt", "fahrer.csv", "link.csv"}));
     EXPECT_EQ(inhalt(arbeit.filePath(QStringLiteral("echt"))), QStringList{"ziel.csv"});
+}
+
+TEST_F(WriteCommands, ReportAndExportPdfTextHasNoLigatures) {
+    const QString bericht = arbeit.filePath(QStringLiteral("stamm.pdf"));
+    const CliLauf b = cli({"bericht", "Stammdaten", "--kennzeichen", "B-WO 1", "--pdf", bericht});
+    ASSERT_EQ(b.rc, 0) << s(b.fehler);
+    const QString export_ = arbeit.filePath(QStringLiteral("historie.pdf"));
+    const CliLauf e =
+        cli({"export", "--daten", "Fahrzeug Historie", "--format", "pdf", "--datei", export_});
+    ASSERT_EQ(e.rc, 0) << s(e.fehler);
+    for (const auto& [pdf, worte] :
+         {std::pair{bericht, QStringList{"Wolff", "Schifffahrt", "musterfirma"}},
+          std::pair{export_, QStringList{"offiziell"}}}) {
+        const QString text = pdfText(pdf);
+        ASSERT_FALSE(text.isEmpty()) << s(pdf);
+        EXPECT_FALSE(hatLigatur(text)) << s(text);
+        for (const QString& w : worte)
+            EXPECT_TRUE(text.contains(w)) << s(w) << " in " << s(text);
+    }
 }
 
 } // namespace
