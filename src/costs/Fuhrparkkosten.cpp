@@ -141,24 +141,19 @@ QString AuswertungZeileEinfuegenSql() {
         .arg(kosten.join(QStringLiteral(", ")), werte.join(QStringLiteral(", ")));
 }
 
-bool AuswertungZeileSchreiben(fb::Statement& einfuegen, const AuswertungZeile& z) {
-    try {
-        int i = 0;
-        for (const QString* t : {&z.kennzeichen, &z.bezeichnung, &z.hersteller, &z.typ, &z.gruppe,
-                                 &z.kostenstelle, &z.standort})
-            einfuegen.set(i++, *t);
-        einfuegen.set(i++, z.gesamtkosten.betrag());
-        for (const Geld& k : z.kosten)
-            einfuegen.set(i++, k.betrag());
-        einfuegen.set(i++, z.kilometer);
-        einfuegen.set(i++, z.verbrauch.liter);
-        einfuegen.set(i++, z.verbrauch.literPro100Km);
-        einfuegen.set(i++, z.xindex);
-        einfuegen.run();
-        return true;
-    } catch (const fb::Error&) {
-        return false;
-    }
+void AuswertungZeileSchreiben(fb::Statement& einfuegen, const AuswertungZeile& z) {
+    int i = 0;
+    for (const QString* t : {&z.kennzeichen, &z.bezeichnung, &z.hersteller, &z.typ, &z.gruppe,
+                             &z.kostenstelle, &z.standort})
+        einfuegen.set(i++, *t);
+    einfuegen.set(i++, z.gesamtkosten.betrag());
+    for (const Geld& k : z.kosten)
+        einfuegen.set(i++, k.betrag());
+    einfuegen.set(i++, z.kilometer);
+    einfuegen.set(i++, z.verbrauch.liter);
+    einfuegen.set(i++, z.verbrauch.literPro100Km);
+    einfuegen.set(i++, z.xindex);
+    einfuegen.run();
 }
 
 QString FuhrparkVarkostenSql() {
@@ -334,15 +329,16 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     e.gesamtkostenFuhrpark = e.varkostenFuhrpark;
     e.gesamtkostenFuhrpark.addieren(e.fixkostenFuhrpark);
 
-    // The work table is replaced in one transaction: a failure leaves the
-    // previous result; a single refused row is only left out.
+    // The work table is replaced in one transaction, all or nothing: a row
+    // that cannot be written (a full disk, a refused value) fails the whole
+    // computation and the previous result stays, so the table never shows a
+    // part of the fleet under totals of all of it.
     fb::Transaction w(privat);
     fb::Statement leeren(privat, w, QStringLiteral("DELETE FROM FUHRPARKAUSWERTUNG"));
     leeren.execute();
     fb::Statement einfuegen(privat, w, AuswertungZeileEinfuegenSql());
     for (const AuswertungZeile& z : e.zeilen)
-        if (!AuswertungZeileSchreiben(einfuegen, z))
-            ++e.zeilenNichtGeschrieben;
+        AuswertungZeileSchreiben(einfuegen, z);
     w.commit();
     const QString meldung = e.nichtAddiert.melden();
     if (!meldung.isEmpty())

@@ -51,9 +51,9 @@ struct AuswertungZeile {
 
 // The insert statement AuswertungZeileSchreiben expects, prepared once.
 QString AuswertungZeileEinfuegenSql();
-// Appends the row through the prepared insert; false when the database
-// refuses it (the row is then left out, the computation goes on).
-bool AuswertungZeileSchreiben(fb::Statement& einfuegen, const AuswertungZeile& zeile);
+// Appends the row through the prepared insert; throws fb::Error when the
+// database cannot take it.
+void AuswertungZeileSchreiben(fb::Statement& einfuegen, const AuswertungZeile& zeile);
 
 struct FuhrparkkostenErgebnis {
     Auswertungszeitraum zeitraum;
@@ -65,7 +65,6 @@ struct FuhrparkkostenErgebnis {
 
     std::vector<AuswertungZeile> zeilen; // evaluated vehicles in selection order
     int fahrzeugeGelesen = 0;
-    int zeilenNichtGeschrieben = 0;
     // Cost values left out of the sums because they cannot be added; shown
     // as a warning and logged.
     NichtAddierteKosten nichtAddiert;
@@ -78,7 +77,7 @@ struct FuhrparkkostenErgebnis {
 // totals. Reads the selection, then VARKOSTEN and FIXKOSTEN once each for
 // the whole fleet, and joins them in memory. An empty selection shows
 // message 1608 and falls back to the vehicle list. A database error while
-// reading throws fb::Error and leaves the work table as it was.
+// reading or writing throws fb::Error and leaves the work table as it was.
 FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connection& privat,
                                                const Auswertungszeitraum& zeitraum,
                                                const Fahrzeugauswahl& auswahl, Dialogdienst& dialog,

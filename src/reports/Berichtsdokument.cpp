@@ -626,6 +626,10 @@ QFont berichtsschrift(double punkt, bool fett) {
     f.setPointSizeF(punkt);
     f.setBold(fett);
     f.setKerning(false);
+    // No ligatures: text copied from a PDF or found by a search must be the
+    // letters that were printed ("ff", not U+FB00). Latin text needs no
+    // shaping.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -1,5 +1,7 @@
 #include "reports/Berichtsrenderer.h"
 
+#include "base/Zieldatei.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -55,12 +56,11 @@ class PdfRenderer : public Berichtsrenderer {
 public:
     bool schreiben(const Berichtsdokument& dokument, const QString& datei,
                    QString* fehler) override {
-        // Into a temporary file first, so a failed job leaves no half PDF.
-        QSaveFile ziel(datei);
-        if (!ziel.open(QIODevice::WriteOnly)) {
+        // The target gets its name only when the whole PDF is written.
+        Zieldatei ziel(datei);
+        if (!ziel.oeffnen()) {
             if (fehler)
-                *fehler = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                              .arg(QDir::toNativeSeparators(datei), ziel.errorString());
+                *fehler = ziel.fehlertext();
             return false;
         }
         {
@@ -73,19 +73,18 @@ public:
                                           QPageLayout::Millimeter));
             QPainter maler;
             if (!maler.begin(&pdf)) {
-                ziel.cancelWriting();
+                ziel.verwerfen();
                 if (fehler)
-                    *fehler = QStringLiteral("Die PDF-Datei %1 kann nicht angelegt werden.")
+                    *fehler = QStringLiteral("Die PDF-Datei \"%1\" kann nicht angelegt werden.")
                                   .arg(QDir::toNativeSeparators(datei));
                 return false;
             }
             seitenMalen(dokument, maler, pdf);
             maler.end();
         }
-        if (!ziel.commit()) {
+        if (!ziel.fertigstellen()) {
             if (fehler)
-                *fehler = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                              .arg(QDir::toNativeSeparators(datei), ziel.errorString());
+                *fehler = ziel.fehlertext();
             return false;
         }
         return true;
@@ -97,16 +96,9 @@ public:
     explicit TextRenderer(bool html) : html_(html) {}
     bool schreiben(const Berichtsdokument& dokument, const QString& datei,
                    QString* fehler) override {
-        QSaveFile f(datei);
         const QByteArray inhalt =
             (html_ ? dokumentAlsHtml(dokument) : dokumentAlsText(dokument)).toUtf8();
-        if (!f.open(QIODevice::WriteOnly) || f.write(inhalt) != inhalt.size() || !f.commit()) {
-            if (fehler)
-                *fehler = QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
-                              .arg(QDir::toNativeSeparators(datei), f.errorString());
-            return false;
-        }
-        return true;
+        return dateiSchreiben(datei, inhalt, fehler);
     }
 
 private:

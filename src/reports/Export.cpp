@@ -10,11 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -422,17 +420,8 @@ Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& da
         return fehlschlag(QStringLiteral("Der Ordner \"%1\" existiert nicht.")
                               .arg(QDir::toNativeSeparators(ziel.absolutePath())));
 
-    // The writer fills a temporary file next to the target; the target is
-    // replaced only by a complete file.
-    QTemporaryFile temp(
-        ziel.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(ziel.fileName())));
-    if (!temp.open())
-        return fehlschlag(
-            QStringLiteral("Im Ordner \"%1\" kann keine Datei angelegt werden: %2")
-                .arg(QDir::toNativeSeparators(ziel.absolutePath()), temp.errorString()));
-    const QString tempPfad = temp.fileName();
-    temp.close();
-
+    // The writer puts the target in place only when it is complete; a
+    // failure leaves the old file and no other.
     fortschritt.beginnen(zeilen.zeilenanzahl(), QStringLiteral("Exportiere..."));
     QString schreibfehler;
     bool ok = false;
@@ -440,34 +429,20 @@ Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& da
         const Berichtsdokument dokument =
             berichtSetzen(*projekt, zeilen, auftrag.variablen, titel.trimmed(), auftrag.heute);
         fortschritt.setzen(zeilen.zeilenanzahl());
-        ok = rendererErzeugen(Berichtsformat::Pdf)->schreiben(dokument, tempPfad, &schreibfehler);
+        ok = rendererErzeugen(Berichtsformat::Pdf)
+                 ->schreiben(dokument, auftrag.datei, &schreibfehler);
     } else {
         const auto tabelle = exporttabelleSetzen(*projekt, zeilen, auftrag.variablen, titel,
                                                  &fortschritt, auftrag.abgebrochen);
         if (!tabelle) {
             fortschritt.beenden();
-            QFile::remove(tempPfad);
             return Exportergebnis::Abgebrochen;
         }
-        ok = exportschreiberErzeugen(auftrag.format)->schreiben(*tabelle, tempPfad, &schreibfehler);
+        ok = exportschreiberErzeugen(auftrag.format)
+                 ->schreiben(*tabelle, auftrag.datei, &schreibfehler);
     }
     fortschritt.beenden();
-    if (!ok) {
-        QFile::remove(tempPfad);
+    if (!ok)
         return fehlschlag(schreibfehler.isEmpty() ? exportFehlgeschlagenText() : schreibfehler);
-    }
-    // QTemporaryFile makes its file readable for the owner only; an export
-    // gets the permissions of a normally created file.
-    QFile::setPermissions(tempPfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    // rename() replaces an existing target in one step: readers see the old
-    // file or the new one, never a part.
-    if (std::rename(QFile::encodeName(tempPfad).constData(),
-                    QFile::encodeName(auftrag.datei).constData()) != 0) {
-        QFile::remove(tempPfad);
-        return fehlschlag(QStringLiteral("Die Datei \"%1\" kann nicht angelegt oder ersetzt werden "
-                                         "(ist sie in einem anderen Programm geöffnet?).")
-                              .arg(QDir::toNativeSeparators(auftrag.datei)));
-    }
     return Exportergebnis::Geschrieben;
 }

@@ -162,7 +162,8 @@ struct Exportauftrag {
 
 // Lays out the source's rows with the choice's project for the format and
 // writes the file. The target appears only when it is complete: the writer
-// fills a temporary file in the same folder, which is then renamed.
+// fills an unnamed file in the same folder, which then takes its place
+// (Zieldatei).
 Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& daten,
                            Fortschritt& fortschritt, QString* fehler);
 

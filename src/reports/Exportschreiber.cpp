@@ -1,15 +1,22 @@
 #include "reports/Exportschreiber.h"
 
+#include "base/Dateifehler.h"
 #include "base/Format.h"
 #include "base/Geld.h"
+#include "base/Zieldatei.h"
 #include "fb/Win1252.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,16 +53,7 @@ double aufZweiStellen(double z) {
 }
 
 bool schreibenNach(const QByteArray& inhalt, const QString& datei, QString* fehler) {
-    QFile f(datei);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(inhalt) != inhalt.size() ||
-        !f.flush()) {
-        if (fehler)
-            *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2")
-                          .arg(datei, f.errorString());
-        return false;
-    }
-    f.close();
-    return true;
+    return dateiSchreiben(datei, inhalt, fehler);
 }
 
 // ---- HTML ---------------------------------------------------------------
@@ -103,14 +101,35 @@ QByteArray rtfText(const QString& text) {
 
 // ---- csv ----------------------------------------------------------------
 
-QString csvFeld(const QString& text) {
-    if (text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
+// A text a spreadsheet would read as a formula (or whose first character
+// it would drop) gets an apostrophe in front, inside quotes: it is then
+// shown as text. Numbers are not text and keep their sign.
+bool wieFormel(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+           c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+}
+
+QString csvFeld(const QString& text, bool alsText) {
+    const bool formel = alsText && wieFormel(text);
+    if (formel || text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
         QString t = text;
         t.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + t + QLatin1Char('"');
+        return QLatin1Char('"') + (formel ? QStringLiteral("'") : QString()) + t + QLatin1Char('"');
     }
     return text;
+}
+
+// Whether a cell is written as a number: a number value, or a value a
+// number or money column shows as a number.
+bool alsZahlGeschrieben(const fb::Value& wert, const Exportspalte& spalte) {
+    if (istZahlart(wert.kind()))
+        return true;
+    return (spalte.format == Feldformat::Zahl || spalte.format == Feldformat::Geld) &&
+           zahlVon(wert).has_value();
 }
 
 // ---- Writers --------------------------------------------------------------
@@ -145,18 +164,88 @@ QByteArray blattname(const QString& titel) {
     return n.toUtf8();
 }
 
+// Where the library puts the workbook before it goes through the checked
+// target: a file in memory without a name, else a temporary file in the
+// system's temporary folder.
+class Zwischendatei {
+public:
+    Zwischendatei() {
+        fd_ = ::memfd_create("tevano-xlsx", MFD_CLOEXEC);
+        if (fd_ >= 0) {
+            pfad_ = "/proc/self/fd/" + QByteArray::number(fd_);
+            return;
+        }
+        temp_.setFileTemplate(QDir::tempPath() + QStringLiteral("/tevano-xlsx-XXXXXX"));
+        if (temp_.open())
+            pfad_ = QFile::encodeName(temp_.fileName());
+    }
+    ~Zwischendatei() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Zwischendatei(const Zwischendatei&) = delete;
+    Zwischendatei& operator=(const Zwischendatei&) = delete;
+    const QByteArray& pfad() const { return pfad_; }
+
+    // Copies what the library wrote into the target; false with errno set
+    // when it cannot be read back.
+    bool kopierenNach(QIODevice& ziel) const {
+        QFile quelle;
+        const bool offen =
+            fd_ >= 0 ? quelle.open(fd_, QIODevice::ReadOnly)
+                     : (quelle.setFileName(temp_.fileName()), quelle.open(QIODevice::ReadOnly));
+        if (!offen || !quelle.seek(0))
+            return false;
+        QByteArray stueck;
+        while (!(stueck = quelle.read(256 * 1024)).isEmpty())
+            if (ziel.write(stueck) != stueck.size())
+                return false;
+        return quelle.error() == QFileDevice::NoError;
+    }
+
+private:
+    int fd_ = -1;
+    QTemporaryFile temp_;
+    QByteArray pfad_;
+};
+
+// Why the library could not make the workbook, in German: the system's
+// cause where it left one, else the library's error number.
+QString xlsxUrsache(lxw_error fehler, int nummer) {
+    if (fehler == LXW_ERROR_MEMORY_MALLOC_FAILED)
+        return DateifehlerUrsache(ENOMEM);
+    if (fehler == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+        return QStringLiteral("Ein Text ist länger, als eine Excel-Zelle ihn fassen kann");
+    if (nummer != 0)
+        return DateifehlerUrsache(nummer);
+    return QStringLiteral("Die Excel-Bibliothek meldet den Fehler %1")
+        .arg(static_cast<int>(fehler));
+}
+
 class XlsxSchreiber : public Exportschreiber {
 public:
     bool schreiben(const Exporttabelle& tabelle, const QString& datei,
                    QString* fehler) const override {
-        const QByteArray pfad = QFile::encodeName(datei);
-        lxw_workbook* buch = workbook_new(pfad.constData());
-        if (!buch) {
+        auto melden = [&](const QString& ursache) {
             if (fehler)
-                *fehler =
-                    QStringLiteral("Die Excel-Datei \"%1\" kann nicht angelegt werden.").arg(datei);
+                *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2.")
+                              .arg(QDir::toNativeSeparators(datei), ursache);
+            return false;
+        };
+        // The target first: a folder or a name that cannot be written
+        // fails before the workbook is made.
+        Zieldatei ziel(datei);
+        if (!ziel.oeffnen()) {
+            if (fehler)
+                *fehler = ziel.fehlertext();
             return false;
         }
+        Zwischendatei zwischen;
+        if (zwischen.pfad().isEmpty())
+            return melden(DateifehlerUrsache(errno));
+        lxw_workbook* buch = workbook_new(zwischen.pfad().constData());
+        if (!buch)
+            return melden(xlsxUrsache(LXW_ERROR_CREATING_XLSX_FILE, errno));
         const QByteArray name = blattname(tabelle.titel);
         lxw_worksheet* blatt = workbook_add_worksheet(buch, name.constData());
         lxw_format* kopf = workbook_add_format(buch);
@@ -248,13 +337,19 @@ public:
                                            text.contains(QLatin1Char('\n')) ? umbruch : nullptr));
             }
         }
+        errno = 0;
         const lxw_error ende = workbook_close(buch);
-        if (fehlerwert == LXW_NO_ERROR)
-            fehlerwert = ende;
-        if (fehlerwert != LXW_NO_ERROR) {
+        const int nummer = errno;
+        if (fehlerwert != LXW_NO_ERROR)
+            return melden(xlsxUrsache(fehlerwert, 0));
+        if (ende != LXW_NO_ERROR)
+            return melden(xlsxUrsache(ende, nummer));
+        errno = 0;
+        if (!zwischen.kopierenNach(ziel) && !ziel.fehlgeschlagen())
+            return melden(DateifehlerUrsache(errno ? errno : EIO));
+        if (!ziel.fertigstellen()) {
             if (fehler)
-                *fehler = QStringLiteral("Die Excel-Datei \"%1\" kann nicht geschrieben werden: %2")
-                              .arg(datei, QString::fromUtf8(lxw_strerror(fehlerwert)));
+                *fehler = ziel.fehlertext();
             return false;
         }
         return true;
@@ -424,23 +519,26 @@ QByteArray exportAlsRtf(const Exporttabelle& tabelle) {
 
 QByteArray exportAlsCsv(const Exporttabelle& tabelle) {
     QString t;
-    auto zeileAnhaengen = [&](const QStringList& felder) {
+    auto zeileAnhaengen = [&](const QStringList& felder, const std::vector<bool>& alsText) {
         QStringList f;
-        for (const auto& x : felder)
-            f << csvFeld(x);
+        for (qsizetype i = 0; i < felder.size(); ++i)
+            f << csvFeld(felder.at(i), alsText[static_cast<size_t>(i)]);
         t += f.join(QLatin1Char(';'));
         t += QLatin1String("\r\n");
     };
     QStringList kopf;
     for (const auto& s : tabelle.spalten)
         kopf << s.titel;
-    zeileAnhaengen(kopf);
+    zeileAnhaengen(kopf, std::vector<bool>(tabelle.spalten.size(), true));
     for (const auto& zeile : tabelle.zeilen) {
         QStringList felder;
-        for (size_t i = 0; i < tabelle.spalten.size(); ++i)
-            felder << exportzelleAlsText(i < zeile.size() ? zeile[i] : fb::Value(),
-                                         tabelle.spalten[i], false);
-        zeileAnhaengen(felder);
+        std::vector<bool> alsText;
+        for (size_t i = 0; i < tabelle.spalten.size(); ++i) {
+            const fb::Value w = i < zeile.size() ? zeile[i] : fb::Value();
+            felder << exportzelleAlsText(w, tabelle.spalten[i], false);
+            alsText.push_back(!alsZahlGeschrieben(w, tabelle.spalten[i]));
+        }
+        zeileAnhaengen(felder, alsText);
     }
     return win1252::encode(t);
 }

@@ -3,8 +3,9 @@
 // The writers of the table-like export formats, one small class each behind
 // one interface: Excel workbook (Office Open XML), HTML, MHTML (the HTML as a
 // single-file web archive), RTF, csv (Windows-1252, ";") and XML. PDF is the
-// report renderer's. A writer writes the whole file at the path it is given;
-// putting it in place is the caller's work.
+// report renderer's. A writer writes the whole file at the path it is given
+// through a Zieldatei: the file appears only when it is complete, and a
+// failure names the file and its cause.
 
 #include "reports/Export.h"
 

@@ -308,20 +308,33 @@ TEST_F(FuhrparkkostenTest, SelectionsDecideVehiclesAndOrder) {
     EXPECT_TRUE(dialog.gezeigt.isEmpty());
 }
 
-TEST_F(FuhrparkkostenTest, ARefusedWorkTableRowIsLeftOutButCounted) {
+// A row the private database cannot take (a full disk, a value it refuses)
+// fails the whole computation: the table keeps the previous result, so its
+// rows and any totals shown never disagree.
+TEST_F(FuhrparkkostenTest, AFailedWorkTableRowKeepsThePreviousTable) {
     FB_OK(fahrzeug(db.haupt(), Fahrzeug("B-WT 1")));
     FB_OK(fahrzeug(db.haupt(), Fahrzeug("B-WT 2")));
     FB_OK(fahrzeug(db.haupt(), Fahrzeug("B-WT 3")));
     for (const char* kz : {"B-WT 1", "B-WT 2", "B-WT 3"})
         FB_OK(kosten(db.haupt(), kz, QDate(2024, 6, 1), 0, "Maut", 10));
-    FB_OK(db.privat().execute("ALTER TABLE FUHRPARKAUSWERTUNG ADD CONSTRAINT NICHT_WT2 "
-                              "CHECK (KENNZEICHEN <> 'B-WT 2')"));
-    const auto e = berechnen(kJahr2024);
-    EXPECT_EQ(e.zeilenNichtGeschrieben, 1);
-    EXPECT_EQ(e.varkostenFuhrpark.text(), "30,00");
+    berechnen(kJahr2024);
+    ASSERT_EQ(arbeitstabelle().size(), 3u);
+
+    FB_OK(kosten(db.haupt(), "B-WT 1", QDate(2024, 7, 1), 0, "Maut", 5));
+    FB_OK(db.privat().execute("CREATE EXCEPTION SCHREIBFEHLER 'Datentraeger voll'"));
+    FB_OK(db.privat().execute("CREATE TRIGGER NICHT_WT2 FOR FUHRPARKAUSWERTUNG BEFORE INSERT AS "
+                              "BEGIN IF (NEW.KENNZEICHEN = 'B-WT 2') THEN EXCEPTION "
+                              "SCHREIBFEHLER; END"));
+    KeinFortschritt f;
+    try {
+        FuhrparkkostenBerechnen(db.haupt(), db.privat(), kJahr2024, {}, dialog, f);
+        ADD_FAILURE() << "the computation reported success";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(e.text().contains("Datentraeger voll")) << e.text().toStdString();
+    }
     const auto t = arbeitstabelle();
-    EXPECT_EQ(t.size(), 2u);
-    EXPECT_EQ(t.at("B-WT 3").at("XINDEX").toInt(), 2);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_DOUBLE_EQ(t.at("B-WT 1").at("GESAMTKOSTEN").toDouble(), 10.0);
 }
 
 TEST_F(FuhrparkkostenTest, AFailedReadLeavesThePreviousResult) {

@@ -210,4 +210,32 @@ TEST_F(KostenbefehlTest, BadArgumentsShowTheUsage) {
     }
 }
 
+// A work-table row that cannot be written fails the command: exit 1, the
+// cause on stderr, nothing printed, and the table of the last run stays.
+TEST_F(KostenbefehlTest, AFailedWorkTableWriteExitsOneAndKeepsThePreviousTable) {
+    ASSERT_EQ(jsonAufruf({"kosten", "--jahr", "2024", "--json"})["fahrzeuge"].size(), 2u);
+    {
+        fb::Connection p =
+            fb::Connection::attach(testutil::embedded(db.privatPfad(), fb::Charset::Win1252));
+        FB_OK(p.execute("CREATE EXCEPTION SCHREIBFEHLER 'Datentraeger voll'"));
+        FB_OK(p.execute("CREATE TRIGGER NICHT_CL2 FOR FUHRPARKAUSWERTUNG BEFORE INSERT AS "
+                        "BEGIN IF (NEW.KENNZEICHEN = 'B-CL 2') THEN EXCEPTION SCHREIBFEHLER; "
+                        "END"));
+        p.close();
+    }
+    for (const QStringList& args : {QStringList{"kosten", "--jahr", "2023"},
+                                    QStringList{"kosten", "--jahr", "2023", "--json"}}) {
+        const Aufruf a = cli(args);
+        EXPECT_EQ(a.rc, 1) << a.aus.toStdString();
+        EXPECT_TRUE(a.aus.isEmpty()) << a.aus.toStdString();
+        EXPECT_TRUE(a.fehler.contains("Die Fuhrparkkosten konnten nicht berechnet werden"))
+            << a.fehler.toStdString();
+        EXPECT_TRUE(a.fehler.contains("Datentraeger voll")) << a.fehler.toStdString();
+    }
+    fb::Connection p =
+        fb::Connection::attach(testutil::embedded(db.privatPfad(), fb::Charset::Win1252));
+    EXPECT_NEAR(fb::queryValue(p, "SELECT SUM(GESAMTKOSTEN) FROM FUHRPARKAUSWERTUNG").toDouble(),
+                212.35, 0.005);
+}
+
 } // namespace

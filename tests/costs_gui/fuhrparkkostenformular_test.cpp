@@ -199,6 +199,30 @@ TEST_F(FuhrparkKostenFormularTest, PeriodAndQuickFilterChangesRecompute) {
     EXPECT_TRUE(fenster->filterText().isEmpty());
 }
 
+// A row the private database refuses fails the computation: the window says
+// so with the cause, the grid keeps the previous result and no totals of a
+// half-written table are shown.
+TEST_F(FuhrparkKostenFormularTest, AFailedWorkTableWriteShowsTheCauseAndKeepsTheTable) {
+    ASSERT_EQ(kennzeichen(), (QStringList{"B-ZZ 9", "K-MM 5", "M-AA 1"}));
+    FB_OK(dm->ZConPrv().execute("CREATE EXCEPTION SCHREIBFEHLER 'Datentraeger voll'"));
+    FB_OK(dm->ZConPrv().execute(
+        "CREATE TRIGGER NICHT_KMM5 FOR FUHRPARKAUSWERTUNG BEFORE INSERT AS BEGIN "
+        "IF (NEW.KENNZEICHEN = 'K-MM 5') THEN EXCEPTION SCHREIBFEHLER; END"));
+    dialoge.leeren();
+    jahr("2023");
+    bool gemeldet = false;
+    for (const auto& m : dialoge.gezeigt)
+        if (m.art == MeldungsArt::Fehler &&
+            m.text.contains("Die Fuhrparkkosten konnten nicht berechnet werden") &&
+            m.text.contains("Datentraeger voll"))
+            gemeldet = true;
+    EXPECT_TRUE(gemeldet) << s(dialoge.texte().join("|"));
+    EXPECT_EQ(kennzeichen(), (QStringList{"B-ZZ 9", "K-MM 5", "M-AA 1"}));
+    ds().suchen("KENNZEICHEN", "B-ZZ 9");
+    EXPECT_DOUBLE_EQ(ds().wert("GESAMTKOSTEN").toDouble(), 123.45);
+    EXPECT_EQ(text("LblSummeFuhrparkVarkosten"), "");
+}
+
 TEST_F(FuhrparkKostenFormularTest, MainWindowFilterLocksTheQuickFilters) {
     FahrzeuglistenAbfrage gefiltert;
     gefiltert.sql = "SELECT * FROM STAMMDATEN WHERE GRUPPE <> :P1 ORDER BY KENNZEICHEN";

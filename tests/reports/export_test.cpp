@@ -201,6 +201,40 @@ TEST(ExportWriters, CsvQuotesACellThatHoldsOnlyTheSeparator) {
               QStringLiteral("\"Teil;Nummer\";Menge\r\n\"Öl;Filter\";x\r\n"));
 }
 
+// A text cell a spreadsheet would take for a formula is written as text: an
+// apostrophe in front, inside quotes. Numbers keep their sign.
+TEST(ExportWriters, CsvTextThatLooksLikeAFormulaStaysText) {
+    Exporttabelle t;
+    t.titel = QStringLiteral("Fahrer-Stammdaten");
+    t.spalten = {{"BEMERKUNG", "Bemerkung", Feldformat::Text, 2},
+                 {"KOSTEN", "Kosten", Feldformat::Geld, 2},
+                 {"KM", "Km", Feldformat::Text, 2}};
+    struct Fall {
+        QString text, erwartet;
+    };
+    const Fall faelle[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"+49 30 1234", "\"'+49 30 1234\""},
+        {"-Rabatt", "\"'-Rabatt\""},
+        {"@SUMME(A1)", "\"'@SUMME(A1)\""},
+        {"\tcmd", "\"'\tcmd\""},
+        {"\rcmd", "\"'\rcmd\""},
+        {"Wolff = gut", "Wolff = gut"},
+        {"", ""},
+    };
+    for (const Fall& f : faelle)
+        t.zeilen.push_back({f.text, -1234.5, -7});
+    const QStringList zeilen =
+        win1252::decode(exportAlsCsv(t)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(zeilen.size(), static_cast<qsizetype>(std::size(faelle)) + 1);
+    for (size_t i = 0; i < std::size(faelle); ++i)
+        EXPECT_EQ(zeilen[static_cast<qsizetype>(i) + 1], faelle[i].erwartet + ";-1234,50;-7")
+            << faelle[i].text.toStdString();
+    // Read back, the apostrophe is the cell's first character.
+    EXPECT_EQ(csvLesen(win1252::decode(exportAlsCsv(t)))[1][0],
+              QStringLiteral("'=HYPERLINK(\"http://x\")"));
+}
+
 TEST(ExportWriters, XmlIsWellFormedWithOneElementPerRecord) {
     const Exporttabelle t = schwierigeTabelle();
     QXmlStreamReader x(exportAlsXml(t));
