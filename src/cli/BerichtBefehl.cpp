@@ -13,6 +13,7 @@
 #include "reports/Berichtsausgabe.h"
 #include "reports/Berichtsrenderer.h"
 #include "reports/Berichtstexte.h"
+#include "reports/Rechtebedarf.h"
 
 #include <QDir>
 
@@ -97,6 +98,8 @@ int befehlBericht(const QStringList& args) {
     auto db = cliVerbinden();
     if (!db)
         return 1;
+    if (const auto rc = rechteFehlen(db->privat, "bericht", Berichtswahl(*art)))
+        return *rc;
     KonsolenDialogdienst dialog;
     KonsolenFortschritt fortschritt;
     KeineBerichtsausgabe keineAusgabe;

@@ -80,7 +80,7 @@ int befehlBuchen(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    if (const auto rc = rechtFehlt(v->privat, &Arbeitsplatzrechte::DispoAendern))
+    if (const auto rc = rechteFehlen(v->privat, "buchen"))
         return *rc;
     KonsolenDialogdienst dialoge;
     Dispositionsdaten d;
@@ -233,6 +233,8 @@ int befehlFrei(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
+    if (const auto rc = rechteFehlen(v->privat, "frei"))
+        return *rc;
     int anzahl = 0;
     std::vector<std::pair<QString, QString>> zeilen;
     try {

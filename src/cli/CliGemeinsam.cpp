@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "data/Fahrzeugliste.h"
 #include "data/Textlaenge.h"
+#include "reports/Rechtebedarf.h"
 
 #include <QRegularExpression>
 
@@ -41,7 +42,14 @@ std::optional<Datenbankverbindungen> cliVerbinden() {
     return v;
 }
 
-std::optional<int> rechtFehlt(fb::Connection& privat, Recht recht) {
+std::optional<int> rechteFehlen(fb::Connection& privat, const char* befehl, const QString& wahl) {
+    const Rechtebedarf* bedarf = RechtebedarfSuchen(QString::fromUtf8(befehl), wahl);
+    // Every command and choice has its row; a missing one is a slip the
+    // rights test finds.
+    if (!bedarf)
+        qFatal("fuhrpark-cli: no rights for '%s %s'", befehl, qPrintable(wahl));
+    if (bedarf->rechte.empty())
+        return std::nullopt;
     Arbeitsplatzrechte rechte;
     try {
         rechte = ArbeitsplatzrechteLesen(privat);
@@ -51,12 +59,15 @@ std::optional<int> rechtFehlt(fb::Connection& privat, Recht recht) {
         fehler().flush();
         return 1;
     }
-    if (rechte.*recht)
-        return std::nullopt;
-    const Rechtsangabe& a = RechtAngabe(recht);
-    fehler() << a.verweigerung << " (" << a.spalte << ").\n";
-    fehler().flush();
-    return 2;
+    for (const Recht recht : bedarf->rechte) {
+        if (rechte.*recht)
+            continue;
+        const Rechtsangabe& a = RechtAngabe(recht);
+        fehler() << a.verweigerung << " (" << a.spalte << ").\n";
+        fehler().flush();
+        return 2;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> textZuLang(const char* befehl, fb::Connection& c, const QString& tabelle,

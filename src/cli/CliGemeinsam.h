@@ -24,10 +24,12 @@ QTextStream& fehler(); // stderr, UTF-8
 // message (and the cause on a second line) and returns nothing.
 std::optional<Datenbankverbindungen> cliVerbinden();
 
-// A command needs a right of the workstation, as the windows do: without it
-// the windows' message and the right's column go to stderr and the command
-// ends with exit code 2 before it touches anything. Nothing when granted.
-std::optional<int> rechtFehlt(fb::Connection& privat, Recht recht);
+// A command needs the rights the table of reports/Rechtebedarf.h gives for
+// it and its report, data choice or mode, as the windows do: without one the
+// windows' message and the right's column go to stderr and the command ends
+// with exit code 2 before it touches anything. Nothing when all are granted.
+std::optional<int> rechteFehlen(fb::Connection& privat, const char* befehl,
+                                const QString& wahl = {});
 
 // A text argument that its column cannot hold: the message naming the field
 // and its length, then the command's usage line; exit code 2. Nothing when

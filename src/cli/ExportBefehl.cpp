@@ -8,6 +8,7 @@
 #include "base/Meldungen.h"
 #include "data/Konfiguration.h"
 #include "reports/Export.h"
+#include "reports/Rechtebedarf.h"
 #include "search/Filter.h"
 
 #include <QDir>
@@ -63,6 +64,8 @@ int befehlExport(const QStringList& args) {
     auto db = cliVerbinden();
     if (!db)
         return 1;
+    if (const auto rc = rechteFehlen(db->privat, "export", Exportwahl(*daten)))
+        return *rc;
     Exportumfeld umfeld;
     if (kennzeichen)
         umfeld.kennzeichen = *kennzeichen;

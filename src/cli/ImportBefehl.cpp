@@ -107,11 +107,11 @@ int befehlImport(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    // Booking readings changes the vehicles, booking costs the costs.
-    if (km || kosten)
-        if (const auto rc = rechtFehlt(v->privat, kosten ? &Arbeitsplatzrechte::VarKostenAendern
-                                                         : &Arbeitsplatzrechte::StammdatenAendern))
-            return *rc;
+    if (const auto rc = rechteFehlen(v->privat, "import",
+                                     kosten ? QStringLiteral("kosten-buchen")
+                                     : km   ? QStringLiteral("km-buchen")
+                                            : QStringLiteral("pruefen")))
+        return *rc;
     // The command prints the check's and the booking's summaries itself.
     KonsolenDialogdienst dialog(KonsolenDialogdienst::Hinweise::Weglassen);
     KonsolenFortschritt fortschritt;

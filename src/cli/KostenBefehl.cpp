@@ -229,7 +229,7 @@ int befehlKosten(const QStringList& args) {
     auto db = cliVerbinden();
     if (!db)
         return 1;
-    if (const auto rc = rechtFehlt(db->privat, &Arbeitsplatzrechte::VarKostenSehen))
+    if (const auto rc = rechteFehlen(db->privat, "kosten"))
         return *rc;
     try {
         for (const auto& [name, spalte, feld] :
@@ -287,7 +287,7 @@ int befehlFahrzeugkosten(const QStringList& args) {
     auto db = cliVerbinden();
     if (!db)
         return 1;
-    if (const auto rc = rechtFehlt(db->privat, &Arbeitsplatzrechte::VarKostenSehen))
+    if (const auto rc = rechteFehlen(db->privat, "fahrzeugkosten"))
         return *rc;
     std::optional<Fahrzeugauswertung> ergebnis;
     KonsolenDialogdienst dialoge;

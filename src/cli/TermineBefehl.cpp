@@ -83,7 +83,7 @@ int befehlTermine(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    if (const auto rc = rechtFehlt(v->privat, &Arbeitsplatzrechte::TermineSehen))
+    if (const auto rc = rechteFehlen(v->privat, "termine"))
         return *rc;
     KonsolenDialogdienst dialoge;
     Terminverwaltung tv(dialoge);
@@ -207,11 +207,8 @@ int befehlFortschreiben(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    // Advancing happens in the due-date window: seeing it and changing.
-    for (const Recht recht :
-         {&Arbeitsplatzrechte::TermineSehen, &Arbeitsplatzrechte::TermineAendern})
-        if (const auto rc = rechtFehlt(v->privat, recht))
-            return *rc;
+    if (const auto rc = rechteFehlen(v->privat, "fortschreiben"))
+        return *rc;
     KonsolenDialogdienst dialoge;
     Terminverwaltung tv(dialoge);
     QString wert;
