@@ -61,6 +61,9 @@ int befehlBericht(const QStringList& args) {
         art->art == 1 || art->art == 2 || (art->art >= 7 && art->art <= 9);
     if (brauchtKennzeichen && !kennzeichen)
         return falscherAufruf("bericht", QStringLiteral("Das Kennzeichen (--kennzeichen) fehlt."));
+    if (kennzeichen)
+        if (const auto rc = kennzeichenZuLang("bericht", *kennzeichen))
+            return *rc;
     const auto termin = a.wert(QStringLiteral("termin"));
     int slot = 0;
     if (art->art == 1) {
@@ -72,11 +75,10 @@ int befehlBericht(const QStringList& args) {
     }
     std::optional<qint64> fahrer;
     if (art->art == 3) {
-        const auto t = a.wert(QStringLiteral("fahrer"));
-        fahrer = t ? GanzzahlAusText(*t) : std::nullopt;
-        if (!fahrer)
-            return falscherAufruf(
-                "bericht", QStringLiteral("Die Fahrernummer (--fahrer) fehlt oder ist ungültig."));
+        qint64 nummer = 0;
+        if (const auto rc = fahrernummerLesen("bericht", a.wert(QStringLiteral("fahrer")), &nummer))
+            return *rc;
+        fahrer = nummer;
     }
     std::optional<Auswertungszeitraum> periode;
     if (art->art == 4 || art->art == 5 || (art->art >= 7 && art->art <= 9)) {

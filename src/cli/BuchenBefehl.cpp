@@ -70,6 +70,8 @@ int befehlBuchen(const QStringList& args) {
         return falscherAufruf(
             "buchen",
             QStringLiteral("Ungültiger Zeitpunkt: %1 (erwartet TT.MM.JJJJ HH:MM)").arg(*bisText));
+    if (const auto rc = kennzeichenZuLang("buchen", a.positionell().first()))
+        return *rc;
     const QString tour = a.wert(QStringLiteral("tour")).value_or(QString());
     const QString kostenstelle = a.wert(QStringLiteral("kostenstelle")).value_or(QString());
     if (tour.size() > kFeldlaenge || kostenstelle.size() > kFeldlaenge)

@@ -12,6 +12,7 @@
 #include <QMap>
 
 #include <cstdio>
+#include <limits>
 #ifdef Q_OS_WIN
 #include <io.h>
 #define isatty _isatty
@@ -76,6 +77,29 @@ std::optional<int> textZuLang(const char* befehl, fb::Connection& c, const QStri
     if (meldung.isEmpty())
         return std::nullopt;
     return falscherAufruf(befehl, meldung + QLatin1Char('.'));
+}
+
+std::optional<int> kennzeichenZuLang(const char* befehl, const QString& kennzeichen) {
+    if (kennzeichen.size() <= kKennzeichenLaenge)
+        return std::nullopt;
+    return falscherAufruf(
+        befehl, TextZuLangMeldung(QStringLiteral("Kennzeichen"), kKennzeichenLaenge) + '.');
+}
+
+std::optional<int> fahrernummerLesen(const char* befehl, const std::optional<QString>& text,
+                                     qint64* nummer) {
+    const auto n = text ? GanzzahlAusText(*text) : std::nullopt;
+    if (!n)
+        return falscherAufruf(
+            befehl, QStringLiteral("Die Fahrernummer (--fahrer) fehlt oder ist ungültig."));
+    // FAHRER.NUMMER is an INTEGER.
+    if (*n < 0 || *n > std::numeric_limits<qint32>::max())
+        return falscherAufruf(befehl, QStringLiteral("Die Fahrernummer muss zwischen 0 und %1 "
+                                                     "liegen: %2")
+                                          .arg(std::numeric_limits<qint32>::max())
+                                          .arg(*text));
+    *nummer = *n;
+    return std::nullopt;
 }
 
 QString datenbankfehler(const fb::Error& e) {

@@ -37,6 +37,17 @@ std::optional<int> rechteFehlen(fb::Connection& privat, const char* befehl,
 std::optional<int> textZuLang(const char* befehl, fb::Connection& c, const QString& tabelle,
                               const QString& spalte, const QString& text, const QString& feld);
 
+// A plate on the command line longer than the plate column: the message
+// naming the field and its length, then the command's usage line; exit code
+// 2. Needs no connection, so a command checks it before it connects.
+std::optional<int> kennzeichenZuLang(const char* befehl, const QString& kennzeichen);
+
+// A driver number on the command line (--fahrer): a whole number the
+// driver's column holds. Otherwise the message and the command's usage
+// line, exit code 2.
+std::optional<int> fahrernummerLesen(const char* befehl, const std::optional<QString>& text,
+                                     qint64* nummer);
+
 // Firebird's error as the user reads it: its own text, or a German one
 // where Firebird's is only English about a text too long for its column.
 QString datenbankfehler(const fb::Error& e);

@@ -58,6 +58,9 @@ int befehlExport(const QStringList& args) {
     if (!datei || datei->trimmed().isEmpty())
         return falscherAufruf("export", QStringLiteral("Die Zieldatei (--datei) fehlt."));
     const auto kennzeichen = a.wert(QStringLiteral("kennzeichen"));
+    if (kennzeichen)
+        if (const auto rc = kennzeichenZuLang("export", *kennzeichen))
+            return *rc;
     std::optional<Filterdaten> filter;
     if (const auto rc = filterdateiLesen(a, &filter))
         return *rc;

@@ -114,6 +114,17 @@ int befehlImport(const QStringList& args) {
         return *rc;
     // The command prints the check's and the booking's summaries itself.
     KonsolenDialogdienst dialog(KonsolenDialogdienst::Hinweise::Weglassen);
+    if (const auto konfig = a.wert(QStringLiteral("konfig"))) {
+        try {
+            if (const auto rc = textZuLang("import", v->haupt, QStringLiteral("TIMPORTKONFIG"),
+                                           QStringLiteral("TANKGESELLSCHAFT"), *konfig,
+                                           QStringLiteral("Tankgesellschaft")))
+                return *rc;
+        } catch (const fb::Error& e) {
+            fehler() << datenbankfehler(e) << "\n";
+            return 1;
+        }
+    }
     KonsolenFortschritt fortschritt;
     Tankdatenimport import(v->haupt, dialog, fortschritt);
     if (!import.konfigurationLaden(a.wert(QStringLiteral("konfig"))))

@@ -283,6 +283,8 @@ int befehlFahrzeugkosten(const QStringList& args) {
         wert = static_cast<GrafikWert>(*zahl);
     }
     const QString kennzeichen = a.positionell().first();
+    if (const auto rc = kennzeichenZuLang("fahrzeugkosten", kennzeichen))
+        return *rc;
 
     auto db = cliVerbinden();
     if (!db)
@@ -292,10 +294,6 @@ int befehlFahrzeugkosten(const QStringList& args) {
     std::optional<Fahrzeugauswertung> ergebnis;
     KonsolenDialogdienst dialoge;
     try {
-        if (const auto rc = textZuLang("fahrzeugkosten", db->haupt, QStringLiteral("STAMMDATEN"),
-                                       QStringLiteral("KENNZEICHEN"), kennzeichen,
-                                       QStringLiteral("Kennzeichen")))
-            return *rc;
         ergebnis = FahrzeugauswertungBerechnen(db->haupt, kennzeichen, *zeitraum, wert, &dialoge);
     } catch (const fb::Error& e) {
         fehler() << "Die Fahrzeugkosten konnten nicht berechnet werden: " << datenbankfehler(e)

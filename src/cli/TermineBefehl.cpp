@@ -203,6 +203,8 @@ int befehlFortschreiben(const QStringList& args) {
                               QStringLiteral("Unbekannte Terminspalte: %1 (TERMIN1 bis TERMIN50)")
                                   .arg(a.positionell().at(1)));
     const QString spalte = termine::Spaltenname(slot);
+    if (const auto rc = kennzeichenZuLang("fortschreiben", kennzeichen))
+        return *rc;
 
     auto v = cliVerbinden();
     if (!v)
@@ -213,10 +215,6 @@ int befehlFortschreiben(const QStringList& args) {
     Terminverwaltung tv(dialoge);
     QString wert;
     try {
-        if (const auto rc = textZuLang("fortschreiben", v->haupt, QStringLiteral("STAMMDATEN"),
-                                       QStringLiteral("KENNZEICHEN"), kennzeichen,
-                                       QStringLiteral("Kennzeichen")))
-            return *rc;
         fb::Transaction t(v->haupt, {.readOnly = true});
         fb::Statement s(
             v->haupt, t,
