@@ -158,10 +158,12 @@ std::optional<QString> Argumente::wert(const QString& name) const {
 }
 
 void KonsolenFortschritt::beginnen(int maximum, const QString& text) {
-    aktiv_ = isatty(fileno(stderr)) && maximum > 0;
+    aktiv_ = maximum > 0;
+    terminal_ = isatty(fileno(stderr));
     maximum_ = maximum;
     text_ = text;
     prozent_ = -1;
+    seitZeile_.start();
 }
 
 void KonsolenFortschritt::setzen(int position) {
@@ -170,13 +172,22 @@ void KonsolenFortschritt::setzen(int position) {
     const int p = static_cast<int>(qint64(position) * 100 / maximum_);
     if (p == prozent_)
         return;
+    if (!terminal_) {
+        if (seitZeile_.elapsed() < kZeilenabstandMs)
+            return;
+        seitZeile_.restart();
+        prozent_ = p;
+        fehler() << text_ << ": " << p << " %\n";
+        fehler().flush();
+        return;
+    }
     prozent_ = p;
     fehler() << "\r" << text_ << ": " << p << " %";
     fehler().flush();
 }
 
 void KonsolenFortschritt::beenden() {
-    if (aktiv_) {
+    if (aktiv_ && terminal_) {
         fehler() << "\r" << QString(text_.size() + 8, QLatin1Char(' ')) << "\r";
         fehler().flush();
     }

@@ -11,6 +11,7 @@
 #include "search/Filter.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -73,19 +74,25 @@ private:
     Hinweise hinweise_;
 };
 
-// A progress line on stderr, only when a terminal shows it (nothing when
-// stderr is a file or a pipe).
+// A progress line on stderr. A terminal shows one line rewritten in place;
+// into a file or a pipe it goes as whole lines, at most one every
+// kZeilenabstandMs and none for work that ends sooner, so that a log stays
+// readable.
 class KonsolenFortschritt : public Fortschritt {
 public:
+    static constexpr int kZeilenabstandMs = 3000;
+
     void beginnen(int maximum, const QString& text) override;
     void setzen(int position) override;
     void beenden() override;
 
 private:
     bool aktiv_ = false;
+    bool terminal_ = false;
     int maximum_ = 0;
     int prozent_ = -1;
     QString text_;
+    QElapsedTimer seitZeile_; // without a terminal: since the start or the last line
 };
 
 // A date on the command line: exactly TT.MM.JJJJ (the short forms the
