@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -44,7 +45,9 @@ json pruefungJson(const Pruefzaehler& z) {
             {"zu_lang", z.zuLang}};
 }
 
-json zeilenJson(const Importtabelle& t) {
+// gebucht: the rows the table marks booked (costs) and the ones a reading
+// booking booked.
+json zeilenJson(const Importtabelle& t, const std::vector<int>& gebucht) {
     json zeilen = json::array();
     for (int r = 1; r <= t.datenzeilen(); ++r) {
         json werte = json::array();
@@ -54,11 +57,12 @@ json zeilenJson(const Importtabelle& t) {
         for (const Befundtext& b : kBefunde)
             if (t.befund(r) & b.bit)
                 gruende.push_back(b.schluessel);
-        zeilen.push_back({{"nr", r},
-                          {"werte", std::move(werte)},
-                          {"nicht_buchbar", t.nichtBuchbar(r)},
-                          {"gebucht", t.gebucht(r)},
-                          {"fehler", std::move(gruende)}});
+        zeilen.push_back(
+            {{"nr", r},
+             {"werte", std::move(werte)},
+             {"nicht_buchbar", t.nichtBuchbar(r)},
+             {"gebucht", t.gebucht(r) || std::binary_search(gebucht.begin(), gebucht.end(), r)},
+             {"fehler", std::move(gruende)}});
     }
     return zeilen;
 }
@@ -190,7 +194,8 @@ int befehlImport(const QStringList& args) {
         }
         json j;
         j["pruefung"] = pruefungJson(pruefung);
-        j["zeilen"] = zeilenJson(import.tabelle());
+        j["zeilen"] =
+            zeilenJson(import.tabelle(), buchung ? buchung->gebuchteZeilen : std::vector<int>{});
         if (buchung && buchung->ausgefuehrt)
             j["buchung"] = {{"gebucht", buchung->gebucht},
                             {"doppelt", buchung->doppelt},
@@ -209,6 +214,11 @@ int befehlImport(const QStringList& args) {
             // Each reason once, however many rows it struck.
             for (const Buchungsursache& u : buchung->ursachen)
                 aus() << "  " << u.zeilen.size() << " × " << u.grund << "\n";
+        } else if (!buchung->fehler.empty()) {
+            // Each reading not booked, with its cause.
+            aus() << "Nicht gebuchte Zeilen:\n";
+            for (const Buchungsfehler& f : buchung->fehler)
+                aus() << "  " << f.zeile << ": " << f.grund << "\n";
         }
     }
     aus().flush();

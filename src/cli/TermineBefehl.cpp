@@ -235,8 +235,10 @@ int befehlFortschreiben(const QStringList& args) {
         return 1;
     }
     QString neu;
+    // Waiting for a vehicle another workstation holds shows on the console.
+    KonsolenFortschritt fortschritt;
     if (!tv.TerminFortschreiben(v->haupt, kennzeichen, spalte, wert,
-                                TerminInfoBeimFortschreiben::Loeschen, &neu))
+                                TerminInfoBeimFortschreiben::Loeschen, &neu, &fortschritt))
         return 1;
     aus() << neu << "\n";
     return 0;
