@@ -13,6 +13,7 @@
 #include "reports/Berichtsausgabe.h"
 #include "reports/Berichtsrenderer.h"
 #include "reports/Berichtsvorbereitung.h"
+#include "reports/Rechtebedarf.h"
 
 int befehlBericht(const QStringList& args) {
     Argumente a(args,
@@ -43,6 +44,9 @@ int befehlBericht(const QStringList& args) {
         art->art == 1 || art->art == 2 || (art->art >= 7 && art->art <= 9);
     if (brauchtKennzeichen && !kennzeichen)
         return falscherAufruf("bericht", QStringLiteral("Das Kennzeichen (--kennzeichen) fehlt."));
+    if (kennzeichen)
+        if (const auto rc = kennzeichenZuLang("bericht", *kennzeichen))
+            return *rc;
     const auto termin = a.wert(QStringLiteral("termin"));
     int slot = 0;
     if (art->art == 1) {
@@ -54,11 +58,10 @@ int befehlBericht(const QStringList& args) {
     }
     std::optional<qint64> fahrer;
     if (art->art == 3) {
-        const auto t = a.wert(QStringLiteral("fahrer"));
-        fahrer = t ? GanzzahlAusText(*t) : std::nullopt;
-        if (!fahrer)
-            return falscherAufruf(
-                "bericht", QStringLiteral("Die Fahrernummer (--fahrer) fehlt oder ist ungültig."));
+        qint64 nummer = 0;
+        if (const auto rc = fahrernummerLesen("bericht", a.wert(QStringLiteral("fahrer")), &nummer))
+            return *rc;
+        fahrer = nummer;
     }
     std::optional<Auswertungszeitraum> periode;
     if (art->art == 4 || art->art == 5 || (art->art >= 7 && art->art <= 9)) {
@@ -80,6 +83,8 @@ int befehlBericht(const QStringList& args) {
     auto db = cliVerbinden();
     if (!db)
         return 1;
+    if (const auto rc = rechteFehlen(db->privat, "bericht", Berichtswahl(*art)))
+        return *rc;
     KonsolenDialogdienst dialog;
     KonsolenFortschritt fortschritt;
     KeineBerichtsausgabe keineAusgabe;

@@ -70,6 +70,8 @@ int befehlBuchen(const QStringList& args) {
         return falscherAufruf(
             "buchen",
             QStringLiteral("Ungültiger Zeitpunkt: %1 (erwartet TT.MM.JJJJ HH:MM)").arg(*bisText));
+    if (const auto rc = kennzeichenZuLang("buchen", a.positionell().first()))
+        return *rc;
     const QString tour = a.wert(QStringLiteral("tour")).value_or(QString());
     const QString kostenstelle = a.wert(QStringLiteral("kostenstelle")).value_or(QString());
     if (tour.size() > kFeldlaenge || kostenstelle.size() > kFeldlaenge)
@@ -80,7 +82,7 @@ int befehlBuchen(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    if (const auto rc = rechtFehlt(v->privat, &Arbeitsplatzrechte::DispoAendern))
+    if (const auto rc = rechteFehlen(v->privat, "buchen"))
         return *rc;
     KonsolenDialogdienst dialoge;
     Dispositionsdaten d;
@@ -233,6 +235,8 @@ int befehlFrei(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
+    if (const auto rc = rechteFehlen(v->privat, "frei"))
+        return *rc;
     int anzahl = 0;
     std::vector<std::pair<QString, QString>> zeilen;
     try {

@@ -5,12 +5,14 @@
 #include "base/Format.h"
 #include "data/Fahrzeugliste.h"
 #include "data/Textlaenge.h"
+#include "reports/Rechtebedarf.h"
 
 #include <QRegularExpression>
 
 #include <QMap>
 
 #include <cstdio>
+#include <limits>
 #ifdef Q_OS_WIN
 #include <io.h>
 #define isatty _isatty
@@ -41,7 +43,14 @@ std::optional<Datenbankverbindungen> cliVerbinden() {
     return v;
 }
 
-std::optional<int> rechtFehlt(fb::Connection& privat, Recht recht) {
+std::optional<int> rechteFehlen(fb::Connection& privat, const char* befehl, const QString& wahl) {
+    const Rechtebedarf* bedarf = RechtebedarfSuchen(QString::fromUtf8(befehl), wahl);
+    // Every command and choice has its row; a missing one is a slip the
+    // rights test finds.
+    if (!bedarf)
+        qFatal("fuhrpark-cli: no rights for '%s %s'", befehl, qPrintable(wahl));
+    if (bedarf->rechte.empty())
+        return std::nullopt;
     Arbeitsplatzrechte rechte;
     try {
         rechte = ArbeitsplatzrechteLesen(privat);
@@ -51,12 +60,15 @@ std::optional<int> rechtFehlt(fb::Connection& privat, Recht recht) {
         fehler().flush();
         return 1;
     }
-    if (rechte.*recht)
-        return std::nullopt;
-    const Rechtsangabe& a = RechtAngabe(recht);
-    fehler() << a.verweigerung << " (" << a.spalte << ").\n";
-    fehler().flush();
-    return 2;
+    for (const Recht recht : bedarf->rechte) {
+        if (rechte.*recht)
+            continue;
+        const Rechtsangabe& a = RechtAngabe(recht);
+        fehler() << a.verweigerung << " (" << a.spalte << ").\n";
+        fehler().flush();
+        return 2;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> textZuLang(const char* befehl, fb::Connection& c, const QString& tabelle,
@@ -65,6 +77,29 @@ std::optional<int> textZuLang(const char* befehl, fb::Connection& c, const QStri
     if (meldung.isEmpty())
         return std::nullopt;
     return falscherAufruf(befehl, meldung + QLatin1Char('.'));
+}
+
+std::optional<int> kennzeichenZuLang(const char* befehl, const QString& kennzeichen) {
+    if (kennzeichen.size() <= kKennzeichenLaenge)
+        return std::nullopt;
+    return falscherAufruf(
+        befehl, TextZuLangMeldung(QStringLiteral("Kennzeichen"), kKennzeichenLaenge) + '.');
+}
+
+std::optional<int> fahrernummerLesen(const char* befehl, const std::optional<QString>& text,
+                                     qint64* nummer) {
+    const auto n = text ? GanzzahlAusText(*text) : std::nullopt;
+    if (!n)
+        return falscherAufruf(
+            befehl, QStringLiteral("Die Fahrernummer (--fahrer) fehlt oder ist ungültig."));
+    // FAHRER.NUMMER is an INTEGER.
+    if (*n < 0 || *n > std::numeric_limits<qint32>::max())
+        return falscherAufruf(befehl, QStringLiteral("Die Fahrernummer muss zwischen 0 und %1 "
+                                                     "liegen: %2")
+                                          .arg(std::numeric_limits<qint32>::max())
+                                          .arg(*text));
+    *nummer = *n;
+    return std::nullopt;
 }
 
 QString datenbankfehler(const fb::Error& e) {
@@ -123,10 +158,12 @@ std::optional<QString> Argumente::wert(const QString& name) const {
 }
 
 void KonsolenFortschritt::beginnen(int maximum, const QString& text) {
-    aktiv_ = isatty(fileno(stderr)) && maximum > 0;
+    aktiv_ = maximum > 0;
+    terminal_ = isatty(fileno(stderr));
     maximum_ = maximum;
     text_ = text;
     prozent_ = -1;
+    seitZeile_.start();
 }
 
 void KonsolenFortschritt::setzen(int position) {
@@ -135,13 +172,22 @@ void KonsolenFortschritt::setzen(int position) {
     const int p = static_cast<int>(qint64(position) * 100 / maximum_);
     if (p == prozent_)
         return;
+    if (!terminal_) {
+        if (seitZeile_.elapsed() < kZeilenabstandMs)
+            return;
+        seitZeile_.restart();
+        prozent_ = p;
+        fehler() << text_ << ": " << p << " %\n";
+        fehler().flush();
+        return;
+    }
     prozent_ = p;
     fehler() << "\r" << text_ << ": " << p << " %";
     fehler().flush();
 }
 
 void KonsolenFortschritt::beenden() {
-    if (aktiv_) {
+    if (aktiv_ && terminal_) {
         fehler() << "\r" << QString(text_.size() + 8, QLatin1Char(' ')) << "\r";
         fehler().flush();
     }

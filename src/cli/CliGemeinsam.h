@@ -11,6 +11,7 @@
 #include "search/Filter.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -24,16 +25,29 @@ QTextStream& fehler(); // stderr, UTF-8
 // message (and the cause on a second line) and returns nothing.
 std::optional<Datenbankverbindungen> cliVerbinden();
 
-// A command needs a right of the workstation, as the windows do: without it
-// the windows' message and the right's column go to stderr and the command
-// ends with exit code 2 before it touches anything. Nothing when granted.
-std::optional<int> rechtFehlt(fb::Connection& privat, Recht recht);
+// A command needs the rights the table of reports/Rechtebedarf.h gives for
+// it and its report, data choice or mode, as the windows do: without one the
+// windows' message and the right's column go to stderr and the command ends
+// with exit code 2 before it touches anything. Nothing when all are granted.
+std::optional<int> rechteFehlen(fb::Connection& privat, const char* befehl,
+                                const QString& wahl = {});
 
 // A text argument that its column cannot hold: the message naming the field
 // and its length, then the command's usage line; exit code 2. Nothing when
 // it fits.
 std::optional<int> textZuLang(const char* befehl, fb::Connection& c, const QString& tabelle,
                               const QString& spalte, const QString& text, const QString& feld);
+
+// A plate on the command line longer than the plate column: the message
+// naming the field and its length, then the command's usage line; exit code
+// 2. Needs no connection, so a command checks it before it connects.
+std::optional<int> kennzeichenZuLang(const char* befehl, const QString& kennzeichen);
+
+// A driver number on the command line (--fahrer): a whole number the
+// driver's column holds. Otherwise the message and the command's usage
+// line, exit code 2.
+std::optional<int> fahrernummerLesen(const char* befehl, const std::optional<QString>& text,
+                                     qint64* nummer);
 
 // Firebird's error as the user reads it: its own text, or a German one
 // where Firebird's is only English about a text too long for its column.
@@ -60,19 +74,25 @@ private:
     Hinweise hinweise_;
 };
 
-// A progress line on stderr, only when a terminal shows it (nothing when
-// stderr is a file or a pipe).
+// A progress line on stderr. A terminal shows one line rewritten in place;
+// into a file or a pipe it goes as whole lines, at most one every
+// kZeilenabstandMs and none for work that ends sooner, so that a log stays
+// readable.
 class KonsolenFortschritt : public Fortschritt {
 public:
+    static constexpr int kZeilenabstandMs = 3000;
+
     void beginnen(int maximum, const QString& text) override;
     void setzen(int position) override;
     void beenden() override;
 
 private:
     bool aktiv_ = false;
+    bool terminal_ = false;
     int maximum_ = 0;
     int prozent_ = -1;
     QString text_;
+    QElapsedTimer seitZeile_; // without a terminal: since the start or the last line
 };
 
 // A date on the command line: exactly TT.MM.JJJJ (the short forms the

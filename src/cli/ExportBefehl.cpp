@@ -8,6 +8,7 @@
 #include "base/Meldungen.h"
 #include "data/Konfiguration.h"
 #include "reports/Export.h"
+#include "reports/Rechtebedarf.h"
 #include "search/Filter.h"
 
 #include <QDir>
@@ -57,12 +58,17 @@ int befehlExport(const QStringList& args) {
     if (!datei || datei->trimmed().isEmpty())
         return falscherAufruf("export", QStringLiteral("Die Zieldatei (--datei) fehlt."));
     const auto kennzeichen = a.wert(QStringLiteral("kennzeichen"));
+    if (kennzeichen)
+        if (const auto rc = kennzeichenZuLang("export", *kennzeichen))
+            return *rc;
     std::optional<Filterdaten> filter;
     if (const auto rc = filterdateiLesen(a, &filter))
         return *rc;
     auto db = cliVerbinden();
     if (!db)
         return 1;
+    if (const auto rc = rechteFehlen(db->privat, "export", Exportwahl(*daten)))
+        return *rc;
     Exportumfeld umfeld;
     if (kennzeichen)
         umfeld.kennzeichen = *kennzeichen;

@@ -38,7 +38,7 @@ int befehlFahrertermine(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    if (const auto rc = rechtFehlt(v->privat, &Arbeitsplatzrechte::FahrerstammdatenSehen))
+    if (const auto rc = rechteFehlen(v->privat, "fahrertermine"))
         return *rc;
     try {
         // Without --tage the workstation's warning days, as the page's edit

@@ -22,6 +22,8 @@ int befehlFahrzeuge(const QStringList& args) {
     auto db = cliVerbinden();
     if (!db)
         return 1;
+    if (const auto rc = rechteFehlen(db->privat, "fahrzeuge"))
+        return *rc;
     const FahrzeuglistenAbfrage liste;
     QString sql = liste.sql;
     std::vector<std::pair<QString, fb::Value>> parameter;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -44,7 +45,9 @@ json pruefungJson(const Pruefzaehler& z) {
             {"zu_lang", z.zuLang}};
 }
 
-json zeilenJson(const Importtabelle& t) {
+// gebucht: the rows the table marks booked (costs) and the ones a reading
+// booking booked.
+json zeilenJson(const Importtabelle& t, const std::vector<int>& gebucht) {
     json zeilen = json::array();
     for (int r = 1; r <= t.datenzeilen(); ++r) {
         json werte = json::array();
@@ -54,11 +57,12 @@ json zeilenJson(const Importtabelle& t) {
         for (const Befundtext& b : kBefunde)
             if (t.befund(r) & b.bit)
                 gruende.push_back(b.schluessel);
-        zeilen.push_back({{"nr", r},
-                          {"werte", std::move(werte)},
-                          {"nicht_buchbar", t.nichtBuchbar(r)},
-                          {"gebucht", t.gebucht(r)},
-                          {"fehler", std::move(gruende)}});
+        zeilen.push_back(
+            {{"nr", r},
+             {"werte", std::move(werte)},
+             {"nicht_buchbar", t.nichtBuchbar(r)},
+             {"gebucht", t.gebucht(r) || std::binary_search(gebucht.begin(), gebucht.end(), r)},
+             {"fehler", std::move(gruende)}});
     }
     return zeilen;
 }
@@ -107,13 +111,24 @@ int befehlImport(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    // Booking readings changes the vehicles, booking costs the costs.
-    if (km || kosten)
-        if (const auto rc = rechtFehlt(v->privat, kosten ? &Arbeitsplatzrechte::VarKostenAendern
-                                                         : &Arbeitsplatzrechte::StammdatenAendern))
-            return *rc;
+    if (const auto rc = rechteFehlen(v->privat, "import",
+                                     kosten ? QStringLiteral("kosten-buchen")
+                                     : km   ? QStringLiteral("km-buchen")
+                                            : QStringLiteral("pruefen")))
+        return *rc;
     // The command prints the check's and the booking's summaries itself.
     KonsolenDialogdienst dialog(KonsolenDialogdienst::Hinweise::Weglassen);
+    if (const auto konfig = a.wert(QStringLiteral("konfig"))) {
+        try {
+            if (const auto rc = textZuLang("import", v->haupt, QStringLiteral("TIMPORTKONFIG"),
+                                           QStringLiteral("TANKGESELLSCHAFT"), *konfig,
+                                           QStringLiteral("Tankgesellschaft")))
+                return *rc;
+        } catch (const fb::Error& e) {
+            fehler() << datenbankfehler(e) << "\n";
+            return 1;
+        }
+    }
     KonsolenFortschritt fortschritt;
     Tankdatenimport import(v->haupt, dialog, fortschritt);
     if (!import.konfigurationLaden(a.wert(QStringLiteral("konfig"))))
@@ -179,7 +194,8 @@ int befehlImport(const QStringList& args) {
         }
         json j;
         j["pruefung"] = pruefungJson(pruefung);
-        j["zeilen"] = zeilenJson(import.tabelle());
+        j["zeilen"] =
+            zeilenJson(import.tabelle(), buchung ? buchung->gebuchteZeilen : std::vector<int>{});
         if (buchung && buchung->ausgefuehrt)
             j["buchung"] = {{"gebucht", buchung->gebucht},
                             {"doppelt", buchung->doppelt},
@@ -198,6 +214,11 @@ int befehlImport(const QStringList& args) {
             // Each reason once, however many rows it struck.
             for (const Buchungsursache& u : buchung->ursachen)
                 aus() << "  " << u.zeilen.size() << " × " << u.grund << "\n";
+        } else if (!buchung->fehler.empty()) {
+            // Each reading not booked, with its cause.
+            aus() << "Nicht gebuchte Zeilen:\n";
+            for (const Buchungsfehler& f : buchung->fehler)
+                aus() << "  " << f.zeile << ": " << f.grund << "\n";
         }
     }
     aus().flush();

@@ -229,7 +229,7 @@ int befehlKosten(const QStringList& args) {
     auto db = cliVerbinden();
     if (!db)
         return 1;
-    if (const auto rc = rechtFehlt(db->privat, &Arbeitsplatzrechte::VarKostenSehen))
+    if (const auto rc = rechteFehlen(db->privat, "kosten"))
         return *rc;
     try {
         for (const auto& [name, spalte, feld] :
@@ -283,19 +283,17 @@ int befehlFahrzeugkosten(const QStringList& args) {
         wert = static_cast<GrafikWert>(*zahl);
     }
     const QString kennzeichen = a.positionell().first();
+    if (const auto rc = kennzeichenZuLang("fahrzeugkosten", kennzeichen))
+        return *rc;
 
     auto db = cliVerbinden();
     if (!db)
         return 1;
-    if (const auto rc = rechtFehlt(db->privat, &Arbeitsplatzrechte::VarKostenSehen))
+    if (const auto rc = rechteFehlen(db->privat, "fahrzeugkosten"))
         return *rc;
     std::optional<Fahrzeugauswertung> ergebnis;
     KonsolenDialogdienst dialoge;
     try {
-        if (const auto rc = textZuLang("fahrzeugkosten", db->haupt, QStringLiteral("STAMMDATEN"),
-                                       QStringLiteral("KENNZEICHEN"), kennzeichen,
-                                       QStringLiteral("Kennzeichen")))
-            return *rc;
         ergebnis = FahrzeugauswertungBerechnen(db->haupt, kennzeichen, *zeitraum, wert, &dialoge);
     } catch (const fb::Error& e) {
         fehler() << "Die Fahrzeugkosten konnten nicht berechnet werden: " << datenbankfehler(e)

@@ -83,7 +83,7 @@ int befehlTermine(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    if (const auto rc = rechtFehlt(v->privat, &Arbeitsplatzrechte::TermineSehen))
+    if (const auto rc = rechteFehlen(v->privat, "termine"))
         return *rc;
     KonsolenDialogdienst dialoge;
     Terminverwaltung tv(dialoge);
@@ -203,23 +203,18 @@ int befehlFortschreiben(const QStringList& args) {
                               QStringLiteral("Unbekannte Terminspalte: %1 (TERMIN1 bis TERMIN50)")
                                   .arg(a.positionell().at(1)));
     const QString spalte = termine::Spaltenname(slot);
+    if (const auto rc = kennzeichenZuLang("fortschreiben", kennzeichen))
+        return *rc;
 
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    // Advancing happens in the due-date window: seeing it and changing.
-    for (const Recht recht :
-         {&Arbeitsplatzrechte::TermineSehen, &Arbeitsplatzrechte::TermineAendern})
-        if (const auto rc = rechtFehlt(v->privat, recht))
-            return *rc;
+    if (const auto rc = rechteFehlen(v->privat, "fortschreiben"))
+        return *rc;
     KonsolenDialogdienst dialoge;
     Terminverwaltung tv(dialoge);
     QString wert;
     try {
-        if (const auto rc = textZuLang("fortschreiben", v->haupt, QStringLiteral("STAMMDATEN"),
-                                       QStringLiteral("KENNZEICHEN"), kennzeichen,
-                                       QStringLiteral("Kennzeichen")))
-            return *rc;
         fb::Transaction t(v->haupt, {.readOnly = true});
         fb::Statement s(
             v->haupt, t,
@@ -240,8 +235,10 @@ int befehlFortschreiben(const QStringList& args) {
         return 1;
     }
     QString neu;
+    // Waiting for a vehicle another workstation holds shows on the console.
+    KonsolenFortschritt fortschritt;
     if (!tv.TerminFortschreiben(v->haupt, kennzeichen, spalte, wert,
-                                TerminInfoBeimFortschreiben::Loeschen, &neu))
+                                TerminInfoBeimFortschreiben::Loeschen, &neu, &fortschritt))
         return 1;
     aus() << neu << "\n";
     return 0;

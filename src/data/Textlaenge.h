@@ -16,6 +16,10 @@
 std::optional<int> Textspaltenlaenge(fb::Connection& c, const QString& tabelle,
                                      const QString& spalte);
 
+// Characters of a plate: KENNZEICHEN is as long in every table. Arguments
+// are checked against it before a statement holds them.
+constexpr int kKennzeichenLaenge = 30;
+
 // "Der Text für das Feld Kennzeichen ist länger als 30 Zeichen"
 QString TextZuLangMeldung(const QString& feld, int hoechstlaenge);
 

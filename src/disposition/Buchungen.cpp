@@ -7,15 +7,10 @@
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
 #include "common/Datensatzpruefungen.h"
-#include "common/Sperrkonflikt.h"
+#include "common/Sperrwarten.h"
 #include "disposition/FreieFahrzeuge.h"
 
-#include <QElapsedTimer>
-#include <QScopeGuard>
-
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -40,11 +35,6 @@ const QString kBesitzerSql = QStringLiteral(
 // workstations booking the same vehicle then run one after the other.
 const QString kSperrenSql =
     QStringLiteral("SELECT KENNZEICHEN FROM STAMMDATEN WHERE KENNZEICHEN = :P1 WITH LOCK");
-
-// A save waits for a vehicle that another workstation holds in steps of a
-// second, so that the waiting shows, and starts again when the wait ends in
-// a lock or update conflict; the whole wait is bounded.
-constexpr int kSperrSchrittSekunden = 1;
 
 QString P(int nr) {
     return QStringLiteral("P%1").arg(nr);
@@ -177,17 +167,11 @@ std::optional<Speicherergebnis> unvollstaendig(const TDispositionsdaten& b) {
 Speicherergebnis unterSperre(fb::Connection& haupt, const QString& kennzeichen,
                              Fortschritt* fortschritt,
                              const std::function<Speicherergebnis(fb::Transaction&)>& arbeit) {
-    const qint64 grenzeMs = qint64(SperrWartezeitSekunden()) * 1000;
-    QElapsedTimer uhr;
-    uhr.start();
-    bool wartet = false;
-    const auto fortschrittEnde = qScopeGuard([&] {
-        if (wartet && fortschritt)
-            fortschritt->beenden();
-    });
-    for (int versuch = 1;; ++versuch) {
+    Sperrwarten warten(fortschritt);
+    for (;;) {
+        warten.versuchBeginnen();
         try {
-            fb::Transaction t(haupt, {.lockTimeout = kSperrSchrittSekunden});
+            fb::Transaction t(haupt, {.lockTimeout = warten.lockTimeout()});
             if (!fahrzeugSperren(haupt, t, kennzeichen)) {
                 Speicherergebnis r;
                 r.art = Speicherergebnis::Art::FahrzeugFehlt;
@@ -200,22 +184,12 @@ Speicherergebnis unterSperre(fb::Connection& haupt, const QString& kennzeichen,
         } catch (const fb::Error& e) {
             if (!IstSperrkonflikt(e))
                 return fehlerErgebnis(e.text());
-            const qint64 gewartet = uhr.elapsed();
-            if (gewartet >= grenzeMs) {
+            if (!warten.nochmal()) {
                 Speicherergebnis r;
                 r.art = Speicherergebnis::Art::Gesperrt;
                 r.fehler = e.text();
                 return r;
             }
-            if (fortschritt) {
-                if (!wartet)
-                    fortschritt->beginnen(static_cast<int>(grenzeMs / 1000),
-                                          QStringLiteral("Das Fahrzeug ist an einem anderen "
-                                                         "Arbeitsplatz gesperrt, warte"));
-                fortschritt->setzen(static_cast<int>(gewartet / 1000));
-            }
-            wartet = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(5 * versuch, 100)));
         }
     }
 }
@@ -269,12 +243,6 @@ QString KollisionsMeldung(const QDateTime& von, const QDateTime& bis) {
 QString KollisionsStatuszeile(const QDateTime& von, const QDateTime& bis) {
     return QStringLiteral("Kollidierende Disposition: ") + KollisionsZeit(von) +
            QStringLiteral(" Uhr bis ") + KollisionsZeit(bis) + QStringLiteral(" Uhr");
-}
-
-int SperrWartezeitSekunden() {
-    bool ok = false;
-    const int sekunden = qEnvironmentVariableIntValue("FUHRPARK_SPERRWARTEZEIT", &ok);
-    return ok && sekunden > 0 ? sekunden : kSperrWartezeitSekunden;
 }
 
 QString FahrzeugGesperrtMeldung() {

@@ -5,6 +5,7 @@
 // computations of the dialog and the booking chart. The booking dialog, the
 // disposition window and the command line all go through these operations.
 
+#include "common/Sperrwarten.h"
 #include "disposition/Dispositionsdaten.h"
 #include "fb/Firebird.h"
 
@@ -82,10 +83,6 @@ struct Speicherergebnis {
 Speicherergebnis DispositionSpeichern(fb::Connection& haupt, Dispositionsdaten& d,
                                       Dialogdienst& dialoge, Fortschritt* fortschritt = nullptr);
 
-// How long a save waits in all for a vehicle that another connection holds:
-// 15 seconds; FUHRPARK_SPERRWARTEZEIT (seconds) overrides it.
-constexpr int kSperrWartezeitSekunden = 15;
-int SperrWartezeitSekunden();
 // What a save that gave up waiting for the vehicle tells the user.
 QString FahrzeugGesperrtMeldung();
 

@@ -4,16 +4,14 @@
 #include "base/Format.h"
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
-#include "common/Sperrkonflikt.h"
+#include "common/Sperrwarten.h"
 
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace termine {
@@ -161,11 +159,6 @@ std::array<int, 3 + kSlots> parameterpositionen(const fb::Statement& s) {
             static_cast<int>(namen.indexOf(QStringLiteral("P%1").arg(i + 1)));
     return position;
 }
-
-// How long an advance waits for a vehicle row that another workstation is
-// writing, and how often it starts again after a conflict.
-constexpr int kSperrWartezeitSekunden = 10;
-constexpr int kFortschreibversuche = 5;
 
 // The same slot value, however it is written ("1.3.2026" and "01.03.2026",
 // "015000" and "15000").
@@ -622,7 +615,8 @@ int Terminverwaltung::FaelligeFahrzeugeZaehlen(fb::Connection& haupt, bool mitVo
 
 bool Terminverwaltung::TerminFortschreiben(fb::Connection& haupt, const QString& kennzeichen,
                                            const QString& spalte, const QString& wert,
-                                           TerminInfoBeimFortschreiben info, QString* neuerWert) {
+                                           TerminInfoBeimFortschreiben info, QString* neuerWert,
+                                           Fortschritt* fortschritt) {
     const int slot = termine::Slotnummer(spalte);
     const QString name = slot ? termine::Spaltenname(slot) : spalte;
     enum class Ergebnis { Ok, KeinIntervall, Fehler };
@@ -632,14 +626,17 @@ bool Terminverwaltung::TerminFortschreiben(fb::Connection& haupt, const QString&
     // The slot is read and written in one transaction with the vehicle's row
     // locked, and only advanced while it still holds the value the caller
     // saw: two workstations advancing the same slot at once advance it once,
-    // and the second one is told so. A conflict with a workstation that was
-    // writing the row meanwhile is tried again, a few times.
-    for (int versuch = 1;; ++versuch) {
+    // and the second one is told so. A vehicle row another workstation holds
+    // or wrote meanwhile is tried again, as long as the bound of every wait
+    // for a held row allows.
+    Sperrwarten warten(fortschritt);
+    for (;;) {
         ergebnis = Ergebnis::Ok;
         ursache.clear();
         neu.clear();
+        warten.versuchBeginnen();
         try {
-            fb::Transaction t(haupt, {.lockTimeout = kSperrWartezeitSekunden});
+            fb::Transaction t(haupt, {.lockTimeout = warten.lockTimeout()});
             int intervall = 0;
             if (slot) {
                 fb::Statement s(
@@ -705,10 +702,8 @@ bool Terminverwaltung::TerminFortschreiben(fb::Connection& haupt, const QString&
             }
         } catch (const fb::Error& e) {
             ergebnis = Ergebnis::Fehler;
-            if (IstSperrkonflikt(e) && versuch < kFortschreibversuche) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10 * versuch));
+            if (IstSperrkonflikt(e) && warten.nochmal())
                 continue;
-            }
             ursache = IstSperrkonflikt(e)
                           ? QStringLiteral("Das Fahrzeug wird gerade an einem anderen "
                                            "Arbeitsplatz bearbeitet; bitte versuchen Sie es "
@@ -717,6 +712,7 @@ bool Terminverwaltung::TerminFortschreiben(fb::Connection& haupt, const QString&
         }
         break;
     }
+    warten.fertig();
 
     switch (ergebnis) {
     case Ergebnis::Ok:

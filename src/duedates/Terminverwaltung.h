@@ -111,11 +111,14 @@ public:
     // Advances one slot by its interval from SYSTEM in a transaction of its
     // own. Loeschen drops the slot's appointment details in the same
     // transaction, so they are only lost when the slot really moves on.
+    // A vehicle row another workstation holds is waited for at most
+    // SperrWartezeitSekunden(), the wait showing in fortschritt; then the
+    // slot stays and the message says why.
     bool
     TerminFortschreiben(fb::Connection& haupt, const QString& kennzeichen, const QString& spalte,
                         const QString& wert,
                         TerminInfoBeimFortschreiben info = TerminInfoBeimFortschreiben::Behalten,
-                        QString* neuerWert = nullptr);
+                        QString* neuerWert = nullptr, Fortschritt* fortschritt = nullptr);
 
     // Deletes the appointment details of one slot; message 551 on failure.
     static bool TerminInfoLoeschen(fb::Connection& haupt, const QString& kennzeichen,

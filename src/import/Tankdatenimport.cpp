@@ -5,7 +5,7 @@
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "common/Datensatzpruefungen.h"
-#include "common/Sperrkonflikt.h"
+#include "common/Sperrwarten.h"
 #include "costs/Kilometerstand.h"
 #include "data/Regelhilfen.h"
 #include "fb/Win1252.h"
@@ -345,6 +345,52 @@ public:
         if (!gespeichert)
             return false;
         return *gespeichert < *km ? KmStandSpeichern(haupt_, kz, *km) : true;
+    }
+
+    // Raises the reading in one transaction, waiting for a vehicle row that
+    // another workstation holds as long as warten allows. Empty when booked
+    // (also when the stored reading is as high already), else the reason.
+    QString buchen(const QString& kz, const QString& kmText, Sperrwarten& warten) {
+        const auto km = kilometer(kmText);
+        if (!km)
+            return QStringLiteral("Der Kilometerstand %1 ist keine ganze Zahl.").arg(kmText);
+        for (;;) {
+            warten.versuchBeginnen();
+            try {
+                fb::Transaction t(haupt_, {.lockTimeout = warten.lockTimeout()});
+                int fahrzeuge = 0;
+                int gespeichert = 0;
+                {
+                    lesen_.setTransaction(t);
+                    lesen_.set(QStringLiteral("P1"), kz);
+                    fb::ResultSet rs = lesen_.query();
+                    while (rs.next() && ++fahrzeuge == 1)
+                        gespeichert = rs.value(1).isNull() ? 0 : rs.value(1).toInt();
+                }
+                if (fahrzeuge == 0)
+                    return QStringLiteral("Es gibt kein Fahrzeug mit dem Kennzeichen %1.").arg(kz);
+                if (fahrzeuge > 1)
+                    return QStringLiteral("Das Kennzeichen %1 haben mehrere Fahrzeuge.").arg(kz);
+                if (gespeichert < *km) {
+                    fb::Statement s(haupt_, t,
+                                    QStringLiteral("UPDATE STAMMDATEN SET KMSTAND = :P1 WHERE "
+                                                   "KENNZEICHEN = :P2"));
+                    s.set(QStringLiteral("P1"), *km).set(QStringLiteral("P2"), kz);
+                    s.execute();
+                }
+                t.commit();
+                return {};
+            } catch (const fb::Error& e) {
+                if (IstSperrkonflikt(e) && warten.nochmal())
+                    continue;
+                if (IstSperrkonflikt(e))
+                    return QStringLiteral("Das Fahrzeug %1 wird gerade an einem anderen "
+                                          "Arbeitsplatz bearbeitet; der Kilometerstand wurde "
+                                          "nicht gebucht.")
+                        .arg(kz);
+                return e.text();
+            }
+        }
     }
 
 private:
@@ -1066,9 +1112,14 @@ Buchungsergebnis Tankdatenimport::kmStaendeBuchen(const Buchungsfreigabe& freiga
         return e;
     e.ausgefuehrt = true;
     const int n = tabelle_.datenzeilen();
-    fortschritt_.beginnen(n, QStringLiteral("Kilometerstände buchen"));
+    const QString text = QStringLiteral("Kilometerstände buchen");
+    fortschritt_.beginnen(n, text);
     try {
         KmFortschreibung km(haupt_);
+        // One bound for all rows: vehicles held elsewhere together wait no
+        // longer than one, and the rows that still find theirs held fail at
+        // once.
+        Sperrwarten warten(&fortschritt_);
         for (int r = 1; r <= n; ++r) {
             fortschritt_.setzen(r);
             if (tabelle_.nichtBuchbar(r)) {
@@ -1077,10 +1128,19 @@ Buchungsergebnis Tankdatenimport::kmStaendeBuchen(const Buchungsfreigabe& freiga
             }
             if (!zuBuchen(r))
                 continue;
-            if (km.fortschreiben(wert(r, Importfeld::Kennzeichen), wert(r, Importfeld::KmStand)))
+            const QString grund =
+                km.buchen(wert(r, Importfeld::Kennzeichen), wert(r, Importfeld::KmStand), warten);
+            if (warten.fertig()) {
+                fortschritt_.beginnen(n, text);
+                fortschritt_.setzen(r);
+            }
+            if (grund.isEmpty()) {
                 ++e.gebucht;
-            else
+                e.gebuchteZeilen.push_back(r);
+            } else {
                 ++e.fehlgeschlagen;
+                e.fehler.push_back({r, grund});
+            }
         }
     } catch (const fb::Error& f) {
         fortschritt_.beenden();
@@ -1094,6 +1154,11 @@ Buchungsergebnis Tankdatenimport::kmStaendeBuchen(const Buchungsfreigabe& freiga
              QString::number(e.uebersprungen) + nl + Meldung(54) +
              QString::number(e.fehlgeschlagen);
     dialoge_.information(e.text);
+    if (!e.fehler.empty()) {
+        e.ursachen = ursachenSammeln(e.fehler);
+        e.fehlerText = fehlerText(e.fehler.size(), e.ursachen);
+        dialoge_.warnung(e.fehlerText);
+    }
     return e;
 }
 

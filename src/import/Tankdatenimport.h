@@ -161,7 +161,9 @@ struct Buchungsergebnis {
     int doppelt = 0; // found by this booking
     int fehlgeschlagen = 0;
     int uebersprungen = 0;              // marked "Nicht buchbar", or (costs) booked already
-    std::vector<Buchungsfehler> fehler; // costs: the failed rows with their reasons
+    std::vector<Buchungsfehler> fehler; // the failed rows with their reasons
+    // Odometer readings: the rows booked (the table marks booked costs).
+    std::vector<int> gebuchteZeilen;
     // The same, once per reason in the order first met: a database that
     // refuses every row (a full disk) gives one reason, not one per row.
     std::vector<Buchungsursache> ursachen;
@@ -189,7 +191,10 @@ public:
     bool dateiLesen(const QString& datei);
     // The check pass; true when no row was marked "Nicht buchbar".
     bool pruefen();
-    // Books the odometer readings when freigabe.kmBestaetigt (message 52).
+    // Books the odometer readings when freigabe.kmBestaetigt (message 52),
+    // each vehicle in a transaction of its own. Vehicles another workstation
+    // holds are waited for at most SperrWartezeitSekunden() in all; every
+    // row not booked is in fehler with its reason, and shown as a warning.
     Buchungsergebnis kmStaendeBuchen(const Buchungsfreigabe& freigabe);
     // Books the rows as variable costs when freigabe.kostenBestaetigt
     // (message 63), batch by batch: each cost complete with its odometer

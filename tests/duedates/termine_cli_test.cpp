@@ -10,6 +10,7 @@
 #include "Termintestdaten.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -271,6 +272,42 @@ TEST_F(TermineCli, FortschreibenScheitertMitMeldungUndCode1) {
         EXPECT_EQ(l.code, 2) << args.join(' ').toStdString();
         EXPECT_TRUE(l.fehler.contains("Aufruf: fuhrpark-cli fortschreiben"));
     }
+}
+
+// Another connection holds the vehicle's row (the test, in the middle of
+// changing it): the advance waits at most the fifteen seconds of every
+// command, says that it waits, then names the slot and why it was not
+// advanced, and leaves the slot as it was.
+TEST_F(TermineCli, FortschreibenGivesUpOnAVehicleHeldElsewhereWithinTheBound) {
+    FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{1, "60000"}}));
+    db.privat().close();
+    fb::Transaction halter(db.haupt());
+    FB_OK(fb::Statement(db.haupt(), halter,
+                        "UPDATE STAMMDATEN SET INFO = 'in Arbeit' WHERE KENNZEICHEN = 'A-1'")
+              .execute());
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("TEVANO_PUBLIC_DIR", db.oeffentlich());
+    env.remove("FUHRPARK_SPERRWARTEZEIT");
+    p.setProcessEnvironment(env);
+    QElapsedTimer uhr;
+    uhr.start();
+    p.start(FUHRPARK_CLI_PATH, {"fortschreiben", "A-1", "TERMIN1"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const qint64 ms = uhr.elapsed();
+    const QString fehler = QString::fromUtf8(p.readAllStandardError());
+    halter.rollback();
+
+    EXPECT_EQ(p.exitCode(), 1) << fehler.toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    EXPECT_GE(ms, 14000);
+    EXPECT_LT(ms, 17500);
+    EXPECT_TRUE(fehler.contains("Arbeitsplatz gesperrt, warte: ")) << fehler.toStdString();
+    EXPECT_TRUE(fehler.contains(Meldung(505) + "A-1")) << fehler.toStdString();
+    EXPECT_TRUE(fehler.contains("TERMIN1\nDas Fahrzeug wird gerade an einem anderen Arbeitsplatz "
+                                "bearbeitet"))
+        << fehler.toStdString();
+    EXPECT_EQ(termintest::slotwert(db.haupt(), "A-1", 1), "60000");
 }
 
 // ------------------------------------------------------------ server mode

@@ -498,3 +498,74 @@ TEST(ImportGleichzeitig, ThreeWorkstationsBookEachReceiptOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// Two vehicles of three held by another workstation (the test, in the middle
+// of changing them): the reading booking waits for them a bounded time in
+// all, not per row, shows that it waits, and names each row it could not
+// book with its cause; the booked rows carry gebucht.
+TEST_F(ImportbefehlTest, KmBookingWaitsBoundedAndNamesEveryRowNotBooked) {
+    FB_OK(fahrzeuge(3));
+    const QString datei =
+        abrechnung({{"F-K 1", QDate(2024, 5, 2), 1500, "A1", "Diesel", 10, 40.5, 59.5},
+                    {"F-K 2", QDate(2024, 5, 3), 2500, "A2", "Diesel", 10, 30, 52.25},
+                    {"F-K 3", QDate(2024, 5, 3), 3500, "A3", "Diesel", 10, 10, 15}});
+    verbindungenSchliessen();
+    fb::Connection halter = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+    fb::Transaction t(halter);
+    FB_OK(fb::Statement(halter, t,
+                        "UPDATE STAMMDATEN SET INFO = 'in Arbeit' WHERE KENNZEICHEN IN "
+                        "('F-K 2', 'F-K 3')")
+              .execute());
+
+    for (const bool alsJson : {true, false}) {
+        SCOPED_TRACE(alsJson ? "json" : "text");
+        QProcess p;
+        auto env = umgebung();
+        env.insert("FUHRPARK_SPERRWARTEZEIT", "6");
+        p.setProcessEnvironment(env);
+        QStringList args{"import", "--datei", datei, "--km-buchen"};
+        if (alsJson)
+            args << "--json";
+        QElapsedTimer uhr;
+        uhr.start();
+        p.start(QStringLiteral(FUHRPARK_CLI_PATH), args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const qint64 ms = uhr.elapsed();
+        const QString aus = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 3) << err.toStdString();
+        // Six seconds for both held rows together, not six for each.
+        EXPECT_GE(ms, 6000);
+        EXPECT_LT(ms, 9500);
+        EXPECT_TRUE(err.contains("Arbeitsplatz gesperrt, warte: ")) << err.toStdString();
+        const QString grund =
+            QStringLiteral("Das Fahrzeug %1 wird gerade an einem anderen Arbeitsplatz "
+                           "bearbeitet; der Kilometerstand wurde nicht gebucht.");
+        if (alsJson) {
+            const json j = json::parse(aus.toStdString(), nullptr, false);
+            ASSERT_FALSE(j.is_discarded()) << aus.toStdString();
+            EXPECT_EQ(j["zeilen"][0]["gebucht"], true);
+            EXPECT_EQ(j["zeilen"][1]["gebucht"], false);
+            EXPECT_EQ(j["zeilen"][2]["gebucht"], false);
+            EXPECT_EQ(j["buchung"]["gebucht"], 1);
+            EXPECT_EQ(j["buchung"]["fehlgeschlagen"], 2);
+            EXPECT_EQ(j["buchung"]["fehler"],
+                      json::array({{{"zeile", 2}, {"grund", grund.arg("F-K 2").toStdString()}},
+                                   {{"zeile", 3}, {"grund", grund.arg("F-K 3").toStdString()}}}));
+        } else {
+            EXPECT_TRUE(aus.contains("Nicht gebuchte Zeilen:\n  2: " + grund.arg("F-K 2") +
+                                     "\n  3: " + grund.arg("F-K 3") + "\n"))
+                << aus.toStdString();
+        }
+    }
+    t.rollback();
+    EXPECT_EQ(fb::queryValue(halter,
+                             "SELECT LIST(KMSTAND, ' ') FROM (SELECT KMSTAND FROM STAMMDATEN "
+                             "ORDER BY KENNZEICHEN)")
+                  .toString(),
+              "1500 1000 1000");
+}
+
+} // namespace

@@ -1076,9 +1076,15 @@ TEST_F(TankdatenimportTest, KilometerstaendeBuchen) {
     EXPECT_EQ(e.gebucht, 3);
     EXPECT_EQ(e.uebersprungen, 1);
     EXPECT_EQ(e.fehlgeschlagen, 1);
+    // The row not booked is named with its cause.
     EXPECT_EQ(dialog.texte(),
               (QStringList{"Kilometerstände wurden gebucht: 3\nBei der Prüfung "
-                           "fehlerhafte Datensätze: 1\nWeitere fehlerhafte Datensätze: 1"}));
+                           "fehlerhafte Datensätze: 1\nWeitere fehlerhafte Datensätze: 1",
+                           "Nicht gebuchte Datensätze: 1\nZeile 4: Das Kennzeichen D-UP 2 haben "
+                           "mehrere Fahrzeuge."}));
+    ASSERT_EQ(e.fehler.size(), 1u);
+    EXPECT_EQ(e.fehler[0].zeile, 4);
+    EXPECT_EQ(e.gebuchteZeilen, (std::vector<int>{1, 2, 5}));
     EXPECT_EQ(kmStand("AB-123"), 12000);
     EXPECT_EQ(kmStand("B-XY 77"), 50000);
     EXPECT_EQ(kmStand("M-Q 1"), 800);

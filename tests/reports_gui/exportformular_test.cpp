@@ -5,6 +5,7 @@
 #include "base/Meldungen.h"
 #include "fb/Win1252.h"
 #include "reports/Berichtsrenderer.h"
+#include "reports/Rechtebedarf.h"
 #include "reports/gui/ExportFormular.h"
 #include "support/gui/Fenstertest.h"
 #include "support/gui/Steuerelement.h"
@@ -244,6 +245,48 @@ TEST_F(ExportFormularTest, ActiveSearchFilterJoinsTheVehicles) {
     const QByteArray xml = lesen(QStringLiteral("schaden.xml"));
     EXPECT_TRUE(xml.contains("Delle"));
     EXPECT_FALSE(xml.contains("Kratzer"));
+}
+
+// The window offers a data choice only when the workstation may see its
+// page; the vehicle master data always. Each choice alone, with every other
+// viewing right taken away.
+TEST_F(ExportFormularTest, OffersOnlyTheDataChoicesTheWorkstationMaySee) {
+    Arbeitsplatzrechte ohne;
+    for (const Rechtsangabe& a : AlleRechte())
+        ohne.*a.recht = false;
+    for (const auto& gewaehrt : exportdatenarten()) {
+        SCOPED_TRACE(gewaehrt.eintrag);
+        Arbeitsplatzrechte r = ohne;
+        for (const Recht recht : ExportRechte(gewaehrt.daten))
+            r.*recht = true;
+        dm->werte().Rechte = r;
+        fensterOeffnen();
+        formular->fuhrparkauswertungVorbelegen();
+        for (const auto& d : exportdatenarten()) {
+            const bool erlaubt = ExportErlaubt(d.daten, r);
+            auto* knopf = w<QRadioButton>(QStringLiteral("RadioDaten%1").arg(int(d.daten)));
+            EXPECT_EQ(knopf->isVisible(), erlaubt) << d.eintrag;
+            if (!erlaubt)
+                EXPECT_FALSE(knopf->isEnabled()) << d.eintrag;
+        }
+        EXPECT_TRUE(ExportErlaubt(formular->daten(), r));
+        fensterSchliessen();
+    }
+}
+
+// Even a choice picked behind the window's back is refused with the right's
+// message, and nothing is written.
+TEST_F(ExportFormularTest, AChoiceWithoutItsRightIsRefused) {
+    dm->werte().Rechte.HistorieSehen = false;
+    fensterOeffnen();
+    w<QRadioButton>(QStringLiteral("RadioDaten%1").arg(int(Exportdaten::FahrzeugHistorie)))
+        ->setChecked(true);
+    formatWaehlen(Exportformat::Csv);
+    zielSetzen(QStringLiteral("historie.csv"));
+    dialoge.antworten.enqueue(Antwort::Ja);
+    EXPECT_FALSE(formular->ExportStarten(false));
+    EXPECT_EQ(dialoge.texte().last(), RechtAngabe(&Arbeitsplatzrechte::HistorieSehen).verweigerung);
+    EXPECT_FALSE(QFile::exists(ordner.filePath(QStringLiteral("historie.csv"))));
 }
 
 } // namespace

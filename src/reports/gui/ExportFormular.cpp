@@ -4,10 +4,12 @@
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "reports/Berichtsausgabe.h"
+#include "reports/Rechtebedarf.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "ui/Dateioeffner.h"
 #include "ui/QtDialogdienst.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,6 +162,8 @@ QString TExportFormular::dateiname() const {
 }
 
 void TExportFormular::fuhrparkauswertungVorbelegen() {
+    if (!ExportErlaubt(Exportdaten::Fuhrparkauswertung, dienste_.rechte()))
+        return;
     ausFuhrparkkosten_ = true;
     auswertungKnopf_->setEnabled(true);
     format_->setCurrentIndex(static_cast<int>(Exportformat::Xls));
@@ -209,6 +213,13 @@ bool TExportFormular::ExportStarten(bool designer) {
             designer ? QStringLiteral("Möchten Sie jetzt den Export-Designer aufrufen")
                      : QStringLiteral("Möchten Sie die Daten jetzt exportieren")))
         return false;
+    // The window offers no choice without its right; one picked all the
+    // same is refused as the page would be.
+    for (const Recht recht : ExportRechte(daten()))
+        if (!(dienste_.rechte().*recht)) {
+            dienste_.dialoge.fehler(RechtAngabe(recht).verweigerung);
+            return false;
+        }
     ExportDatenVorbereiten();
     fb::Connection& verbindung = abfrage_.datenbank == Berichtsdatenbank::Privat
                                      ? dienste_.dm.ZConPrv()
@@ -305,11 +316,30 @@ bool TExportFormular::ExportStarten(bool designer) {
     return false;
 }
 
+void TExportFormular::rechteAnwenden() {
+    // The data of a page the workstation may not see is not offered, as
+    // the page itself is hidden.
+    for (const auto& d : exportdatenarten()) {
+        const bool erlaubt = ExportErlaubt(d.daten, dienste_.rechte());
+        QAbstractButton* knopf = datenGruppe_->button(static_cast<int>(d.daten));
+        knopf->setVisible(erlaubt);
+        if (!erlaubt) {
+            knopf->setEnabled(false);
+            if (knopf->isChecked())
+                datenGruppe_->button(static_cast<int>(Exportdaten::FahrzeugStammdaten))
+                    ->setChecked(true);
+        } else if (d.daten != Exportdaten::Fuhrparkauswertung) {
+            knopf->setEnabled(true);
+        }
+    }
+}
+
 void TExportFormular::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     auswertungKnopf_->setEnabled(ausFuhrparkkosten_);
     if (!ausFuhrparkkosten_ && daten() == Exportdaten::Fuhrparkauswertung)
         datenGruppe_->button(static_cast<int>(Exportdaten::FahrzeugStammdaten))->setChecked(true);
+    rechteAnwenden();
     ExportDatenVorbereiten();
     if (parentWidget()) {
         // Centred on the window that opened it.

@@ -55,6 +55,7 @@ protected:
     void done(int r) override;
 
 private:
+    void rechteAnwenden();
     void formatGeaendert();
     void ExportDatenVorbereiten();
     void exportpfadAendern();
