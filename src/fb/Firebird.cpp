@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -74,11 +75,32 @@ Error toError(const FbException& e, const QString& context = {}) {
     const intptr_t* v = st->getErrors();
     if (v && v[0] == isc_arg_gds)
         code = static_cast<long>(v[1]);
+    // The whole vector: the ISC codes in order and the operating system's
+    // error number, which say what an "I/O error" or a "network error" was.
+    ErrorDetails d;
+    for (const intptr_t* p = v; p && *p != isc_arg_end;) {
+        const intptr_t art = *p++;
+        if (art == isc_arg_cstring) {
+            const auto laenge = static_cast<qsizetype>(p[0]);
+            d.strings << QString::fromLocal8Bit(reinterpret_cast<const char*>(p[1]), laenge);
+            p += 2;
+            continue;
+        }
+        const intptr_t wert = *p++;
+        if (art == isc_arg_string || art == isc_arg_interpreted)
+            d.strings << QString::fromLocal8Bit(reinterpret_cast<const char*>(wert));
+        else if (art == isc_arg_gds)
+            d.codes.push_back(static_cast<long>(wert));
+        else if (art == isc_arg_number)
+            d.numbers.push_back(static_cast<long>(wert));
+        else if ((art == isc_arg_unix || art == isc_arg_win32) && d.osError == 0)
+            d.osError = static_cast<int>(wert);
+    }
     int sqlCode = static_cast<int>(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v)));
     QString text = QString::fromUtf8(buf);
     if (!context.isEmpty())
         text = context + QLatin1String(": ") + text;
-    return Error(text, code, sqlCode);
+    return Error(text, code, sqlCode, std::move(d));
 }
 
 QByteArray encodeText(const QString& s, Charset cs) {
@@ -116,6 +138,10 @@ QTime fromIscTime(ISC_TIME t) {
 }
 
 } // namespace
+
+bool Error::hasCode(long c) const {
+    return std::find(details_.codes.begin(), details_.codes.end(), c) != details_.codes.end();
+}
 
 // ---------------------------------------------------------------------------
 // Connection
