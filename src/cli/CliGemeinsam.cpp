@@ -186,7 +186,8 @@ std::optional<int> filterdateiLesen(const Argumente& a, std::optional<Filterdate
     *filter = FilterLaden(*datei, &text);
     if (*filter)
         return std::nullopt;
-    fehler() << text << "\n";
+    // The catalogue breaks its lines with a carriage return.
+    fehler() << text.replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";
     return 2;
 }
 
