@@ -36,6 +36,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcFb, "fuhrpark.fb")
 
 std::atomic<bool> engineStarted{false};
+std::atomic<int> liveAttachments{0};
 
 IMaster* master() {
     static IMaster* m = [] {
@@ -201,6 +202,7 @@ Connection open(const ConnectionParams& p, bool create, int pageSize) {
         dpb->dispose();
         c.data()->att = att;
         c.data()->params = p;
+        ++liveAttachments;
         return c;
     } catch (const FbException& e) {
         if (dpb)
@@ -253,6 +255,7 @@ void Connection::close() {
         d_->att->release();
     }
     d_->att = nullptr;
+    --liveAttachments;
 }
 
 void Connection::dropDatabase() {
@@ -262,6 +265,7 @@ void Connection::dropDatabase() {
     try {
         d_->att->dropDatabase(&st);
         d_->att = nullptr;
+        --liveAttachments;
     } catch (const FbException& e) {
         throw toError(e);
     }
@@ -1403,6 +1407,10 @@ bool shutdownEngine(int timeoutMs) {
         done->set_value();
     }).detach();
     return finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+}
+
+int openAttachments() {
+    return liveAttachments;
 }
 
 Value queryValue(Connection& c, const QString& sql,

@@ -314,6 +314,11 @@ QString prepareEmbeddedEngine();
 // most timeoutMs; false when the engine did not finish in time.
 bool shutdownEngine(int timeoutMs);
 
+// Attachments of this process that are open now. While there is none (a
+// program still waiting for its first server to answer), nothing is held
+// that a shutdown would have to roll back or release.
+int openAttachments();
+
 // Convenience: first column of the first row, or null.
 Value queryValue(Connection& c, const QString& sql,
                  const std::vector<std::pair<QString, Value>>& params = {});
