@@ -204,3 +204,9 @@ QString Datenbankfehlertext(const fb::Error& e) {
     return QStringLiteral("Die Datenbank hat die Aktion mit dem Fehlercode %1 abgelehnt.")
         .arg(e.code() != 0 ? e.code() : e.codes().front());
 }
+
+QString Ausnahmetext(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const fb::Error*>(&e))
+        return Datenbankfehlertext(*db);
+    return QString::fromUtf8(e.what());
+}

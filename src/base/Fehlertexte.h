@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <exception>
+
 // The cause behind an operating-system error number (errno, or a Windows
 // error number on Windows), as a German sentence without a full stop:
 // ENOENT -> "Die Datei oder der Ordner existiert nicht". 0 and numbers the
@@ -27,3 +29,7 @@ QString BetriebssystemUrsacheAusText(const QString& englisch);
 // they are; a code the table does not know gives a general sentence with the
 // code.
 QString Datenbankfehlertext(const fb::Error& e);
+
+// For a handler that catches any exception: an engine error translated,
+// any other exception's own text (the program's exceptions speak German).
+QString Ausnahmetext(const std::exception& e);

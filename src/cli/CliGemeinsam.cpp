@@ -1,5 +1,6 @@
 #include "cli/CliGemeinsam.h"
 
+#include "base/Fehlertexte.h"
 #include "cli/Befehle.h"
 
 #include "base/Format.h"
@@ -46,8 +47,8 @@ std::optional<int> rechtFehlt(fb::Connection& privat, Recht recht) {
     try {
         rechte = ArbeitsplatzrechteLesen(privat);
     } catch (const fb::Error& e) {
-        fehler() << "Die Rechte des Arbeitsplatzes konnten nicht gelesen werden: " << e.text()
-                 << "\n";
+        fehler() << "Die Rechte des Arbeitsplatzes konnten nicht gelesen werden: "
+                 << Datenbankfehlertext(e) << "\n";
         fehler().flush();
         return 1;
     }
@@ -68,7 +69,7 @@ std::optional<int> textZuLang(const char* befehl, fb::Connection& c, const QStri
 }
 
 QString datenbankfehler(const fb::Error& e) {
-    return TextZuLangAusFehler(e).value_or(e.text());
+    return TextZuLangAusFehler(e).value_or(Datenbankfehlertext(e));
 }
 
 Antwort KonsolenDialogdienst::meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) {

@@ -1,5 +1,7 @@
 #include "data/Verbindungen.h"
 
+#include "base/Fehlertexte.h"
+
 const QStringList& StartAbfragenHauptdatenbank() {
     static const QStringList abfragen = {
         QStringLiteral("SELECT * FROM STAMMDATEN ORDER BY KENNZEICHEN"),
@@ -65,7 +67,7 @@ VerbindungenHerstellen(const Startorte& startorte, StartFehler* fehler, bool sta
         v.haupt = fb::Connection::attach(HauptverbindungParameter(v.orte, anmeldung));
         v.privat = fb::Connection::attach(PrivatverbindungParameter(v.orte, anmeldung));
     } catch (const fb::Error& e) {
-        return fehlschlag(startmeldung::kKeineVerbindung, e.text());
+        return fehlschlag(startmeldung::kKeineVerbindung, Datenbankfehlertext(e));
     }
     if (!startTabellenPruefen)
         return v;
@@ -79,12 +81,12 @@ VerbindungenHerstellen(const Startorte& startorte, StartFehler* fehler, bool sta
             erste = false;
         }
     } catch (const fb::Error& e) {
-        return fehlschlag(startmeldung::kKeineServerDatenbank, e.text());
+        return fehlschlag(startmeldung::kKeineServerDatenbank, Datenbankfehlertext(e));
     }
     try {
         ersteZeile(v.privat, QStringLiteral("SELECT * FROM SYSTEMPRV"), {}, false);
     } catch (const fb::Error& e) {
-        return fehlschlag(startmeldung::kKeineLokaleDatenbank, e.text());
+        return fehlschlag(startmeldung::kKeineLokaleDatenbank, Datenbankfehlertext(e));
     }
     return v;
 }

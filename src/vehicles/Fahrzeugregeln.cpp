@@ -1,6 +1,7 @@
 #include "vehicles/Fahrzeugregeln.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
@@ -115,7 +116,7 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
         ds.aktualisieren();
     });
     st.speicherfehlerRegel([&dm](Dataset&, const fb::Error& e) {
-        dm.dialoge().fehler(QStringLiteral("Datenbankfehler:") + e.text());
+        dm.dialoge().fehler(QStringLiteral("Datenbankfehler:") + Datenbankfehlertext(e));
         return true;
     });
     st.regel(E::NachAbbrechen, [&dm](Dataset&) { dm.hauptfenster().kennzeichenEditierbar(false); });
