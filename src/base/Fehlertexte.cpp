@@ -128,6 +128,12 @@ QString Datenbankfehlertext(const fb::Error& e) {
     if (e.codes().empty())
         return e.text(); // the program's own database layer, German already
 
+    // An exception of the database's own (a trigger, a procedure): its
+    // message is written by whoever wrote the trigger, for users to read.
+    // The status names the exception, then its message.
+    if (e.hasCode(c::userException) && !e.details().strings.isEmpty())
+        return e.details().strings.value(1, e.details().strings.front());
+
     // Another workstation holds the row, or changed it meanwhile.
     if (hat(e, {c::lockConflict, c::lockTimeout, c::deadlock, c::updateConflict,
                 c::concurrentTransaction}))

@@ -205,6 +205,13 @@ TEST(Datenbankfehlertext, WhatTheEngineReportsIsTranslated) {
                   "versuchen Sie es gleich noch einmal.");
     }
 
+    // An exception of a trigger: its own message.
+    FB_OK(db.haupt().execute("CREATE EXCEPTION KEIN_PLATZ 'Kein Platz mehr auf dem Datenträger'"));
+    FB_OK(db.haupt().execute("CREATE TRIGGER VARKOSTEN_VOLL FOR VARKOSTEN BEFORE INSERT AS "
+                             "BEGIN EXCEPTION KEIN_PLATZ; END"));
+    EXPECT_EQ(engine(QStringLiteral("INSERT INTO VARKOSTEN (KENNZEICHEN) VALUES ('M-1')")),
+              "Kein Platz mehr auf dem Datenträger");
+
     QTemporaryDir dir;
     const QString fehlt = dir.filePath("fehlt.GDB");
     EXPECT_EQ(Datenbankfehlertext(anmeldefehler(testutil::embedded(fehlt))),
