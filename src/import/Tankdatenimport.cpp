@@ -1015,6 +1015,12 @@ bool Tankdatenimport::pruefungAusfuehren() {
                     ++zaehler_.zuLang;
                     befund |= BefundZuLang;
                 }
+                // The booked texts go on into the program's 8-bit files
+                // and work tables in Windows-1252, where a character outside
+                // it would become "?" without a word.
+                if (!win1252::canEncode(beleg) ||
+                    !win1252::canEncode(wert(r, Importfeld::Artikelbezeichnung)))
+                    befund |= BefundZeichen;
                 if (datum && bestand.vorhanden(kz, beleg, zuordnung.nummer, *datum)) {
                     ++zaehler_.doppelt;
                     befund |= BefundDoppelt;

@@ -58,6 +58,18 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
         if (ds.zustand() == Dataset::Zustand::Einfuegen &&
             KennzeichenVorhanden(dm.ZConMain(), kennzeichen))
             stop(9);
+        // The free-vehicle list copies every column of the vehicle into the
+        // workstation's database, the due-date list and the fleet costs
+        // some of them: each text must fit its code page there.
+        QStringList textfelder;
+        for (const Feld& f : ds.felder())
+            if (f.typ == fb::ColumnType::Text || f.typ == fb::ColumnType::TextBlob)
+                textfelder << f.name;
+        if (const QString meldung = ArbeitsplatzzeichenPruefen(ds, textfelder);
+            !meldung.isEmpty()) {
+            dm.dialoge().warnung(meldung);
+            throw Abbruch{};
+        }
         Slottexte texte;
         for (int i = 1; i <= termine::kSlots; ++i)
             texte[static_cast<size_t>(i - 1)] = ds.text(termine::Spaltenname(i));
