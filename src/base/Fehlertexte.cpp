@@ -97,10 +97,28 @@ QString datei(const fb::Error& e) {
     return QStringLiteral(" \"%1\"").arg(QDir::toNativeSeparators(s.at(1)));
 }
 
+// The operating system's cause: its number from the local engine, its text
+// from a server.
+QString osUrsache(const fb::Error& e) {
+    if (e.osError() != 0)
+        return BetriebssystemUrsache(e.osError());
+    if (!e.details().osText.isEmpty())
+        return BetriebssystemUrsacheAusText(e.details().osText);
+    return {};
+}
+
+bool plattenVoll(const fb::Error& e) {
+    return e.osError() == ENOSPC ||
+           (!e.details().osText.isEmpty() &&
+            e.details().osText.compare(QString::fromLocal8Bit(std::strerror(ENOSPC)),
+                                       Qt::CaseInsensitive) == 0);
+}
+
 QString mitUrsache(const QString& satz, const fb::Error& e) {
-    if (e.osError() == 0)
+    const QString ursache = osUrsache(e);
+    if (ursache.isEmpty())
         return satz + QLatin1Char('.');
-    return satz + QStringLiteral(": ") + BetriebssystemUrsache(e.osError()) + QLatin1Char('.');
+    return satz + QStringLiteral(": ") + ursache + QLatin1Char('.');
 }
 
 } // namespace
@@ -174,7 +192,7 @@ QString Datenbankfehlertext(const fb::Error& e) {
         return QStringLiteral("Der Datenbankdienst ist nicht verfügbar.");
 
     // Files: the database file, or one the engine writes beside it.
-    if (e.osError() == ENOSPC)
+    if (plattenVoll(e))
         return QStringLiteral("Der Datenträger der Datenbank%1 ist voll.").arg(datei(e));
     if (e.hasCode(c::ioOpen))
         return mitUrsache(

@@ -88,7 +88,10 @@ Error toError(const FbException& e, const QString& context = {}) {
             continue;
         }
         const intptr_t wert = *p++;
-        if (art == isc_arg_string || art == isc_arg_interpreted)
+        // A server passes its operating system's error as text.
+        if (art == isc_arg_interpreted && d.osText.isEmpty())
+            d.osText = QString::fromLocal8Bit(reinterpret_cast<const char*>(wert));
+        else if (art == isc_arg_string || art == isc_arg_interpreted)
             d.strings << QString::fromLocal8Bit(reinterpret_cast<const char*>(wert));
         else if (art == isc_arg_gds)
             d.codes.push_back(static_cast<long>(wert));

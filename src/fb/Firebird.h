@@ -26,6 +26,7 @@ struct ErrorDetails {
     std::vector<long> numbers; // numeric arguments (lengths, limits)
     QStringList strings;       // text arguments (operation, file name, ...)
     int osError = 0;           // errno (POSIX) or the Windows error number; 0 = none
+    QString osText;            // the server's text for its OS error, over the network
 };
 
 class Error : public std::runtime_error {

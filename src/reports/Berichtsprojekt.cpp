@@ -1,6 +1,7 @@
 #include "reports/Berichtsprojekt.h"
 
 #include "base/Dateilesen.h"
+#include "base/Fehlertexte.h"
 #include "data/Konfiguration.h"
 
 #include <QDir>
@@ -355,7 +356,8 @@ bool projektSpeichern(const Berichtsprojekt& p, const QString& pfad, QString* fe
     if (!f.open(QIODevice::WriteOnly) || f.write(projektAlsJson(p)) < 0 || !f.commit()) {
         if (fehler)
             *fehler = QStringLiteral("Das Berichtsprojekt %1 kann nicht gespeichert werden: %2")
-                          .arg(QDir::toNativeSeparators(pfad), f.errorString());
+                          .arg(QDir::toNativeSeparators(pfad),
+                               BetriebssystemUrsacheAusText(f.errorString()));
         return false;
     }
     return true;

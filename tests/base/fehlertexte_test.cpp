@@ -106,6 +106,17 @@ TEST(Datenbankfehlertext, CommonFailuresReadAsGermanSentences) {
         {"write failure, read-only disk", fehler({c::ioError, c::ioWrite}, EROFS, {"write", "/x"}),
          "In die Datenbankdatei \"/x\" kann nicht geschrieben werden: Der Datenträger ist "
          "schreibgeschützt."},
+        {"server's OS text",
+         [] {
+             fb::Error e = fehler({c::ioError, c::ioOpen}, 0, {"open", "/x"});
+             return fb::Error(e.text(), e.code(), 0,
+                              {e.codes(), {}, {"open", "/x"}, 0, "File name too long"});
+         }(),
+         "Die Datenbankdatei \"/x\" kann nicht geöffnet werden: Der Dateiname ist zu lang."},
+        {"server's disk full",
+         fb::Error("x", c::ioError, 0,
+                   {{c::ioError, c::ioWrite}, {}, {"write", "/x"}, 0, "No space left on device"}),
+         "Der Datenträger der Datenbank \"/x\" ist voll."},
         {"unknown OS cause", fehler({c::ioError, c::ioOpen}, 0, {"open", "/x"}),
          "Die Datenbankdatei \"/x\" kann nicht geöffnet werden."},
         {"server silent", fehler({c::connectReject}), "Der Datenbankserver antwortet nicht."},
@@ -242,4 +253,24 @@ TEST(Datenbankfehlertext, SilentAndAbsentServers) {
     p.database = QStringLiteral("127.0.0.1/%1:/daten/FUHRPARK.GDB").arg(port);
     // Firebird names no operating-system cause for a refused connection.
     EXPECT_EQ(Datenbankfehlertext(anmeldefehler(p)), "Der Datenbankserver ist nicht erreichbar.");
+}
+
+// A real server: a wrong password, and a database file it does not have.
+TEST(Datenbankfehlertext, WhatARealServerReportsIsTranslated) {
+    if (testutil::testServer().isEmpty())
+        GTEST_SKIP() << "no test server (FB_TEST_SERVER)";
+    fb::ConnectionParams p;
+    p.user = qEnvironmentVariable("FB_TEST_USER");
+    p.password = QStringLiteral("falsch-%1").arg(qEnvironmentVariable("FB_TEST_PASSWORD"));
+    const QString fehlt = testutil::testServerDataDir() + QStringLiteral("/FEHLT.GDB");
+    p.database = testutil::testServer() + QLatin1Char(':') + fehlt;
+    EXPECT_EQ(Datenbankfehlertext(anmeldefehler(p)),
+              "Benutzername oder Passwort für die Datenbank sind falsch.");
+    p.password = qEnvironmentVariable("FB_TEST_PASSWORD");
+    const fb::Error e = anmeldefehler(p);
+    const QString text = Datenbankfehlertext(e);
+    EXPECT_TRUE(text.startsWith("Die Datenbankdatei \"")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("kann nicht geöffnet werden: Die Datei oder der Ordner existiert "
+                              "nicht."))
+        << text.toStdString();
 }
