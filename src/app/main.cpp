@@ -1,6 +1,7 @@
 // Program entry: the data module first, then the windows.
 
 #include "app/Bildschirmfotos.h"
+#include "base/Fehlertexte.h"
 #include "base/Logging.h"
 #include "common/Beendigungssignale.h"
 #include "common/Feldpositionen.h"
@@ -55,7 +56,10 @@ void signalEmpfangen(int sig) {
         std::fputs("Das Programm wurde nicht rechtzeitig beendet.\n", stderr);
         std::_Exit(SignalExitcode(sig));
     }).detach();
-    engineBeenden();
+    // Still waiting for the first database: nothing to roll back, and the
+    // engine's shutdown would only wait for the silent server as well.
+    if (fb::openAttachments() > 0)
+        engineBeenden();
     std::_Exit(SignalExitcode(sig));
 }
 
@@ -80,7 +84,7 @@ int programm(QApplication& app) {
         qCWarning(lcStart) << "Termineinstellungen nicht gelesen:" << e.text();
         dialoge.warnung(QStringLiteral("Die Einstellungen der Termine konnten nicht gelesen "
                                        "werden; es gelten die Vorgaben.\r") +
-                        e.text());
+                        Datenbankfehlertext(e));
     }
 
     // The main window shows no progress bar of its own yet.

@@ -4,6 +4,7 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "costs/Fahrzeugauswertung.h"
 #include "costs/Fuhrparkkosten.h"
@@ -162,7 +163,7 @@ int befehlBericht(const QStringList& args) {
         fehler() << e.text() << "\n";
         return 1;
     } catch (const fb::Error& e) {
-        fehler() << "Der Bericht konnte nicht erstellt werden: " << e.text() << "\n";
+        fehler() << "Der Bericht konnte nicht erstellt werden: " << Datenbankfehlertext(e) << "\n";
         return 1;
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
@@ -100,7 +101,8 @@ int befehlBuchen(const QStringList& args) {
         vorhanden = KennzeichenErmitteln(v->haupt, kennzeichen);
     } catch (const StillerAbbruch&) {
     } catch (const fb::Error& e) {
-        fehler() << "Die Fahrzeuge konnten nicht gelesen werden: " << e.text() << "\n";
+        fehler() << "Die Fahrzeuge konnten nicht gelesen werden: " << Datenbankfehlertext(e)
+                 << "\n";
         return 1;
     }
     const int fahrzeug = EintragSuchen(kennzeichen, *fahrzeuge);
@@ -251,7 +253,8 @@ int befehlFrei(const QStringList& args) {
         while (rs.next())
             zeilen.emplace_back(rs.value(0).toString(), rs.value(1).toString());
     } catch (const fb::Error& e) {
-        fehler() << "Die freien Fahrzeuge konnten nicht ermittelt werden: " << e.text() << "\n";
+        fehler() << "Die freien Fahrzeuge konnten nicht ermittelt werden: "
+                 << Datenbankfehlertext(e) << "\n";
         return 1;
     }
 

@@ -1,5 +1,6 @@
 #include "cli/CliGemeinsam.h"
 
+#include "base/Fehlertexte.h"
 #include "cli/Befehle.h"
 
 #include "base/Format.h"
@@ -55,8 +56,8 @@ std::optional<int> rechteFehlen(fb::Connection& privat, const char* befehl, cons
     try {
         rechte = ArbeitsplatzrechteLesen(privat);
     } catch (const fb::Error& e) {
-        fehler() << "Die Rechte des Arbeitsplatzes konnten nicht gelesen werden: " << e.text()
-                 << "\n";
+        fehler() << "Die Rechte des Arbeitsplatzes konnten nicht gelesen werden: "
+                 << Datenbankfehlertext(e) << "\n";
         fehler().flush();
         return 1;
     }
@@ -103,7 +104,7 @@ std::optional<int> fahrernummerLesen(const char* befehl, const std::optional<QSt
 }
 
 QString datenbankfehler(const fb::Error& e) {
-    return TextZuLangAusFehler(e).value_or(e.text());
+    return TextZuLangAusFehler(e).value_or(Datenbankfehlertext(e));
 }
 
 Antwort KonsolenDialogdienst::meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) {
@@ -232,7 +233,8 @@ std::optional<int> filterdateiLesen(const Argumente& a, std::optional<Filterdate
     *filter = FilterLaden(*datei, &text);
     if (*filter)
         return std::nullopt;
-    fehler() << text << "\n";
+    // The catalogue breaks its lines with a carriage return.
+    fehler() << text.replace(QLatin1Char('\r'), QLatin1Char('\n')) << "\n";
     return 2;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
+#include "base/Fehlertexte.h"
 #include "data/DemoFuhrpark.h"
 #include "data/Konfiguration.h"
 #include "import/Beispielabrechnung.h"
@@ -86,7 +87,7 @@ int befehlDemo(const QStringList& args) {
     } catch (const fb::Error& e) {
         if (zeileOffen)
             fehler() << "\n";
-        fehler() << "Der Demo-Fuhrpark wurde nicht angelegt: " << e.text() << "\n";
+        fehler() << "Der Demo-Fuhrpark wurde nicht angelegt: " << Datenbankfehlertext(e) << "\n";
         return 1;
     }
     return 0;

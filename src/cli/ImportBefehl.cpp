@@ -31,6 +31,7 @@ const Befundtext kBefunde[] = {
     {BefundDoppelt, "doppelt", "Kosten schon vorhanden"},
     {BefundFeldanzahl, "feldanzahl", "Werte außerhalb der Spalten"},
     {BefundZuLang, "zu_lang", "Belegnummer zu lang"},
+    {BefundZeichen, "zeichen", "Zeichen außerhalb von Windows-1252"},
 };
 
 json pruefungJson(const Pruefzaehler& z) {

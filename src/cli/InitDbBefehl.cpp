@@ -1,6 +1,7 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
+#include "base/Fehlertexte.h"
 #include "data/Datenbanken.h"
 
 #include <QDir>
@@ -70,7 +71,8 @@ int befehlInitDb(const QStringList& args) {
             aus() << "Private Datenbank angelegt: " << db.privatdatenbank << "\n";
         }
     } catch (const fb::Error& e) {
-        fehler() << "Die Datenbank konnte nicht angelegt werden: " << e.text() << "\n";
+        fehler() << "Die Datenbank konnte nicht angelegt werden: " << Datenbankfehlertext(e)
+                 << "\n";
         return 1;
     }
     return 0;

@@ -34,14 +34,17 @@ int hilfe(FILE* out) {
 
 // Ctrl-C or SIGTERM end a command at once, also while it waits for a server
 // or a locked row: what it has not committed is rolled back by the engine's
-// shutdown, and the engine gets only a moment for that.
+// shutdown, and the engine gets only a moment for that. While no database
+// is open yet (the wait for a server to answer) there is nothing to roll
+// back, and the engine's shutdown would only wait for that server too.
 constexpr int kEngineEndeMs = 2000;
 
 int main(int argc, char** argv) {
     BeendigungssignaleAbfangen([](int sig) {
         std::fputs("\nAbgebrochen.\n", stderr);
         std::fflush(stderr);
-        fb::shutdownEngine(kEngineEndeMs);
+        if (fb::openAttachments() > 0)
+            fb::shutdownEngine(kEngineEndeMs);
         std::_Exit(SignalExitcode(sig));
     });
     // Reports and exports lay out text and write PDFs, which needs fonts:

@@ -1,5 +1,8 @@
 #include "common/Datensatzpruefungen.h"
 
+#include "data/Dataset.h"
+#include "fb/Win1252.h"
+
 namespace {
 
 bool anzahlGroesserNull(fb::Connection& c, const QString& sql,
@@ -203,4 +206,33 @@ int HoechsterWert(fb::Connection& haupt, const QString& tabelle, const QString& 
     } catch (const fb::Error&) {
         return 0;
     }
+}
+
+QString ArbeitsplatzzeichenPruefen(const QString& feld, const QString& text) {
+    for (const char32_t zeichen : text.toUcs4()) {
+        const QString z = QString::fromUcs4(&zeichen, 1);
+        if (win1252::canEncode(z))
+            continue;
+        return QStringLiteral("Das Feld \u201E%1\u201C enthält das Zeichen \u201E%2\u201C (U+%3), "
+                              "das die Datenbank des Arbeitsplatzes (Windows-1252) nicht "
+                              "speichern kann. Bitte ersetzen Sie es.")
+            .arg(feld, z,
+                 QStringLiteral("%1")
+                     .arg(static_cast<uint>(zeichen), 4, 16, QLatin1Char('0'))
+                     .toUpper());
+    }
+    return {};
+}
+
+QString ArbeitsplatzzeichenPruefen(const Dataset& ds, const QStringList& spalten) {
+    for (const QString& spalte : spalten) {
+        const Feld* f = ds.feld(spalte);
+        if (!f)
+            continue;
+        const QString meldung = ArbeitsplatzzeichenPruefen(
+            f->anzeigename.isEmpty() ? f->name : f->anzeigename, ds.text(spalte));
+        if (!meldung.isEmpty())
+            return meldung;
+    }
+    return {};
 }

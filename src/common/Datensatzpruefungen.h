@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class Dataset;
+
 // Existence checks before an insert; the database compares exactly.
 // Database errors reach the caller.
 bool KennzeichenVorhanden(fb::Connection& haupt, const QString& kennzeichen);
@@ -61,6 +63,17 @@ std::optional<QStringList> FahrerListeFuellen(fb::Connection& haupt);
 QString BezeichnungAusEintrag(const QString& eintrag);
 // Position of the first entry whose plate or name part equals text, or -1.
 int EintragSuchen(const QString& text, const QStringList& eintraege);
+
+// The private database holds text in Windows-1252; a character outside it
+// would become "?" there without a word. The message for the first such
+// character of text, naming the field and the character; empty when every
+// character fits.
+QString ArbeitsplatzzeichenPruefen(const QString& feld, const QString& text);
+
+// The same over fields of a record: the first field (in the given order)
+// with such a character; empty when all fit. Fields the record lacks are
+// skipped. The field is named by its title.
+QString ArbeitsplatzzeichenPruefen(const Dataset& ds, const QStringList& spalten);
 
 // Highest value of a column; 0 for an empty table or a failing statement.
 int HoechsterWert(fb::Connection& haupt, const QString& tabelle, const QString& spalte);

@@ -1,5 +1,6 @@
 #include "common/Feldpositionen.h"
 
+#include "base/Fehlertexte.h"
 #include "base/Logging.h"
 
 #include "base/Dialogdienst.h"
@@ -198,7 +199,7 @@ void FeldpositionenBeiRechtsklick(Feldpositionen& layouts, const QString& schlue
         layouts.FeldpositionenSpeichern(schluessel);
     } catch (const fb::Error& e) {
         // Called from a mouse handler: the error is shown here, with its own text.
-        dialoge.fehler(e.text());
+        dialoge.fehler(Datenbankfehlertext(e));
     }
 }
 

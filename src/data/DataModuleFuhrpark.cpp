@@ -1,6 +1,7 @@
 #include "data/DataModuleFuhrpark.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Meldungen.h"
 #include "data/Arbeitseinheit.h"
@@ -186,14 +187,14 @@ bool TDataModuleFuhrpark::startDatasetsOeffnen(StartFehler* fehler) {
             ds->oeffnen();
     } catch (const fb::Error& e) {
         if (fehler)
-            *fehler = {startmeldung::kKeineServerDatenbank, e.text()};
+            *fehler = {startmeldung::kKeineServerDatenbank, Datenbankfehlertext(e)};
         return false;
     }
     try {
         ZTblSystemPrv.oeffnen();
     } catch (const fb::Error& e) {
         if (fehler)
-            *fehler = {startmeldung::kKeineLokaleDatenbank, e.text()};
+            *fehler = {startmeldung::kKeineLokaleDatenbank, Datenbankfehlertext(e)};
         return false;
     }
     RechteLaden();

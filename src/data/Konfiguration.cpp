@@ -1,5 +1,6 @@
 #include "data/Konfiguration.h"
 
+#include "base/Dateilesen.h"
 #include "base/Logging.h"
 #include "fb/Win1252.h"
 
@@ -83,17 +84,17 @@ FuhrpiniLesen(const QString& oeffentlich, const QString& programmverzeichnis, St
     else
         datei = pfad(programmverzeichnis, QStringLiteral("Fuhrpini.txt"));
 
-    QFile f(datei);
-    if (!QFileInfo(datei).isFile() || !f.open(QIODevice::ReadOnly)) {
-        if (datei == public_)
-            return fehlschlag(startmeldung::kLesefehler, f.errorString());
+    // The program folder's file is not there at all: the start message says
+    // so. Anything else that keeps it from being read (a folder or device in
+    // its place, no permission, far too large) is a read error with its
+    // cause.
+    if (datei != public_ && !QFileInfo::exists(datei) && !QFileInfo(datei).isSymLink())
         return fehlschlag(startmeldung::kNichtGefunden, datei);
-    }
-    // The file names a mode and a path: a few hundred bytes. Anything much
-    // larger, or with NUL bytes, is not a configuration file.
-    const QByteArray inhalt = f.read(64 * 1024);
-    if (f.error() != QFileDevice::NoError)
-        return fehlschlag(startmeldung::kLesefehler, f.errorString());
+    QString grund;
+    const auto gelesen = DateiLesen(datei, Dateiart::Konfiguration, &grund);
+    if (!gelesen)
+        return fehlschlag(startmeldung::kLesefehler, grund);
+    const QByteArray& inhalt = *gelesen;
     const QStringList zeilen = FuhrpiniZeilen(inhalt);
     for (const QString& z : zeilen)
         if (z.contains(QChar(0)))
@@ -151,7 +152,14 @@ Anmeldung AnmeldungLesen(const QString& oeffentlich) {
     a.benutzer = QStringLiteral("SYSDBA");
     if (!oeffentlich.isEmpty()) {
         const QString datei = pfad(oeffentlich, QStringLiteral("Tevano/Datenbank.ini"));
-        if (QFileInfo(datei).isFile()) {
+        QString grund;
+        if (QFileInfo::exists(datei) && !DateiLesbar(datei, Dateiart::Konfiguration, &grund)) {
+            // The start goes on with the standard user, which the server
+            // then refuses with its own message; this one says why.
+            static std::atomic_bool gemeldet = false;
+            if (!gemeldet.exchange(true))
+                qCWarning(lcStart).noquote() << grund;
+        } else if (QFileInfo(datei).isFile()) {
             QSettings s(datei, QSettings::IniFormat);
             a.benutzer = s.value(QStringLiteral("Datenbank/Benutzer"), a.benutzer).toString();
             a.passwort = s.value(QStringLiteral("Datenbank/Passwort")).toString();

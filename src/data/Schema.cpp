@@ -77,7 +77,7 @@ void ausfuehren(fb::Connection& c, const QStringList& anweisungen) {
             fb::Statement(c, t, a).execute();
         } catch (const fb::Error& e) {
             throw fb::Error(e.text() + QStringLiteral("\nin: ") + a.left(200), e.code(),
-                            e.sqlCode());
+                            e.sqlCode(), e.details());
         }
     }
     t.commit();

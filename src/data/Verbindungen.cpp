@@ -1,5 +1,6 @@
 #include "data/Verbindungen.h"
 
+#include "base/Fehlertexte.h"
 #include "data/Aktualisierung.h"
 
 const QStringList& StartAbfragenHauptdatenbank() {
@@ -67,7 +68,7 @@ VerbindungenHerstellen(const Startorte& startorte, StartFehler* fehler, bool sta
         v.haupt = fb::Connection::attach(HauptverbindungParameter(v.orte, anmeldung));
         v.privat = fb::Connection::attach(PrivatverbindungParameter(v.orte, anmeldung));
     } catch (const fb::Error& e) {
-        return fehlschlag(startmeldung::kKeineVerbindung, e.text());
+        return fehlschlag(startmeldung::kKeineVerbindung, Datenbankfehlertext(e));
     }
     // A private database of an older version gains what this one needs.
     try {
@@ -87,12 +88,12 @@ VerbindungenHerstellen(const Startorte& startorte, StartFehler* fehler, bool sta
             erste = false;
         }
     } catch (const fb::Error& e) {
-        return fehlschlag(startmeldung::kKeineServerDatenbank, e.text());
+        return fehlschlag(startmeldung::kKeineServerDatenbank, Datenbankfehlertext(e));
     }
     try {
         ersteZeile(v.privat, QStringLiteral("SELECT * FROM SYSTEMPRV"), {}, false);
     } catch (const fb::Error& e) {
-        return fehlschlag(startmeldung::kKeineLokaleDatenbank, e.text());
+        return fehlschlag(startmeldung::kKeineLokaleDatenbank, Datenbankfehlertext(e));
     }
     return v;
 }

@@ -1,5 +1,6 @@
 #include "disposition/Buchungen.h"
 
+#include "base/Fehlertexte.h"
 #include "base/Logging.h"
 
 #include "base/Dialogdienst.h"
@@ -96,7 +97,7 @@ Belegung pruefenFuerSich(fb::Connection& haupt, const QString& kennzeichen, cons
         // Never "free" when the test could not be made.
         Belegung b;
         b.art = Belegung::Art::Fehler;
-        b.fehler = e.text();
+        b.fehler = Datenbankfehlertext(e);
         return b;
     }
 }
@@ -183,11 +184,11 @@ Speicherergebnis unterSperre(fb::Connection& haupt, const QString& kennzeichen,
             return r; // anything else rolls back
         } catch (const fb::Error& e) {
             if (!IstSperrkonflikt(e))
-                return fehlerErgebnis(e.text());
+                return fehlerErgebnis(Datenbankfehlertext(e));
             if (!warten.nochmal()) {
                 Speicherergebnis r;
                 r.art = Speicherergebnis::Art::Gesperrt;
-                r.fehler = e.text();
+                r.fehler = Datenbankfehlertext(e);
                 return r;
             }
         }

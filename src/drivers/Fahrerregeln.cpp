@@ -35,6 +35,16 @@ void FahrerregelnAnhaengen(TDataModuleFuhrpark& dm) {
             ohneFehler(lcFahrer(), [&dm] { dm.fahrerfenster().nameFokussieren(); });
             throw Abbruch{};
         }
+        // The name and the restrictions of the due dates go into the
+        // workstation's database with the driver due-date list: they must
+        // fit its code page.
+        QStringList texte{QStringLiteral("NAME")};
+        for (int i = 1; i <= 10; ++i)
+            texte << QStringLiteral("BESCHRAENKUNGEN%1").arg(i);
+        if (const QString meldung = ArbeitsplatzzeichenPruefen(ds, texte); !meldung.isEmpty()) {
+            dm.dialoge().warnung(meldung);
+            throw Abbruch{};
+        }
         ohneFehler(lcFahrer(),
                    [&] { ds.setWert(QStringLiteral("GEAENDERTAM"), QDate::currentDate()); });
     });

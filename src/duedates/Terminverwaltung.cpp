@@ -1,6 +1,7 @@
 #include "duedates/Terminverwaltung.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
@@ -708,7 +709,7 @@ bool Terminverwaltung::TerminFortschreiben(fb::Connection& haupt, const QString&
                           ? QStringLiteral("Das Fahrzeug wird gerade an einem anderen "
                                            "Arbeitsplatz bearbeitet; bitte versuchen Sie es "
                                            "gleich noch einmal.")
-                          : e.text();
+                          : Datenbankfehlertext(e);
         }
         break;
     }

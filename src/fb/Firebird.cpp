@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -35,6 +36,7 @@ namespace {
 Q_LOGGING_CATEGORY(lcFb, "fuhrpark.fb")
 
 std::atomic<bool> engineStarted{false};
+std::atomic<int> liveAttachments{0};
 
 IMaster* master() {
     static IMaster* m = [] {
@@ -74,11 +76,35 @@ Error toError(const FbException& e, const QString& context = {}) {
     const intptr_t* v = st->getErrors();
     if (v && v[0] == isc_arg_gds)
         code = static_cast<long>(v[1]);
+    // The whole vector: the ISC codes in order and the operating system's
+    // error number, which say what an "I/O error" or a "network error" was.
+    ErrorDetails d;
+    for (const intptr_t* p = v; p && *p != isc_arg_end;) {
+        const intptr_t art = *p++;
+        if (art == isc_arg_cstring) {
+            const auto laenge = static_cast<qsizetype>(p[0]);
+            d.strings << QString::fromLocal8Bit(reinterpret_cast<const char*>(p[1]), laenge);
+            p += 2;
+            continue;
+        }
+        const intptr_t wert = *p++;
+        // A server passes its operating system's error as text.
+        if (art == isc_arg_interpreted && d.osText.isEmpty())
+            d.osText = QString::fromLocal8Bit(reinterpret_cast<const char*>(wert));
+        else if (art == isc_arg_string || art == isc_arg_interpreted)
+            d.strings << QString::fromLocal8Bit(reinterpret_cast<const char*>(wert));
+        else if (art == isc_arg_gds)
+            d.codes.push_back(static_cast<long>(wert));
+        else if (art == isc_arg_number)
+            d.numbers.push_back(static_cast<long>(wert));
+        else if ((art == isc_arg_unix || art == isc_arg_win32) && d.osError == 0)
+            d.osError = static_cast<int>(wert);
+    }
     int sqlCode = static_cast<int>(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v)));
     QString text = QString::fromUtf8(buf);
     if (!context.isEmpty())
         text = context + QLatin1String(": ") + text;
-    return Error(text, code, sqlCode);
+    return Error(text, code, sqlCode, std::move(d));
 }
 
 QByteArray encodeText(const QString& s, Charset cs) {
@@ -116,6 +142,10 @@ QTime fromIscTime(ISC_TIME t) {
 }
 
 } // namespace
+
+bool Error::hasCode(long c) const {
+    return std::find(details_.codes.begin(), details_.codes.end(), c) != details_.codes.end();
+}
 
 // ---------------------------------------------------------------------------
 // Connection
@@ -175,6 +205,7 @@ Connection open(const ConnectionParams& p, bool create, int pageSize) {
         dpb->dispose();
         c.data()->att = att;
         c.data()->params = p;
+        ++liveAttachments;
         return c;
     } catch (const FbException& e) {
         if (dpb)
@@ -227,6 +258,7 @@ void Connection::close() {
         d_->att->release();
     }
     d_->att = nullptr;
+    --liveAttachments;
 }
 
 void Connection::dropDatabase() {
@@ -236,6 +268,7 @@ void Connection::dropDatabase() {
     try {
         d_->att->dropDatabase(&st);
         d_->att = nullptr;
+        --liveAttachments;
     } catch (const FbException& e) {
         throw toError(e);
     }
@@ -1377,6 +1410,10 @@ bool shutdownEngine(int timeoutMs) {
         done->set_value();
     }).detach();
     return finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
+}
+
+int openAttachments() {
+    return liveAttachments;
 }
 
 Value queryValue(Connection& c, const QString& sql,

@@ -15,34 +15,86 @@
 namespace fb {
 
 // A failure reported by Firebird (or by this layer). Keeps the first ISC error
-// code and Firebird's formatted text.
+// code, every ISC code of the status (the first names the operation, later
+// ones the cause, such as the file that could not be opened), the operating
+// system's error number where the status carries one, and Firebird's
+// formatted text. Users get a translated text (base/Fehlertexte.h), never
+// text() itself.
+// What the status vector says beyond the first code.
+struct ErrorDetails {
+    std::vector<long> codes;   // every ISC code, in order
+    std::vector<long> numbers; // numeric arguments (lengths, limits)
+    QStringList strings;       // text arguments (operation, file name, ...)
+    int osError = 0;           // errno (POSIX) or the Windows error number; 0 = none
+    QString osText;            // the server's text for its OS error, over the network
+};
+
 class Error : public std::runtime_error {
 public:
-    Error(const QString& text, long code = 0, int sqlCode = 0)
-        : std::runtime_error(text.toStdString()), text_(text), code_(code), sqlCode_(sqlCode) {}
+    Error(const QString& text, long code = 0, int sqlCode = 0, ErrorDetails details = {})
+        : std::runtime_error(text.toStdString()), text_(text), code_(code), sqlCode_(sqlCode),
+          details_(std::move(details)) {
+        if (details_.codes.empty() && code_ != 0)
+            details_.codes.push_back(code_);
+    }
     const QString& text() const { return text_; }
     long code() const { return code_; }
     int sqlCode() const { return sqlCode_; }
+    const ErrorDetails& details() const { return details_; }
+    const std::vector<long>& codes() const { return details_.codes; }
+    bool hasCode(long c) const;
+    int osError() const { return details_.osError; }
 
 private:
     QString text_;
     long code_;
     int sqlCode_;
+    ErrorDetails details_;
 };
 
 // Some ISC codes the program reacts to.
 namespace codes {
-constexpr long lockConflict = 335544345;     // isc_lock_conflict
-constexpr long lockTimeout = 335544510;      // isc_lock_timeout
-constexpr long deadlock = 335544336;         // isc_deadlock
-constexpr long updateConflict = 335544451;   // isc_update_conflict
-constexpr long stringTruncation = 335544914; // isc_string_truncation
-constexpr long arithExcept = 335544321;      // isc_arith_except
-constexpr long dsqlError = 335544569;        // isc_dsql_error
-constexpr long ioError = 335544344;          // isc_io_error
-constexpr long badDbFormat = 335544323;      // isc_bad_db_format
-constexpr long networkError = 335544721;     // isc_network_error
-constexpr long notNull = 335544347;          // isc_not_valid
+constexpr long lockConflict = 335544345;          // isc_lock_conflict
+constexpr long lockTimeout = 335544510;           // isc_lock_timeout
+constexpr long deadlock = 335544336;              // isc_deadlock
+constexpr long updateConflict = 335544451;        // isc_update_conflict
+constexpr long stringTruncation = 335544914;      // isc_string_truncation
+constexpr long arithExcept = 335544321;           // isc_arith_except
+constexpr long dsqlError = 335544569;             // isc_dsql_error
+constexpr long ioError = 335544344;               // isc_io_error
+constexpr long badDbFormat = 335544323;           // isc_bad_db_format
+constexpr long networkError = 335544721;          // isc_network_error
+constexpr long notNull = 335544347;               // isc_not_valid
+constexpr long convertError = 335544334;          // isc_convert_error
+constexpr long randomText = 335544382;            // isc_random (a text of its own)
+constexpr long userException = 335544517;         // isc_except
+constexpr long noDup = 335544349;                 // isc_no_dup
+constexpr long noPriv = 335544352;                // isc_no_priv
+constexpr long unavailable = 335544375;           // isc_unavailable
+constexpr long connectReject = 335544421;         // isc_connect_reject
+constexpr long virtualMemory = 335544430;         // isc_virmemexh
+constexpr long readOnlyDatabase = 335544444;      // isc_read_only
+constexpr long login = 335544472;                 // isc_login
+constexpr long shutdown = 335544528;              // isc_shutdown
+constexpr long connLost = 335544648;              // isc_conn_lost
+constexpr long uniqueKey = 335544665;             // isc_unique_key_violation
+constexpr long hostUnknown = 335544706;           // isc_host_unknown
+constexpr long netConnect = 335544722;            // isc_net_connect_err
+constexpr long netRead = 335544726;               // isc_net_read_err
+constexpr long netWrite = 335544727;              // isc_net_write_err
+constexpr long ioCreate = 335544733;              // isc_io_create_err
+constexpr long ioOpen = 335544734;                // isc_io_open_err
+constexpr long ioRead = 335544736;                // isc_io_read_err
+constexpr long ioWrite = 335544737;               // isc_io_write_err
+constexpr long ioAccess = 335544739;              // isc_io_access_err
+constexpr long lostDbConnection = 335544741;      // isc_lost_db_connection
+constexpr long integerOverflow = 335544779;       // isc_exception_integer_overflow
+constexpr long attShutdown = 335544856;           // isc_att_shutdown
+constexpr long concurrentTransaction = 335544878; // isc_concurrent_transaction
+constexpr long numericOutOfRange = 335544916;     // isc_numeric_out_of_range
+constexpr long netServerShutdown = 335544971;     // isc_net_server_shutdown
+constexpr long truncLimits = 335545033;           // isc_trunc_limits
+constexpr long loginError = 335545106;            // isc_login_error
 } // namespace codes
 
 enum class Charset { Utf8, Win1252 };
@@ -264,6 +316,11 @@ QString prepareEmbeddedEngine();
 // ends the engine, so that no lock of this process outlives it. Waits at
 // most timeoutMs; false when the engine did not finish in time.
 bool shutdownEngine(int timeoutMs);
+
+// Attachments of this process that are open now. While there is none (a
+// program still waiting for its first server to answer), nothing is held
+// that a shutdown would have to roll back or release.
+int openAttachments();
 
 // Convenience: first column of the first row, or null.
 Value queryValue(Connection& c, const QString& sql,

@@ -1,5 +1,6 @@
 #include "import/Beispielabrechnung.h"
 
+#include "base/Fehlertexte.h"
 #include "import/Importkonfiguration.h"
 
 #include <QDir>
@@ -198,7 +199,7 @@ Beispielabrechnung BeispielabrechnungSchreiben(fb::Connection& haupt, const QStr
                                                 QStringLiteral(".csv"));
     QSaveFile f(datei);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit()) {
-        ergebnis.grund = f.errorString();
+        ergebnis.grund = BetriebssystemUrsacheAusText(f.errorString());
         return ergebnis;
     }
     ergebnis.datei = datei;

@@ -1,5 +1,6 @@
 #include "import/CSVReader.h"
 
+#include "base/Dateilesen.h"
 #include "fb/Win1252.h"
 
 #include <QDir>
@@ -49,45 +50,7 @@ bool CsvGrid::setCell(int row, int column, const QString& text) {
 // ------------------------------------------------------------- reading files
 
 std::optional<QByteArray> ImportdateiLesen(const QString& datei, QString* grund) {
-    const QString name = QDir::toNativeSeparators(datei);
-    const auto zuGross = [&] {
-        *grund = QStringLiteral("Die Datei \"%1\" ist größer als %2 MB und wird nicht "
-                                "eingelesen.")
-                     .arg(name)
-                     .arg(kGroessteImportdatei / (1024 * 1024));
-        return std::nullopt;
-    };
-    QFile file(datei);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString ursache = QFileInfo::exists(datei) ? QStringLiteral("kein Lesezugriff")
-                                                         : QStringLiteral("sie existiert nicht");
-        *grund =
-            QStringLiteral("Die Datei \"%1\" kann nicht geöffnet werden (%2).").arg(name, ursache);
-        return std::nullopt;
-    }
-    if (file.size() > kGroessteImportdatei)
-        return zuGross();
-    // Devices report no size: read in pieces and stop one byte past the
-    // limit.
-    constexpr qint64 kStueck = 1 << 20;
-    QByteArray bytes;
-    bytes.reserve(qMin(qMax<qint64>(file.size(), kStueck), kGroessteImportdatei + 1));
-    while (bytes.size() <= kGroessteImportdatei) {
-        const qint64 alt = bytes.size();
-        const qint64 wunsch = qMin(kStueck, kGroessteImportdatei + 1 - alt);
-        bytes.resize(alt + wunsch);
-        const qint64 gelesen = file.read(bytes.data() + alt, wunsch);
-        if (gelesen < 0) {
-            *grund = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(name);
-            return std::nullopt;
-        }
-        bytes.resize(alt + gelesen);
-        if (gelesen == 0)
-            break;
-    }
-    if (bytes.size() > kGroessteImportdatei)
-        return zuGross();
-    return bytes;
+    return DateiLesen(datei, Dateiart::Importdatei, grund);
 }
 
 // ------------------------------------------------------------- TCSVReader

@@ -4,6 +4,8 @@
 // text into lines and values, keeps them in memory and can fill a CsvGrid
 // that the import window shows. It knows nothing of fuel cards or databases.
 
+#include "base/Dateilesen.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -53,13 +55,12 @@ public:
 
 // Statements are a few thousand lines; a file larger than this is no
 // statement and is not read.
-constexpr qint64 kGroessteImportdatei = 200LL * 1024 * 1024;
+inline const qint64 kGroessteImportdatei = DateiHoechstgroesse(Dateiart::Importdatei);
 
-// Reads the whole file, but never more than kGroessteImportdatei bytes:
-// the size is checked before reading and the reading stops at the limit,
-// so that a device without a size (/dev/zero, a pipe) ends as well. Nothing,
-// with the German reason, when the file cannot be opened or read or is too
-// large.
+// Reads the whole file, never more than kGroessteImportdatei bytes: the
+// size is checked before reading, and devices, pipes and folders are refused
+// at once. Nothing, with the German reason, when the file cannot be opened
+// or read or is too large.
 std::optional<QByteArray> ImportdateiLesen(const QString& datei, QString* grund);
 
 // (row, col, Fieldname, Value, AddValue): row = index of the source line,

@@ -1,5 +1,6 @@
 #include "import/Tankdatenimport.h"
 
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Geld.h"
 #include "base/Logging.h"
@@ -754,7 +755,7 @@ bool Tankdatenimport::konfigurationLaden(const std::optional<QString>& tankgesel
                             .arg(mitAnfuehrung(*tankgesellschaft))
                       : QStringLiteral("Es ist keine Importkonfiguration vorhanden.");
     } catch (const fb::Error& e) {
-        ursache = e.text();
+        ursache = Datenbankfehlertext(e);
     }
     konfig_ = ImportKonfiguration{};
     dialoge_.fehler(mitAnfuehrung(konfig_.DATEITYP) + Meldung(62) + QLatin1Char('\n') + ursache);
@@ -1060,6 +1061,12 @@ bool Tankdatenimport::pruefungAusfuehren() {
                     ++zaehler_.zuLang;
                     befund |= BefundZuLang;
                 }
+                // The booked texts go on into the program's 8-bit files
+                // and work tables in Windows-1252, where a character outside
+                // it would become "?" without a word.
+                if (!win1252::canEncode(beleg) ||
+                    !win1252::canEncode(wert(r, Importfeld::Artikelbezeichnung)))
+                    befund |= BefundZeichen;
                 if (datum && bestand.vorhanden(kz, beleg, zuordnung.nummer, *datum)) {
                     ++zaehler_.doppelt;
                     befund |= BefundDoppelt;
@@ -1082,7 +1089,7 @@ bool Tankdatenimport::pruefungAusfuehren() {
         fortschritt_.beenden();
         pruefenMoeglich_ = n > 0;
         buchenMoeglich_ = false;
-        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + e.text());
+        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + Datenbankfehlertext(e));
         return false;
     }
     fortschritt_.beenden();
@@ -1145,7 +1152,7 @@ Buchungsergebnis Tankdatenimport::kmStaendeBuchen(const Buchungsfreigabe& freiga
     } catch (const fb::Error& f) {
         fortschritt_.beenden();
         e.abgebrochen = true;
-        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + f.text());
+        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + Datenbankfehlertext(f));
         return e;
     }
     fortschritt_.beenden();
@@ -1208,7 +1215,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                 // Nothing of the batch was written: each of its rows failed.
                 for (int zeile : imStapel) {
                     ++e.fehlgeschlagen;
-                    e.fehler.push_back({zeile, f.text()});
+                    e.fehler.push_back({zeile, Datenbankfehlertext(f)});
                 }
             }
             stapel.reset();
@@ -1548,7 +1555,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                                                           "bearbeitet; die Kosten wurden ohne "
                                                           "ihren Kilometerstand nicht gebucht.")
                                                .arg(kz)
-                                         : f.text();
+                                         : Datenbankfehlertext(f);
                             break;
                         }
                     }
@@ -1574,7 +1581,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
                             einfuegenAusfuehren(t, kz, z);
                             continue;
                         } catch (const fb::Error& f) {
-                            z.grund = f.text();
+                            z.grund = Datenbankfehlertext(f);
                         }
                     } else {
                         z.grund = anhebenGrund;
@@ -1618,7 +1625,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
     } catch (const fb::Error& f) {
         fortschritt_.beenden();
         e.abgebrochen = true;
-        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + f.text());
+        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + Datenbankfehlertext(f));
         return e;
     }
     fortschritt_.beenden();

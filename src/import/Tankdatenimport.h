@@ -59,6 +59,7 @@ enum Pruefbefund : unsigned {
     BefundDoppelt = 1u << 4,         // the cost is booked already
     BefundFeldanzahl = 1u << 5,      // csv line with values beyond the header's columns
     BefundZuLang = 1u << 6,          // a text longer than its database column
+    BefundZeichen = 1u << 7,         // a text with a character outside Windows-1252
 };
 
 // Widths of the VARKOSTEN columns the booking fills from a statement's text.

@@ -1,5 +1,6 @@
 #include "reports/Berichtsgrafik.h"
 
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 
 #include <QDir>
@@ -196,7 +197,7 @@ bool grafikSchreiben(const Grafikdaten& daten, const QString& datei, QString* fe
     QDir().mkpath(QFileInfo(datei).absolutePath());
     QSaveFile f(datei);
     if (!f.open(QIODevice::WriteOnly))
-        return scheitern(f.errorString());
+        return scheitern(BetriebssystemUrsacheAusText(f.errorString()));
     if (datei.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
         QSvgGenerator svg;
         svg.setOutputDevice(&f);
@@ -221,6 +222,6 @@ bool grafikSchreiben(const Grafikdaten& daten, const QString& datei, QString* fe
         }
     }
     if (!f.commit())
-        return scheitern(f.errorString());
+        return scheitern(BetriebssystemUrsacheAusText(f.errorString()));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "reports/Berichtsprojekt.h"
 
+#include "base/Dateilesen.h"
+#include "base/Fehlertexte.h"
 #include "data/Konfiguration.h"
 
 #include <QDir>
@@ -333,22 +335,17 @@ QByteArray projektAlsJson(const Berichtsprojekt& p) {
 
 std::optional<Berichtsprojekt> projektLaden(const QString& pfad, QString* fehler) {
     ressourcenRegistrieren();
-    QFile f(pfad);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // A project is a few kilobytes; anything huge, or a device, is not one
+    // of ours.
+    QString lesefehler;
+    const auto inhalt = DateiLesen(pfad, Dateiart::Berichtsprojekt, &lesefehler);
+    if (!inhalt) {
         if (fehler)
-            *fehler = QStringLiteral("Das Berichtsprojekt %1 kann nicht gelesen werden: %2")
-                          .arg(QDir::toNativeSeparators(pfad), f.errorString());
-        return std::nullopt;
-    }
-    // A project is a few kilobytes; anything huge is not one of ours.
-    if (f.size() > 4 * 1024 * 1024) {
-        if (fehler)
-            *fehler = QStringLiteral("Die Datei %1 ist kein Berichtsprojekt dieses Programms.")
-                          .arg(QDir::toNativeSeparators(pfad));
+            *fehler = lesefehler;
         return std::nullopt;
     }
     QString grund;
-    auto p = projektAusJson(f.readAll(), &grund);
+    auto p = projektAusJson(*inhalt, &grund);
     if (!p && fehler)
         *fehler = QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(pfad), grund);
     return p;
@@ -359,7 +356,8 @@ bool projektSpeichern(const Berichtsprojekt& p, const QString& pfad, QString* fe
     if (!f.open(QIODevice::WriteOnly) || f.write(projektAlsJson(p)) < 0 || !f.commit()) {
         if (fehler)
             *fehler = QStringLiteral("Das Berichtsprojekt %1 kann nicht gespeichert werden: %2")
-                          .arg(QDir::toNativeSeparators(pfad), f.errorString());
+                          .arg(QDir::toNativeSeparators(pfad),
+                               BetriebssystemUrsacheAusText(f.errorString()));
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "reports/Berichtsrenderer.h"
 
+#include "base/Dateilesen.h"
+#include "base/Logging.h"
 #include "base/Zieldatei.h"
 
 #include <QDir>
@@ -33,6 +35,13 @@ Qt::Alignment qtAusrichtung(Ausrichtung a) {
 }
 
 void bildMalen(const Bild& b, QPainter& m, const QRectF& ziel) {
+    // A device or a huge file in the picture's place is left out like a
+    // picture that is not there.
+    QString grund;
+    if (!DateiLesbar(b.pfad, Dateiart::Bild, &grund)) {
+        qCWarning(lcBerichte).noquote() << grund;
+        return;
+    }
     if (b.pfad.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
         QSvgRenderer r(b.pfad);
         if (!r.isValid())

@@ -1,5 +1,6 @@
 #include "search/Filter.h"
 
+#include "base/Dateilesen.h"
 #include "base/Format.h"
 #include "base/Meldungen.h"
 #include "fb/Win1252.h"
@@ -206,14 +207,17 @@ bool FilterSpeichern(const QString& datei, const Filterdaten& f, QString* fehler
 }
 
 std::optional<Filterdaten> FilterLaden(const QString& datei, QString* fehler) {
-    QFile d(datei);
-    // A filter file is a few hundred bytes; anything far larger is not one.
-    if (!d.open(QIODevice::ReadOnly) || d.size() > 64 * 1024) {
+    // A filter file is a few hundred bytes; a device or anything far larger
+    // is not one. The catalogue's message says what failed, the line after
+    // it why.
+    QString grund;
+    const auto inhalt = DateiLesen(datei, Dateiart::Filter, &grund);
+    if (!inhalt) {
         if (fehler)
-            *fehler = Meldung(1603);
+            *fehler = Meldung(1603) + QLatin1Char('\r') + grund;
         return std::nullopt;
     }
-    QStringList z = win1252::decode(d.readAll()).split(QLatin1Char('\n'));
+    QStringList z = win1252::decode(*inhalt).split(QLatin1Char('\n'));
     for (QString& zeile : z)
         if (zeile.endsWith(QLatin1Char('\r')))
             zeile.chop(1);

@@ -1,6 +1,7 @@
 #include "ui/DBWidgets.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "data/DatasetModell.h"
 
@@ -164,7 +165,7 @@ bool Feldbindung::bearbeitenVorbereiten() {
             return true;
     } catch (const Abbruch&) {
     } catch (const fb::Error& e) {
-        fehlerZeigen(e.text());
+        fehlerZeigen(Datenbankfehlertext(e));
     }
     geaendert_ = false;
     aktualisieren();
@@ -239,7 +240,7 @@ void Feldbindung::jetztUebernehmen() {
         aktualisieren();
     } catch (const Abbruch&) {
     } catch (const fb::Error& e) {
-        fehlerZeigen(e.text());
+        fehlerZeigen(Datenbankfehlertext(e));
     }
 }
 
@@ -904,7 +905,7 @@ void DBNavigator::aktion(Knopf k) {
     } catch (const Abbruch&) {
         // A rule stopped it after its own message.
     } catch (const fb::Error& e) {
-        fehlerAnzeigen(dialoge_, e.text());
+        fehlerAnzeigen(dialoge_, Datenbankfehlertext(e));
     }
     zustandAktualisieren();
 }
@@ -957,7 +958,7 @@ public:
             model->setData(index, t.isEmpty() ? QVariant() : QVariant(t));
         } catch (const Abbruch&) {
         } catch (const fb::Error& e) {
-            fehlerAnzeigen(grid_->dialogdienst(), e.text());
+            fehlerAnzeigen(grid_->dialogdienst(), Datenbankfehlertext(e));
         }
     }
 
@@ -1155,7 +1156,7 @@ void DBGrid::currentChanged(const QModelIndex& aktuell, const QModelIndex& vorhe
     } catch (const Abbruch&) {
         // The row being edited could not be saved; its rule said why.
     } catch (const fb::Error& e) {
-        fehlerAnzeigen(dialoge_, e.text());
+        fehlerAnzeigen(dialoge_, Datenbankfehlertext(e));
     }
     if (ds_ && ds_->aktuelleZeile() != aktuell.row())
         QTimer::singleShot(0, this, [this] { zeileFolgen(); });

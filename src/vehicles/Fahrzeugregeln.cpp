@@ -1,6 +1,7 @@
 #include "vehicles/Fahrzeugregeln.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
@@ -65,6 +66,18 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
         if (ds.zustand() == Dataset::Zustand::Einfuegen &&
             KennzeichenVorhanden(dm.ZConMain(), kennzeichen))
             stop(9);
+        // The free-vehicle list copies every column of the vehicle into the
+        // workstation's database, the due-date list and the fleet costs
+        // some of them: each text must fit its code page there.
+        QStringList textfelder;
+        for (const Feld& f : ds.felder())
+            if (f.typ == fb::ColumnType::Text || f.typ == fb::ColumnType::TextBlob)
+                textfelder << f.name;
+        if (const QString meldung = ArbeitsplatzzeichenPruefen(ds, textfelder);
+            !meldung.isEmpty()) {
+            dm.dialoge().warnung(meldung);
+            throw Abbruch{};
+        }
         Slottexte texte;
         for (int i = 1; i <= termine::kSlots; ++i)
             texte[static_cast<size_t>(i - 1)] = ds.text(termine::Spaltenname(i));
@@ -123,7 +136,7 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
         ds.aktualisieren();
     });
     st.speicherfehlerRegel([&dm](Dataset&, const fb::Error& e) {
-        dm.dialoge().fehler(QStringLiteral("Datenbankfehler:") + e.text());
+        dm.dialoge().fehler(QStringLiteral("Datenbankfehler:") + Datenbankfehlertext(e));
         return true;
     });
     st.regel(E::NachAbbrechen, [&dm](Dataset&) { dm.hauptfenster().kennzeichenEditierbar(false); });

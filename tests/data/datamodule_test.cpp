@@ -151,6 +151,84 @@ TEST_F(DataModuleTest, NewRecordsStartWithExplicitFlags) {
               "N");
 }
 
+// The workstation's database holds Windows-1252: a vehicle or driver text
+// that reaches its work tables (free vehicles, due dates, fleet costs,
+// driver due dates) with a character outside it would turn into "?" there.
+// The save refuses it and names the field and the character.
+TEST_F(DataModuleTest, CharactersTheWorkstationDatabaseCannotHoldAreRefused) {
+    struct Fall {
+        const char* feld;
+        QString wert;
+        const char* zeichen; // nullptr = saved
+    };
+    const Fall fahrzeuge[] = {
+        {"INFO", QString::fromUtf8("Łódź Golf"), "\u201E\u0141\u201C (U+0141)"},
+        {"TYP", QString::fromUtf8("Golf 🚗"), "\u201E🚗\u201C (U+1F697)"},
+        {"STANDORT", QString::fromUtf8("Kraków"), nullptr},
+        {"HERSTELLER", QString::fromUtf8("Škoda – € ß"), nullptr},
+    };
+    int n = 0;
+    for (const Fall& f : fahrzeuge) {
+        SCOPED_TRACE(f.feld);
+        dialoge.leeren();
+        const QString kz = QStringLiteral("W-%1").arg(++n);
+        EXPECT_EQ(neuesFahrzeug(kz, {{QString::fromUtf8(f.feld), f.wert}}), f.zeichen == nullptr);
+        if (!f.zeichen) {
+            EXPECT_TRUE(dialoge.gezeigt.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialoge.gezeigt.size(), 1);
+        EXPECT_EQ(dialoge.gezeigt[0].art, MeldungsArt::Warnung);
+        EXPECT_TRUE(dialoge.gezeigt[0].text.startsWith(
+            QStringLiteral("Das Feld \u201E%1\u201C enthält das Zeichen %2")
+                .arg(QString::fromUtf8(f.feld), QString::fromUtf8(f.zeichen))))
+            << dialoge.gezeigt[0].text.toStdString();
+        EXPECT_EQ(
+            anzahl(
+                QStringLiteral("SELECT COUNT(*) FROM STAMMDATEN WHERE KENNZEICHEN = '%1'").arg(kz)),
+            0);
+    }
+    // Editing an existing vehicle: refused, the stored row stays.
+    dialoge.leeren();
+    ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "M-AA 1"));
+    dm->ZQueryStammdaten.bearbeiten();
+    dm->ZQueryStammdaten.setWert("INFO", QString::fromUtf8("Golf ✓"));
+    EXPECT_FALSE(dm->ZQueryStammdaten.speichern());
+    dm->ZQueryStammdaten.abbrechen();
+    EXPECT_EQ(wert("SELECT INFO FROM STAMMDATEN WHERE KENNZEICHEN = 'M-AA 1'"), "Golf");
+    ASSERT_EQ(dialoge.gezeigt.size(), 1);
+    EXPECT_TRUE(dialoge.gezeigt[0].text.contains(QString::fromUtf8("„✓“ (U+2713)")));
+
+    // Drivers: the name and the restrictions of the due dates.
+    Dataset& fa = dm->ZQueryFahrer;
+    fa.oeffnen();
+    const Fall fahrer[] = {
+        {"NAME", QString::fromUtf8("Łukasz"), "\u201E\u0141\u201C (U+0141)"},
+        {"BESCHRAENKUNGEN3", QString::fromUtf8("Brille ✓"), "\u201E✓\u201C (U+2713)"},
+        {"NAME", QString::fromUtf8("Müller"), nullptr},
+    };
+    for (const Fall& f : fahrer) {
+        SCOPED_TRACE(f.feld);
+        dialoge.leeren();
+        EXPECT_TRUE(fa.anhaengen());
+        if (QLatin1String(f.feld) != QLatin1String("NAME"))
+            fa.setWert("NAME", QStringLiteral("Fahrer %1").arg(++n));
+        fa.setWert(QString::fromUtf8(f.feld), f.wert);
+        const bool ok = fa.speichern();
+        if (!ok)
+            fa.abbrechen();
+        EXPECT_EQ(ok, f.zeichen == nullptr);
+        if (!f.zeichen)
+            continue;
+        ASSERT_EQ(dialoge.gezeigt.size(), 1);
+        EXPECT_TRUE(dialoge.gezeigt[0].text.startsWith(
+            QStringLiteral("Das Feld \u201E%1\u201C enthält das Zeichen %2")
+                .arg(QString::fromUtf8(f.feld), QString::fromUtf8(f.zeichen))))
+            << dialoge.gezeigt[0].text.toStdString();
+    }
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM FAHRER"), 1);
+}
+
 TEST_F(DataModuleTest, SlotsAreValidatedAndNormalisedOnSave) {
     dialoge.leeren();
     EXPECT_FALSE(neuesFahrzeug("A-1", {{"TERMIN3", "12a"}}));

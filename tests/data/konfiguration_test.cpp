@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString S = QDir::separator();
@@ -67,6 +69,30 @@ TEST_F(FuhrpiniTest, BinaryContentIsAReadError) {
     EXPECT_FALSE(lesen(&f));
     EXPECT_EQ(f.meldung,
               "Fehler beim Lesen der Datei Fuhrpini.txt - Programm kannn nicht gestartet werden");
+}
+
+// The configuration file is a few lines: one larger than 1 MB, or a pipe or
+// device in its place, is a read error that says why, and nothing is read.
+TEST_F(FuhrpiniTest, OversizedFilesAndPipesAreReadErrorsWithTheirCause) {
+    QByteArray gross("LOKAL/C\r\n");
+    gross.append(QByteArray(1024 * 1024, 'x'));
+    oeffentlich(gross);
+    StartFehler f;
+    EXPECT_FALSE(lesen(&f));
+    EXPECT_EQ(f.meldung,
+              "Fehler beim Lesen der Datei Fuhrpini.txt - Programm kannn nicht gestartet werden");
+    EXPECT_TRUE(f.ursache.endsWith("Fuhrpini.txt\" ist größer als 1 MB und wird nicht gelesen."))
+        << f.ursache.toStdString();
+
+    QFile::remove(dir.filePath("pub/Tevano/Fuhrpini.txt"));
+    QDir().mkpath(dir.filePath("prog"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("prog/Fuhrpini.txt")).constData(), 0600), 0);
+    f = {};
+    EXPECT_FALSE(lesen(&f));
+    EXPECT_EQ(f.meldung,
+              "Fehler beim Lesen der Datei Fuhrpini.txt - Programm kannn nicht gestartet werden");
+    EXPECT_TRUE(f.ursache.contains("ist keine gewöhnliche Datei, sondern eine Pipe"))
+        << f.ursache.toStdString();
 }
 
 TEST(FuhrpiniZeilen, LineEndsAndNoTrimming) {

@@ -145,13 +145,18 @@ TEST(StillerServer, TheStartGivesUpAfterTheConnectTimeoutWithTheStartMessage) {
     const Lauf l = cli({"info"}, platz.oeffentlich(), {"FUHRPARK_VERBINDUNGSWARTEZEIT=2"});
     EXPECT_EQ(l.rc, 1) << l.fehler.toStdString();
     EXPECT_TRUE(l.fehler.startsWith(startmeldung::kKeineVerbindung)) << l.fehler.toStdString();
+    // The cause in German, not the client's "connection rejected by remote
+    // interface".
+    EXPECT_TRUE(l.fehler.contains("Der Datenbankserver antwortet nicht")) << l.fehler.toStdString();
+    EXPECT_FALSE(l.fehler.contains("remote interface")) << l.fehler.toStdString();
     EXPECT_GE(l.ms, 1500);
     EXPECT_LT(l.ms, 10000);
     EXPECT_TRUE(l.aus.isEmpty());
 }
 
 // Ctrl-C and SIGTERM end a command at once, also while it waits for the
-// server (here well before the ten seconds of the connect timeout).
+// server (here well before the ten seconds of the connect timeout): within
+// half a second.
 TEST(StillerServer, SigintAndSigtermEndTheWaitAtOnce) {
     for (const int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
@@ -167,7 +172,7 @@ TEST(StillerServer, SigintAndSigtermEndTheWaitAtOnce) {
         QElapsedTimer nachSignal;
         nachSignal.start();
         const Lauf l = abwarten(*p, 20000, uhr);
-        EXPECT_LT(nachSignal.elapsed(), 3500) << l.fehler.toStdString();
+        EXPECT_LT(nachSignal.elapsed(), 500) << l.fehler.toStdString();
         EXPECT_EQ(l.rc, 128 + sig) << l.fehler.toStdString();
         EXPECT_TRUE(l.fehler.contains("Abgebrochen")) << l.fehler.toStdString();
     }

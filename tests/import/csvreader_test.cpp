@@ -238,7 +238,7 @@ TEST(CSVReaderDatei, NichtLesbareDateiBehaeltInhalt) {
 }
 
 // A file larger than any statement is refused before it is read, and a
-// device without a size (which never ends) is read only up to the limit.
+// device (which may never end) is not read at all.
 TEST(CSVReaderDatei, FileLargerThanTheLimitIsRefused) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -248,18 +248,24 @@ TEST(CSVReaderDatei, FileLargerThanTheLimitIsRefused) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(kGroessteImportdatei + 1)); // sparse: no time, no room
     }
-    for (const QString& pfad : {gross, QStringLiteral("/dev/zero")}) {
-        SCOPED_TRACE(pfad.toStdString());
+    struct Fall {
+        QString pfad;
+        QString grund;
+    };
+    for (const Fall& f :
+         {Fall{gross, QStringLiteral("ist größer als 200 MB und wird nicht gelesen.")},
+          Fall{QStringLiteral("/dev/zero"),
+               QStringLiteral("ist keine gewöhnliche Datei, sondern ein Gerät, und wird nicht "
+                              "gelesen.")}}) {
+        SCOPED_TRACE(f.pfad.toStdString());
         TCSVReader reader;
         reader.LoadFromString(u"A,B\n1,2\n");
         try {
-            reader.LoadFromFilename(pfad);
+            reader.LoadFromFilename(f.pfad);
             FAIL() << "kein Fehler";
         } catch (const CsvFileError& e) {
             EXPECT_EQ(QString::fromStdString(e.what()),
-                      QStringLiteral("Die Datei \"%1\" ist größer als 200 MB und wird nicht "
-                                     "eingelesen.")
-                          .arg(pfad));
+                      QStringLiteral("Die Importdatei \"%1\" %2").arg(f.pfad, f.grund));
         }
         EXPECT_EQ(reader.GetValue("B", 1), "2");
     }

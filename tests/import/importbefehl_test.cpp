@@ -278,8 +278,8 @@ TEST_F(ImportbefehlTest, FileLargerThanTheLimitIsRefused) {
     verbindungenSchliessen();
     const Aufruf a = cli({"--datei", "/dev/zero", "--pruefen"});
     EXPECT_EQ(a.rc, 1);
-    EXPECT_TRUE(a.err.contains("Die Datei \"/dev/zero\" ist größer als 200 MB und wird nicht "
-                               "eingelesen."))
+    EXPECT_TRUE(a.err.contains("Die Importdatei \"/dev/zero\" ist keine gewöhnliche Datei, "
+                               "sondern ein Gerät, und wird nicht gelesen."))
         << a.err.toStdString();
     EXPECT_TRUE(a.aus.isEmpty()) << a.aus.toStdString();
 }

@@ -895,6 +895,31 @@ TEST_F(TankdatenimportTest, TooLongDocumentNumberMarksOnlyItsRow) {
     }
 }
 
+// A statement in UTF-8 may carry characters that Windows-1252, the code page
+// of the program's 8-bit files and work tables, cannot hold: the check marks
+// the rows whose booked texts (document number, article) carry one.
+TEST_F(TankdatenimportTest, TextsOutsideWindows1252MarkTheirRow) {
+    std::vector<Zeile> z(5);
+    for (size_t k = 0; k < z.size(); ++k)
+        z[k].beleg = QStringLiteral("R%1").arg(k);
+    z[1].artikel = QString::fromUtf8("Diesel Łódź");
+    z[2].beleg = QString::fromUtf8("R-✓");
+    z[3].artikel = QString::fromUtf8("Diesel Müller € ß"); // all in Windows-1252
+    Tankdatenimport& i = import();
+    dialog.leeren();
+    ASSERT_TRUE(i.datenimport(datei(csv(z))));
+    const std::vector<unsigned> befund = {0, BefundZeichen, BefundZeichen, 0, 0};
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_EQ(i.tabelle().befund(r), befund[r - 1]) << "Zeile " << r;
+        EXPECT_EQ(i.tabelle().nichtBuchbar(r), befund[r - 1] != 0) << "Zeile " << r;
+    }
+    EXPECT_EQ(i.zaehler().fehlerhaft, 2);
+    const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
+    EXPECT_EQ(e.gebucht, 3);
+    EXPECT_EQ(e.uebersprungen, 2);
+    EXPECT_EQ(kosten(), 3);
+}
+
 // A row the booking cannot store (its cell was changed after the check)
 // fails alone: it counts as failed with its reason and the booking goes on
 // with the next row.

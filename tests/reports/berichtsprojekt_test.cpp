@@ -96,7 +96,13 @@ TEST(ReportProject, BrokenOrForeignFilesAreRefusedWithAMessage) {
     }
     QString fehler;
     EXPECT_FALSE(projektLaden(QStringLiteral("/nicht/vorhanden/X.lst"), &fehler));
-    EXPECT_TRUE(fehler.contains(QStringLiteral("kann nicht gelesen werden")));
+    EXPECT_EQ(fehler,
+              QStringLiteral("Das Berichtsprojekt \"/nicht/vorhanden/X.lst\" kann nicht "
+                             "geöffnet werden: Die Datei oder der Ordner existiert nicht."));
+    // A device in the project's place is not read (it was, without end).
+    EXPECT_FALSE(projektLaden(QStringLiteral("/dev/zero"), &fehler));
+    EXPECT_EQ(fehler, QStringLiteral("Das Berichtsprojekt \"/dev/zero\" ist keine gewöhnliche "
+                                     "Datei, sondern ein Gerät, und wird nicht gelesen."));
 }
 
 TEST(ReportProject, FailedSaveKeepsTheOldFile) {

@@ -6,6 +6,7 @@
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -384,6 +387,37 @@ TEST_F(FilterCommand, RefusedFilterFilesExitWithTwoAndTheirMessage) {
                       db.oeffentlich(), arbeit.path());
     EXPECT_EQ(l.rc, 2);
     EXPECT_TRUE(l.fehler.contains(Meldung(1603)));
+}
+
+// A device, a pipe or a folder given as the filter file is refused at once:
+// /dev/zero was read until memory ran out, and a pipe without a writer
+// waited for ever.
+TEST_F(FilterCommand, DevicesPipesAndFoldersAreRefusedAtOnce) {
+    const QString pipe = arbeit.filePath(QStringLiteral("pipe.tff"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Fall {
+        QString pfad;
+        const char* was;
+    };
+    for (const Fall& f : {Fall{QStringLiteral("/dev/zero"), "ein Gerät"},
+                          Fall{QStringLiteral("/dev/urandom"), "ein Gerät"},
+                          Fall{pipe, "eine Pipe"}, Fall{arbeit.path(), "ein Ordner"}}) {
+        SCOPED_TRACE(f.pfad.toStdString());
+        QElapsedTimer uhr;
+        uhr.start();
+        const CliLauf l =
+            cliAusfuehren({QStringLiteral("fahrzeuge"), QStringLiteral("--filter"), f.pfad},
+                          db.oeffentlich(), arbeit.path(), 10000);
+        EXPECT_LT(uhr.elapsed(), 5000);
+        EXPECT_EQ(l.rc, 2) << l.fehler.toStdString();
+        EXPECT_TRUE(l.fehler.startsWith(Meldung(1603) + QLatin1Char('\n')))
+            << l.fehler.toStdString();
+        EXPECT_TRUE(l.fehler.contains(
+            QStringLiteral("Die Filterdatei \"%1\" ist keine gewöhnliche Datei, sondern %2")
+                .arg(f.pfad, QString::fromUtf8(f.was))))
+            << l.fehler.toStdString();
+        EXPECT_TRUE(l.aus.isEmpty());
+    }
 }
 
 TEST_F(FilterCommand, ExportOfAllVehiclesFollowsTheFilter) {

@@ -1,6 +1,7 @@
 #include "costs/gui/FuhrparkKostenFormular.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
@@ -625,7 +626,7 @@ void TFuhrparkKostenFormular::FuhrparkkostenBerechnen() {
     } catch (const fb::Error& f) {
         ergebnis_.reset();
         dialoge.fehler(QStringLiteral("Die Fuhrparkkosten konnten nicht berechnet werden.\r") +
-                       f.text());
+                       Datenbankfehlertext(f));
     }
     try {
         ds_.oeffnen();

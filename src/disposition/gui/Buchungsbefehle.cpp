@@ -1,6 +1,7 @@
 #include "disposition/gui/Buchungsbefehle.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "common/Datensatzpruefungen.h"
@@ -169,7 +170,7 @@ bool Buchungsbefehle::hauptLoeschen(QWidget*) {
         try {
             geloescht = liste.loeschen();
         } catch (const fb::Error& e) {
-            dienste_.dialoge.fehler(e.text());
+            dienste_.dialoge.fehler(Datenbankfehlertext(e));
         } catch (const Abbruch&) {
         }
     }

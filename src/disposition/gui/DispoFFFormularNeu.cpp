@@ -1,6 +1,7 @@
 #include "disposition/gui/DispoFFFormularNeu.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "common/Feldpositionen.h"
@@ -513,7 +514,7 @@ void TDispoFFFormularNeu::DBGridDispoFFNeu_NeuesSortfeld(const QString& sortfeld
         U_DBGridSort(tabelle_, sortfeldname, true,
                      [this](const QString& text) { dienste_.dialoge.fehler(text); });
     } catch (const fb::Error& e) {
-        dienste_.dialoge.fehler(e.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(e));
     }
     dienste_.layouts.FeldpositionenLaden(kLayout);
     kopf_->setSortfeld(sortfeldname);

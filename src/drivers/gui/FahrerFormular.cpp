@@ -1,6 +1,7 @@
 #include "drivers/gui/FahrerFormular.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
@@ -644,7 +645,7 @@ void TFahrerFormular::datensaetzeOeffnen() {
         dokumentKnoepfe(hatZeilen(dm_.ZQueryFahrerDokumente));
         historieLoeschenKnopf(hatZeilen(dm_.ZQueryFahrerHistorie));
     } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
     memoAnzeigeAktualisieren();
 }
@@ -685,7 +686,7 @@ bool TFahrerFormular::FahrerSchreibschutzSetzen(bool nurLesen) {
             fa.suchen(QStringLiteral("NAME"), name);
         return true;
     } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
         return false;
     }
 }
@@ -715,7 +716,7 @@ void TFahrerFormular::FahrerSortierungSetzen(const QString& feld) {
                 fa.suchen(QStringLiteral("NAME"), name);
         }
     } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
         return;
     }
     sortfeld_ = feld;
@@ -793,7 +794,7 @@ void TFahrerFormular::fahrerSpeichern(int meldungNichtsZuTun) {
     try {
         fa.speichern();
     } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
 }
 
@@ -812,7 +813,7 @@ void TFahrerFormular::kalenderGeklickt(const QDate& datum) {
         feld->bindung().anzeigenAktualisieren();
         feld->setFocus();
     } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
 }
 
@@ -1009,13 +1010,13 @@ void TFahrerFormular::FahrerTermineAufbauen() {
     } catch (const fb::Error& f) {
         // The list keeps the last complete check, and its heading with it.
         qCWarning(lcFahrer) << "driver due-date check:" << f.text();
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
     try {
         liste.oeffnen();
         faelligeTermineBeschriften();
     } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "duedates/gui/TerminInfoDlg.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
@@ -238,7 +239,7 @@ void TTerminInfoDlg::TerminInfoLaden() {
     try {
         d = TerminInfoLesen(dienste_.dm.ZConMain(), auswahl_.kennzeichen, auswahl_.spalte);
     } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
     if (d) {
         memo_->setPlainText(d->memo);
@@ -312,7 +313,7 @@ void TTerminInfoDlg::Drucken() {
         if (!TerminInfoLesen(dienste_.dm.ZConMain(), auswahl_.kennzeichen, auswahl_.spalte))
             return;
     } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
         return;
     }
     Berichtsauswahl auswahl = berichtsauswahl(dienste_);

@@ -1,6 +1,7 @@
 #include "duedates/gui/TerminverwaltungsFormular.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Fortschritt.h"
 #include "base/Logging.h"
@@ -391,7 +392,8 @@ void TTerminverwaltungsFormular::TermineNeuAufbauen() {
         } catch (const fb::Error& f) {
             qCWarning(lcTermine) << "due-date list not rebuilt:" << f.text();
             dienste_.dialoge.fehler(
-                QStringLiteral("Die Terminliste konnte nicht aufgebaut werden.\r") + f.text());
+                QStringLiteral("Die Terminliste konnte nicht aufgebaut werden.\r") +
+                Datenbankfehlertext(f));
         }
     }
     const qint64 aufbauMs = uhr.elapsed();
@@ -417,7 +419,7 @@ void TTerminverwaltungsFormular::TermineNeuAufbauen() {
             ds_.suchen(kKennzeichen, vorher);
     } catch (const fb::Error& f) {
         qCWarning(lcTermine) << "due-date list not opened:" << f.text();
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
     grid_->viewport()->update();
     --beschaeftigt_;
@@ -661,7 +663,7 @@ void TTerminverwaltungsFormular::AlleTermineFortschreiben() {
             zeileFortschreiben();
         }
     } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
     fahrzeuglisteAktualisieren();
     --beschaeftigt_;

@@ -1,5 +1,6 @@
 #include "import/gui/DatenImportFormular.h"
 
+#include "base/Fehlertexte.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
@@ -316,7 +317,7 @@ void TDatenImportFormular::hauptlistenAktualisieren(bool fahrzeuge, bool kosten)
         if (kosten && dm.ZQueryVarKosten.istOffen())
             dm.ZQueryVarKosten.aktualisieren();
     } catch (const fb::Error& e) {
-        dienste_.dialoge.fehler(e.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(e));
     }
     emit gebucht();
 }

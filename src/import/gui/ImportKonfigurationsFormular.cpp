@@ -1,6 +1,7 @@
 #include "import/gui/ImportKonfigurationsFormular.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Fortschritt.h"
 #include "base/Logging.h"
 #include "data/DataModuleFuhrpark.h"
@@ -324,7 +325,7 @@ void TImportKonfigurationsFormular::aufAktuelleStellen() {
         if (!aktuell.isEmpty())
             ds_.suchen(QStringLiteral("TANKGESELLSCHAFT"), aktuell);
     } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
 }
 
@@ -346,7 +347,7 @@ void TImportKonfigurationsFormular::closeEvent(QCloseEvent* e) {
                 dienste_.dm.ZTblSystem.aktualisieren();
         }
     } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(f.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
     QDialog::closeEvent(e);
     emit geschlossen();

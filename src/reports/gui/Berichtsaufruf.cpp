@@ -1,6 +1,7 @@
 #include "reports/gui/Berichtsaufruf.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Logging.h"
 #include "data/Dataset.h"
@@ -61,10 +62,11 @@ bool berichtAusgeben(const Fensterdienste& dienste, int art, Berichtsziel ziel,
         } catch (const Berichtsfehler& f) {
             fehler = f.text();
         } catch (const fb::Error& f) {
-            fehler = QStringLiteral("Der Bericht konnte nicht erstellt werden.\r") + f.text();
-        } catch (const std::exception& f) {
             fehler = QStringLiteral("Der Bericht konnte nicht erstellt werden.\r") +
-                     QString::fromLocal8Bit(f.what());
+                     Datenbankfehlertext(f);
+        } catch (const std::exception& f) {
+            fehler =
+                QStringLiteral("Der Bericht konnte nicht erstellt werden.\r") + Ausnahmetext(f);
         }
     }
     if (fehler.isEmpty())

@@ -1,6 +1,7 @@
 #include "reports/gui/Berichtsdesigner.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Logging.h"
 #include "reports/Berichtsrenderer.h"
 #include "reports/gui/Berichtsaufruf.h"
@@ -699,7 +700,7 @@ void TBerichtsdesigner::vorschauAktualisieren() {
         vorschaubild_ = QImage();
         vorschauseiten_ = 0;
         vorschau_->setText(QStringLiteral("Die Vorschau kann nicht gesetzt werden:\n") +
-                           QString::fromLocal8Bit(f.what()));
+                           Ausnahmetext(f));
         vorschau_->adjustSize();
         return;
     }

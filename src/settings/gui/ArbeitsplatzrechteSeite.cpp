@@ -1,6 +1,7 @@
 #include "settings/gui/ArbeitsplatzrechteSeite.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Logging.h"
 #include "data/DataModuleFuhrpark.h"
 #include "ui/Bedienelemente.h"
@@ -147,7 +148,7 @@ bool ArbeitsplatzrechteSeite::pruefen(const QString& eingabe) {
     try {
         return passwort_.pruefen(eingabe);
     } catch (const fb::Error& e) {
-        dienste_.dialoge.fehler(e.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(e));
         return false;
     }
 }
@@ -163,7 +164,7 @@ void ArbeitsplatzrechteSeite::BtnPasswordClick() {
             if (!prv.speichern())
                 fehler = QStringLiteral("eine Regel hat das Speichern verhindert");
         } catch (const fb::Error& e) {
-            fehler = e.text();
+            fehler = Datenbankfehlertext(e);
         }
         if (!fehler.isEmpty()) {
             qCWarning(lcOberflaeche) << "Arbeitsplatzrechte nicht gespeichert:" << fehler;
@@ -212,7 +213,7 @@ void ArbeitsplatzrechteSeite::BtnNeuesPasswortClick() {
             return;
         }
     } catch (const std::exception& e) {
-        grund = QString::fromUtf8(e.what());
+        grund = Ausnahmetext(e);
     }
     d.fehler(QStringLiteral("Das neue Passwort konnte nicht gespeichert werden.") +
              (grund.isEmpty() ? QString() : QStringLiteral("\n") + grund));

@@ -1,5 +1,6 @@
 #include "vehicles/gui/BilderSeite.h"
 
+#include "base/Dateilesen.h"
 #include "base/Dialogdienst.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
@@ -192,6 +193,14 @@ bool BilderSeite::BildAnzeigen(const QString& pfad) {
         if (!QFileInfo::exists(pfad)) {
             titel_->clear();
             dienste_.dialoge.fehler(Meldung(17));
+            return false;
+        }
+        // A device or a huge file in the picture's place is not read.
+        QString grund;
+        if (!DateiLesbar(pfad, Dateiart::Bild, &grund)) {
+            vorschau_->leeren();
+            titel_->clear();
+            dienste_.dialoge.fehler(Meldung(17) + QLatin1Char('\r') + grund);
             return false;
         }
         QImageReader leser(pfad);

@@ -1,6 +1,7 @@
 #include "vehicles/gui/Fahrzeugseite.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "common/Nachschlagelisten.h"
@@ -48,7 +49,7 @@ void Fahrzeugseite::speichern(int meldung) {
     try {
         st.speichern();
     } catch (const fb::Error& e) {
-        dienste_.dialoge.fehler(e.text());
+        dienste_.dialoge.fehler(Datenbankfehlertext(e));
     } catch (const Abbruch&) {
         // The record rule has shown its own message; the record stays.
     }

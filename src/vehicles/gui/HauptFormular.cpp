@@ -1,6 +1,7 @@
 #include "vehicles/gui/HauptFormular.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
@@ -644,7 +645,7 @@ void THauptFormular::closeEvent(QCloseEvent* e) {
     try {
         weiter = dm_.ZQueryStammdaten.offeneAenderungenKlaeren();
     } catch (const fb::Error& f) {
-        dialoge_.fehler(QStringLiteral("Datenbankfehler:") + f.text());
+        dialoge_.fehler(QStringLiteral("Datenbankfehler:") + Datenbankfehlertext(f));
     }
     if (!weiter) {
         e->ignore();
@@ -761,7 +762,7 @@ bool THauptFormular::StammdatenSchreibschutzSetzen(bool nurLesen) {
         st.oeffnen();
         return true;
     } catch (const fb::Error& f) {
-        dialoge_.fehler(f.text());
+        dialoge_.fehler(Datenbankfehlertext(f));
         return false;
     }
 }
@@ -807,7 +808,7 @@ std::optional<int> THauptFormular::faelligeFahrzeuge() {
     try {
         return dienste_.termine.FaelligeFahrzeugeZaehlen(dm_.ZConMain(), true);
     } catch (const fb::Error& f) {
-        dialoge_.fehler(f.text());
+        dialoge_.fehler(Datenbankfehlertext(f));
         return std::nullopt;
     }
 }
@@ -963,7 +964,8 @@ void THauptFormular::stammdatenblattDrucken(int ziel) {
         gefunden = !abfrage.istLeer();
     } catch (const fb::Error& f) {
         TDataModuleFuhrpark::AbfrageZuruecksetzen(abfrage);
-        dialoge_.fehler(QStringLiteral("Der Bericht konnte nicht erstellt werden.\r") + f.text());
+        dialoge_.fehler(QStringLiteral("Der Bericht konnte nicht erstellt werden.\r") +
+                        Datenbankfehlertext(f));
         return;
     }
     TDataModuleFuhrpark::AbfrageZuruecksetzen(abfrage);
