@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -217,6 +222,47 @@ TEST_F(Installation, TheWindowSystemShowsTheCaptionExactly) {
     EXPECT_TRUE(baum.contains("\"TEVANO Fuhrpark 2 (Lokal) \": (")) << baum.toStdString();
     EXPECT_FALSE(baum.contains("(Lokal)  ")) << baum.toStdString();
     endetSauber(*p, [&] { ::kill(static_cast<pid_t>(p->processId()), SIGTERM); });
+}
+
+// A server that takes the connection and never answers: SIGTERM and SIGINT
+// end the program's wait for it within half a second, not after the
+// engine's shutdown has waited for that server too.
+TEST(StillerServerProgramm, SigtermAndSigintEndTheWaitAtOnce) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(::listen(fd, 16), 0);
+        ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+        QTemporaryDir dir;
+        testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"),
+                            QString("127.0.0.1/%1\r\n/daten/FUHRPARK.GDB\r\n")
+                                .arg(ntohs(a.sin_port))
+                                .toLocal8Bit());
+        QProcess p;
+        p.setProcessEnvironment(umgebung(dir.path() + "/"));
+        p.start(QStringLiteral(FUHRPARK_APP_PATH), {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QThread::msleep(1500); // into the wait for the server
+        ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+        QElapsedTimer uhr;
+        uhr.start();
+        ::kill(static_cast<pid_t>(p.processId()), sig);
+        const bool beendet = p.waitForFinished(5000);
+        const qint64 ms = uhr.elapsed();
+        if (!beendet) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+        ::close(fd);
+        EXPECT_TRUE(beendet);
+        EXPECT_LT(ms, 500);
+        EXPECT_EQ(p.exitCode(), 128 + sig);
+    }
 }
 
 } // namespace
