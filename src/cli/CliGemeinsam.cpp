@@ -164,6 +164,7 @@ void KonsolenFortschritt::beginnen(int maximum, const QString& text) {
     maximum_ = maximum;
     text_ = text;
     prozent_ = -1;
+    ersteZeile_ = true;
     seitZeile_.start();
 }
 
@@ -174,8 +175,9 @@ void KonsolenFortschritt::setzen(int position) {
     if (p == prozent_)
         return;
     if (!terminal_) {
-        if (seitZeile_.elapsed() < kZeilenabstandMs)
+        if (seitZeile_.elapsed() < (ersteZeile_ ? kErsteZeileMs : kZeilenabstandMs))
             return;
+        ersteZeile_ = false;
         seitZeile_.restart();
         prozent_ = p;
         fehler() << text_ << ": " << p << " %\n";

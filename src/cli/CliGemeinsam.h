@@ -75,11 +75,14 @@ private:
 };
 
 // A progress line on stderr. A terminal shows one line rewritten in place;
-// into a file or a pipe it goes as whole lines, at most one every
-// kZeilenabstandMs and none for work that ends sooner, so that a log stays
-// readable.
+// into a file or a pipe it goes as whole lines so that a log stays
+// readable: the first once the work has run kErsteZeileMs (none for work
+// that ends sooner), then at most one every kZeilenabstandMs. The first
+// comes early because a wait for a locked row is reported only after its
+// first try failed, and a lock wait's tries may each take two seconds.
 class KonsolenFortschritt : public Fortschritt {
 public:
+    static constexpr int kErsteZeileMs = 1000;
     static constexpr int kZeilenabstandMs = 3000;
 
     void beginnen(int maximum, const QString& text) override;
@@ -91,6 +94,7 @@ private:
     bool terminal_ = false;
     int maximum_ = 0;
     int prozent_ = -1;
+    bool ersteZeile_ = true;
     QString text_;
     QElapsedTimer seitZeile_; // without a terminal: since the start or the last line
 };
