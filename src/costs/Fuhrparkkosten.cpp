@@ -239,8 +239,13 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
             if (ersteZeile || kennzeichen != letztesKennzeichen) {
                 // Reading the costs is the long part: a finished vehicle
                 // moves the progress on.
-                if (platte)
+                if (platte) {
                     fortschritt.setzen(++gemeldet);
+                    if (fortschritt.abgebrochen()) {
+                        e.abgebrochen = true;
+                        return e;
+                    }
+                }
                 ersteZeile = false;
                 letztesKennzeichen = kennzeichen;
                 const auto it = plattenIndex.constFind(KennzeichenSchluessel(kennzeichen));
@@ -337,8 +342,18 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     fb::Statement leeren(privat, w, QStringLiteral("DELETE FROM FUHRPARKAUSWERTUNG"));
     leeren.execute();
     fb::Statement einfuegen(privat, w, AuswertungZeileEinfuegenSql());
-    for (const AuswertungZeile& z : e.zeilen)
-        AuswertungZeileSchreiben(einfuegen, z);
+    for (size_t i = 0; i < e.zeilen.size(); ++i) {
+        AuswertungZeileSchreiben(einfuegen, e.zeilen[i]);
+        // A cancel while writing rolls the whole rewrite back.
+        if (i % 512 == 511 && fortschritt.abgebrochen()) {
+            e.abgebrochen = true;
+            return e;
+        }
+    }
+    if (fortschritt.abgebrochen()) {
+        e.abgebrochen = true;
+        return e;
+    }
     w.commit();
     const QString meldung = e.nichtAddiert.melden();
     if (!meldung.isEmpty())
