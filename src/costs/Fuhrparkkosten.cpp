@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <deque>
+#include <utility>
 
 namespace {
 
@@ -32,8 +34,12 @@ QString text(const fb::ResultSet& rs, int spalte) {
     return spalte < 0 ? QString() : rs.value(spalte).toString();
 }
 
-std::vector<Fahrzeug> fahrzeugeLesen(fb::Connection& haupt, fb::Transaction& t,
-                                     const FahrzeuglistenAbfrage& abfrage) {
+// In blocks, not one growing array: the fleet is never held twice while it
+// grows.
+using Fahrzeuge = std::deque<Fahrzeug>;
+
+Fahrzeuge fahrzeugeLesen(fb::Connection& haupt, fb::Transaction& t,
+                         const FahrzeuglistenAbfrage& abfrage) {
     fb::Statement s(haupt, t, abfrage.sql);
     for (const auto& [name, wert] : abfrage.parameter)
         s.set(name, wert);
@@ -50,7 +56,7 @@ std::vector<Fahrzeug> fahrzeugeLesen(fb::Connection& haupt, fb::Transaction& t,
     for (int i = 0; i < 10; ++i)
         fix[static_cast<size_t>(i)] = rs.indexOf(QStringLiteral("FIXKOSTEN%1").arg(i + 1));
 
-    std::vector<Fahrzeug> fahrzeuge;
+    Fahrzeuge fahrzeuge;
     while (rs.next()) {
         Fahrzeug f;
         f.kennzeichen = text(rs, kz);
@@ -164,7 +170,7 @@ QString FuhrparkVarkostenSql() {
 FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connection& privat,
                                                const Auswertungszeitraum& zeitraum,
                                                const Fahrzeugauswahl& auswahl, Dialogdienst& dialog,
-                                               Fortschritt& fortschritt) {
+                                               Fortschritt& fortschritt, bool zeilenBehalten) {
     FuhrparkkostenErgebnis e;
     e.zeitraum = zeitraum;
 
@@ -172,7 +178,7 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     fb::Transaction t(haupt, {.readOnly = true, .snapshot = true});
     e.kostenarten = Kostenarten::lesen(haupt, t);
 
-    std::vector<Fahrzeug> fahrzeuge = fahrzeugeLesen(haupt, t, FahrzeugauswahlAbfrage(auswahl));
+    Fahrzeuge fahrzeuge = fahrzeugeLesen(haupt, t, FahrzeugauswahlAbfrage(auswahl));
     if (fahrzeuge.empty()) {
         if (auswahl.schnellfilter != Schnellfilter::Keiner) {
             e.schnellfilterAusgeschaltet = true;
@@ -187,8 +193,7 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     // Only plates of active vehicles collect costs.
     QHash<QString, int> plattenIndex;
     plattenIndex.reserve(static_cast<qsizetype>(fahrzeuge.size()));
-    std::vector<Platte> platten;
-    platten.reserve(fahrzeuge.size());
+    std::deque<Platte> platten; // in blocks, like the vehicles
     for (Fahrzeug& f : fahrzeuge) {
         if (!f.aktiv)
             continue;
@@ -280,10 +285,24 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     }
     t.commit();
 
+    // The work table is replaced in one transaction, all or nothing: a row
+    // that cannot be written (a full disk, a refused value) fails the whole
+    // computation and the previous result stays, so the table never shows a
+    // part of the fleet under totals of all of it. A cancel rolls it back
+    // the same way. Each row is written as it is made.
+    fb::Transaction w(privat);
+    fb::Statement leeren(privat, w, QStringLiteral("DELETE FROM FUHRPARKAUSWERTUNG"));
+    leeren.execute();
+    fb::Statement einfuegen(privat, w, AuswertungZeileEinfuegenSql());
+    if (zeilenBehalten)
+        e.zeilen.reserve(fahrzeuge.size());
+
     // The vehicles in the selection's order.
     int xindex = 0;
     int gelesen = 0;
-    for (const Fahrzeug& f : fahrzeuge) {
+    // The vehicle's texts move on to its row: written and not kept, they
+    // are let go at once.
+    for (Fahrzeug& f : fahrzeuge) {
         if (++gelesen > gemeldet)
             fortschritt.setzen(gemeldet = gelesen);
         if (!f.aktiv)
@@ -298,13 +317,13 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
         }
 
         AuswertungZeile z;
-        z.kennzeichen = f.kennzeichen;
-        z.bezeichnung = f.info;
-        z.hersteller = f.hersteller;
-        z.typ = f.typ;
-        z.gruppe = f.gruppe;
-        z.kostenstelle = f.kostenstelle;
-        z.standort = f.standort;
+        z.kennzeichen = std::move(f.kennzeichen);
+        z.bezeichnung = std::move(f.info);
+        z.hersteller = std::move(f.hersteller);
+        z.typ = std::move(f.typ);
+        z.gruppe = std::move(f.gruppe);
+        z.kostenstelle = std::move(f.kostenstelle);
+        z.standort = std::move(f.standort);
         z.kilometer = p.kilometer.ergebnis();
         e.kilometerFuhrpark += z.kilometer;
         z.kosten = p.kosten;
@@ -327,29 +346,19 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
         else
             ok = false;
         if (!ok)
-            e.nichtAddiert.zaehlen(f.kennzeichen);
+            e.nichtAddiert.zaehlen(z.kennzeichen);
         z.xindex = xindex++;
-        e.zeilen.push_back(std::move(z));
+        AuswertungZeileSchreiben(einfuegen, z);
+        if (xindex % 512 == 0 && fortschritt.abgebrochen()) {
+            e.abgebrochen = true;
+            return e;
+        }
+        if (zeilenBehalten)
+            e.zeilen.push_back(std::move(z));
     }
     e.gesamtkostenFuhrpark = e.varkostenFuhrpark;
     e.gesamtkostenFuhrpark.addieren(e.fixkostenFuhrpark);
 
-    // The work table is replaced in one transaction, all or nothing: a row
-    // that cannot be written (a full disk, a refused value) fails the whole
-    // computation and the previous result stays, so the table never shows a
-    // part of the fleet under totals of all of it.
-    fb::Transaction w(privat);
-    fb::Statement leeren(privat, w, QStringLiteral("DELETE FROM FUHRPARKAUSWERTUNG"));
-    leeren.execute();
-    fb::Statement einfuegen(privat, w, AuswertungZeileEinfuegenSql());
-    for (size_t i = 0; i < e.zeilen.size(); ++i) {
-        AuswertungZeileSchreiben(einfuegen, e.zeilen[i]);
-        // A cancel while writing rolls the whole rewrite back.
-        if (i % 512 == 511 && fortschritt.abgebrochen()) {
-            e.abgebrochen = true;
-            return e;
-        }
-    }
     if (fortschritt.abgebrochen()) {
         e.abgebrochen = true;
         return e;

@@ -82,10 +82,14 @@ struct FuhrparkkostenErgebnis {
 // message 1608 and falls back to the vehicle list. A database error while
 // reading or writing throws fb::Error and leaves the work table as it was;
 // so does a cancel through the progress (the result says abgebrochen).
+// Without zeilenBehalten the rows go to the table only and the result's
+// zeilen stay empty: a caller that reads the table back holds the fleet
+// once.
 FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connection& privat,
                                                const Auswertungszeitraum& zeitraum,
                                                const Fahrzeugauswahl& auswahl, Dialogdienst& dialog,
-                                               Fortschritt& fortschritt);
+                                               Fortschritt& fortschritt,
+                                               bool zeilenBehalten = true);
 
 // The statement the computation reads the variable costs with: the rows up
 // to the end of the period (later rows count for nothing), by plate and
