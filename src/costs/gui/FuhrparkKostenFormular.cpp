@@ -137,7 +137,10 @@ public:
         uhr_.start();
     }
     void setzen(int position) override {
-        balken_->setValue(position);
+        // The first step shows the work has begun; then the bar moves by
+        // time, as every move of its value repaints it.
+        if (position == 1 || position >= balken_->maximum() || uhr_.elapsed() >= 50)
+            balken_->setValue(position);
         ereignisse();
     }
     void beenden() override {
