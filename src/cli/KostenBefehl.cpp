@@ -121,20 +121,36 @@ void kostenJson(const FuhrparkkostenErgebnis& e, Arbeitstabelle& tabelle) {
         }
         return aus;
     };
-    std::vector<std::string> namen;
+    // Each vehicle's object written as dump(2) writes it at depth two, the
+    // keys and values each dumped by the library; bytes go out in blocks.
+    std::vector<std::string> schluessel;
     for (const fb::ColumnInfo& sp : tabelle.spalten())
-        namen.push_back(sp.name.toStdString());
+        schluessel.push_back("      " + json(sp.name.toStdString()).dump() + ": ");
     QTextStream& o = aus();
     o << "{\n  \"fahrzeuge\": [";
+    o.flush();
+    std::string block;
+    auto schreiben = [&block] {
+        std::fwrite(block.data(), 1, block.size(), stdout);
+        block.clear();
+    };
     bool erste = true;
     while (tabelle.naechste()) {
-        json zeile = json::object();
-        for (size_t i = 0; i < namen.size(); ++i)
-            zeile[namen[i]] =
-                jsonWert(tabelle.spalten()[i].name, tabelle.zeile().value(static_cast<int>(i)));
-        o << (erste ? "\n    " : ",\n    ") << QString::fromStdString(eingerueckt(zeile, 2));
+        block += erste ? "\n    {\n" : ",\n    {\n";
+        for (size_t i = 0; i < schluessel.size(); ++i) {
+            if (i > 0)
+                block += ",\n";
+            block += schluessel[i];
+            block += jsonWert(tabelle.spalten()[i].name, tabelle.zeile().value(static_cast<int>(i)))
+                         .dump();
+        }
+        block += "\n    }";
         erste = false;
+        if (block.size() >= 64 * 1024)
+            schreiben();
     }
+    schreiben();
+    std::fflush(stdout);
     o << (erste ? "]" : "\n  ]")
       << ",\n  \"summen\": " << QString::fromStdString(eingerueckt(summen, 1)) << "\n}\n";
 }

@@ -12,8 +12,26 @@
 
 namespace {
 
+// The texts of a vehicle in one string, one after the other: the whole
+// fleet is held while its costs are read, and seven strings of their own
+// cost a vehicle more than the texts themselves.
+struct Fahrzeugtexte {
+    enum Feld { Kennzeichen, Info, Hersteller, Typ, Gruppe, Kostenstelle, Standort, Anzahl };
+    void anhaengen(const QString& t) {
+        text += t;
+        ende[static_cast<size_t>(n++)] = static_cast<int>(text.size());
+    }
+    QString feld(Feld f) const {
+        const int von = f == 0 ? 0 : ende[static_cast<size_t>(f - 1)];
+        return text.mid(von, ende[static_cast<size_t>(f)] - von);
+    }
+    QString text;
+    std::array<int, Anzahl> ende{};
+    int n = 0;
+};
+
 struct Fahrzeug {
-    QString kennzeichen, info, hersteller, typ, gruppe, kostenstelle, standort;
+    Fahrzeugtexte texte;
     bool aktiv = false;
     double fixkostenSumme = 0.0; // FIXKOSTEN1..10; NaN when one cannot be read
     int platte = -1;             // index into the plates of active vehicles
@@ -59,14 +77,11 @@ Fahrzeuge fahrzeugeLesen(fb::Connection& haupt, fb::Transaction& t,
     Fahrzeuge fahrzeuge;
     while (rs.next()) {
         Fahrzeug f;
-        f.kennzeichen = text(rs, kz);
-        f.info = text(rs, info);
-        f.hersteller = text(rs, hersteller);
-        f.typ = text(rs, typ);
-        f.gruppe = text(rs, gruppe);
-        f.kostenstelle = text(rs, kostenstelle);
-        f.standort = text(rs, standort);
         f.aktiv = text(rs, aktiv) == QLatin1String("J");
+        // An inactive vehicle is only counted: its texts are never shown.
+        for (int spalte : {kz, info, hersteller, typ, gruppe, kostenstelle, standort})
+            f.texte.anhaengen(f.aktiv || spalte == kz ? text(rs, spalte) : QString());
+        f.texte.text.squeeze();
         for (int spalte : fix) {
             if (spalte < 0 || rs.isNull(spalte))
                 continue;
@@ -197,7 +212,7 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     for (Fahrzeug& f : fahrzeuge) {
         if (!f.aktiv)
             continue;
-        const QString schluessel = KennzeichenSchluessel(f.kennzeichen);
+        const QString schluessel = KennzeichenSchluessel(f.texte.feld(Fahrzeugtexte::Kennzeichen));
         auto it = plattenIndex.find(schluessel);
         if (it == plattenIndex.end()) {
             it = plattenIndex.insert(schluessel, static_cast<int>(platten.size()));
@@ -300,8 +315,6 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     // The vehicles in the selection's order.
     int xindex = 0;
     int gelesen = 0;
-    // The vehicle's texts move on to its row: written and not kept, they
-    // are let go at once.
     for (Fahrzeug& f : fahrzeuge) {
         if (++gelesen > gemeldet)
             fortschritt.setzen(gemeldet = gelesen);
@@ -317,13 +330,14 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
         }
 
         AuswertungZeile z;
-        z.kennzeichen = std::move(f.kennzeichen);
-        z.bezeichnung = std::move(f.info);
-        z.hersteller = std::move(f.hersteller);
-        z.typ = std::move(f.typ);
-        z.gruppe = std::move(f.gruppe);
-        z.kostenstelle = std::move(f.kostenstelle);
-        z.standort = std::move(f.standort);
+        z.kennzeichen = f.texte.feld(Fahrzeugtexte::Kennzeichen);
+        z.bezeichnung = f.texte.feld(Fahrzeugtexte::Info);
+        z.hersteller = f.texte.feld(Fahrzeugtexte::Hersteller);
+        z.typ = f.texte.feld(Fahrzeugtexte::Typ);
+        z.gruppe = f.texte.feld(Fahrzeugtexte::Gruppe);
+        z.kostenstelle = f.texte.feld(Fahrzeugtexte::Kostenstelle);
+        z.standort = f.texte.feld(Fahrzeugtexte::Standort);
+        f.texte = {}; // written and, unless kept, let go
         z.kilometer = p.kilometer.ergebnis();
         e.kilometerFuhrpark += z.kilometer;
         z.kosten = p.kosten;

@@ -603,25 +603,13 @@ void TFuhrparkKostenFormular::KostenspaltenBeschriften() {
 
 void TFuhrparkKostenFormular::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    try {
-        if (!ds_.istOffen())
-            ds_.oeffnen();
-        KostenspaltenBeschriften();
-        // The main window's vehicle wins when it changed since.
-        const QString haupt = dienste_.werte().AktuellesKennzeichen;
-        const QString ziel = haupt != hauptKennzeichenBeimMerken_ ? haupt : gemerktesKennzeichen_;
-        if (!ziel.isEmpty())
-            ds_.suchen(QStringLiteral("KENNZEICHEN"), ziel);
-    } catch (const fb::Error& f) {
-        qCWarning(lcKosten) << "fleet evaluation not opened:" << f.text();
-    }
+    // The main window's vehicle wins when it changed since. The table is
+    // opened on it by the computation that follows: fetching the previous
+    // result of a large fleet here would hold up the frame.
+    const QString haupt = dienste_.werte().AktuellesKennzeichen;
+    anzeigeziel_ = haupt != hauptKennzeichenBeimMerken_ ? haupt : gemerktesKennzeichen_;
     schnellfilterAnzeigen();
     titelSetzen();
-    if (ersteAnzeige_) {
-        ersteAnzeige_ = false;
-        dienste_.layouts.FeldpositionenLaden(kLayout);
-    }
-    grafikNeuAufbauen();
     // Shown windows compute even where no window manager activates them;
     // the activation that follows the showing is the same one.
     berechnungPlanen();
@@ -707,7 +695,8 @@ void TFuhrparkKostenFormular::FuhrparkkostenBerechnen() {
     uhr.start();
     grid_->setEnabled(false);
     chartView_->setVisible(false);
-    const QString vorher = ds_.istOffen() && ds_.aktuelleZeile() >= 0
+    const QString vorher = !anzeigeziel_.isEmpty() ? std::exchange(anzeigeziel_, QString())
+                           : ds_.istOffen() && ds_.aktuelleZeile() >= 0
                                ? ds_.text(QStringLiteral("KENNZEICHEN"))
                                : gemerktesKennzeichen_;
     monat_->setEnabled(monatModus_->isChecked());
@@ -754,6 +743,10 @@ void TFuhrparkKostenFormular::FuhrparkkostenBerechnen() {
     try {
         ds_.oeffnen();
         KostenspaltenBeschriften();
+        if (ersteAnzeige_) {
+            ersteAnzeige_ = false;
+            dienste_.layouts.FeldpositionenLaden(kLayout);
+        }
         if (!vorher.isEmpty())
             ds_.suchen(QStringLiteral("KENNZEICHEN"), vorher);
     } catch (const fb::Error& f) {

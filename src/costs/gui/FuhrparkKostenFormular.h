@@ -101,6 +101,8 @@ private:
     // The remembered plate and the main window's vehicle at that moment.
     QString gemerktesKennzeichen_;
     QString hauptKennzeichenBeimMerken_;
+    // The plate the computation planned on showing puts the grid on.
+    QString anzeigeziel_;
 
     bool rechnet_ = false;
     bool berechnungGeplant_ = false;
