@@ -408,9 +408,11 @@ void BM_ImportBefehl(benchmark::State& state) {
                 {QStringLiteral("import"), QStringLiteral("--datei"), u.datei,
                  QStringLiteral("--konfig"), QStringLiteral("KARTE"),
                  QStringLiteral("--kosten-buchen"), QStringLiteral("--trotz-fehlern")});
-            if (lauf.rc != 0) {
-                state.SkipWithError(
-                    qPrintable(QStringLiteral("fuhrpark-cli import: ") + lauf.fehler));
+            // Every hundredth row names an unknown vehicle: the command books
+            // the others and says so with exit code 3.
+            if (lauf.rc != 0 && lauf.rc != 3) {
+                state.SkipWithError(qPrintable(
+                    QStringLiteral("fuhrpark-cli import (%1): ").arg(lauf.rc) + lauf.fehler));
                 return;
             }
             p.paar(lauf.sekunden, referenz, lauf.spitzenspeicherKb);
