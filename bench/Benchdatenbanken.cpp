@@ -2,6 +2,8 @@
 
 #include "data/Datenbanken.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,6 +11,9 @@
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -60,30 +65,49 @@ void Benchdatenbanken::verbinden() {
         privat = fb::Connection::attach(parameter(privatPfad_, fb::Charset::Win1252));
 }
 
-Benchdatenbanken::Befehlslauf Benchdatenbanken::befehlAusfuehren(const QStringList& args) {
-    Befehlslauf lauf;
-    // A local installation whose database folder points at these files.
-    QTemporaryDir installation;
-    const QDir pub(installation.path());
+bool Benchdatenbanken::installationAnlegen(const QString& ordner, QString* fehler) const {
+    const QDir pub(ordner);
     pub.mkpath(QStringLiteral("Tevano/Datenbk"));
     QFile ini(pub.filePath(QStringLiteral("Tevano/Fuhrpini.txt")));
     if (!ini.open(QIODevice::WriteOnly) || ini.write("LOKAL/C\r\n\r\n") < 0) {
-        lauf.fehler = QStringLiteral("Fuhrpini.txt nicht geschrieben");
-        return lauf;
+        *fehler = QStringLiteral("Fuhrpini.txt nicht geschrieben");
+        return false;
     }
     ini.close();
     QFile::link(hauptPfad_, pub.filePath(QStringLiteral("Tevano/Datenbk/FUHRPARK.GDB")));
     QFile::link(privatPfad_, pub.filePath(QStringLiteral("Tevano/Datenbk/FUHRPARKPRV.GDB")));
+    return true;
+}
 
+Benchdatenbanken::Befehlslauf Benchdatenbanken::befehlAusfuehren(const QStringList& args) {
+    Befehlslauf lauf;
+    // A local installation whose database folder points at these files.
+    QTemporaryDir installation;
+    if (!installationAnlegen(installation.path(), &lauf.fehler))
+        return lauf;
+    return prozessAusfuehren(QStringLiteral(FUHRPARK_CLI_PATH), args, installation.path());
+}
+
+Benchdatenbanken::Befehlslauf Benchdatenbanken::referenzAusfuehren(const QStringList& args) {
+    QStringList a{QStringLiteral("--referenz"), args.value(0), hauptPfad_, privatPfad_};
+    a << args.mid(1);
+    return prozessAusfuehren(QCoreApplication::applicationFilePath(), a, {});
+}
+
+Benchdatenbanken::Befehlslauf Benchdatenbanken::prozessAusfuehren(const QString& programm,
+                                                                  const QStringList& args,
+                                                                  const QString& installation) {
+    Befehlslauf lauf;
     trennen();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TEVANO_PUBLIC_DIR"), installation.path());
+    if (!installation.isEmpty())
+        env.insert(QStringLiteral("TEVANO_PUBLIC_DIR"), installation);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer uhr;
     uhr.start();
-    p.start(QStringLiteral(FUHRPARK_CLI_PATH), args);
+    p.start(programm, args);
     if (!p.waitForStarted()) {
         lauf.fehler = p.errorString();
     } else {
@@ -181,4 +205,127 @@ int benchmarksAusfuehren(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+int benchFahrzeuge() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("FUHRPARK_BENCH_FAHRZEUGE", &ok);
+    return ok && n > 0 ? n : 10000;
+}
+
+int benchPaare() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("FUHRPARK_BENCH_PAARE", &ok);
+    if (ok && n > 0)
+        return n;
+    return benchFahrzeuge() <= 1000 ? 1 : 5;
+}
+
+Demoflotte::Demoflotte(int n)
+    : Benchdatenbanken(
+          true,
+          QStringLiteral("demo-%1-%2").arg(n).arg(QDate::currentDate().toString(Qt::ISODate))),
+      fahrzeuge(n) {
+    if (wiederverwendet)
+        return;
+    std::fprintf(stderr, "Demo-Fuhrpark mit %d Fahrzeugen wird angelegt ...\n", n);
+    const Befehlslauf lauf = befehlAusfuehren(
+        {QStringLiteral("demo"), QStringLiteral("--fahrzeuge"), QString::number(n)});
+    if (lauf.rc != 0) {
+        fehler = QStringLiteral("fuhrpark-cli demo: ") + lauf.fehler;
+        return;
+    }
+    std::fprintf(stderr, "Demo-Fuhrpark angelegt in %.1f s\n", lauf.sekunden);
+    merken(QStringLiteral("fertig"), QStringLiteral("1"));
+}
+
+namespace {
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+} // namespace
+
+void Paarmessung::paar(double m, double r, long spitzeKb) {
+    messung.push_back(m);
+    referenz.push_back(r);
+    spitzenspeicherKb = std::max(spitzenspeicherKb, spitzeKb);
+}
+
+double Paarmessung::medianMessung() const {
+    return median(messung);
+}
+
+double Paarmessung::medianReferenz() const {
+    return median(referenz);
+}
+
+double Paarmessung::verhaeltnis() const {
+    std::vector<double> v;
+    for (size_t i = 0; i < messung.size() && i < referenz.size(); ++i)
+        if (referenz[i] > 0)
+            v.push_back(messung[i] / referenz[i]);
+    return median(v);
+}
+
+void paareMelden(benchmark::State& state, const QString& was, const Paarmessung& p,
+                 double zielVerhaeltnis, double zielSpeicherMb) {
+    const double v = p.verhaeltnis();
+    const double mb = static_cast<double>(p.spitzenspeicherKb) / 1024.0;
+    QString zeile = QStringLiteral("%1, %2 Fahrzeuge, %3 Paare: %4 s, Referenz %5 s, Verhältnis "
+                                   "%6 (Ziel ≤ %7)%8")
+                        .arg(was)
+                        .arg(benchFahrzeuge())
+                        .arg(p.messung.size())
+                        .arg(p.medianMessung(), 0, 'f', 3)
+                        .arg(p.medianReferenz(), 0, 'f', 3)
+                        .arg(v, 0, 'f', 2)
+                        .arg(zielVerhaeltnis, 0, 'f', 2)
+                        .arg(v > zielVerhaeltnis ? QStringLiteral(" verfehlt") : QString());
+    if (p.spitzenspeicherKb > 0) {
+        zeile += QStringLiteral(", Spitzenspeicher (VmHWM) %1 MB").arg(mb, 0, 'f', 0);
+        if (zielSpeicherMb > 0)
+            zeile += QStringLiteral(" (Ziel ≤ %1 MB)%2")
+                         .arg(zielSpeicherMb, 0, 'f', 0)
+                         .arg(mb > zielSpeicherMb ? QStringLiteral(" verfehlt") : QString());
+    }
+    std::fprintf(stdout, "%s\n", zeile.toUtf8().constData());
+    std::fflush(stdout);
+    state.counters["messung_s"] = p.medianMessung();
+    state.counters["referenz_s"] = p.medianReferenz();
+    state.counters["verhaeltnis"] = v;
+    state.counters["ziel"] = zielVerhaeltnis;
+    state.counters["verfehlt"] = v > zielVerhaeltnis ? 1 : 0;
+    if (p.spitzenspeicherKb > 0)
+        state.counters["spitzenspeicher_mb"] = mb;
+}
+
+int referenzOderBenchmarks(int argc, char** argv, const Referenz& referenz) {
+    if (argc >= 5 && QByteArray(argv[1]) == "--referenz") {
+        auto parameter = [](const char* pfad, fb::Charset cs) {
+            fb::ConnectionParams p;
+            p.database = QString::fromLocal8Bit(pfad);
+            p.user = QStringLiteral("SYSDBA");
+            p.charset = cs;
+            return p;
+        };
+        try {
+            fb::Connection haupt = fb::Connection::attach(parameter(argv[3], fb::Charset::Utf8));
+            fb::Connection privat =
+                fb::Connection::attach(parameter(argv[4], fb::Charset::Win1252));
+            QStringList rest;
+            for (int i = 5; i < argc; ++i)
+                rest << QString::fromLocal8Bit(argv[i]);
+            return referenz(QString::fromLocal8Bit(argv[2]), haupt, privat, rest);
+        } catch (const fb::Error& e) {
+            std::fprintf(stderr, "Referenz: %s\n", qPrintable(e.text()));
+            return 1;
+        }
+    }
+    return benchmarksAusfuehren(argc, argv);
 }

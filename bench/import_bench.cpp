@@ -1,9 +1,12 @@
 // The fuel-card import of a 20 000-row csv statement against a fleet of
-// 10 000 vehicles with 100 000 earlier costs: the check pass beside the time
-// of reading the file alone and of one pass over STAMMDATEN (goal: within
-// 3 × the file read plus that pass), and the cost booking beside inserting
-// the same rows with one prepared statement in one transaction (goal: within
-// 2 × that, best of three runs).
+// FUHRPARK_BENCH_FAHRZEUGE vehicles (10 000 when unset) with ten earlier
+// costs each: the check pass beside the time of reading the file alone and
+// of one pass over STAMMDATEN (goal: within 3 × the file read plus that
+// pass), the cost booking beside inserting the same rows with one prepared
+// statement in one transaction, and fuhrpark-cli import --kosten-buchen as
+// delivered beside inserting the rows and raising each vehicle's odometer
+// once (goal: 1.5 ×, medians of interleaved pairs, with the command's peak
+// memory).
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
@@ -12,6 +15,7 @@
 #include "import/CSVReader.h"
 #include "import/Tankdatenimport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -29,8 +33,9 @@
 
 namespace {
 
-constexpr int kFahrzeuge = 10000;
-constexpr int kZeilen = 20000;
+const int kFahrzeuge = benchFahrzeuge();
+// A smoke run on a small fleet books a tenth.
+const int kZeilen = benchFahrzeuge() <= 1000 ? 2000 : 20000;
 constexpr int kFruehereKostenJeFahrzeug = 10;
 
 QString kennzeichen(int i) {
@@ -59,7 +64,7 @@ struct Umgebung : Benchdatenbanken {
     QString datei;
     std::vector<Kosten> kosten;
 
-    Umgebung() : Benchdatenbanken(false, QStringLiteral("import")) {
+    Umgebung() : Benchdatenbanken(true, QStringLiteral("import-%1").arg(kFahrzeuge)) {
         if (!wiederverwendet) {
             fuellen();
             merken(QStringLiteral("fertig"), QStringLiteral("1"));
@@ -387,11 +392,49 @@ void BM_Kostenbuchung(benchmark::State& state) {
     state.counters["schreibaufrufe_buchen"] = static_cast<double>(schreibenBuchen);
 }
 
+// The command as a user runs it on the statement, beside the insert of its
+// rows and one odometer raise per vehicle in one transaction.
+void BM_ImportBefehl(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    Paarmessung p;
+    for (auto _ : state) {
+        for (int i = 0; i < benchPaare(); ++i) {
+            u.neueKostenLoeschen();
+            const auto a = Uhr::now();
+            einfuegen(u, true);
+            const double referenz = sekunden(Uhr::now() - a);
+            u.neueKostenLoeschen();
+            const auto lauf = u.befehlAusfuehren(
+                {QStringLiteral("import"), QStringLiteral("--datei"), u.datei,
+                 QStringLiteral("--konfig"), QStringLiteral("KARTE"),
+                 QStringLiteral("--kosten-buchen"), QStringLiteral("--trotz-fehlern")});
+            // Every hundredth row names an unknown vehicle: the command books
+            // the others and says so with exit code 3.
+            if (lauf.rc != 0 && lauf.rc != 3) {
+                state.SkipWithError(qPrintable(
+                    QStringLiteral("fuhrpark-cli import (%1): ").arg(lauf.rc) + lauf.fehler));
+                return;
+            }
+            p.paar(lauf.sekunden, referenz, lauf.spitzenspeicherKb);
+        }
+    }
+    u.neueKostenLoeschen();
+    paareMelden(state, QStringLiteral("import --kosten-buchen, %1 Zeilen").arg(kZeilen), p, 1.5);
+}
+
 BENCHMARK(BM_DateiLesen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StammdatenLesen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pruefen)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Kostenbuchung)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Kostenbuchung)
+    ->UseManualTime()
+    ->Iterations(benchFahrzeuge() <= 1000 ? 1 : 3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBefehl)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The command runs as a process of its own.
+    QCoreApplication app(argc, argv);
+    return benchmarksAusfuehren(argc, argv);
+}

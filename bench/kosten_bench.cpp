@@ -1,7 +1,11 @@
 // The fleet cost computation for one year beside the time Firebird needs to
 // merely read the same VARKOSTEN rows by plate and date and to rewrite the
-// work table's rows. Goal: within 1.5 times that at 10 000 vehicles with 100
-// costs each, best of three runs.
+// work table's rows, on a generated fleet with 100 costs per vehicle; and
+// fuhrpark-cli kosten --jahr, with and without --json, on the demo fleet
+// beside its reference as a process of its own (the ordered cost read, the
+// vehicles, the fixed costs) plus the rewrite of the work table's rows:
+// goal 1.1 times that and 150 MB, medians of interleaved pairs. The fleet
+// size is FUHRPARK_BENCH_FAHRZEUGE (10 000 when unset).
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
@@ -9,6 +13,8 @@
 #include "data/Datenbanken.h"
 #include "fb/Firebird.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -207,21 +213,111 @@ void BM_KostenBefehl(benchmark::State& state) {
     befehlslaufMelden(state, best, lauf);
 }
 
-BENCHMARK(BM_VarkostenLesen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FuhrparkkostenBerechnen)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->ArgName("fahrzeuge")
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KostenBefehl)
-    ->Arg(10000)
-    ->ArgName("fahrzeuge")
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// The year before the demo's reference date: a whole year of costs.
+int demojahr() {
+    return QDate::currentDate().year() - 1;
+}
+
+// The reference as a process of its own: what the computation must read,
+// in its order, in one snapshot.
+int referenzLesen(fb::Connection& haupt, int jahr) {
+    const Auswertungszeitraum z = Auswertungszeitraum::ganzesJahr(jahr);
+    fb::Transaction t(haupt, {.readOnly = true, .snapshot = true});
+    auto lesen = [&](const QString& sql, const std::vector<std::pair<QString, QDate>>& p) {
+        fb::Statement s(haupt, t, sql);
+        for (const auto& [name, wert] : p)
+            s.set(name, wert);
+        fb::ResultSet rs = s.query();
+        int64_t n = 0;
+        while (rs.next())
+            ++n;
+        return n;
+    };
+    lesen(FahrzeuglistenAbfrage{}.sql, {});
+    lesen(
+        QStringLiteral("SELECT KENNZEICHEN, KOSTEN, GUELTIG_DATUM FROM FIXKOSTEN WHERE "
+                       "GUELTIG_DATUM >= :P1 AND GUELTIG_DATUM < :P2 ORDER BY KENNZEICHEN, "
+                       "GUELTIG_DATUM, KOSTEN"),
+        {{QStringLiteral("P1"), QDate(jahr, 1, 1)}, {QStringLiteral("P2"), QDate(jahr + 1, 1, 1)}});
+    lesen(FuhrparkVarkostenSql(), {{QStringLiteral("P1"), z.ende()}});
+    t.commit();
+    return 0;
+}
+
+// fuhrpark-cli kosten --jahr on the demo fleet, text and --json, each pair
+// beside the reference: the reads as a process, then the rewrite of the rows
+// the command wrote.
+void BM_KostenBefehlDemo(benchmark::State& state) {
+    Demoflotte f(benchFahrzeuge());
+    if (!f.fehler.isEmpty()) {
+        state.SkipWithError(qPrintable(f.fehler));
+        return;
+    }
+    const QString tabelle = QStringLiteral("FUHRPARKAUSWERTUNG");
+    const QString jahr = QString::number(demojahr());
+    Paarmessung text, json;
+    for (auto _ : state) {
+        for (int i = 0; i < benchPaare(); ++i) {
+            const auto r = f.referenzAusfuehren({QStringLiteral("kosten"), jahr});
+            if (r.rc != 0) {
+                state.SkipWithError(qPrintable(QStringLiteral("Referenz: ") + r.fehler));
+                return;
+            }
+            const Tabellenzeilen zeilen = zeilenLesen(f.privat, tabelle);
+            const auto a = std::chrono::steady_clock::now();
+            zeilenNeuSchreiben(f.privat, tabelle, zeilen);
+            const double neuSchreiben = sekunden(std::chrono::steady_clock::now() - a);
+            altversionenEntfernen(f.privat, tabelle);
+            const double referenz = r.sekunden + neuSchreiben;
+            for (const bool mitJson : {false, true}) {
+                QStringList args{QStringLiteral("kosten"), QStringLiteral("--jahr"), jahr};
+                if (mitJson)
+                    args << QStringLiteral("--json");
+                const auto lauf = f.befehlAusfuehren(args);
+                if (lauf.rc != 0) {
+                    state.SkipWithError(
+                        qPrintable(QStringLiteral("fuhrpark-cli kosten: ") + lauf.fehler));
+                    return;
+                }
+                altversionenEntfernen(f.privat, tabelle);
+                (mitJson ? json : text).paar(lauf.sekunden, referenz, lauf.spitzenspeicherKb);
+            }
+        }
+    }
+    paareMelden(state, QStringLiteral("kosten --jahr %1").arg(jahr), text, 1.1, 150);
+    paareMelden(state, QStringLiteral("kosten --jahr %1 --json").arg(jahr), json, 1.1, 150);
+}
+
+void registrieren() {
+    const int n = benchFahrzeuge();
+    benchmark::RegisterBenchmark("BM_VarkostenLesen", BM_VarkostenLesen)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FuhrparkkostenBerechnen", BM_FuhrparkkostenBerechnen)
+        ->Arg(n)
+        ->ArgName("fahrzeuge")
+        ->Iterations(n <= 1000 ? 1 : 3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_KostenBefehl", BM_KostenBefehl)
+        ->Arg(n)
+        ->ArgName("fahrzeuge")
+        ->Iterations(n <= 1000 ? 1 : 3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_KostenBefehlDemo", BM_KostenBefehlDemo)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    registrieren();
+    return referenzOderBenchmarks(
+        argc, argv,
+        [](const QString& art, fb::Connection& haupt, fb::Connection&, const QStringList& args) {
+            return art == QLatin1String("kosten") ? referenzLesen(haupt, args.value(0).toInt()) : 2;
+        });
+}

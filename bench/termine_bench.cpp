@@ -1,8 +1,14 @@
-// Rebuilding TERMINE beside what the database needs for the same work:
-// reading SELECT * FROM STAMMDATEN and rewriting the listed rows through one
-// prepared statement in one transaction (goal: within 1.5 times that, best
-// of three runs); counting the vehicles due beside the read alone. Fleets of 1 000, 10 000 and 100
-// 000 vehicles, all 50 slots active and filled, a fifth of the vehicles due.
+// Rebuilding TERMINE beside what the database needs for the same work, on a
+// generated fleet with all 50 slots active and filled and a fifth of the
+// vehicles due: the daily case, where the stored list is still right, beside
+// reading the vehicles, the appointment details and the stored list; and the
+// rebuild of an emptied list beside the same reads plus writing every listed
+// row through one prepared statement in one transaction (goal: 1.5 times,
+// medians of interleaved pairs). Then fuhrpark-cli termine on the demo fleet
+// in the daily case beside the reads it needs (plate, info, odometer and the
+// 50 slots; the appointment details; the stored list) as a process of its
+// own (goal 1.2 times). The fleet size is FUHRPARK_BENCH_FAHRZEUGE (10 000
+// when unset); counting the vehicles due is shown beside the plain read.
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
@@ -192,9 +198,30 @@ double sekunden(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
-// Each run measures the reference beside the rebuild: reading STAMMDATEN
-// and rewriting the rows the rebuild lists. The ratio is the one of the
-// best runs.
+// What the rebuild has to read: the listed columns of every vehicle, the
+// appointment details and the stored list with its row keys.
+void aufbauLesen(Flotte& f) {
+    QStringList spalten{QStringLiteral("KENNZEICHEN"), QStringLiteral("INFO"),
+                        QStringLiteral("KMSTAND")};
+    for (int i = 1; i <= termine::kSlots; ++i)
+        spalten << termine::Spaltenname(i);
+    for (auto [c, sql] :
+         {std::pair{&f.haupt, QStringLiteral("SELECT %1 FROM STAMMDATEN").arg(spalten.join(", "))},
+          std::pair{&f.haupt, QStringLiteral("SELECT KENNZEICHEN, TERMINNAME, TERMIN_VEREINBART "
+                                             "FROM TERMININFO")},
+          std::pair{&f.privat, QStringLiteral("SELECT RDB$DB_KEY, T.* FROM TERMINE T")}}) {
+        fb::Transaction t(*c, {.readOnly = true});
+        fb::Statement s(*c, t, sql);
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+        }
+        t.commit();
+    }
+}
+
+// Equal work on both sides: in the daily case the rebuild writes nothing and
+// the reference only reads; after the list was emptied the rebuild writes
+// every listed row and so does the reference.
 void BM_TermineAufbauen(benchmark::State& state) {
     const int anzahl = static_cast<int>(state.range(0));
     Flotte& f = flotte(anzahl);
@@ -204,35 +231,88 @@ void BM_TermineAufbauen(benchmark::State& state) {
     tv.EinstellungenLaden(f.haupt, f.privat);
     int gelistet = tv.TermineAufbauen(f.haupt, f.privat, true, fortschritt);
     const Tabellenzeilen zeilen = zeilenLesen(f.privat, QStringLiteral("TERMINE"));
-    Bestzeiten best;
-    double bestLesen = 0, bestSchreiben = 0;
+    const Tabellenzeilen leer{zeilen.spalten, {}};
+    Paarmessung taeglich, neu;
+    using Uhr = std::chrono::steady_clock;
     for (auto _ : state) {
-        using Uhr = std::chrono::steady_clock;
-        const auto a = Uhr::now();
-        benchmark::DoNotOptimize(stammdatenLesen(f));
-        const auto b = Uhr::now();
-        zeilenNeuSchreiben(f.privat, QStringLiteral("TERMINE"), zeilen);
-        const auto c0 = Uhr::now();
-        altversionenEntfernen(f.privat, QStringLiteral("TERMINE"));
-        const auto c = Uhr::now();
-        gelistet = tv.TermineAufbauen(f.haupt, f.privat, true, fortschritt);
-        const auto d = Uhr::now();
-        altversionenEntfernen(f.privat, QStringLiteral("TERMINE"));
-        state.SetIterationTime(sekunden(d - c));
-        best.laufen(sekunden(d - c), sekunden(c0 - a));
-        if (bestLesen == 0 || sekunden(b - a) < bestLesen)
-            bestLesen = sekunden(b - a);
-        if (bestSchreiben == 0 || sekunden(c0 - b) < bestSchreiben)
-            bestSchreiben = sekunden(c0 - b);
+        for (int i = 0; i < benchPaare(); ++i) {
+            // The daily case.
+            auto a = Uhr::now();
+            aufbauLesen(f);
+            auto b = Uhr::now();
+            gelistet = tv.TermineAufbauen(f.haupt, f.privat, true, fortschritt);
+            auto c = Uhr::now();
+            taeglich.paar(sekunden(c - b), sekunden(b - a));
+            // An emptied list: every row written on both sides.
+            zeilenNeuSchreiben(f.privat, QStringLiteral("TERMINE"), leer);
+            altversionenEntfernen(f.privat, QStringLiteral("TERMINE"));
+            a = Uhr::now();
+            aufbauLesen(f);
+            zeilenNeuSchreiben(f.privat, QStringLiteral("TERMINE"), zeilen);
+            b = Uhr::now();
+            zeilenNeuSchreiben(f.privat, QStringLiteral("TERMINE"), leer);
+            altversionenEntfernen(f.privat, QStringLiteral("TERMINE"));
+            const auto b2 = Uhr::now();
+            gelistet = tv.TermineAufbauen(f.haupt, f.privat, true, fortschritt);
+            c = Uhr::now();
+            altversionenEntfernen(f.privat, QStringLiteral("TERMINE"));
+            neu.paar(sekunden(c - b2), sekunden(b - a));
+        }
     }
     if (gelistet != f.gelistet || !dlg.meldungen.isEmpty())
         state.SkipWithError("unerwartetes Ergebnis");
     state.counters["gelistet"] = gelistet;
-    state.counters["aufbauen_s"] = best.rechnen;
-    state.counters["lesen_s"] = bestLesen;
-    state.counters["neuschreiben_s"] = bestSchreiben;
-    state.counters["referenz_s"] = best.referenz;
-    state.counters["verhaeltnis"] = best.verhaeltnis();
+    paareMelden(state, QStringLiteral("TermineAufbauen, Liste unverändert"), taeglich, 1.5);
+    paareMelden(state, QStringLiteral("TermineAufbauen, Liste geleert"), neu, 1.5);
+}
+
+// What termine reads, as a process of its own: the settings, the vehicles'
+// plate, info, odometer and 50 slots, the appointment details and the
+// stored list in its order.
+int termineReferenz(fb::Connection& haupt, fb::Connection& privat) {
+    QStringList spalten{QStringLiteral("KENNZEICHEN"), QStringLiteral("INFO"),
+                        QStringLiteral("KMSTAND")};
+    for (int i = 1; i <= termine::kSlots; ++i)
+        spalten << termine::Spaltenname(i);
+    for (auto [c, sql] :
+         {std::pair{&haupt, QStringLiteral("SELECT %1 FROM STAMMDATEN").arg(spalten.join(", "))},
+          std::pair{&haupt, QStringLiteral("SELECT KENNZEICHEN, TERMINNAME, TERMIN_VEREINBART "
+                                           "FROM TERMININFO")},
+          std::pair{&privat, QStringLiteral("SELECT * FROM TERMINE ORDER BY KENNZEICHEN ASC")}}) {
+        fb::Transaction t(*c, {.readOnly = true});
+        fb::Statement s(*c, t, sql);
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+        }
+        t.commit();
+    }
+    return 0;
+}
+
+// fuhrpark-cli termine on the demo fleet, the list as the day left it.
+void BM_TermineBefehlDemo(benchmark::State& state) {
+    Demoflotte f(benchFahrzeuge());
+    if (!f.fehler.isEmpty()) {
+        state.SkipWithError(qPrintable(f.fehler));
+        return;
+    }
+    if (const auto l = f.befehlAusfuehren({QStringLiteral("termine")}); l.rc != 0) {
+        state.SkipWithError(qPrintable(QStringLiteral("fuhrpark-cli termine: ") + l.fehler));
+        return;
+    }
+    Paarmessung p;
+    for (auto _ : state) {
+        for (int i = 0; i < benchPaare(); ++i) {
+            const auto r = f.referenzAusfuehren({QStringLiteral("termine")});
+            const auto l = f.befehlAusfuehren({QStringLiteral("termine")});
+            if (r.rc != 0 || l.rc != 0) {
+                state.SkipWithError(qPrintable(r.fehler + l.fehler));
+                return;
+            }
+            p.paar(l.sekunden, r.sekunden, l.spitzenspeicherKb);
+        }
+    }
+    paareMelden(state, QStringLiteral("termine, Liste unverändert"), p, 1.2);
 }
 
 // The command a user runs, output included, as delivered: fuhrpark-cli
@@ -300,8 +380,8 @@ void BM_FaelligeFahrzeugeZaehlen(benchmark::State& state) {
 // Interleaved by size so that each fleet is generated once and read before
 // the rebuild is compared with it.
 void registrieren() {
-    for (int n : {1000, 10000, 100000}) {
-        const int laeufe = n >= 100000 ? 3 : 10;
+    for (int n : {benchFahrzeuge()}) {
+        const int laeufe = n >= 100000 ? 3 : n <= 1000 ? 1 : 10;
         benchmark::RegisterBenchmark("BM_StammdatenLesen", BM_StammdatenLesen)
             ->Arg(n)
             ->Iterations(laeufe)
@@ -309,9 +389,11 @@ void registrieren() {
             ->UseRealTime();
         benchmark::RegisterBenchmark("BM_TermineAufbauen", BM_TermineAufbauen)
             ->Arg(n)
-            ->Iterations(n >= 100000 ? 3 : 5)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_TermineBefehlDemo", BM_TermineBefehlDemo)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
         if (n >= 10000)
             benchmark::RegisterBenchmark("BM_TermineBefehl", BM_TermineBefehl)
                 ->Arg(n)
@@ -331,5 +413,9 @@ void registrieren() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     registrieren();
-    return benchmarksAusfuehren(argc, argv);
+    return referenzOderBenchmarks(
+        argc, argv,
+        [](const QString& art, fb::Connection& haupt, fb::Connection& privat, const QStringList&) {
+            return art == QLatin1String("termine") ? termineReferenz(haupt, privat) : 2;
+        });
 }

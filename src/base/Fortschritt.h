@@ -11,6 +11,9 @@ public:
     virtual void beginnen(int maximum, const QString& text = {}) = 0;
     virtual void setzen(int position) = 0;
     virtual void beenden() = 0;
+    // True once the user asked to stop; work that can be stopped looks at
+    // it between records and then leaves everything as it was.
+    virtual bool abgebrochen() const { return false; }
 };
 
 class KeinFortschritt : public Fortschritt {

@@ -59,28 +59,25 @@ QString zeitraumText(const Auswertungszeitraum& z) {
                            : QStringLiteral("Jahr %1").arg(z.jahr);
 }
 
-// The work table as the fleet cost window lists it.
-struct Arbeitstabelle {
-    std::vector<fb::ColumnInfo> spalten;
-    std::vector<std::vector<fb::Value>> zeilen;
-};
+// The work table as the fleet cost window lists it, row by row from the
+// cursor: the fleet's rows are written as they are read, never held.
+class Arbeitstabelle {
+public:
+    explicit Arbeitstabelle(fb::Connection& privat)
+        : t_(privat, {.readOnly = true}),
+          s_(privat, t_,
+             QStringLiteral("SELECT * FROM FUHRPARKAUSWERTUNG ORDER BY KENNZEICHEN ASC")),
+          rs_(s_.query()), spalten_(rs_.columns()) {}
+    const std::vector<fb::ColumnInfo>& spalten() const { return spalten_; }
+    bool naechste() { return rs_.next(); }
+    const fb::ResultSet& zeile() const { return rs_; }
 
-Arbeitstabelle arbeitstabelleLesen(fb::Connection& privat) {
-    Arbeitstabelle a;
-    fb::Transaction t(privat, {.readOnly = true});
-    fb::Statement s(privat, t,
-                    QStringLiteral("SELECT * FROM FUHRPARKAUSWERTUNG ORDER BY KENNZEICHEN ASC"));
-    fb::ResultSet rs = s.query();
-    a.spalten = rs.columns();
-    while (rs.next()) {
-        std::vector<fb::Value> z;
-        for (int i = 0; i < rs.columnCount(); ++i)
-            z.push_back(rs.value(i));
-        a.zeilen.push_back(std::move(z));
-    }
-    t.commit();
-    return a;
-}
+private:
+    fb::Transaction t_;
+    fb::Statement s_;
+    fb::ResultSet rs_;
+    std::vector<fb::ColumnInfo> spalten_;
+};
 
 json jsonWert(const QString& spalte, const fb::Value& v) {
     switch (v.kind()) {
@@ -96,14 +93,9 @@ json jsonWert(const QString& spalte, const fb::Value& v) {
     }
 }
 
-void kostenJson(const FuhrparkkostenErgebnis& e, const Arbeitstabelle& tabelle) {
-    json fahrzeuge = json::array();
-    for (const auto& zeile : tabelle.zeilen) {
-        json o = json::object();
-        for (size_t i = 0; i < tabelle.spalten.size(); ++i)
-            o[tabelle.spalten[i].name.toStdString()] = jsonWert(tabelle.spalten[i].name, zeile[i]);
-        fahrzeuge.push_back(std::move(o));
-    }
+// Writes what the document {"fahrzeuge": [...], "summen": {...}} dumped
+// with an indent of two would be, one vehicle at a time.
+void kostenJson(const FuhrparkkostenErgebnis& e, Arbeitstabelle& tabelle) {
     json summen = json::object();
     for (int k = 1; k <= kAnzahlKostenarten; ++k)
         summen["KOSTEN" + std::to_string(k)] =
@@ -115,11 +107,55 @@ void kostenJson(const FuhrparkkostenErgebnis& e, const Arbeitstabelle& tabelle) 
     summen["BENZIN_L"] = menge(e.mengeFuhrpark[kKostenartBenzin - 1]);
     summen["DIESEL_L"] = menge(e.mengeFuhrpark[kKostenartDiesel - 1]);
     summen["ELEKTRO_KWH"] = menge(e.mengeFuhrpark[kKostenartStrom - 1]);
-    const json ausgabe = {{"fahrzeuge", fahrzeuge}, {"summen", summen}};
-    aus() << QString::fromStdString(ausgabe.dump(2)) << "\n";
+
+    // An element at depth d of the document: its own lines indented by 2 d.
+    auto eingerueckt = [](const json& j, int tiefe) {
+        const std::string text = j.dump(2);
+        const std::string rand(static_cast<size_t>(2 * tiefe), ' ');
+        std::string aus;
+        aus.reserve(text.size() + text.size() / 8);
+        for (char c : text) {
+            aus += c;
+            if (c == '\n')
+                aus += rand;
+        }
+        return aus;
+    };
+    // Each vehicle's object written as dump(2) writes it at depth two, the
+    // keys and values each dumped by the library; bytes go out in blocks.
+    std::vector<std::string> schluessel;
+    for (const fb::ColumnInfo& sp : tabelle.spalten())
+        schluessel.push_back("      " + json(sp.name.toStdString()).dump() + ": ");
+    QTextStream& o = aus();
+    o << "{\n  \"fahrzeuge\": [";
+    o.flush();
+    std::string block;
+    auto schreiben = [&block] {
+        std::fwrite(block.data(), 1, block.size(), stdout);
+        block.clear();
+    };
+    bool erste = true;
+    while (tabelle.naechste()) {
+        block += erste ? "\n    {\n" : ",\n    {\n";
+        for (size_t i = 0; i < schluessel.size(); ++i) {
+            if (i > 0)
+                block += ",\n";
+            block += schluessel[i];
+            block += jsonWert(tabelle.spalten()[i].name, tabelle.zeile().value(static_cast<int>(i)))
+                         .dump();
+        }
+        block += "\n    }";
+        erste = false;
+        if (block.size() >= 64 * 1024)
+            schreiben();
+    }
+    schreiben();
+    std::fflush(stdout);
+    o << (erste ? "]" : "\n  ]")
+      << ",\n  \"summen\": " << QString::fromStdString(eingerueckt(summen, 1)) << "\n}\n";
 }
 
-void kostenText(const FuhrparkkostenErgebnis& e, const Arbeitstabelle& tabelle,
+void kostenText(const FuhrparkkostenErgebnis& e, Arbeitstabelle& tabelle,
                 const QString& filterText) {
     QTextStream& o = aus();
     o << "Fuhrparkkosten - Auswertungszeitraum: " << zeitraumText(e.zeitraum) << "\n";
@@ -148,13 +184,14 @@ void kostenText(const FuhrparkkostenErgebnis& e, const Arbeitstabelle& tabelle,
     for (const Spalte& s : spalten) {
         kopf << s.titel;
         int p = -1;
-        for (size_t i = 0; i < tabelle.spalten.size(); ++i)
-            if (tabelle.spalten[i].name == s.name)
+        for (size_t i = 0; i < tabelle.spalten().size(); ++i)
+            if (tabelle.spalten()[i].name == s.name)
                 p = static_cast<int>(i);
         position.push_back(p);
     }
     o << kopf.join(QLatin1Char('\t')) << "\n";
-    for (const auto& zeile : tabelle.zeilen) {
+    while (tabelle.naechste()) {
+        const fb::ResultSet& zeile = tabelle.zeile();
         QStringList felder;
         for (size_t i = 0; i < spalten.size(); ++i) {
             const int p = position[i];
@@ -162,7 +199,7 @@ void kostenText(const FuhrparkkostenErgebnis& e, const Arbeitstabelle& tabelle,
                 felder << QString();
                 continue;
             }
-            const fb::Value& v = zeile[static_cast<size_t>(p)];
+            const fb::Value v = zeile.value(p);
             if (spalten[i].name == QLatin1String("DVERBRAUCHLITER"))
                 felder << einStelle(v.toDouble());
             else if (istMengenspalte(spalten[i].name))
@@ -242,11 +279,12 @@ int befehlKosten(const QStringList& args) {
                     return *rc;
         KonsolenDialogdienst dialog;
         KonsolenFortschritt fortschritt;
-        const FuhrparkkostenErgebnis e =
-            FuhrparkkostenBerechnen(db->haupt, db->privat, *zeitraum, auswahl, dialog, fortschritt);
+        // The rows are read back from the table: the result need not hold them.
+        const FuhrparkkostenErgebnis e = FuhrparkkostenBerechnen(
+            db->haupt, db->privat, *zeitraum, auswahl, dialog, fortschritt, false);
         if (e.schnellfilterAusgeschaltet)
             filterText.clear();
-        const Arbeitstabelle tabelle = arbeitstabelleLesen(db->privat);
+        Arbeitstabelle tabelle(db->privat);
         if (a.schalter(QStringLiteral("json")))
             kostenJson(e, tabelle);
         else

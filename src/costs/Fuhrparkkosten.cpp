@@ -7,11 +7,31 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <deque>
+#include <utility>
 
 namespace {
 
+// The texts of a vehicle in one string, one after the other: the whole
+// fleet is held while its costs are read, and seven strings of their own
+// cost a vehicle more than the texts themselves.
+struct Fahrzeugtexte {
+    enum Feld { Kennzeichen, Info, Hersteller, Typ, Gruppe, Kostenstelle, Standort, Anzahl };
+    void anhaengen(const QString& t) {
+        text += t;
+        ende[static_cast<size_t>(n++)] = static_cast<int>(text.size());
+    }
+    QString feld(Feld f) const {
+        const int von = f == 0 ? 0 : ende[static_cast<size_t>(f - 1)];
+        return text.mid(von, ende[static_cast<size_t>(f)] - von);
+    }
+    QString text;
+    std::array<int, Anzahl> ende{};
+    int n = 0;
+};
+
 struct Fahrzeug {
-    QString kennzeichen, info, hersteller, typ, gruppe, kostenstelle, standort;
+    Fahrzeugtexte texte;
     bool aktiv = false;
     double fixkostenSumme = 0.0; // FIXKOSTEN1..10; NaN when one cannot be read
     int platte = -1;             // index into the plates of active vehicles
@@ -32,8 +52,12 @@ QString text(const fb::ResultSet& rs, int spalte) {
     return spalte < 0 ? QString() : rs.value(spalte).toString();
 }
 
-std::vector<Fahrzeug> fahrzeugeLesen(fb::Connection& haupt, fb::Transaction& t,
-                                     const FahrzeuglistenAbfrage& abfrage) {
+// In blocks, not one growing array: the fleet is never held twice while it
+// grows.
+using Fahrzeuge = std::deque<Fahrzeug>;
+
+Fahrzeuge fahrzeugeLesen(fb::Connection& haupt, fb::Transaction& t,
+                         const FahrzeuglistenAbfrage& abfrage) {
     fb::Statement s(haupt, t, abfrage.sql);
     for (const auto& [name, wert] : abfrage.parameter)
         s.set(name, wert);
@@ -50,17 +74,14 @@ std::vector<Fahrzeug> fahrzeugeLesen(fb::Connection& haupt, fb::Transaction& t,
     for (int i = 0; i < 10; ++i)
         fix[static_cast<size_t>(i)] = rs.indexOf(QStringLiteral("FIXKOSTEN%1").arg(i + 1));
 
-    std::vector<Fahrzeug> fahrzeuge;
+    Fahrzeuge fahrzeuge;
     while (rs.next()) {
         Fahrzeug f;
-        f.kennzeichen = text(rs, kz);
-        f.info = text(rs, info);
-        f.hersteller = text(rs, hersteller);
-        f.typ = text(rs, typ);
-        f.gruppe = text(rs, gruppe);
-        f.kostenstelle = text(rs, kostenstelle);
-        f.standort = text(rs, standort);
         f.aktiv = text(rs, aktiv) == QLatin1String("J");
+        // An inactive vehicle is only counted: its texts are never shown.
+        for (int spalte : {kz, info, hersteller, typ, gruppe, kostenstelle, standort})
+            f.texte.anhaengen(f.aktiv || spalte == kz ? text(rs, spalte) : QString());
+        f.texte.text.squeeze();
         for (int spalte : fix) {
             if (spalte < 0 || rs.isNull(spalte))
                 continue;
@@ -164,7 +185,7 @@ QString FuhrparkVarkostenSql() {
 FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connection& privat,
                                                const Auswertungszeitraum& zeitraum,
                                                const Fahrzeugauswahl& auswahl, Dialogdienst& dialog,
-                                               Fortschritt& fortschritt) {
+                                               Fortschritt& fortschritt, bool zeilenBehalten) {
     FuhrparkkostenErgebnis e;
     e.zeitraum = zeitraum;
 
@@ -172,7 +193,7 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     fb::Transaction t(haupt, {.readOnly = true, .snapshot = true});
     e.kostenarten = Kostenarten::lesen(haupt, t);
 
-    std::vector<Fahrzeug> fahrzeuge = fahrzeugeLesen(haupt, t, FahrzeugauswahlAbfrage(auswahl));
+    Fahrzeuge fahrzeuge = fahrzeugeLesen(haupt, t, FahrzeugauswahlAbfrage(auswahl));
     if (fahrzeuge.empty()) {
         if (auswahl.schnellfilter != Schnellfilter::Keiner) {
             e.schnellfilterAusgeschaltet = true;
@@ -187,12 +208,11 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     // Only plates of active vehicles collect costs.
     QHash<QString, int> plattenIndex;
     plattenIndex.reserve(static_cast<qsizetype>(fahrzeuge.size()));
-    std::vector<Platte> platten;
-    platten.reserve(fahrzeuge.size());
+    std::deque<Platte> platten; // in blocks, like the vehicles
     for (Fahrzeug& f : fahrzeuge) {
         if (!f.aktiv)
             continue;
-        const QString schluessel = KennzeichenSchluessel(f.kennzeichen);
+        const QString schluessel = KennzeichenSchluessel(f.texte.feld(Fahrzeugtexte::Kennzeichen));
         auto it = plattenIndex.find(schluessel);
         if (it == plattenIndex.end()) {
             it = plattenIndex.insert(schluessel, static_cast<int>(platten.size()));
@@ -239,8 +259,13 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
             if (ersteZeile || kennzeichen != letztesKennzeichen) {
                 // Reading the costs is the long part: a finished vehicle
                 // moves the progress on.
-                if (platte)
+                if (platte) {
                     fortschritt.setzen(++gemeldet);
+                    if (fortschritt.abgebrochen()) {
+                        e.abgebrochen = true;
+                        return e;
+                    }
+                }
                 ersteZeile = false;
                 letztesKennzeichen = kennzeichen;
                 const auto it = plattenIndex.constFind(KennzeichenSchluessel(kennzeichen));
@@ -275,10 +300,22 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     }
     t.commit();
 
+    // The work table is replaced in one transaction, all or nothing: a row
+    // that cannot be written (a full disk, a refused value) fails the whole
+    // computation and the previous result stays, so the table never shows a
+    // part of the fleet under totals of all of it. A cancel rolls it back
+    // the same way. Each row is written as it is made.
+    fb::Transaction w(privat);
+    fb::Statement leeren(privat, w, QStringLiteral("DELETE FROM FUHRPARKAUSWERTUNG"));
+    leeren.execute();
+    fb::Statement einfuegen(privat, w, AuswertungZeileEinfuegenSql());
+    if (zeilenBehalten)
+        e.zeilen.reserve(fahrzeuge.size());
+
     // The vehicles in the selection's order.
     int xindex = 0;
     int gelesen = 0;
-    for (const Fahrzeug& f : fahrzeuge) {
+    for (Fahrzeug& f : fahrzeuge) {
         if (++gelesen > gemeldet)
             fortschritt.setzen(gemeldet = gelesen);
         if (!f.aktiv)
@@ -293,13 +330,14 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
         }
 
         AuswertungZeile z;
-        z.kennzeichen = f.kennzeichen;
-        z.bezeichnung = f.info;
-        z.hersteller = f.hersteller;
-        z.typ = f.typ;
-        z.gruppe = f.gruppe;
-        z.kostenstelle = f.kostenstelle;
-        z.standort = f.standort;
+        z.kennzeichen = f.texte.feld(Fahrzeugtexte::Kennzeichen);
+        z.bezeichnung = f.texte.feld(Fahrzeugtexte::Info);
+        z.hersteller = f.texte.feld(Fahrzeugtexte::Hersteller);
+        z.typ = f.texte.feld(Fahrzeugtexte::Typ);
+        z.gruppe = f.texte.feld(Fahrzeugtexte::Gruppe);
+        z.kostenstelle = f.texte.feld(Fahrzeugtexte::Kostenstelle);
+        z.standort = f.texte.feld(Fahrzeugtexte::Standort);
+        f.texte = {}; // written and, unless kept, let go
         z.kilometer = p.kilometer.ergebnis();
         e.kilometerFuhrpark += z.kilometer;
         z.kosten = p.kosten;
@@ -322,23 +360,23 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
         else
             ok = false;
         if (!ok)
-            e.nichtAddiert.zaehlen(f.kennzeichen);
+            e.nichtAddiert.zaehlen(z.kennzeichen);
         z.xindex = xindex++;
-        e.zeilen.push_back(std::move(z));
+        AuswertungZeileSchreiben(einfuegen, z);
+        if (xindex % 512 == 0 && fortschritt.abgebrochen()) {
+            e.abgebrochen = true;
+            return e;
+        }
+        if (zeilenBehalten)
+            e.zeilen.push_back(std::move(z));
     }
     e.gesamtkostenFuhrpark = e.varkostenFuhrpark;
     e.gesamtkostenFuhrpark.addieren(e.fixkostenFuhrpark);
 
-    // The work table is replaced in one transaction, all or nothing: a row
-    // that cannot be written (a full disk, a refused value) fails the whole
-    // computation and the previous result stays, so the table never shows a
-    // part of the fleet under totals of all of it.
-    fb::Transaction w(privat);
-    fb::Statement leeren(privat, w, QStringLiteral("DELETE FROM FUHRPARKAUSWERTUNG"));
-    leeren.execute();
-    fb::Statement einfuegen(privat, w, AuswertungZeileEinfuegenSql());
-    for (const AuswertungZeile& z : e.zeilen)
-        AuswertungZeileSchreiben(einfuegen, z);
+    if (fortschritt.abgebrochen()) {
+        e.abgebrochen = true;
+        return e;
+    }
     w.commit();
     const QString meldung = e.nichtAddiert.melden();
     if (!meldung.isEmpty())

@@ -71,17 +71,25 @@ struct FuhrparkkostenErgebnis {
     // The quick filter left no vehicle and was switched off; the main
     // window's list was evaluated instead.
     bool schnellfilterAusgeschaltet = false;
+    // The progress was cancelled: nothing was written, the work table and
+    // its previous rows stay, the sums are not complete.
+    bool abgebrochen = false;
 };
 
 // Rebuilds FUHRPARKAUSWERTUNG in the private database and returns the
 // totals. Reads the selection, then VARKOSTEN and FIXKOSTEN once each for
 // the whole fleet, and joins them in memory. An empty selection shows
 // message 1608 and falls back to the vehicle list. A database error while
-// reading or writing throws fb::Error and leaves the work table as it was.
+// reading or writing throws fb::Error and leaves the work table as it was;
+// so does a cancel through the progress (the result says abgebrochen).
+// Without zeilenBehalten the rows go to the table only and the result's
+// zeilen stay empty: a caller that reads the table back holds the fleet
+// once.
 FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connection& privat,
                                                const Auswertungszeitraum& zeitraum,
                                                const Fahrzeugauswahl& auswahl, Dialogdienst& dialog,
-                                               Fortschritt& fortschritt);
+                                               Fortschritt& fortschritt,
+                                               bool zeilenBehalten = true);
 
 // The statement the computation reads the variable costs with: the rows up
 // to the end of the period (later rows count for nothing), by plate and

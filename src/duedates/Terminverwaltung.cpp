@@ -7,6 +7,7 @@
 #include "base/Meldungen.h"
 #include "common/Sperrwarten.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QStringList>
 
@@ -212,8 +213,18 @@ Terminverwaltung::Terminverwaltung(Dialogdienst& dialoge, Uhr heute)
     Werkstattstichtag = h;
 }
 
+QDate Tageskalender::datum(qint64 msSeitEpoche) {
+    if (tag_.isValid() && msSeitEpoche >= von_ && msSeitEpoche < bis_)
+        return tag_;
+    ++berechnungen_;
+    tag_ = QDateTime::fromMSecsSinceEpoch(msSeitEpoche).date();
+    von_ = tag_.startOfDay().toMSecsSinceEpoch();
+    bis_ = tag_.addDays(1).startOfDay().toMSecsSinceEpoch();
+    return tag_;
+}
+
 QDate Terminverwaltung::Heute() const {
-    return heute_ ? heute_() : QDate::currentDate();
+    return heute_ ? heute_() : kalender_.datum(QDateTime::currentMSecsSinceEpoch());
 }
 
 void Terminverwaltung::EinstellungenLaden(fb::Connection& haupt, fb::Connection& privat) {

@@ -54,6 +54,24 @@ struct TerminInfoStatus {
 
 enum class TerminInfoBeimFortschreiben { Behalten, Loeschen };
 
+// Today's local date for an instant, remembered for the rest of that local
+// day: the local date needs the time-zone rules, which the system reads
+// anew for every question, while comparing two instants needs nothing. A
+// listing rates thousands of slots against today; it asks the rules once.
+// Past the day's end (midnight, in whatever length a clock change gave the
+// day) or before its start (a clock set back) the date is worked out again.
+class Tageskalender {
+public:
+    QDate datum(qint64 msSeitEpoche);
+    // How often the date was worked out from the rules.
+    int berechnungen() const { return berechnungen_; }
+
+private:
+    QDate tag_;
+    qint64 von_ = 0, bis_ = 0; // the local day, [von_, bis_) in ms since the epoch
+    int berechnungen_ = 0;
+};
+
 class Terminverwaltung {
 public:
     using Uhr = std::function<QDate()>;
@@ -161,4 +179,5 @@ private:
 
     Dialogdienst& dialoge_;
     Uhr heute_;
+    mutable Tageskalender kalender_;
 };

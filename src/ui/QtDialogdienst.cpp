@@ -185,10 +185,12 @@ void Fortschrittsbalken::beginnen(int maximum, const QString& text) {
 void Fortschrittsbalken::setzen(int position) {
     if (!balken_)
         return;
-    balken_->setValue(qBound(balken_->minimum(), position, balken_->maximum()));
-    // Repainting costs more than a step of most loops.
+    // Setting the value repaints the bar whenever its text or its filled
+    // width changes, hundreds of times in a long loop: the bar moves on
+    // every 40 ms only, and at the end.
     if (uhr_.isValid() && uhr_.elapsed() < 40 && position < balken_->maximum())
         return;
+    balken_->setValue(qBound(balken_->minimum(), position, balken_->maximum()));
     uhr_.restart();
     neuZeichnen();
 }
@@ -218,11 +220,13 @@ void Fensterfortschritt::beginnen(int maximum, const QString&) {
 }
 
 void Fensterfortschritt::setzen(int position) {
+    // Like Fortschrittsbalken: the value moves by time, since every move
+    // of the text or the filled width repaints the bar.
+    if (uhr_.elapsed() <= 50 && position < balken_->maximum())
+        return;
     balken_->setValue(position);
-    if (uhr_.elapsed() > 50) {
-        balken_->repaint();
-        uhr_.restart();
-    }
+    balken_->repaint();
+    uhr_.restart();
 }
 
 void Fensterfortschritt::beenden() {

@@ -239,3 +239,25 @@ TEST_F(KostenbefehlTest, AFailedWorkTableWriteExitsOneAndKeepsThePreviousTable) 
 }
 
 } // namespace
+
+// The JSON is written vehicle by vehicle as it is read: it must still be the
+// document an indent of two prints, byte for byte, with vehicles and without.
+TEST_F(KostenbefehlTest, StreamedJsonIsTheIndentedDocument) {
+    auto pruefen = [&](size_t fahrzeuge) {
+        const Aufruf a = cli({"kosten", "--jahr", "2024", "--json"});
+        ASSERT_EQ(a.rc, 0) << a.fehler.toStdString();
+        const std::string text = a.aus.toStdString();
+        const auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << text;
+        EXPECT_EQ(j["fahrzeuge"].size(), fahrzeuge);
+        EXPECT_EQ(j.dump(2) + "\n", text);
+    };
+    pruefen(2);
+    {
+        fb::Connection h =
+            fb::Connection::attach(testutil::embedded(db.hauptPfad(), fb::Charset::Utf8));
+        FB_OK(h.execute("DELETE FROM STAMMDATEN"));
+        h.close();
+    }
+    pruefen(0);
+}

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -72,8 +73,23 @@ protected:
         fenster = std::make_unique<TFuhrparkKostenFormular>(*dienste);
         fenster->resize(1200, 760);
         fenster->show();
-        QApplication::processEvents(); // the computation planned on showing
+        nachDerAnzeigeGerechnet(); // the computation planned on showing
         jahr("2024");
+    }
+    // Runs the event loop until the computation planned on showing is done.
+    void nachDerAnzeigeGerechnet() {
+        for (int i = 0; i < 200 && !fenster->ergebnis(); ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(fenster->ergebnis().has_value());
+        QTest::qWait(50); // the activation that follows
+    }
+    int auswertungszeilen(const QString& kz, double* gesamt = nullptr) {
+        const fb::Value v = fb::queryValue(
+            dm->ZConPrv(), "SELECT GESAMTKOSTEN FROM FUHRPARKAUSWERTUNG WHERE KENNZEICHEN = :K",
+            {{"K", fb::Value(kz)}});
+        if (gesamt)
+            *gesamt = v.isNull() ? -1.0 : v.toDouble();
+        return fb::queryValue(dm->ZConPrv(), "SELECT COUNT(*) FROM FUHRPARKAUSWERTUNG").toInt();
     }
     QString text(const QString& label) { return w<QLabel>(label)->text(); }
     void jahr(const QString& j) { w<QComboBox>("CmbBoxJahr")->setCurrentText(j); }
@@ -348,6 +364,102 @@ TEST_F(FuhrparkKostenFormularTest, PrintMenuRunsTheTwoReportsToThePreview) {
     QTest::mouseClick(w<QToolButton>("ToolBtnExport"), Qt::LeftButton);
     EXPECT_EQ(exportWuensche, 1);
     EXPECT_TRUE(dialoge.texte().isEmpty()) << s(dialoge.texte().join("|"));
+}
+
+// What happens around a computation while the window is shown: when its
+// frame is painted, when the progress bar comes up, how often it does.
+class Anzeigeprotokoll : public QObject {
+public:
+    explicit Anzeigeprotokoll(QWidget* fenster) : fenster_(fenster) {
+        qApp->installEventFilter(this);
+    }
+    ~Anzeigeprotokoll() override { qApp->removeEventFilter(this); }
+    int rechnungen = 0;             // the progress bar shown
+    int ersteRechnungBeiMalen = -1; // computations begun when the sums panel was first painted
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* widget = qobject_cast<QWidget*>(o);
+        if (!widget || widget->window() != fenster_)
+            return false;
+        if (e->type() == QEvent::Show &&
+            widget->objectName() == QLatin1String("ProgressBarFuhrparkkosten"))
+            ++rechnungen;
+        if (e->type() == QEvent::Paint && ersteRechnungBeiMalen < 0 &&
+            widget->objectName() == QLatin1String("PanFuhrparkSummen"))
+            ersteRechnungBeiMalen = rechnungen;
+        return false;
+    }
+
+private:
+    QWidget* fenster_;
+};
+
+// Showing computes once, after the frame is on the screen, and every later
+// activation computes once more.
+TEST_F(FuhrparkKostenFormularTest, AnActivationComputesOnceAfterTheFrameIsPainted) {
+    fenster.reset();
+    fenster = std::make_unique<TFuhrparkKostenFormular>(*dienste);
+    fenster->resize(1200, 760);
+    Anzeigeprotokoll protokoll(fenster.get());
+    fenster->show();
+    nachDerAnzeigeGerechnet();
+    QTest::qWait(200);
+    EXPECT_EQ(protokoll.ersteRechnungBeiMalen, 0);
+    EXPECT_EQ(protokoll.rechnungen, 1);
+
+    // Another window comes to the front, then this one again.
+    QWidget anderes;
+    anderes.resize(200, 100);
+    anderes.show();
+    anderes.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&anderes));
+    EXPECT_EQ(protokoll.rechnungen, 1);
+    fenster->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fenster.get()));
+    QTest::qWait(200);
+    EXPECT_EQ(protokoll.rechnungen, 2);
+}
+
+// Cancel, while the costs are read or while the table is written, never
+// writes: the previous table, result and totals stay.
+TEST_F(FuhrparkKostenFormularTest, CancelKeepsThePreviousTable) {
+    double gesamt = 0;
+    ASSERT_EQ(auswertungszeilen("B-ZZ 9", &gesamt), 3);
+    ASSERT_DOUBLE_EQ(gesamt, 123.45);
+    auto* balken = w<QProgressBar>("ProgressBarFuhrparkkosten");
+    auto* abbrechen = w<QToolButton>("BtnFuhrparkkostenAbbrechen");
+    EXPECT_EQ(abbrechen->text(), "Abbrechen");
+    struct Fall {
+        const char* wann;
+        bool amEnde; // at the last vehicle: the rows are being written
+    };
+    for (const Fall f : {Fall{"reading", false}, Fall{"writing", true}}) {
+        SCOPED_TRACE(f.wann);
+        int geklickt = 0;
+        const auto verbindung = QObject::connect(balken, &QProgressBar::valueChanged, [&](int v) {
+            if (geklickt == 0 && v > 0 && (!f.amEnde || v == balken->maximum())) {
+                ++geklickt;
+                EXPECT_TRUE(abbrechen->isVisible());
+                QTest::mouseClick(abbrechen, Qt::LeftButton);
+            }
+        });
+        jahr(f.amEnde ? "2025" : "2023");
+        QObject::disconnect(verbindung);
+        EXPECT_EQ(geklickt, 1);
+        EXPECT_EQ(auswertungszeilen("B-ZZ 9", &gesamt), 3);
+        EXPECT_DOUBLE_EQ(gesamt, 123.45);
+        ASSERT_TRUE(fenster->ergebnis().has_value());
+        EXPECT_EQ(fenster->ergebnis()->zeitraum.jahr, 2024);
+        EXPECT_EQ(text("LblSummeFuhrparkVarkosten"), "491,05");
+        EXPECT_FALSE(balken->isVisible());
+        EXPECT_FALSE(abbrechen->isVisible());
+        EXPECT_TRUE(dialoge.texte().isEmpty()) << s(dialoge.texte().join("|"));
+    }
+    // Without a cancel the next computation writes as always.
+    jahr("2023");
+    EXPECT_EQ(auswertungszeilen("B-ZZ 9", &gesamt), 3);
+    EXPECT_DOUBLE_EQ(gesamt, 40.0);
 }
 
 class LeererFuhrparkTest : public FuhrparkKostenFormularTest {

@@ -8,6 +8,8 @@
 
 #include "Termintestdaten.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,6 +193,53 @@ TEST(TerminInfoPruefen, DetailsUndVereinbarterTerminAusDerDatenbank) {
         EXPECT_EQ(s.vorhanden, f.vorhanden) << f.kennzeichen << " " << f.spalte;
         EXPECT_EQ(s.imWerkstattfenster, f.imFenster) << f.kennzeichen << " " << f.spalte;
     }
+}
+
+} // namespace
+
+namespace {
+
+// Today from the system clock: remembered for the local day, right again at
+// once after midnight and on the days a clock change makes 23 or 25 hours
+// long (run under UTC and Europe/Berlin).
+TEST(Tageskalender, TodayFollowsTheLocalDayAcrossMidnightAndClockChanges) {
+    auto ms = [](const char* utc) {
+        return QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate).toMSecsSinceEpoch();
+    };
+    auto lokal = [](qint64 m) { return QDateTime::fromMSecsSinceEpoch(m).date(); };
+    // Instants in time order, each looked at just before, at and after it.
+    const char* augenblicke[] = {
+        "2027-01-02T22:59:59Z", // Berlin midnight
+        "2027-01-03T00:00:00Z", // UTC midnight
+        "2027-03-28T01:00:00Z", // Berlin springs forward: a day of 23 hours
+        "2027-03-28T22:00:00Z", // ... and its midnight
+        "2027-03-29T00:00:00Z",
+        "2027-10-31T01:00:00Z", // Berlin falls back: a day of 25 hours
+        "2027-10-31T23:00:00Z", // ... and its midnight
+        "2027-11-01T00:00:00Z",
+    };
+    Tageskalender k;
+    for (const char* a : augenblicke) {
+        SCOPED_TRACE(a);
+        for (qint64 d : {-60'000LL, -1LL, 0LL, 1LL, 60'000LL})
+            EXPECT_EQ(k.datum(ms(a) + d), lokal(ms(a) + d)) << d;
+    }
+    // A clock set back a day is noticed as well.
+    const qint64 zurueck = ms("2027-10-30T12:00:00Z");
+    EXPECT_EQ(k.datum(zurueck), lokal(zurueck));
+}
+
+TEST(Tageskalender, TheRulesAreAskedOncePerDay) {
+    Tageskalender k;
+    const qint64 mittag =
+        QDateTime(QDate(2027, 1, 2), QTime(12, 0)).toMSecsSinceEpoch(); // local noon
+    for (int i = 0; i < 10'000; ++i)
+        EXPECT_EQ(k.datum(mittag + i * 1000), QDate(2027, 1, 2));
+    EXPECT_EQ(k.berechnungen(), 1);
+    const qint64 morgen = QDateTime(QDate(2027, 1, 3), QTime(0, 0)).toMSecsSinceEpoch();
+    EXPECT_EQ(k.datum(morgen - 1), QDate(2027, 1, 2));
+    EXPECT_EQ(k.datum(morgen), QDate(2027, 1, 3));
+    EXPECT_EQ(k.berechnungen(), 2);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -238,6 +240,51 @@ TEST(QtDialogdienstTest, ProgressBarShowsTheWorkAndReturnsToItsState) {
     f.beenden();
     EXPECT_FALSE(balken.isVisible());
     EXPECT_EQ(balken.format(), "bereit");
+}
+
+// Counts the paints of a widget.
+class Malzaehler : public QObject {
+public:
+    explicit Malzaehler(QWidget* w) { w->installEventFilter(this); }
+    int gemalt = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++gemalt;
+        return false;
+    }
+};
+
+// A long loop steps the bar once per record: it is painted a few times per
+// 40 ms at most, not at every percent or pixel the value moves, and ends on
+// the last value.
+TEST(QtDialogdienstTest, ProgressBarsPaintByTimeNotByStep) {
+    constexpr int kSchritte = 20000;
+    for (const bool fenster : {false, true}) {
+        SCOPED_TRACE(fenster ? "Fensterfortschritt" : "Fortschrittsbalken");
+        QWidget w;
+        w.resize(600, 40);
+        auto* balken = new QProgressBar(&w);
+        balken->setGeometry(0, 0, 600, 30);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        std::unique_ptr<Fortschritt> f;
+        if (fenster)
+            f = std::make_unique<Fensterfortschritt>(balken);
+        else
+            f = std::make_unique<Fortschrittsbalken>(balken);
+        f->beginnen(kSchritte, "Fahrzeuge");
+        Malzaehler zaehler(balken);
+        QElapsedTimer uhr;
+        uhr.start();
+        for (int i = 1; i <= kSchritte; ++i)
+            f->setzen(i);
+        const qint64 ms = uhr.elapsed();
+        EXPECT_EQ(balken->value(), kSchritte);
+        EXPECT_LE(zaehler.gemalt, 3 + 3 * ms / 40) << ms << " ms";
+        f->beenden();
+    }
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -44,9 +45,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -61,6 +64,9 @@ constexpr int kPixelProBalken = 34;
 // apart, wide enough to see the colours.
 constexpr double kBalkenbreite = 0.5;
 const QColor kFilterRot(255, 0, 0);
+
+// Thrown inside the computation's handling when the user cancelled.
+struct Berechnungsabbruch {};
 
 // The chart's colours, one per bar, repeating.
 QColor balkenfarbe(int i) {
@@ -107,6 +113,86 @@ public:
 
 private:
     Dialogdienst& d_;
+};
+
+// The window's progress bar with its cancel button. Between records it lets
+// the event loop run now and then, so the bar repaints and the button can be
+// clicked; every other click, key and closing of the window waits until the
+// computation is done, so nothing starts a second one meanwhile. Escape
+// cancels like the button.
+class AbbrechbarerFortschritt : public Fortschritt, public QObject {
+public:
+    AbbrechbarerFortschritt(QProgressBar* balken, QToolButton* knopf, bool& abbruch)
+        : balken_(balken), knopf_(knopf), abbruch_(abbruch) {
+        abbruch_ = false;
+        qApp->installEventFilter(this);
+    }
+    ~AbbrechbarerFortschritt() override { qApp->removeEventFilter(this); }
+    void beginnen(int maximum, const QString&) override {
+        balken_->setRange(0, std::max(1, maximum));
+        balken_->setValue(0);
+        balken_->setVisible(true);
+        knopf_->setVisible(true);
+        knopf_->setEnabled(true);
+        balken_->window()->repaint();
+        uhr_.start();
+    }
+    void setzen(int position) override {
+        // The first step shows the work has begun; then the bar moves by
+        // time, as every move of its value repaints it.
+        if (position == 1 || position >= balken_->maximum() || uhr_.elapsed() >= 50)
+            balken_->setValue(position);
+        ereignisse();
+    }
+    void beenden() override {
+        balken_->setVisible(false);
+        knopf_->setVisible(false);
+    }
+    bool abgebrochen() const override {
+        const_cast<AbbrechbarerFortschritt*>(this)->ereignisse();
+        return abbruch_;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                abbruch_ = true;
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return o != knopf_;
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+            return true;
+        case QEvent::Close:
+            // Closing asks to stop; the window closes once it is done.
+            if (o == balken_->window()) {
+                abbruch_ = true;
+                e->ignore();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void ereignisse() {
+        if (uhr_.isValid() && uhr_.elapsed() < 50)
+            return;
+        uhr_.restart();
+        QApplication::processEvents();
+    }
+    QProgressBar* balken_;
+    QToolButton* knopf_;
+    bool& abbruch_;
+    QElapsedTimer uhr_;
 };
 
 } // namespace
@@ -335,7 +421,16 @@ QWidget* TFuhrparkKostenFormular::fahrzeugAufbauen() {
     fortschrittsbalken_ = new QProgressBar(panel);
     fortschrittsbalken_->setObjectName(QStringLiteral("ProgressBarFuhrparkkosten"));
     fortschrittsbalken_->setVisible(false);
-    g->addWidget(fortschrittsbalken_, 3, 0, 1, 5);
+    g->addWidget(fortschrittsbalken_, 3, 0, 1, 4);
+    abbrechen_ =
+        werkzeugknopf(QStringLiteral("BtnFuhrparkkostenAbbrechen"), QStringLiteral("Abbrechen"),
+                      QStringLiteral("Berechnung abbrechen, die vorige Auswertung bleibt"), panel);
+    abbrechen_->setVisible(false);
+    connect(abbrechen_, &QToolButton::clicked, this, [this] {
+        abbruchGewuenscht_ = true;
+        abbrechen_->setEnabled(false);
+    });
+    g->addWidget(abbrechen_, 3, 4);
     g->setColumnStretch(3, 1);
     return panel;
 }
@@ -509,27 +604,17 @@ void TFuhrparkKostenFormular::KostenspaltenBeschriften() {
 
 void TFuhrparkKostenFormular::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    try {
-        if (!ds_.istOffen())
-            ds_.oeffnen();
-        KostenspaltenBeschriften();
-        // The main window's vehicle wins when it changed since.
-        const QString haupt = dienste_.werte().AktuellesKennzeichen;
-        const QString ziel = haupt != hauptKennzeichenBeimMerken_ ? haupt : gemerktesKennzeichen_;
-        if (!ziel.isEmpty())
-            ds_.suchen(QStringLiteral("KENNZEICHEN"), ziel);
-    } catch (const fb::Error& f) {
-        qCWarning(lcKosten) << "fleet evaluation not opened:" << f.text();
-    }
+    // The main window's vehicle wins when it changed since. The table is
+    // opened on it by the computation that follows: fetching the previous
+    // result of a large fleet here would hold up the frame.
+    const QString haupt = dienste_.werte().AktuellesKennzeichen;
+    anzeigeziel_ = haupt != hauptKennzeichenBeimMerken_ ? haupt : gemerktesKennzeichen_;
     schnellfilterAnzeigen();
     titelSetzen();
-    if (ersteAnzeige_) {
-        ersteAnzeige_ = false;
-        dienste_.layouts.FeldpositionenLaden(kLayout);
-    }
-    grafikNeuAufbauen();
-    // Shown windows compute even where no window manager activates them.
+    // Shown windows compute even where no window manager activates them;
+    // the activation that follows the showing is the same one.
     berechnungPlanen();
+    anzeigeAktivierung_ = true;
 }
 
 void TFuhrparkKostenFormular::closeEvent(QCloseEvent* e) {
@@ -540,12 +625,18 @@ void TFuhrparkKostenFormular::closeEvent(QCloseEvent* e) {
 
 void TFuhrparkKostenFormular::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange || !isActiveWindow())
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    const bool vomZeigen = std::exchange(anzeigeAktivierung_, false);
+    if (!isActiveWindow())
         return;
     if (aktivierungUebergehen_) {
         aktivierungUebergehen_ = false;
         return;
     }
+    // The running or the planned computation is this activation's.
+    if (vomZeigen || rechnet_ || berechnungGeplant_)
+        return;
     berechnungPlanen();
 }
 
@@ -556,13 +647,24 @@ void TFuhrparkKostenFormular::berechnungPlanen() {
     // Grid and chart off and painted first, then the computation.
     grid_->setEnabled(false);
     chartView_->setVisible(false);
-    QTimer::singleShot(0, this, [this] {
-        berechnungGeplant_ = false;
-        if (isVisible())
-            FuhrparkkostenBerechnen();
-        grid_->setEnabled(true);
-        chartView_->setVisible(true);
-    });
+    QTimer::singleShot(0, this, [this] { geplantRechnen(0); });
+}
+
+void TFuhrparkKostenFormular::geplantRechnen(int versuche) {
+    // The frame first: until the window is on the screen the computation
+    // waits (a second at most, for platforms that never say so).
+    const QWindow* fenster = windowHandle();
+    if (isVisible() && (!fenster || !fenster->isExposed()) && versuche < 100) {
+        QTimer::singleShot(10, this, [this, versuche] { geplantRechnen(versuche + 1); });
+        return;
+    }
+    berechnungGeplant_ = false;
+    if (isVisible()) {
+        repaint();
+        FuhrparkkostenBerechnen();
+    }
+    grid_->setEnabled(true);
+    chartView_->setVisible(true);
 }
 
 bool TFuhrparkKostenFormular::eventFilter(QObject* o, QEvent* e) {
@@ -594,7 +696,8 @@ void TFuhrparkKostenFormular::FuhrparkkostenBerechnen() {
     uhr.start();
     grid_->setEnabled(false);
     chartView_->setVisible(false);
-    const QString vorher = ds_.istOffen() && ds_.aktuelleZeile() >= 0
+    const QString vorher = !anzeigeziel_.isEmpty() ? std::exchange(anzeigeziel_, QString())
+                           : ds_.istOffen() && ds_.aktuelleZeile() >= 0
                                ? ds_.text(QStringLiteral("KENNZEICHEN"))
                                : gemerktesKennzeichen_;
     monat_->setEnabled(monatModus_->isChecked());
@@ -605,13 +708,18 @@ void TFuhrparkKostenFormular::FuhrparkkostenBerechnen() {
     auswahl.schnellfilter = schnellfilter_;
     auswahl.schnellfilterWert = schnellfilterWert_;
     MerkenderDialogdienst dialoge(dienste_.dialoge);
-    Fensterfortschritt fortschritt(fortschrittsbalken_);
     summenLeeren();
+    statusBar()->clearMessage();
     try {
+        AbbrechbarerFortschritt fortschritt(fortschrittsbalken_, abbrechen_, abbruchGewuenscht_);
         // The work table is rebuilt underneath the grid.
         ds_.schliessen();
-        ergebnis_ = ::FuhrparkkostenBerechnen(dienste_.dm.ZConMain(), dienste_.dm.ZConPrv(),
-                                              zeitraum(), auswahl, dialoge, fortschritt);
+        FuhrparkkostenErgebnis neu =
+            ::FuhrparkkostenBerechnen(dienste_.dm.ZConMain(), dienste_.dm.ZConPrv(), zeitraum(),
+                                      auswahl, dialoge, fortschritt);
+        if (neu.abgebrochen)
+            throw Berechnungsabbruch{};
+        ergebnis_ = std::move(neu);
         kostenarten_ = ergebnis_->kostenarten;
         for (int k = 1; k <= kAnzahlKostenarten; ++k)
             kostenartNamen_[k - 1]->setText(kostenarten_.name(k));
@@ -623,6 +731,11 @@ void TFuhrparkKostenFormular::FuhrparkkostenBerechnen() {
         if (!ergebnis_->nichtAddiert.leer())
             dialoge.warnung(ergebnis_->nichtAddiert.melden());
         FuhrparkSummenZeigen();
+    } catch (const Berechnungsabbruch&) {
+        // The previous table and its totals stay.
+        FuhrparkSummenZeigen();
+        statusBar()->showMessage(
+            QStringLiteral("Berechnung abgebrochen, die vorige Auswertung bleibt."));
     } catch (const fb::Error& f) {
         ergebnis_.reset();
         dialoge.fehler(QStringLiteral("Die Fuhrparkkosten konnten nicht berechnet werden.\r") +
@@ -631,6 +744,10 @@ void TFuhrparkKostenFormular::FuhrparkkostenBerechnen() {
     try {
         ds_.oeffnen();
         KostenspaltenBeschriften();
+        if (ersteAnzeige_) {
+            ersteAnzeige_ = false;
+            dienste_.layouts.FeldpositionenLaden(kLayout);
+        }
         if (!vorher.isEmpty())
             ds_.suchen(QStringLiteral("KENNZEICHEN"), vorher);
     } catch (const fb::Error& f) {

@@ -4,7 +4,9 @@
 // a year or a month, as a grid over the work table FUHRPARKAUSWERTUNG, a bar
 // chart of one of its columns and the fleet totals. Every activation and
 // every change of the period or of a quick filter runs the computation
-// again, so the figures always show the database as it is now.
+// again, so the figures always show the database as it is now. An activation
+// computes once, after the window's frame is on the screen; the progress bar
+// offers to cancel, which keeps the previous table.
 
 #include "costs/Fuhrparkkosten.h"
 #include "reports/Berichtsgrafik.h"
@@ -73,6 +75,7 @@ private:
     void titelSetzen();
     void zeitraumGeaendert();
     void berechnungPlanen();
+    void geplantRechnen(int versuche);
     void KostenartenBeschriften();
     void KostenspaltenBeschriften();
     void FuhrparkSummenZeigen();
@@ -98,9 +101,15 @@ private:
     // The remembered plate and the main window's vehicle at that moment.
     QString gemerktesKennzeichen_;
     QString hauptKennzeichenBeimMerken_;
+    // The plate the computation planned on showing puts the grid on.
+    QString anzeigeziel_;
 
     bool rechnet_ = false;
     bool berechnungGeplant_ = false;
+    // The computation planned on showing stands for the activation that
+    // follows the showing: that one computes no second time.
+    bool anzeigeAktivierung_ = false;
+    bool abbruchGewuenscht_ = false;
     bool ersteAnzeige_ = true;
     // A message shown by the computation takes the focus; coming back from
     // it is no new activation.
@@ -130,6 +139,7 @@ private:
     QFrame* filterpanels_[3] = {};
     QToolButton* filterknoepfe_[3] = {};
     QProgressBar* fortschrittsbalken_ = nullptr;
+    QToolButton* abbrechen_ = nullptr;
     DBGrid* grid_ = nullptr;
     QWidget* gridpanel_ = nullptr;
     QSplitter* splitter_ = nullptr;

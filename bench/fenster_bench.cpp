@@ -1,0 +1,218 @@
+// Opening the due-date window and the fleet cost window on the demo fleet,
+// offscreen, as a user opens them, beside the command that does the same
+// work as a process of its own: termine for the due-date window (goal 1.05
+// times), kosten --jahr for the fleet cost window (goal 1.1 times, and its
+// frame painted within 0.2 s). Medians of interleaved pairs; the fleet size
+// is FUHRPARK_BENCH_FAHRZEUGE (10 000 when unset). The windows run in this
+// process: the peak memory printed is the command's.
+
+#include "base/Dialogdienst.h"
+#include "base/Fortschritt.h"
+#include "common/Feldpositionen.h"
+#include "costs/gui/FuhrparkKostenFormular.h"
+#include "data/DataModuleFuhrpark.h"
+#include "data/Verbindungen.h"
+#include "duedates/Terminverwaltung.h"
+#include "duedates/gui/TerminverwaltungsFormular.h"
+#include "ui/Fensterdienste.h"
+#include "vehicles/Regeln.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include "Benchdatenbanken.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The services of the program over a local installation of the fleet.
+struct Programm {
+    QTemporaryDir installation;
+    StillerDialogdienst dialoge;
+    KeinFortschritt fortschritt;
+    std::unique_ptr<TDataModuleFuhrpark> dm;
+    std::unique_ptr<Feldpositionen> layouts;
+    std::unique_ptr<Terminverwaltung> termine;
+    std::unique_ptr<Fensterdienste> dienste;
+    QString fehler;
+
+    explicit Programm(const Benchdatenbanken& f) {
+        if (!f.installationAnlegen(installation.path(), &fehler))
+            return;
+        dm = std::make_unique<TDataModuleFuhrpark>(dialoge);
+        RegelnAnhaengen(*dm);
+        StartFehler s;
+        Startorte orte;
+        orte.oeffentlich = installation.path() + QLatin1Char('/');
+        orte.programmverzeichnis = orte.oeffentlich;
+        if (!dm->DataModuleCreate(orte, &s)) {
+            fehler = s.ursache;
+            return;
+        }
+        layouts = std::make_unique<Feldpositionen>(dm->ZQueryVar, dm->ZConPrv());
+        termine = std::make_unique<Terminverwaltung>(dialoge);
+        termine->EinstellungenLaden(dm->ZConMain(), dm->ZConPrv());
+        dienste = std::make_unique<Fensterdienste>(
+            Fensterdienste{*dm, dialoge, fortschritt, *layouts, *termine, nullptr});
+    }
+    ~Programm() {
+        dienste.reset();
+        termine.reset();
+        layouts.reset();
+        dm.reset();
+    }
+};
+
+// Runs the event loop until bedingung holds (at most a few minutes).
+template <typename B> void warten(B bedingung) {
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!bedingung() && uhr.elapsed() < 300'000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The first paint of any part of a window, in ms since the clock started.
+class Malprotokoll : public QObject {
+public:
+    Malprotokoll(QWidget* fenster, const QElapsedTimer& uhr) : fenster_(fenster), uhr_(uhr) {
+        qApp->installEventFilter(this);
+    }
+    ~Malprotokoll() override { qApp->removeEventFilter(this); }
+    qint64 ersteMalMs = -1;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && ersteMalMs < 0) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && w->window() == fenster_)
+                ersteMalMs = uhr_.elapsed();
+        }
+        return false;
+    }
+
+private:
+    QWidget* fenster_;
+    const QElapsedTimer& uhr_;
+};
+
+// Showing the due-date window until its rebuilt list is open and painted,
+// beside fuhrpark-cli termine; the list as the day left it (the daily case).
+void BM_TerminfensterOeffnen(benchmark::State& state) {
+    Demoflotte f(benchFahrzeuge());
+    if (!f.fehler.isEmpty()) {
+        state.SkipWithError(qPrintable(f.fehler));
+        return;
+    }
+    // Today's list, once, so both sides find it as on any later run.
+    if (const auto l = f.befehlAusfuehren({QStringLiteral("termine")}); l.rc != 0) {
+        state.SkipWithError(qPrintable(QStringLiteral("fuhrpark-cli termine: ") + l.fehler));
+        return;
+    }
+    Paarmessung p;
+    for (auto _ : state) {
+        for (int i = 0; i < benchPaare(); ++i) {
+            const auto befehl = f.befehlAusfuehren({QStringLiteral("termine")});
+            if (befehl.rc != 0) {
+                state.SkipWithError(qPrintable(befehl.fehler));
+                return;
+            }
+            f.trennen();
+            double sekunden = 0;
+            {
+                Programm prog(f);
+                if (!prog.fehler.isEmpty()) {
+                    state.SkipWithError(qPrintable(prog.fehler));
+                    return;
+                }
+                // From creating the window, as a running program opens it.
+                QElapsedTimer uhr;
+                uhr.start();
+                auto fenster = std::make_unique<TTerminverwaltungsFormular>(*prog.dienste);
+                fenster->show();
+                Dataset& ds = prog.dm->ZQueryTerminePrv;
+                warten([&] { return ds.istOffen() && fenster->statusBar()->isVisible(); });
+                QApplication::processEvents();
+                sekunden = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
+                fenster->close();
+            }
+            f.verbinden();
+            p.paar(sekunden, befehl.sekunden, befehl.spitzenspeicherKb);
+        }
+    }
+    // Here the window is the measured side and the command the reference.
+    paareMelden(state, QStringLiteral("Terminfenster öffnen (gegen termine)"), p, 1.05);
+}
+
+// Showing the fleet cost window until its result is shown, beside
+// fuhrpark-cli kosten for the year the window opens with; and when its frame
+// was first painted.
+void BM_FuhrparkkostenfensterOeffnen(benchmark::State& state) {
+    Demoflotte f(benchFahrzeuge());
+    if (!f.fehler.isEmpty()) {
+        state.SkipWithError(qPrintable(f.fehler));
+        return;
+    }
+    const QString jahr = QString::number(QDate::currentDate().year());
+    Paarmessung p;
+    std::vector<double> rahmen;
+    for (auto _ : state) {
+        for (int i = 0; i < benchPaare(); ++i) {
+            const auto befehl =
+                f.befehlAusfuehren({QStringLiteral("kosten"), QStringLiteral("--jahr"), jahr});
+            if (befehl.rc != 0) {
+                state.SkipWithError(qPrintable(befehl.fehler));
+                return;
+            }
+            f.trennen();
+            double sekunden = 0;
+            {
+                Programm prog(f);
+                if (!prog.fehler.isEmpty()) {
+                    state.SkipWithError(qPrintable(prog.fehler));
+                    return;
+                }
+                QElapsedTimer uhr;
+                auto fenster = std::make_unique<TFuhrparkKostenFormular>(*prog.dienste);
+                fenster->resize(1100, 720);
+                Malprotokoll malen(fenster.get(), uhr);
+                uhr.start();
+                fenster->show();
+                warten([&] { return fenster->ergebnis().has_value(); });
+                QApplication::processEvents();
+                sekunden = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
+                rahmen.push_back(static_cast<double>(malen.ersteMalMs) / 1000.0);
+                fenster->close();
+            }
+            f.verbinden();
+            p.paar(sekunden, befehl.sekunden, befehl.spitzenspeicherKb);
+        }
+    }
+    paareMelden(state,
+                QStringLiteral("Fuhrparkkostenfenster öffnen (gegen kosten --jahr %1)").arg(jahr),
+                p, 1.1);
+    std::sort(rahmen.begin(), rahmen.end());
+    const double r = rahmen.empty() ? 0 : rahmen[rahmen.size() / 2];
+    std::fprintf(stdout, "Fuhrparkkostenfenster: erster Rahmen nach %.3f s (Ziel ≤ 0.200 s)%s\n", r,
+                 r > 0.2 || r < 0 ? " verfehlt" : "");
+    state.counters["rahmen_s"] = r;
+}
+
+BENCHMARK(BM_TerminfensterOeffnen)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FuhrparkkostenfensterOeffnen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return benchmarksAusfuehren(argc, argv);
+}
