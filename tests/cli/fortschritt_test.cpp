@@ -46,9 +46,11 @@ TEST(KonsolenFortschritt, WithoutATerminalWritesWholeLinesSecondsApart) {
     static const QRegularExpression zeile(
         QStringLiteral("^Das Fahrzeug ist an einem anderen Arbeitsplatz gesperrt, warte: \\d+ %$"));
     int zeilen = 0;
-    for (const QString& z : l.fehler.split('\n'))
-        if (z.contains("warte"))
+    for (const QString& z : l.fehler.split('\n')) {
+        if (z.contains("warte")) {
             EXPECT_TRUE(zeile.match(z).hasMatch()) << z.toStdString();
+        }
+    }
     for (const QString& z : l.fehler.split('\n'))
         zeilen += zeile.match(z).hasMatch() ? 1 : 0;
     EXPECT_GE(zeilen, 1) << l.fehler.toStdString();

@@ -266,8 +266,9 @@ TEST_F(ExportFormularTest, OffersOnlyTheDataChoicesTheWorkstationMaySee) {
             const bool erlaubt = ExportErlaubt(d.daten, r);
             auto* knopf = w<QRadioButton>(QStringLiteral("RadioDaten%1").arg(int(d.daten)));
             EXPECT_EQ(knopf->isVisible(), erlaubt) << d.eintrag;
-            if (!erlaubt)
+            if (!erlaubt) {
                 EXPECT_FALSE(knopf->isEnabled()) << d.eintrag;
+            }
         }
         EXPECT_TRUE(ExportErlaubt(formular->daten(), r));
         fensterSchliessen();
