@@ -83,7 +83,9 @@ Benchdatenbanken::Befehlslauf Benchdatenbanken::befehlAusfuehren(const QStringLi
     p.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer uhr;
     uhr.start();
-    p.start(QStringLiteral(FUHRPARK_CLI_PATH), args);
+    // FUHRPARK_BENCH_CLI measures another build of the program, for a
+    // before-and-after comparison on the same fleet.
+    p.start(qEnvironmentVariable("FUHRPARK_BENCH_CLI", QStringLiteral(FUHRPARK_CLI_PATH)), args);
     if (!p.waitForStarted()) {
         lauf.fehler = p.errorString();
     } else {

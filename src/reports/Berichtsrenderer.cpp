@@ -220,6 +220,13 @@ QString dokumentAlsHtml(const Berichtsdokument& dokument) {
     return h;
 }
 
+bool berichtSchreiben(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
+                      const Berichtsvariablen& variablen, const QString& berichtstitel,
+                      const QDate& heute, const QString& datei, QString* fehler) {
+    return rendererErzeugen(Berichtsformat::Pdf)
+        ->schreiben(berichtSetzen(projekt, daten, variablen, berichtstitel, heute), datei, fehler);
+}
+
 std::unique_ptr<Berichtsrenderer> rendererErzeugen(Berichtsformat format) {
     switch (format) {
     case Berichtsformat::Pdf:

@@ -30,6 +30,12 @@ public:
 // what golden tests compare.
 std::unique_ptr<Berichtsrenderer> rendererErzeugen(Berichtsformat format);
 
+// Lays out the report and writes it as a PDF, as berichtSetzen and the PDF
+// renderer do; false and a German message on failure.
+bool berichtSchreiben(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
+                      const Berichtsvariablen& variablen, const QString& berichtstitel,
+                      const QDate& heute, const QString& datei, QString* fehler);
+
 // Draws the document onto a paged device already set to the document's page
 // size (a QPrinter of the preview, a QPdfWriter): one device page per
 // document page. The painter must be active on the device.

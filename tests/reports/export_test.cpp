@@ -86,7 +86,7 @@ std::vector<QStringList> csvLesen(const QString& text) {
 
 // The cells of the first worksheet of a workbook: "B2" -> (type, text).
 struct Zelle {
-    QString typ; // "s" shared string, "n" number
+    QString typ; // "s" shared string, "inlineStr" text in the cell, "n" number
     QString wert;
     QString stil;
 };
@@ -124,6 +124,10 @@ std::map<QString, Zelle> arbeitsblattLesen(const QMap<QString, QByteArray>& zip)
         } else if (b.isStartElement() && b.name() == QLatin1String("v")) {
             const QString v = b.readElementText();
             z.wert = z.typ == QLatin1String("s") ? geteilt.value(v.toInt()) : v;
+            zellen[ref] = z;
+        } else if (b.isStartElement() && b.name() == QLatin1String("t") &&
+                   z.typ == QLatin1String("inlineStr")) {
+            z.wert += b.readElementText();
             zellen[ref] = z;
         }
     }
