@@ -194,3 +194,23 @@ bool AbErsterZeile::naechster() {
     }
     return quelle_.naechster();
 }
+
+bool Tabellenleser::naechster() {
+    const int n = tabelle_.zeilenanzahl();
+    if (position_ + 1 >= n) {
+        position_ = n;
+        return false;
+    }
+    ++position_;
+    return true;
+}
+
+fb::Value Tabellenleser::wertAn(int i) const {
+    const auto& zeilen = tabelle_.zeilen();
+    if (position_ < 0 || position_ >= static_cast<int>(zeilen.size()))
+        return {};
+    const auto& zeile = zeilen[static_cast<size_t>(position_)];
+    if (i < 0 || i >= static_cast<int>(zeile.size()))
+        return {};
+    return zeile[static_cast<size_t>(i)];
+}

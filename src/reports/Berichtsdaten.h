@@ -117,6 +117,27 @@ private:
     int position_ = -1;
 };
 
+// Reads a table in memory from its start without copying it, with a
+// position of its own: each layout of the same rows gets one.
+class Tabellenleser : public Berichtsdatenquelle {
+public:
+    explicit Tabellenleser(const Tabellendatenquelle& tabelle) : tabelle_(tabelle) {}
+
+    void oeffnen() override { position_ = -1; }
+    bool naechster() override;
+    QStringList felder() const override { return tabelle_.felder(); }
+    bool hatFeld(const QString& name) const override { return tabelle_.index(name) >= 0; }
+    fb::Value wert(const QString& name) const override { return wertAn(tabelle_.index(name)); }
+    int feldindex(const QString& name) const override { return tabelle_.index(name); }
+    fb::Value wertAn(int index) const override;
+    void schliessen() override { position_ = -1; }
+    int zeilenZaehlen() override { return tabelle_.zeilenanzahl(); }
+
+private:
+    const Tabellendatenquelle& tabelle_;
+    int position_ = -1;
+};
+
 // A statement with copies of its parameters, read in its own read-only
 // transaction. Closing ends the transaction; the destructor closes.
 class Abfragedatenquelle : public Berichtsdatenquelle {

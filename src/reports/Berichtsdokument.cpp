@@ -8,11 +8,13 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPageSize>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -48,10 +50,34 @@ const QImage& messflaeche() {
     return bild;
 }
 
+// The font's widths, each text measured once: a list repeats the same
+// dates, plates and words on thousands of rows, and shaping a text costs far
+// more than finding it again.
+class Schriftmass {
+public:
+    explicit Schriftmass(const QFont& schrift) : m_(schrift, &messflaeche()) {}
+    double weite(const QString& text) {
+        const auto it = weiten_.constFind(text);
+        if (it != weiten_.constEnd())
+            return *it;
+        // A bound on what is kept, for lists of texts that never repeat.
+        if (weiten_.size() > 100000)
+            weiten_.clear();
+        const double w = m_.horizontalAdvance(text);
+        weiten_.insert(text, w);
+        return w;
+    }
+    double weite(QChar c) const { return m_.horizontalAdvance(c); }
+
+private:
+    QFontMetricsF m_;
+    QHash<QString, double> weiten_;
+};
+
 class Messer {
 public:
     double breite(const QString& text, double punkt, bool fett) {
-        return metrik(punkt, fett).horizontalAdvance(text) * kMmProPunkt;
+        return metrik(punkt, fett).weite(text) * kMmProPunkt;
     }
     static double zeilenhoehe(double punkt) { return punkt * kZeilenabstand * kMmProPunkt; }
 
@@ -61,18 +87,18 @@ public:
     // over several lines.
     QStringList umbrechen(const QString& text, double breiteMm, double punkt, bool fett) {
         QStringList zeilen;
-        const QFontMetricsF& m = metrik(punkt, fett);
+        Schriftmass& m = metrik(punkt, fett);
         const double max = breiteMm / kMmProPunkt;
         for (const QString& absatz : absaetze(text)) {
-            if (m.horizontalAdvance(absatz) <= max) {
+            if (m.weite(absatz) <= max) {
                 zeilen << absatz;
                 continue;
             }
             QString zeile;
             double zeilenbreite = 0;
-            const double leer = m.horizontalAdvance(QLatin1Char(' '));
+            const double leer = m.weite(QLatin1Char(' '));
             for (const QString& wort : absatz.split(QLatin1Char(' '))) {
-                const double w = m.horizontalAdvance(wort);
+                const double w = m.weite(wort);
                 if (!zeile.isEmpty() && zeilenbreite + leer + w <= max) {
                     zeile += QLatin1Char(' ') + wort;
                     zeilenbreite += leer + w;
@@ -88,7 +114,7 @@ public:
                     continue;
                 }
                 for (const QChar c : wort) {
-                    const double cw = m.horizontalAdvance(c);
+                    const double cw = m.weite(c);
                     if (!zeile.isEmpty() && zeilenbreite + cw > max) {
                         zeilen << zeile;
                         zeile.clear();
@@ -114,15 +140,15 @@ public:
         const QStringList teile = absaetze(text);
         const double max = breiteMm / kMmProPunkt;
         auto breitestes = [&](double pt) {
-            const QFontMetricsF& m = metrik(pt, fett);
+            Schriftmass& m = metrik(pt, fett);
             double b = 0;
             for (const QString& absatz : teile) {
                 if (!mehrzeilig) {
-                    b = std::max(b, m.horizontalAdvance(absatz));
+                    b = std::max(b, m.weite(absatz));
                     continue;
                 }
                 for (const QString& wort : absatz.split(QLatin1Char(' ')))
-                    b = std::max(b, m.horizontalAdvance(wort));
+                    b = std::max(b, m.weite(wort));
             }
             return b;
         };
@@ -141,17 +167,14 @@ public:
     }
 
 private:
-    const QFontMetricsF& metrik(double punkt, bool fett) {
+    Schriftmass& metrik(double punkt, bool fett) {
         const auto schluessel = std::make_pair(punkt, fett);
         auto it = metriken_.find(schluessel);
         if (it == metriken_.end())
-            it = metriken_
-                     .emplace(schluessel,
-                              QFontMetricsF(berichtsschrift(punkt, fett), &messflaeche()))
-                     .first;
+            it = metriken_.emplace(schluessel, Schriftmass(berichtsschrift(punkt, fett))).first;
         return it->second;
     }
-    std::map<std::pair<double, bool>, QFontMetricsF> metriken_;
+    std::map<std::pair<double, bool>, Schriftmass> metriken_;
 };
 
 QString zahlAlsFreiText(double d) {
@@ -251,6 +274,49 @@ public:
     }
 
     Berichtsdokument setzen() {
+        laufen();
+        const int seiten = static_cast<int>(dok_.seiten.size());
+        for (int n = 0; n < seiten; ++n)
+            kopfUndFussSetzen(dok_.seiten[static_cast<size_t>(n)], n, seiten);
+        dok_.titel = titel_;
+        return std::move(dok_);
+    }
+
+    // Page by page: each page is handed on as soon as the next one starts,
+    // with its header and footer for a report of seiten pages, and dropped.
+    // Gives the number of pages.
+    int seitenweiseSetzen(int seiten, const std::function<void(const Dokumentseite&)>& fertig) {
+        seitenziel_ = [&, seiten](Dokumentseite& s) {
+            if (fertig) {
+                kopfUndFussSetzen(s, abgegeben_, seiten);
+                fertig(s);
+            }
+            ++abgegeben_;
+        };
+        laufen();
+        seitenziel_(seite());
+        dok_.seiten.clear();
+        return abgegeben_;
+    }
+
+    // Whether a header or footer line shows the number of pages.
+    bool zeigtSeitenzahl() const {
+        bool gefunden = false;
+        auto pruefen = [&](const std::vector<Textzeile>& zeilen) {
+            for (const Textzeile& z : zeilen)
+                ersetzen(z.text, [&](const QString& name) {
+                    if (name.compare(QLatin1String("SEITEN"), Qt::CaseInsensitive) == 0)
+                        gefunden = true;
+                    return QString();
+                });
+        };
+        pruefen(p_.kopf);
+        pruefen(p_.fuss);
+        return gefunden;
+    }
+
+private:
+    void laufen() {
         daten_.oeffnen();
         hatZeile_ = daten_.naechster();
         if (hatZeile_)
@@ -261,12 +327,8 @@ public:
         listeSetzen();
         karteSetzen(p_.abschluss);
         daten_.schliessen();
-        kopfUndFussSetzen();
-        dok_.titel = titel_;
-        return std::move(dok_);
     }
 
-private:
     QString einsetzen(const QString& vorlage, bool mitZeile = true) {
         return ersetzen(vorlage, [&](const QString& name) -> QString {
             if (name.compare(QLatin1String("TITEL"), Qt::CaseInsensitive) == 0)
@@ -291,7 +353,12 @@ private:
     Dokumentseite& seite() { return dok_.seiten.back(); }
 
     void neueSeite() {
-        dok_.seiten.emplace_back();
+        if (seitenziel_ && !dok_.seiten.empty()) {
+            seitenziel_(seite());
+            dok_.seiten.back() = Dokumentseite();
+        } else {
+            dok_.seiten.emplace_back();
+        }
         y_ = inhaltOben_;
     }
 
@@ -570,10 +637,8 @@ private:
             ersteZeile_.emplace_back(f, alsText(daten_.wert(f)));
     }
 
-    void kopfUndFussSetzen() {
-        const int seiten = static_cast<int>(dok_.seiten.size());
-        for (int n = 0; n < seiten; ++n) {
-            Dokumentseite& s = dok_.seiten[static_cast<size_t>(n)];
+    void kopfUndFussSetzen(Dokumentseite& s, int n, int seiten) {
+        {
             auto seitentext = [&](const QString& t) {
                 QString r = einsetzen(t, false);
                 r.replace(QStringLiteral("{SEITEN}"), QString::number(seiten));
@@ -615,6 +680,8 @@ private:
     std::vector<Spalte> spalten_;
     std::vector<std::pair<QString, QString>> ersteZeile_;
     bool hatZeile_ = false;
+    std::function<void(Dokumentseite&)> seitenziel_; // empty: every page is kept
+    int abgegeben_ = 0;
     double links_ = 0, rechts_ = 0, inhaltOben_ = 0, inhaltUnten_ = 0, y_ = 0;
 };
 
@@ -692,4 +759,16 @@ Berichtsdokument berichtSetzen(const Berichtsprojekt& projekt, Berichtsdatenquel
                                const QDate& heute) {
     Setzer s(projekt, variablen, daten, berichtstitel, heute);
     return s.setzen();
+}
+
+int berichtSeitenweiseSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
+                             const Berichtsvariablen& variablen, const QString& berichtstitel,
+                             const QDate& heute,
+                             const std::function<void(const Dokumentseite&)>& seiteFertig) {
+    int seiten = 0;
+    if (Setzer(projekt, variablen, daten, berichtstitel, heute).zeigtSeitenzahl())
+        seiten =
+            Setzer(projekt, variablen, daten, berichtstitel, heute).seitenweiseSetzen(0, nullptr);
+    return Setzer(projekt, variablen, daten, berichtstitel, heute)
+        .seitenweiseSetzen(seiten, seiteFertig);
 }

@@ -343,7 +343,10 @@ public:
     void kopf(QIODevice& aus, const QString& titel,
               const std::vector<Exportspalte>& spalten) override {
         spalten_ = spalten;
-        x_ = std::make_unique<QXmlStreamWriter>(&aus);
+        // The writer writes in small pieces: they gather in memory and go
+        // to the file a row at a time.
+        puffer_.open(QIODevice::WriteOnly);
+        x_ = std::make_unique<QXmlStreamWriter>(&puffer_);
         x_->setAutoFormatting(true);
         x_->setAutoFormattingIndent(2);
         x_->writeStartDocument();
@@ -352,18 +355,19 @@ public:
         namen_.clear();
         for (const auto& s : spalten_)
             namen_.push_back(xmlElementname(s.name));
+        weiter(aus);
     }
-    void zeile(QIODevice&, const std::vector<fb::Value>& werte) override {
+    void zeile(QIODevice& aus, const std::vector<fb::Value>& werte) override {
         x_->writeStartElement(QStringLiteral("Datensatz"));
         for (size_t i = 0; i < spalten_.size(); ++i) {
             const fb::Value w = wertAn(werte, i);
             const auto& s = spalten_[i];
             // Machine-readable values: ISO dates, numbers with a point.
             QString text;
+            const bool alsZahl = istZahlart(w.kind()) || s.format == Feldformat::Zahl ||
+                                 s.format == Feldformat::Geld;
             if (w.isNull()) {
-            } else if (const auto z = zahlVon(w);
-                       z && (istZahlart(w.kind()) || s.format == Feldformat::Zahl ||
-                             s.format == Feldformat::Geld)) {
+            } else if (const auto z = alsZahl ? zahlVon(w) : std::nullopt; z) {
                 const double wert = s.format == Feldformat::Geld ? aufZweiStellen(*z) : *z;
                 text = istZahlart(w.kind()) && w.kind() != fb::Value::Kind::Double &&
                                s.format != Feldformat::Geld
@@ -390,13 +394,22 @@ public:
             x_->writeTextElement(namen_[i], sauber);
         }
         x_->writeEndElement();
+        weiter(aus);
     }
-    void ende(QIODevice&) override {
+    void ende(QIODevice& aus) override {
         x_->writeEndElement();
         x_->writeEndDocument();
+        weiter(aus);
     }
 
 private:
+    void weiter(QIODevice& aus) {
+        aus.write(puffer_.data());
+        puffer_.buffer().clear();
+        puffer_.seek(0);
+    }
+
+    QBuffer puffer_;
     std::vector<Exportspalte> spalten_;
     std::vector<QString> namen_;
     std::unique_ptr<QXmlStreamWriter> x_;
