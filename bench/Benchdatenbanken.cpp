@@ -176,11 +176,29 @@ void altversionenEntfernen(fb::Connection& c, const QString& tabelle) {
     t.commit();
 }
 
+namespace {
+
+// The console's report, noting whether a benchmark failed: a run that
+// could not measure (a command that failed, say) ends with exit code 1, so
+// the smoke run of the tests sees it.
+class FehlerMerkender : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            fehler = fehler || r.error_occurred;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool fehler = false;
+};
+
+} // namespace
+
 int benchmarksAusfuehren(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    FehlerMerkender bericht;
+    benchmark::RunSpecifiedBenchmarks(&bericht);
     benchmark::Shutdown();
-    return 0;
+    return bericht.fehler ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -286,6 +287,9 @@ public:
     // with its header and footer for a report of seiten pages, and dropped.
     // Gives the number of pages.
     int seitenweiseSetzen(int seiten, const std::function<void(const Dokumentseite&)>& fertig) {
+        // Without a taker only the pages are counted: the positions are
+        // found as always, but nothing is put on a page.
+        nurZaehlen_ = !fertig;
         seitenziel_ = [&, seiten](Dokumentseite& s) {
             if (fertig) {
                 kopfUndFussSetzen(s, abgegeben_, seiten);
@@ -298,6 +302,9 @@ public:
         dok_.seiten.clear();
         return abgegeben_;
     }
+
+    // The widths measured by another layout of the same report.
+    void messerTeilen(const Setzer& anderer) { messer_ = anderer.messer_; }
 
     // Whether a header or footer line shows the number of pages.
     bool zeigtSeitenzahl() const {
@@ -366,12 +373,14 @@ private:
 
     void text(double x, double breite, double hoehe, const QString& t, Ausrichtung a, double pt,
               bool fett) {
-        if (t.isEmpty())
+        if (t.isEmpty() || nurZaehlen_)
             return;
         seite().texte.push_back(Textlauf{QRectF(x, y_, breite, hoehe), t, a, pt, fett});
     }
 
     void linie(double y, double staerke = 0.2) {
+        if (nurZaehlen_)
+            return;
         seite().linien.push_back(Linie{QPointF(links_, y), QPointF(rechts_, y), staerke});
     }
 
@@ -404,7 +413,7 @@ private:
                     v = fb::Value(vars_.wert(name));
                 w = wertFormatieren(v, k.format, k.nachkommastellen);
             }
-            labelbreite = std::max(labelbreite, messer_.breite(b + QLatin1Char(':'), pt, true));
+            labelbreite = std::max(labelbreite, messer_->breite(b + QLatin1Char(':'), pt, true));
             zeilen.push_back({b, w});
         }
         labelbreite = std::min(labelbreite + 3, (rechts_ - links_) / 2);
@@ -412,7 +421,7 @@ private:
         const double wertBreite = rechts_ - wertX;
         y_ += 1;
         for (const Fertig& z : zeilen) {
-            const QStringList teile = messer_.umbrechen(z.wert, wertBreite, pt, false);
+            const QStringList teile = messer_->umbrechen(z.wert, wertBreite, pt, false);
             for (int i = 0; i < teile.size(); ++i) {
                 if (!passt(zh))
                     neueSeite();
@@ -458,8 +467,8 @@ private:
         std::vector<Eingepasst> titel;
         for (const Spalte& s : spalten_) {
             titel.push_back(
-                messer_.einpassen(QString(s.titel).replace(QLatin1Char('/'), QLatin1Char('\n')),
-                                  s.breite - 2 * kZellenrand, pt, true, true));
+                messer_->einpassen(QString(s.titel).replace(QLatin1Char('/'), QLatin1Char('\n')),
+                                   s.breite - 2 * kZellenrand, pt, true, true));
             hoehe = std::max(hoehe,
                              titel.back().zeilen.size() * Messer::zeilenhoehe(titel.back().punkt));
         }
@@ -498,7 +507,7 @@ private:
                     einsetzen(QString(a.beschriftung).replace(QLatin1Char('#'), nr));
                 zeilen << (name.isEmpty() ? wert : name + QStringLiteral(": ") + wert);
             }
-            return messer_.einpassen(zeilen.join(QLatin1Char('\n')), breite, pt, false, true);
+            return messer_->einpassen(zeilen.join(QLatin1Char('\n')), breite, pt, false, true);
         }
         QString t;
         if (istFeldname(b.feld))
@@ -507,7 +516,7 @@ private:
             t = einsetzen(b.feld);
         // A number broken over two lines misreads; it stays on one.
         const bool zahl = b.format == Feldformat::Zahl || b.format == Feldformat::Geld;
-        return messer_.einpassen(t, breite, pt, false, !zahl);
+        return messer_->einpassen(t, breite, pt, false, !zahl);
     }
 
     void summenzeile(const QString& titel, const std::vector<int64_t>& summen) {
@@ -522,7 +531,7 @@ private:
             const Spalte& s = spalten_[i];
             if (s.s->summieren) {
                 const double wert = static_cast<double>(summen[i]) / 10000.0;
-                const Eingepasst summe = messer_.einpassen(
+                const Eingepasst summe = messer_->einpassen(
                     wertFormatieren(fb::Value(wert), s.s->format, s.s->nachkommastellen),
                     s.breite - 2 * kZellenrand, pt, true, false);
                 text(s.x + kZellenrand, s.breite - 2 * kZellenrand, zh, summe.zeilen.join(' '),
@@ -619,8 +628,9 @@ private:
                 }
             }
             y_ = oben + hoehe;
-            seite().linien.push_back(
-                Linie{QPointF(links_, y_ + 0.2), QPointF(rechts_, y_ + 0.2), 0.05});
+            if (!nurZaehlen_)
+                seite().linien.push_back(
+                    Linie{QPointF(links_, y_ + 0.2), QPointF(rechts_, y_ + 0.2), 0.05});
             y_ += 0.4;
             hatZeile_ = daten_.naechster();
         }
@@ -676,12 +686,13 @@ private:
     QString titel_;
     QDate heute_;
     Berichtsdokument dok_;
-    Messer messer_;
+    std::shared_ptr<Messer> messer_ = std::make_shared<Messer>();
     std::vector<Spalte> spalten_;
     std::vector<std::pair<QString, QString>> ersteZeile_;
     bool hatZeile_ = false;
     std::function<void(Dokumentseite&)> seitenziel_; // empty: every page is kept
     int abgegeben_ = 0;
+    bool nurZaehlen_ = false;
     double links_ = 0, rechts_ = 0, inhaltOben_ = 0, inhaltUnten_ = 0, y_ = 0;
 };
 
@@ -765,10 +776,9 @@ int berichtSeitenweiseSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle
                              const Berichtsvariablen& variablen, const QString& berichtstitel,
                              const QDate& heute,
                              const std::function<void(const Dokumentseite&)>& seiteFertig) {
-    int seiten = 0;
-    if (Setzer(projekt, variablen, daten, berichtstitel, heute).zeigtSeitenzahl())
-        seiten =
-            Setzer(projekt, variablen, daten, berichtstitel, heute).seitenweiseSetzen(0, nullptr);
-    return Setzer(projekt, variablen, daten, berichtstitel, heute)
-        .seitenweiseSetzen(seiten, seiteFertig);
+    Setzer zaehler(projekt, variablen, daten, berichtstitel, heute);
+    const int seiten = zaehler.zeigtSeitenzahl() ? zaehler.seitenweiseSetzen(0, nullptr) : 0;
+    Setzer setzer(projekt, variablen, daten, berichtstitel, heute);
+    setzer.messerTeilen(zaehler);
+    return setzer.seitenweiseSetzen(seiten, seiteFertig);
 }
