@@ -34,6 +34,8 @@ struct Eingepasst {
 
 // The text's lines as written (CR, LF or CR LF).
 QStringList absaetze(const QString& text) {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return {text};
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -138,8 +140,14 @@ public:
     // letters wide loses nothing.
     Eingepasst einpassen(const QString& text, double breiteMm, double punkt, bool fett,
                          bool mehrzeilig) {
-        const QStringList teile = absaetze(text);
         const double max = breiteMm / kMmProPunkt;
+        // Most cells are one line that fits: no word is then wider than
+        // the column (widths add up, there is no kerning), nothing shrinks
+        // or wraps.
+        if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+            metrik(punkt, fett).weite(text) <= max)
+            return {{text}, punkt};
+        const QStringList teile = absaetze(text);
         auto breitestes = [&](double pt) {
             Schriftmass& m = metrik(pt, fett);
             double b = 0;

@@ -113,10 +113,18 @@ bool wieFormel(const QString& text) {
            c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
 }
 
+bool brauchtAnfuehrung(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == ';' || u == '"' || u == '\n' || u == '\r')
+            return true;
+    }
+    return false;
+}
+
 QString csvFeld(const QString& text, bool alsText) {
     const bool formel = alsText && wieFormel(text);
-    if (formel || text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
-        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+    if (formel || brauchtAnfuehrung(text)) {
         QString t = text;
         t.replace(QLatin1String("\""), QLatin1String("\"\""));
         return QLatin1Char('"') + (formel ? QStringLiteral("'") : QString()) + t + QLatin1Char('"');
