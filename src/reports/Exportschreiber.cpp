@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <QXmlStreamWriter>
 
 #include <xlsxwriter.h>
 
@@ -346,27 +345,66 @@ private:
     std::vector<Exportspalte> spalten_;
 };
 
+// Written directly rather than through QXmlStreamWriter, which spends most
+// of an export's time on its many small writes, but byte for byte what it
+// writes with auto-formatting and an indent of two.
+void xmlEscaped(QString& aus, const QString& text, bool attribut) {
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'<':
+            aus += QLatin1String("&lt;");
+            break;
+        case u'>':
+            aus += QLatin1String("&gt;");
+            break;
+        case u'&':
+            aus += QLatin1String("&amp;");
+            break;
+        case u'"':
+            aus += QLatin1String("&quot;");
+            break;
+        case u'\t':
+            aus += attribut ? QLatin1String("&#9;") : QLatin1String("\t");
+            break;
+        case u'\n':
+            aus += attribut ? QLatin1String("&#10;") : QLatin1String("\n");
+            break;
+        case u'\r':
+            aus += attribut ? QLatin1String("&#13;") : QLatin1String("\r");
+            break;
+        default:
+            // What XML 1.0 cannot carry is left out.
+            if (c.unicode() > 0x1f && c.unicode() < 0xfffe)
+                aus += c;
+            break;
+        }
+    }
+}
+
 class XmlFormat : public Textformat {
 public:
     void kopf(QIODevice& aus, const QString& titel,
               const std::vector<Exportspalte>& spalten) override {
         spalten_ = spalten;
-        // The writer writes in small pieces: they gather in memory and go
-        // to the file a row at a time.
-        puffer_.open(QIODevice::WriteOnly);
-        x_ = std::make_unique<QXmlStreamWriter>(&puffer_);
-        x_->setAutoFormatting(true);
-        x_->setAutoFormattingIndent(2);
-        x_->writeStartDocument();
-        x_->writeStartElement(QStringLiteral("Export"));
-        x_->writeAttribute(QStringLiteral("daten"), titel.trimmed());
         namen_.clear();
         for (const auto& s : spalten_)
             namen_.push_back(xmlElementname(s.name));
-        weiter(aus);
+        QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Export daten=\"");
+        xmlEscaped(x, titel.trimmed(), true);
+        x += QLatin1Char('"');
+        aus.write(x.toUtf8());
     }
     void zeile(QIODevice& aus, const std::vector<fb::Value>& werte) override {
-        x_->writeStartElement(QStringLiteral("Datensatz"));
+        QString x;
+        if (!zeilen_)
+            x += QLatin1String(">\n");
+        ++zeilen_;
+        if (spalten_.empty()) {
+            x += QLatin1String("  <Datensatz/>\n");
+            aus.write(x.toUtf8());
+            return;
+        }
+        x += QLatin1String("  <Datensatz>\n");
         for (size_t i = 0; i < spalten_.size(); ++i) {
             const fb::Value w = wertAn(werte, i);
             const auto& s = spalten_[i];
@@ -393,34 +431,23 @@ public:
             } else {
                 text = w.toString();
             }
-            // Characters XML 1.0 cannot carry are left out.
-            QString sauber;
-            for (const QChar c : text)
-                if (c.unicode() >= 0x20 || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
-                    c == QLatin1Char('\t'))
-                    sauber += c;
-            x_->writeTextElement(namen_[i], sauber);
+            x += QLatin1String("    <");
+            x += namen_[i];
+            x += QLatin1Char('>');
+            xmlEscaped(x, text, false);
+            x += QLatin1String("</");
+            x += namen_[i];
+            x += QLatin1String(">\n");
         }
-        x_->writeEndElement();
-        weiter(aus);
+        x += QLatin1String("  </Datensatz>\n");
+        aus.write(x.toUtf8());
     }
-    void ende(QIODevice& aus) override {
-        x_->writeEndElement();
-        x_->writeEndDocument();
-        weiter(aus);
-    }
+    void ende(QIODevice& aus) override { aus.write(zeilen_ ? "</Export>\n" : "/>\n"); }
 
 private:
-    void weiter(QIODevice& aus) {
-        aus.write(puffer_.data());
-        puffer_.buffer().clear();
-        puffer_.seek(0);
-    }
-
-    QBuffer puffer_;
     std::vector<Exportspalte> spalten_;
     std::vector<QString> namen_;
-    std::unique_ptr<QXmlStreamWriter> x_;
+    int zeilen_ = 0;
 };
 
 // ---- Writers --------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,51 @@ TEST(ExportWriters, XmlIsWellFormedWithOneElementPerRecord) {
     EXPECT_EQ(saetze[0][QStringLiteral("KMSTAND")], QStringLiteral("123456"));
     EXPECT_EQ(saetze[1][QStringLiteral("BEMERKUNG1")], QString());
     EXPECT_EQ(saetze[1][QStringLiteral("KOSTEN")], QStringLiteral("0.3"));
+}
+
+// The XML writer writes what Qt's stream writer writes with
+// auto-formatting, byte for byte: the same declaration, indentation,
+// escapes in the attribute and in the text, empty elements and dropped
+// characters, also for a choice without records or without columns.
+TEST(ExportWriters, XmlIsByteForByteWhatTheStreamWriterWrites) {
+    auto mitStreamWriter = [](const Exporttabelle& t, const std::vector<QStringList>& texte) {
+        QByteArray out;
+        QXmlStreamWriter x(&out);
+        x.setAutoFormatting(true);
+        x.setAutoFormattingIndent(2);
+        x.writeStartDocument();
+        x.writeStartElement(QStringLiteral("Export"));
+        x.writeAttribute(QStringLiteral("daten"), t.titel.trimmed());
+        for (const QStringList& zeile : texte) {
+            x.writeStartElement(QStringLiteral("Datensatz"));
+            for (qsizetype i = 0; i < zeile.size(); ++i) {
+                QString sauber;
+                for (const QChar c : zeile[i])
+                    if (c.unicode() >= 0x20 || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
+                        c == QLatin1Char('\t'))
+                        sauber += c;
+                x.writeTextElement(xmlElementname(t.spalten[static_cast<size_t>(i)].name), sauber);
+            }
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+        x.writeEndDocument();
+        return out;
+    };
+    Exporttabelle t;
+    t.titel = QStringLiteral(" A \"<&>\"\tB\nC ");
+    t.spalten = {{"T", "T", Feldformat::Text, 2}, {"LEER", "Leer", Feldformat::Text, 2}};
+    const QString schwierig = QStringLiteral("<b>&amp; \"x\" 'y'\r\nz\t\x01\x0b€\U0001F697") +
+                              QChar(0xfffe) + QStringLiteral("ende");
+    t.zeilen = {{schwierig, fb::Value()}, {QStringLiteral(">"), QStringLiteral(" ")}};
+    EXPECT_EQ(exportAlsXml(t), mitStreamWriter(t, {{schwierig, QString()},
+                                                   {QStringLiteral(">"), QStringLiteral(" ")}}));
+    Exporttabelle ohneZeilen = t;
+    ohneZeilen.zeilen.clear();
+    EXPECT_EQ(exportAlsXml(ohneZeilen), mitStreamWriter(ohneZeilen, {}));
+    Exporttabelle ohneSpalten = t;
+    ohneSpalten.spalten.clear();
+    EXPECT_EQ(exportAlsXml(ohneSpalten), mitStreamWriter(ohneSpalten, {{}, {}}));
 }
 
 TEST(ExportWriters, XmlElementNamesAreAlwaysValid) {
