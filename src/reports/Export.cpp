@@ -473,10 +473,13 @@ Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& da
     // the statement to the file.
     const QString titel = QLatin1String(exportdatenangaben(auftrag.daten).eintrag);
     AbErsterZeile zeilen(daten);
-    if (!zeilen.vorlesen()) {
-        zeilen.schliessen();
+    // However the run ends, the statement is closed (its transaction ends).
+    struct Schliessen {
+        AbErsterZeile& z;
+        ~Schliessen() { z.schliessen(); }
+    } schliessen{zeilen};
+    if (!zeilen.vorlesen())
         return Exportergebnis::KeineDaten;
-    }
 
     const QFileInfo ziel(auftrag.datei);
     if (ziel.fileName().isEmpty())

@@ -690,6 +690,68 @@ TEST_F(ExportRun, AWriterFailingMidFileLeavesNoTemporaryFile) {
     }
 }
 
+// Rows that stop coming part-way with a read error.
+class AbbrechendeQuelle : public Berichtsdatenquelle {
+public:
+    AbbrechendeQuelle(Tabellendatenquelle t, int bisZeile) : t_(std::move(t)), bis_(bisZeile) {}
+    void oeffnen() override {
+        t_.oeffnen();
+        n_ = 0;
+    }
+    bool naechster() override {
+        if (++n_ > bis_)
+            throw fb::Error(QStringLiteral("Verbindung verloren"));
+        return t_.naechster();
+    }
+    QStringList felder() const override { return t_.felder(); }
+    bool hatFeld(const QString& name) const override { return t_.hatFeld(name); }
+    fb::Value wert(const QString& name) const override { return t_.wert(name); }
+    int feldindex(const QString& name) const override { return t_.feldindex(name); }
+    fb::Value wertAn(int i) const override { return t_.wertAn(i); }
+    void schliessen() override { t_.schliessen(); }
+    int zeilenZaehlen() override { return t_.zeilenZaehlen(); }
+
+private:
+    Tabellendatenquelle t_;
+    int bis_;
+    int n_ = 0;
+};
+
+// The rows go to the file as they are read: a read error after the writer
+// has begun leaves the old file as it was and nothing else, in every format.
+TEST_F(ExportRun, AReadErrorPartWayLeavesTheOldFileAndNothingElse) {
+    for (int i = 0; i < 30; ++i)
+        FB_OK(db.haupt().execute(
+            QStringLiteral("INSERT INTO HISTORIE (KENNZEICHEN, DATUM, UHRZEIT, BEMERKUNG1) "
+                           "VALUES ('B-2', '2026-02-01', '09:00', :B)"),
+            {{QStringLiteral("B"), QStringLiteral("Zeile %1").arg(i)}}));
+    const Exportabfrage a = exportabfrage(Exportdaten::FahrzeugHistorie, false, {});
+    Abfragedatenquelle abfrage(db.haupt(), a.sql, a.parameter);
+    const Tabellendatenquelle zeilen = Tabellendatenquelle::kopieVon(abfrage);
+    for (const auto& f : exportformate()) {
+        SCOPED_TRACE(f.kurzname);
+        QTemporaryDir ordner;
+        const QString alt = ordner.filePath(QLatin1String(f.standarddatei));
+        QFile datei(alt);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write("alt");
+        datei.close();
+        Exportauftrag auftrag;
+        auftrag.daten = Exportdaten::FahrzeugHistorie;
+        auftrag.format = f.format;
+        auftrag.datei = alt;
+        auftrag.orte = Berichtsorte{arbeit.path(), {}};
+        AbbrechendeQuelle quelle(zeilen, 20);
+        QString fehler;
+        EXPECT_THROW(exportieren(auftrag, quelle, zaehler, &fehler), fb::Error);
+        EXPECT_EQ(dateiLesen(alt), QByteArray("alt"));
+        const QStringList reste =
+            QDir(ordner.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(reste, QStringList{QLatin1String(f.standarddatei)})
+            << reste.join(' ').toStdString();
+    }
+}
+
 TEST_F(ExportRun, CancelBetweenRecordsWritesNothing) {
     QFile alt(ziel);
     ASSERT_TRUE(alt.open(QIODevice::WriteOnly));
