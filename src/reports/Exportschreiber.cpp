@@ -386,25 +386,30 @@ public:
     void kopf(QIODevice& aus, const QString& titel,
               const std::vector<Exportspalte>& spalten) override {
         spalten_ = spalten;
-        namen_.clear();
-        for (const auto& s : spalten_)
-            namen_.push_back(xmlElementname(s.name));
+        oeffnend_.clear();
+        schliessend_.clear();
+        for (const auto& s : spalten_) {
+            const QByteArray name = xmlElementname(s.name).toUtf8();
+            oeffnend_.push_back("    <" + name + ">");
+            schliessend_.push_back("</" + name + ">\n");
+        }
         QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Export daten=\"");
         xmlEscaped(x, titel.trimmed(), true);
         x += QLatin1Char('"');
         aus.write(x.toUtf8());
     }
     void zeile(QIODevice& aus, const std::vector<fb::Value>& werte) override {
-        QString x;
+        QByteArray x;
         if (!zeilen_)
-            x += QLatin1String(">\n");
+            x += ">\n";
         ++zeilen_;
         if (spalten_.empty()) {
-            x += QLatin1String("  <Datensatz/>\n");
-            aus.write(x.toUtf8());
+            x += "  <Datensatz/>\n";
+            aus.write(x);
             return;
         }
-        x += QLatin1String("  <Datensatz>\n");
+        x += "  <Datensatz>\n";
+        QString escaped;
         for (size_t i = 0; i < spalten_.size(); ++i) {
             const fb::Value w = wertAn(werte, i);
             const auto& s = spalten_[i];
@@ -431,22 +436,34 @@ public:
             } else {
                 text = w.toString();
             }
-            x += QLatin1String("    <");
-            x += namen_[i];
-            x += QLatin1Char('>');
-            xmlEscaped(x, text, false);
-            x += QLatin1String("</");
-            x += namen_[i];
-            x += QLatin1String(">\n");
+            x += oeffnend_[i];
+            if (brauchtEscape(text)) {
+                escaped.clear();
+                xmlEscaped(escaped, text, false);
+                x += escaped.toUtf8();
+            } else {
+                x += text.toUtf8();
+            }
+            x += schliessend_[i];
         }
-        x += QLatin1String("  </Datensatz>\n");
-        aus.write(x.toUtf8());
+        x += "  </Datensatz>\n";
+        aus.write(x);
     }
     void ende(QIODevice& aus) override { aus.write(zeilen_ ? "</Export>\n" : "/>\n"); }
 
 private:
+    // Whether xmlEscaped would change the text.
+    static bool brauchtEscape(const QString& text) {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u == '<' || u == '>' || u == '&' || u == '"' || u >= 0xfffe)
+                return true;
+        }
+        return false;
+    }
+
     std::vector<Exportspalte> spalten_;
-    std::vector<QString> namen_;
+    std::vector<QByteArray> oeffnend_, schliessend_; // "    <NAME>", "</NAME>\n"
     int zeilen_ = 0;
 };
 
