@@ -690,6 +690,35 @@ TEST_F(ExportRun, AWriterFailingMidFileLeavesNoTemporaryFile) {
     }
 }
 
+// Field positions are found once per statement, as the result set finds a
+// column: case-insensitive, by its alias before its name; the count is the
+// statement's, parameters included.
+TEST_F(ExportRun, FieldPositionsAndTheRowCountOfAStatement) {
+    for (const char* kz : {"ZZ-1", "ZZ-2", "ZZ-3"})
+        FB_OK(db.haupt().execute(
+            QStringLiteral("INSERT INTO STAMMDATEN (KENNZEICHEN, INFO) VALUES (:K, 'x')"),
+            {{QStringLiteral("K"), QString::fromUtf8(kz)}}));
+    Abfragedatenquelle q(db.haupt(),
+                         QStringLiteral("SELECT INFO AS KENNZEICHEN, KENNZEICHEN AS KZ, KMSTAND "
+                                        "FROM STAMMDATEN WHERE KENNZEICHEN > :P AND KENNZEICHEN "
+                                        "STARTING WITH 'ZZ' ORDER BY 2"),
+                         {{QStringLiteral("P"), QStringLiteral("ZZ-1")}});
+    EXPECT_EQ(q.feldindex(QStringLiteral("KZ")), -1) << "nothing before it is opened";
+    q.oeffnen();
+    EXPECT_EQ(q.feldindex(QStringLiteral("kennzeichen")), 0);
+    EXPECT_EQ(q.feldindex(QStringLiteral("Kz")), 1);
+    EXPECT_EQ(q.feldindex(QStringLiteral("kmstand")), 2);
+    EXPECT_EQ(q.feldindex(QStringLiteral("INFO")), 0) << "a column's own name still finds it";
+    EXPECT_EQ(q.feldindex(QStringLiteral("FEHLT")), -1);
+    EXPECT_EQ(q.zeilenZaehlen(), 2);
+    ASSERT_TRUE(q.naechster());
+    EXPECT_EQ(q.wertAn(1).toString(), QStringLiteral("ZZ-2"));
+    EXPECT_EQ(q.wert(QStringLiteral("kz")).toString(), QStringLiteral("ZZ-2"));
+    EXPECT_TRUE(q.wertAn(-1).isNull());
+    EXPECT_TRUE(q.wertAn(3).isNull());
+    q.schliessen();
+}
+
 // Rows that stop coming part-way with a read error.
 class AbbrechendeQuelle : public Berichtsdatenquelle {
 public:
