@@ -85,7 +85,11 @@ Benchdatenbanken::Befehlslauf Benchdatenbanken::befehlAusfuehren(const QStringLi
     QTemporaryDir installation;
     if (!installationAnlegen(installation.path(), &lauf.fehler))
         return lauf;
-    return prozessAusfuehren(QStringLiteral(FUHRPARK_CLI_PATH), args, installation.path());
+    // FUHRPARK_BENCH_CLI measures another build of the program, for a
+    // before-and-after comparison on the same fleet.
+    return prozessAusfuehren(
+        qEnvironmentVariable("FUHRPARK_BENCH_CLI", QStringLiteral(FUHRPARK_CLI_PATH)), args,
+        installation.path());
 }
 
 Benchdatenbanken::Befehlslauf Benchdatenbanken::referenzAusfuehren(const QStringList& args) {
@@ -198,13 +202,31 @@ void altversionenEntfernen(fb::Connection& c, const QString& tabelle) {
     t.commit();
 }
 
+namespace {
+
+// The console's report, noting whether a benchmark failed: a run that
+// could not measure (a command that failed, say) ends with exit code 1, so
+// the smoke run of the tests sees it.
+class FehlerMerkender : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            fehler = fehler || r.error_occurred;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool fehler = false;
+};
+
+} // namespace
+
 int benchmarksAusfuehren(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    FehlerMerkender bericht;
+    benchmark::RunSpecifiedBenchmarks(&bericht);
     benchmark::Shutdown();
-    return 0;
+    return bericht.fehler ? 1 : 0;
 }
 
 int benchFahrzeuge() {

@@ -1,133 +1,108 @@
-// The "Termine" report of a demo fleet of 10 000 vehicles as a PDF: the
-// due-date list is rebuilt once, then the job (read the work table, declare
-// the variables), the layout and the PDF are measured, beside the time
-// Firebird needs to merely read the work table. Forced writes as delivered.
+// The two list reports of the demo fleet as "fuhrpark-cli bericht" makes
+// them, PDF included, beside the work the database needs for the same data:
+// "Termine" beside rebuilding the due-date list and reading TERMINE,
+// "Fuhrparkkosten" beside the year's fleet cost computation and reading
+// FUHRPARKAUSWERTUNG. Goals: within 1.5 times the reference and at most
+// 200 MB for the command. Forced writes as delivered.
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
-#include "data/DemoFuhrpark.h"
+#include "costs/Fuhrparkkosten.h"
 #include "duedates/Terminverwaltung.h"
-#include "reports/Berichtsausgabe.h"
-#include "reports/Berichtsrenderer.h"
-#include "reports/Berichtstexte.h"
+#include "fb/Firebird.h"
 
-#include <QFileInfo>
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QDate>
 #include <QTemporaryDir>
 
 #include "Benchdatenbanken.h"
+#include "Demoflotte.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <memory>
+#include <string>
 
 namespace {
 
-struct Flotte : Benchdatenbanken {
-    int gelistet = 0;
-};
+double sekundenSeit(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
-Flotte& flotte(int anzahl) {
-    static std::unique_ptr<Flotte> f;
-    if (!f) {
-        f = std::make_unique<Flotte>();
+// Every value of every row of the report's statement.
+void tabelleLesen(fb::Connection& c, const QString& sql) {
+    fb::Transaction t(c, {.readOnly = true});
+    fb::Statement s(c, t, sql);
+    fb::ResultSet rs = s.query();
+    int64_t n = 0;
+    while (rs.next())
+        for (int i = 0; i < rs.columnCount(); ++i)
+            n += rs.value(i).isNull() ? 0 : 1;
+    benchmark::DoNotOptimize(n);
+    rs.close();
+    t.commit();
+}
+
+// The year the cost report covers: the last whole one.
+int berichtsjahr() {
+    return QDate::currentDate().year() - 1;
+}
+
+void BM_BerichtTermine(benchmark::State& state) {
+    Benchdatenbanken& db = demoflotte(benchFahrzeuge());
+    QTemporaryDir dir;
+    // The reference does what the command does before its layout: the
+    // list rebuilt as the due-date window builds it, then read.
+    auto referenz = [&] {
         const auto start = std::chrono::steady_clock::now();
-        DemoOptionen optionen;
-        optionen.fahrzeuge = anzahl;
-        optionen.seed = 7;
-        DemoFuhrparkAnlegen(f->haupt, optionen);
-        StillerDialogdienst dlg;
+        StillerDialogdienst dialog;
         KeinFortschritt fortschritt;
-        Terminverwaltung tv(dlg);
-        tv.EinstellungenLaden(f->haupt, f->privat);
+        Terminverwaltung tv(dialog);
+        tv.EinstellungenLaden(db.haupt, db.privat);
         tv.Stichtag = tv.Heute();
         tv.ZeitraumSetzen(Zeitraum::Jahr, tv.Stichtag);
-        f->gelistet = tv.TermineAufbauen(f->haupt, f->privat, true, fortschritt);
-        std::fprintf(
-            stderr, "Demo-Fuhrpark mit %d Fahrzeugen, %d in der Terminliste, in %.1f s\n", anzahl,
-            f->gelistet,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return *f;
+        tv.VorwarnungenZeigen = true;
+        tv.TermineAufbauen(db.haupt, db.privat, true, fortschritt);
+        tabelleLesen(db.privat, QStringLiteral("SELECT * FROM TERMINE ORDER BY KENNZEICHEN ASC"));
+        return sekundenSeit(start);
+    };
+    paareMessen(state, "bericht Termine", db, referenz,
+                {QStringLiteral("bericht"), QStringLiteral("Termine"), QStringLiteral("--pdf"),
+                 dir.filePath(QStringLiteral("Termine.pdf"))},
+                {1.5, 200});
 }
 
-void BM_TermineLesen(benchmark::State& state) {
-    Flotte& f = flotte(static_cast<int>(state.range(0)));
-    int zeilen = 0;
-    for (auto _ : state) {
-        fb::Transaction t(f.privat, {.readOnly = true});
-        fb::Statement s(f.privat, t, QStringLiteral("SELECT * FROM TERMINE ORDER BY KENNZEICHEN"));
-        fb::ResultSet rs = s.query();
-        zeilen = 0;
-        while (rs.next())
-            ++zeilen;
-    }
-    state.counters["zeilen"] = zeilen;
-}
-
-enum class Schritt { Job, Setzen, Pdf };
-
-template <Schritt S> void BM_TermineBericht(benchmark::State& state) {
-    Flotte& f = flotte(static_cast<int>(state.range(0)));
-    KeineBerichtsausgabe ausgabe;
-    Berichtsdienst dienst(f.haupt, f.privat, ausgabe);
-    Berichtsangaben angaben;
-    angaben.programmstart = QDate::currentDate();
-    systembeschriftungenLesen(f.haupt, angaben);
-    const Berichtsauftrag auftrag = auftragFuerArt(*berichtsart(6), 0, false, {});
+void BM_BerichtFuhrparkkosten(benchmark::State& state) {
+    Benchdatenbanken& db = demoflotte(benchFahrzeuge());
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("Termine.pdf"));
-    size_t seiten = 0;
-    for (auto _ : state) {
-        const Berichtsjob job = dienst.jobVorbereiten(auftrag, angaben);
-        if constexpr (S == Schritt::Job)
-            continue;
-        const Berichtsdokument dok = job.setzen();
-        seiten = dok.seiten.size();
-        if constexpr (S == Schritt::Pdf) {
-            QString fehler;
-            if (!rendererErzeugen(Berichtsformat::Pdf)->schreiben(dok, pdf, &fehler))
-                state.SkipWithError(fehler.toStdString().c_str());
-        }
-    }
-    state.counters["seiten"] = static_cast<double>(seiten);
-    state.counters["fahrzeuge_gelistet"] = f.gelistet;
-    if (S == Schritt::Pdf)
-        state.counters["pdf_mb"] = static_cast<double>(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
-}
-
-void registrieren() {
-    const int n = 10000;
-    benchmark::RegisterBenchmark("BM_TermineLesen", BM_TermineLesen)
-        ->Arg(n)
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("BM_TermineBericht_Job", BM_TermineBericht<Schritt::Job>)
-        ->Arg(n)
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("BM_TermineBericht_Setzen", BM_TermineBericht<Schritt::Setzen>)
-        ->Arg(n)
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("BM_TermineBericht_Pdf", BM_TermineBericht<Schritt::Pdf>)
-        ->Arg(n)
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+    const int jahr = berichtsjahr();
+    auto referenz = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        StillerDialogdienst dialog;
+        KeinFortschritt fortschritt;
+        const FuhrparkkostenErgebnis e = FuhrparkkostenBerechnen(
+            db.haupt, db.privat, Auswertungszeitraum::ganzesJahr(jahr), {}, dialog, fortschritt);
+        benchmark::DoNotOptimize(e.gesamtkostenFuhrpark);
+        tabelleLesen(db.privat,
+                     QStringLiteral("SELECT * FROM FUHRPARKAUSWERTUNG ORDER BY KENNZEICHEN ASC"));
+        return sekundenSeit(start);
+    };
+    paareMessen(state, "bericht Fuhrparkkosten", db, referenz,
+                {QStringLiteral("bericht"), QStringLiteral("Fuhrparkkosten"),
+                 QStringLiteral("--jahr"), QString::number(jahr), QStringLiteral("--pdf"),
+                 dir.filePath(QStringLiteral("Fuhrparkkosten.pdf"))},
+                {1.5, 200});
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    registrieren();
+    QCoreApplication app(argc, argv);
+    for (auto [name, f] : {std::pair{"BM_BerichtTermine", &BM_BerichtTermine},
+                           std::pair{"BM_BerichtFuhrparkkosten", &BM_BerichtFuhrparkkosten}})
+        benchmark::RegisterBenchmark(name, f)
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond)
+            ->UseRealTime();
     return benchmarksAusfuehren(argc, argv);
 }

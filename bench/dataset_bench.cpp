@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "Benchdatenbanken.h"
+#include "Demoflotte.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,12 +64,17 @@ void BM_FahrzeuglisteOeffnen50Zeilen(benchmark::State& state) {
     }
     state.SetLabel(QStringLiteral("%1 Fahrzeuge").arg(state.range(0)).toStdString());
 }
-BENCHMARK(BM_FahrzeuglisteOeffnen50Zeilen)
-    ->Arg(1000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
-
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The large fleet, or only the one FUHRPARK_BENCH_FAHRZEUGE names.
+    const bool klein = qEnvironmentVariableIsSet("FUHRPARK_BENCH_FAHRZEUGE");
+    auto* b = benchmark::RegisterBenchmark("BM_FahrzeuglisteOeffnen50Zeilen",
+                                           BM_FahrzeuglisteOeffnen50Zeilen)
+                  ->Unit(benchmark::kMillisecond);
+    if (klein)
+        b->Arg(benchFahrzeuge());
+    else
+        b->Arg(1000)->Arg(100000)->MinTime(2.0);
+    return benchmarksAusfuehren(argc, argv);
+}

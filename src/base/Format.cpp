@@ -6,7 +6,20 @@
 #include <cmath>
 
 QString KurzesDatum(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (!d.isValid())
+        return {};
+    int jahr = 0, monat = 0, tag = 0;
+    d.getDate(&jahr, &monat, &tag);
+    if (jahr < 1 || jahr > 9999)
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    // Exports write this for every date of every row: the digits directly,
+    // as toString() would give them, without its format parser.
+    const QChar text[10] = {
+        QChar(u'0' + tag / 10),    QChar(u'0' + tag % 10),        QLatin1Char('.'),
+        QChar(u'0' + monat / 10),  QChar(u'0' + monat % 10),      QLatin1Char('.'),
+        QChar(u'0' + jahr / 1000), QChar(u'0' + jahr / 100 % 10), QChar(u'0' + jahr / 10 % 10),
+        QChar(u'0' + jahr % 10)};
+    return QString(text, 10);
 }
 
 QString KurzeUhrzeit(const QTime& t) {

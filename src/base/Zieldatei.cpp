@@ -171,7 +171,9 @@ bool Zieldatei::spuelen() {
         p += n;
         rest -= n;
     }
-    puffer_.clear();
+    // Keeps its memory for the next piece: a file of many pieces would
+    // otherwise allocate and fault in the buffer anew each time.
+    puffer_.resize(0);
     return true;
 }
 

@@ -146,8 +146,19 @@ int befehlBericht(const QStringList& args) {
             fehler() << "Für den Bericht " << art->titel << " gibt es keinen Datensatz.\n";
             return 1;
         }
-        const Berichtsdokument dokument = job.setzen();
         QString schreibfehler;
+        int seiten = 0;
+        // The PDF alone is written as it is laid out; the comparison forms
+        // need the whole document.
+        if (pdf && !text && !html) {
+            if (!berichtAlsPdf(job, *pdf, &schreibfehler, &seiten)) {
+                fehler() << schreibfehler << "\n";
+                return 1;
+            }
+            aus() << art->titel << ": " << seiten << " Seite(n)\n";
+            return 0;
+        }
+        const Berichtsdokument dokument = job.setzen();
         const std::pair<std::optional<QString>, Berichtsformat> ziele[] = {
             {pdf, Berichtsformat::Pdf}, {text, Berichtsformat::Text}, {html, Berichtsformat::Html}};
         for (const auto& [datei, format] : ziele) {

@@ -7,9 +7,9 @@ Berichtsdokument Berichtsjob::setzen() const {
 }
 
 Berichtsdokument Berichtsjob::setzen(const Berichtsprojekt& anderesProjekt) const {
-    // The layout reads the source from its start; a copy keeps setzen()
-    // const and callable from a preview's repaint.
-    Tabellendatenquelle d = daten;
+    // The layout reads the rows from their start through a reader of its
+    // own: setzen() stays const and callable from a preview's repaint.
+    Tabellenleser d(daten);
     return berichtSetzen(anderesProjekt, d, variablen, auftrag.titel, heute);
 }
 
@@ -102,6 +102,8 @@ void Berichtsdienst::ReportStarten(const Berichtsauftrag& auftrag, const Bericht
         ausgabe_.vorschau(job);
 }
 
-bool berichtAlsPdf(const Berichtsjob& job, const QString& datei, QString* fehler) {
-    return rendererErzeugen(Berichtsformat::Pdf)->schreiben(job.setzen(), datei, fehler);
+bool berichtAlsPdf(const Berichtsjob& job, const QString& datei, QString* fehler, int* seitenzahl) {
+    Tabellenleser d(job.daten);
+    return berichtSchreiben(job.projekt, d, job.variablen, job.auftrag.titel, job.heute, datei,
+                            fehler, seitenzahl);
 }

@@ -131,5 +131,7 @@ Berichtsauftrag auftragFuerArt(const Berichtsart& art, int ziel, bool designer,
                                const Berichtsquelle& quelle);
 
 // Writes a prepared job as a PDF (the command line's output, also usable by
-// an "export to PDF" button).
-bool berichtAlsPdf(const Berichtsjob& job, const QString& datei, QString* fehler);
+// an "export to PDF" button), page by page as it is laid out; the number of
+// pages in *seitenzahl.
+bool berichtAlsPdf(const Berichtsjob& job, const QString& datei, QString* fehler,
+                   int* seitenzahl = nullptr);

@@ -1,8 +1,31 @@
 #include "reports/Berichtsdaten.h"
 
+void Feldverzeichnis::hinzufuegen(const QString& name, int position) {
+    const QString schluessel = name.toUpper();
+    if (!positionen_.contains(schluessel))
+        positionen_.insert(schluessel, position);
+}
+
+int Feldverzeichnis::position(const QString& name) const {
+    // Most names are asked for as they are declared, in upper case: no
+    // copy for those.
+    auto it = positionen_.constFind(name);
+    if (it == positionen_.constEnd())
+        it = positionen_.constFind(name.toUpper());
+    return it == positionen_.constEnd() ? -1 : *it;
+}
+
 Tabellendatenquelle::Tabellendatenquelle(QStringList felder,
                                          std::vector<std::vector<fb::Value>> zeilen)
-    : felder_(std::move(felder)), zeilen_(std::move(zeilen)) {}
+    : felder_(std::move(felder)), zeilen_(std::move(zeilen)) {
+    verzeichnen();
+}
+
+void Tabellendatenquelle::verzeichnen() {
+    verzeichnis_.clear();
+    for (int i = 0; i < felder_.size(); ++i)
+        verzeichnis_.hinzufuegen(felder_.at(i), i);
+}
 
 bool Tabellendatenquelle::naechster() {
     if (position_ + 1 >= static_cast<int>(zeilen_.size())) {
@@ -14,16 +37,12 @@ bool Tabellendatenquelle::naechster() {
 }
 
 int Tabellendatenquelle::index(const QString& name) const {
-    for (int i = 0; i < felder_.size(); ++i)
-        if (felder_.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return verzeichnis_.position(name);
 }
 
-fb::Value Tabellendatenquelle::wert(const QString& name) const {
+fb::Value Tabellendatenquelle::wertAn(int i) const {
     if (position_ < 0 || position_ >= static_cast<int>(zeilen_.size()))
         return {};
-    const int i = index(name);
     const auto& zeile = zeilen_[static_cast<size_t>(position_)];
     if (i < 0 || i >= static_cast<int>(zeile.size()))
         return {};
@@ -35,11 +54,15 @@ Tabellendatenquelle Tabellendatenquelle::kopieVon(Berichtsdatenquelle& quelle) {
     Tabellendatenquelle t;
     try {
         t.felder_ = quelle.felder();
+        t.verzeichnen();
+        std::vector<int> positionen;
+        for (const QString& f : t.felder_)
+            positionen.push_back(quelle.feldindex(f));
         while (quelle.naechster()) {
             std::vector<fb::Value> zeile;
-            zeile.reserve(static_cast<size_t>(t.felder_.size()));
-            for (const QString& f : t.felder_)
-                zeile.push_back(quelle.wert(f));
+            zeile.reserve(positionen.size());
+            for (const int p : positionen)
+                zeile.push_back(quelle.wertAn(p));
             t.zeilen_.push_back(std::move(zeile));
         }
     } catch (...) {
@@ -68,8 +91,20 @@ void Abfragedatenquelle::oeffnen() {
             anweisung_->set(name, wert);
         ergebnis_ = anweisung_->query();
         felder_.clear();
-        for (const fb::ColumnInfo& c : ergebnis_.columns())
+        textblob_.clear();
+        verzeichnis_.clear();
+        const auto& spalten = ergebnis_.columns();
+        for (const fb::ColumnInfo& c : spalten) {
             felder_ << (c.alias.isEmpty() ? c.name : c.alias);
+            textblob_.push_back(c.type == fb::ColumnType::TextBlob);
+        }
+        // As the result set finds a column: by its alias first, then by
+        // its name.
+        for (size_t i = 0; i < spalten.size(); ++i)
+            if (!spalten[i].alias.isEmpty())
+                verzeichnis_.hinzufuegen(spalten[i].alias, static_cast<int>(i));
+        for (size_t i = 0; i < spalten.size(); ++i)
+            verzeichnis_.hinzufuegen(spalten[i].name, static_cast<int>(i));
         offen_ = true;
         aufZeile_ = false;
     } catch (...) {
@@ -86,19 +121,17 @@ bool Abfragedatenquelle::naechster() {
 }
 
 bool Abfragedatenquelle::hatFeld(const QString& name) const {
-    return offen_ && ergebnis_.indexOf(name.toUpper()) >= 0;
+    return offen_ && verzeichnis_.position(name) >= 0;
 }
 
-fb::Value Abfragedatenquelle::wert(const QString& name) const {
-    if (!offen_ || !aufZeile_)
+int Abfragedatenquelle::feldindex(const QString& name) const {
+    return offen_ ? verzeichnis_.position(name) : -1;
+}
+
+fb::Value Abfragedatenquelle::wertAn(int i) const {
+    if (!offen_ || !aufZeile_ || i < 0 || i >= static_cast<int>(textblob_.size()))
         return {};
-    int i = ergebnis_.indexOf(name);
-    if (i < 0)
-        i = ergebnis_.indexOf(name.toUpper());
-    if (i < 0)
-        return {};
-    const fb::ColumnInfo& c = ergebnis_.columns()[static_cast<size_t>(i)];
-    if (c.type == fb::ColumnType::TextBlob) {
+    if (textblob_[static_cast<size_t>(i)]) {
         const fb::Blob b = ergebnis_.blob(i);
         return b.isNull() ? fb::Value() : fb::Value(b.readText());
     }
@@ -121,4 +154,63 @@ void Abfragedatenquelle::schliessen() {
     transaktion_.reset();
     offen_ = false;
     aufZeile_ = false;
+}
+
+int Abfragedatenquelle::zeilenZaehlen() {
+    if (!offen_)
+        return 0;
+    try {
+        fb::Statement s(verbindung_, *transaktion_,
+                        QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(sql_));
+        for (const auto& [name, wert] : parameter_)
+            s.set(name, wert);
+        fb::ResultSet rs = s.query();
+        const int n = rs.next() ? static_cast<int>(rs.value(0).toInt64()) : 0;
+        rs.close();
+        return n;
+    } catch (const fb::Error&) {
+        // A statement that cannot be counted this way still exports; the
+        // progress then has no end to show.
+        return 0;
+    }
+}
+
+bool AbErsterZeile::vorlesen() {
+    quelle_.oeffnen();
+    ersteZeile_ = quelle_.naechster();
+    vorgelesen_ = true;
+    return ersteZeile_;
+}
+
+void AbErsterZeile::oeffnen() {
+    if (!vorgelesen_)
+        quelle_.oeffnen();
+}
+
+bool AbErsterZeile::naechster() {
+    if (vorgelesen_) {
+        vorgelesen_ = false;
+        return ersteZeile_;
+    }
+    return quelle_.naechster();
+}
+
+bool Tabellenleser::naechster() {
+    const int n = tabelle_.zeilenanzahl();
+    if (position_ + 1 >= n) {
+        position_ = n;
+        return false;
+    }
+    ++position_;
+    return true;
+}
+
+fb::Value Tabellenleser::wertAn(int i) const {
+    const auto& zeilen = tabelle_.zeilen();
+    if (position_ < 0 || position_ >= static_cast<int>(zeilen.size()))
+        return {};
+    const auto& zeile = zeilen[static_cast<size_t>(position_)];
+    if (i < 0 || i >= static_cast<int>(zeile.size()))
+        return {};
+    return zeile[static_cast<size_t>(i)];
 }

@@ -6,6 +6,7 @@
 
 #include "fb/Firebird.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,19 @@
 #include <vector>
 
 using Berichtsparameter = std::vector<std::pair<QString, fb::Value>>;
+
+// Field positions by name, case-insensitive, built once per statement: a
+// lookup per value then costs a hash instead of a scan of every column.
+class Feldverzeichnis {
+public:
+    void clear() { positionen_.clear(); }
+    // An earlier field of the same name wins.
+    void hinzufuegen(const QString& name, int position);
+    int position(const QString& name) const; // -1 when missing
+
+private:
+    QHash<QString, int> positionen_; // by upper-case name
+};
 
 class Berichtsdatenquelle {
 public:
@@ -29,7 +43,44 @@ public:
     // The current row's value; null for an unknown field or before the
     // first row.
     virtual fb::Value wert(const QString& name) const = 0;
+    // The position of a field among felder(), for reading many rows by
+    // position: -1 when missing. Valid while the source stays open.
+    virtual int feldindex(const QString& name) const = 0;
+    // The current row's value at a position from feldindex(); null for -1
+    // or before the first row.
+    virtual fb::Value wertAn(int index) const = 0;
     virtual void schliessen() = 0;
+    // How many rows the open source holds, for a progress bar; 0 when it
+    // cannot tell.
+    virtual int zeilenZaehlen() = 0;
+};
+
+// Another source whose first row is read ahead: whether there is any row is
+// known before anything is written, and the next reader still starts with
+// that first row, without the statement running a second time.
+class AbErsterZeile : public Berichtsdatenquelle {
+public:
+    explicit AbErsterZeile(Berichtsdatenquelle& quelle) : quelle_(quelle) {}
+    // Opens the source and reads its first row; false when it has none.
+    bool vorlesen();
+
+    void oeffnen() override;
+    bool naechster() override;
+    QStringList felder() const override { return quelle_.felder(); }
+    bool hatFeld(const QString& name) const override { return quelle_.hatFeld(name); }
+    fb::Value wert(const QString& name) const override { return quelle_.wert(name); }
+    int feldindex(const QString& name) const override { return quelle_.feldindex(name); }
+    fb::Value wertAn(int index) const override { return quelle_.wertAn(index); }
+    void schliessen() override {
+        vorgelesen_ = false;
+        quelle_.schliessen();
+    }
+    int zeilenZaehlen() override { return quelle_.zeilenZaehlen(); }
+
+private:
+    Berichtsdatenquelle& quelle_;
+    bool vorgelesen_ = false; // opened, first row read and not yet handed on
+    bool ersteZeile_ = false;
 };
 
 // A table in memory: what a job prints after its query is closed, and the
@@ -43,8 +94,11 @@ public:
     bool naechster() override;
     QStringList felder() const override { return felder_; }
     bool hatFeld(const QString& name) const override { return index(name) >= 0; }
-    fb::Value wert(const QString& name) const override;
+    fb::Value wert(const QString& name) const override { return wertAn(index(name)); }
+    int feldindex(const QString& name) const override { return index(name); }
+    fb::Value wertAn(int index) const override;
     void schliessen() override { position_ = -1; }
+    int zeilenZaehlen() override { return zeilenanzahl(); }
 
     void zeileAnhaengen(std::vector<fb::Value> zeile) { zeilen_.push_back(std::move(zeile)); }
     int zeilenanzahl() const { return static_cast<int>(zeilen_.size()); }
@@ -55,8 +109,32 @@ public:
     static Tabellendatenquelle kopieVon(Berichtsdatenquelle& quelle);
 
 private:
+    void verzeichnen();
+
     QStringList felder_;
+    Feldverzeichnis verzeichnis_;
     std::vector<std::vector<fb::Value>> zeilen_;
+    int position_ = -1;
+};
+
+// Reads a table in memory from its start without copying it, with a
+// position of its own: each layout of the same rows gets one.
+class Tabellenleser : public Berichtsdatenquelle {
+public:
+    explicit Tabellenleser(const Tabellendatenquelle& tabelle) : tabelle_(tabelle) {}
+
+    void oeffnen() override { position_ = -1; }
+    bool naechster() override;
+    QStringList felder() const override { return tabelle_.felder(); }
+    bool hatFeld(const QString& name) const override { return tabelle_.index(name) >= 0; }
+    fb::Value wert(const QString& name) const override { return wertAn(tabelle_.index(name)); }
+    int feldindex(const QString& name) const override { return tabelle_.index(name); }
+    fb::Value wertAn(int index) const override;
+    void schliessen() override { position_ = -1; }
+    int zeilenZaehlen() override { return tabelle_.zeilenanzahl(); }
+
+private:
+    const Tabellendatenquelle& tabelle_;
     int position_ = -1;
 };
 
@@ -71,8 +149,12 @@ public:
     bool naechster() override;
     QStringList felder() const override { return felder_; }
     bool hatFeld(const QString& name) const override;
-    fb::Value wert(const QString& name) const override;
+    fb::Value wert(const QString& name) const override { return wertAn(feldindex(name)); }
+    int feldindex(const QString& name) const override;
+    fb::Value wertAn(int index) const override;
     void schliessen() override;
+    // SELECT COUNT(*) over the statement in its transaction.
+    int zeilenZaehlen() override;
     bool offen() const { return offen_; }
 
 private:
@@ -80,6 +162,8 @@ private:
     QString sql_;
     Berichtsparameter parameter_;
     QStringList felder_;
+    Feldverzeichnis verzeichnis_;
+    std::vector<bool> textblob_; // per field: read as text
     std::unique_ptr<fb::Transaction> transaktion_;
     std::unique_ptr<fb::Statement> anweisung_;
     fb::ResultSet ergebnis_;

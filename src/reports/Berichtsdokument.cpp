@@ -8,12 +8,15 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPageSize>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -31,6 +34,8 @@ struct Eingepasst {
 
 // The text's lines as written (CR, LF or CR LF).
 QStringList absaetze(const QString& text) {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return {text};
     QString normal = text;
     normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -48,10 +53,34 @@ const QImage& messflaeche() {
     return bild;
 }
 
+// The font's widths, each text measured once: a list repeats the same
+// dates, plates and words on thousands of rows, and shaping a text costs far
+// more than finding it again.
+class Schriftmass {
+public:
+    explicit Schriftmass(const QFont& schrift) : m_(schrift, &messflaeche()) {}
+    double weite(const QString& text) {
+        const auto it = weiten_.constFind(text);
+        if (it != weiten_.constEnd())
+            return *it;
+        // A bound on what is kept, for lists of texts that never repeat.
+        if (weiten_.size() > 100000)
+            weiten_.clear();
+        const double w = m_.horizontalAdvance(text);
+        weiten_.insert(text, w);
+        return w;
+    }
+    double zeichenweite(QChar c) const { return m_.horizontalAdvance(c); }
+
+private:
+    QFontMetricsF m_;
+    QHash<QString, double> weiten_;
+};
+
 class Messer {
 public:
     double breite(const QString& text, double punkt, bool fett) {
-        return metrik(punkt, fett).horizontalAdvance(text) * kMmProPunkt;
+        return metrik(punkt, fett).weite(text) * kMmProPunkt;
     }
     static double zeilenhoehe(double punkt) { return punkt * kZeilenabstand * kMmProPunkt; }
 
@@ -61,18 +90,18 @@ public:
     // over several lines.
     QStringList umbrechen(const QString& text, double breiteMm, double punkt, bool fett) {
         QStringList zeilen;
-        const QFontMetricsF& m = metrik(punkt, fett);
+        Schriftmass& m = metrik(punkt, fett);
         const double max = breiteMm / kMmProPunkt;
         for (const QString& absatz : absaetze(text)) {
-            if (m.horizontalAdvance(absatz) <= max) {
+            if (m.weite(absatz) <= max) {
                 zeilen << absatz;
                 continue;
             }
             QString zeile;
             double zeilenbreite = 0;
-            const double leer = m.horizontalAdvance(QLatin1Char(' '));
+            const double leer = m.zeichenweite(QLatin1Char(' '));
             for (const QString& wort : absatz.split(QLatin1Char(' '))) {
-                const double w = m.horizontalAdvance(wort);
+                const double w = m.weite(wort);
                 if (!zeile.isEmpty() && zeilenbreite + leer + w <= max) {
                     zeile += QLatin1Char(' ') + wort;
                     zeilenbreite += leer + w;
@@ -88,7 +117,7 @@ public:
                     continue;
                 }
                 for (const QChar c : wort) {
-                    const double cw = m.horizontalAdvance(c);
+                    const double cw = m.zeichenweite(c);
                     if (!zeile.isEmpty() && zeilenbreite + cw > max) {
                         zeilen << zeile;
                         zeile.clear();
@@ -111,18 +140,24 @@ public:
     // letters wide loses nothing.
     Eingepasst einpassen(const QString& text, double breiteMm, double punkt, bool fett,
                          bool mehrzeilig) {
-        const QStringList teile = absaetze(text);
         const double max = breiteMm / kMmProPunkt;
+        // Most cells are one line that fits: no word is then wider than
+        // the column (widths add up, there is no kerning), nothing shrinks
+        // or wraps.
+        if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+            metrik(punkt, fett).weite(text) <= max)
+            return {{text}, punkt};
+        const QStringList teile = absaetze(text);
         auto breitestes = [&](double pt) {
-            const QFontMetricsF& m = metrik(pt, fett);
+            Schriftmass& m = metrik(pt, fett);
             double b = 0;
             for (const QString& absatz : teile) {
                 if (!mehrzeilig) {
-                    b = std::max(b, m.horizontalAdvance(absatz));
+                    b = std::max(b, m.weite(absatz));
                     continue;
                 }
                 for (const QString& wort : absatz.split(QLatin1Char(' ')))
-                    b = std::max(b, m.horizontalAdvance(wort));
+                    b = std::max(b, m.weite(wort));
             }
             return b;
         };
@@ -141,17 +176,14 @@ public:
     }
 
 private:
-    const QFontMetricsF& metrik(double punkt, bool fett) {
+    Schriftmass& metrik(double punkt, bool fett) {
         const auto schluessel = std::make_pair(punkt, fett);
         auto it = metriken_.find(schluessel);
         if (it == metriken_.end())
-            it = metriken_
-                     .emplace(schluessel,
-                              QFontMetricsF(berichtsschrift(punkt, fett), &messflaeche()))
-                     .first;
+            it = metriken_.emplace(schluessel, Schriftmass(berichtsschrift(punkt, fett))).first;
         return it->second;
     }
-    std::map<std::pair<double, bool>, QFontMetricsF> metriken_;
+    std::map<std::pair<double, bool>, Schriftmass> metriken_;
 };
 
 QString zahlAlsFreiText(double d) {
@@ -251,6 +283,55 @@ public:
     }
 
     Berichtsdokument setzen() {
+        laufen();
+        const int seiten = static_cast<int>(dok_.seiten.size());
+        for (int n = 0; n < seiten; ++n)
+            kopfUndFussSetzen(dok_.seiten[static_cast<size_t>(n)], n, seiten);
+        dok_.titel = titel_;
+        return std::move(dok_);
+    }
+
+    // Page by page: each page is handed on as soon as the next one starts,
+    // with its header and footer for a report of seiten pages, and dropped.
+    // Gives the number of pages.
+    int seitenweiseSetzen(int seiten, const std::function<void(const Dokumentseite&)>& fertig) {
+        // Without a taker only the pages are counted: the positions are
+        // found as always, but nothing is put on a page.
+        nurZaehlen_ = !fertig;
+        seitenziel_ = [&, seiten](Dokumentseite& s) {
+            if (fertig) {
+                kopfUndFussSetzen(s, abgegeben_, seiten);
+                fertig(s);
+            }
+            ++abgegeben_;
+        };
+        laufen();
+        seitenziel_(seite());
+        dok_.seiten.clear();
+        return abgegeben_;
+    }
+
+    // The widths measured by another layout of the same report.
+    void messerTeilen(const Setzer& anderer) { messer_ = anderer.messer_; }
+
+    // Whether a header or footer line shows the number of pages.
+    bool zeigtSeitenzahl() const {
+        bool gefunden = false;
+        auto pruefen = [&](const std::vector<Textzeile>& zeilen) {
+            for (const Textzeile& z : zeilen)
+                ersetzen(z.text, [&](const QString& name) {
+                    if (name.compare(QLatin1String("SEITEN"), Qt::CaseInsensitive) == 0)
+                        gefunden = true;
+                    return QString();
+                });
+        };
+        pruefen(p_.kopf);
+        pruefen(p_.fuss);
+        return gefunden;
+    }
+
+private:
+    void laufen() {
         daten_.oeffnen();
         hatZeile_ = daten_.naechster();
         if (hatZeile_)
@@ -261,12 +342,8 @@ public:
         listeSetzen();
         karteSetzen(p_.abschluss);
         daten_.schliessen();
-        kopfUndFussSetzen();
-        dok_.titel = titel_;
-        return std::move(dok_);
     }
 
-private:
     QString einsetzen(const QString& vorlage, bool mitZeile = true) {
         return ersetzen(vorlage, [&](const QString& name) -> QString {
             if (name.compare(QLatin1String("TITEL"), Qt::CaseInsensitive) == 0)
@@ -291,7 +368,12 @@ private:
     Dokumentseite& seite() { return dok_.seiten.back(); }
 
     void neueSeite() {
-        dok_.seiten.emplace_back();
+        if (seitenziel_ && !dok_.seiten.empty()) {
+            seitenziel_(seite());
+            dok_.seiten.back() = Dokumentseite();
+        } else {
+            dok_.seiten.emplace_back();
+        }
         y_ = inhaltOben_;
     }
 
@@ -299,12 +381,14 @@ private:
 
     void text(double x, double breite, double hoehe, const QString& t, Ausrichtung a, double pt,
               bool fett) {
-        if (t.isEmpty())
+        if (t.isEmpty() || nurZaehlen_)
             return;
         seite().texte.push_back(Textlauf{QRectF(x, y_, breite, hoehe), t, a, pt, fett});
     }
 
     void linie(double y, double staerke = 0.2) {
+        if (nurZaehlen_)
+            return;
         seite().linien.push_back(Linie{QPointF(links_, y), QPointF(rechts_, y), staerke});
     }
 
@@ -337,7 +421,7 @@ private:
                     v = fb::Value(vars_.wert(name));
                 w = wertFormatieren(v, k.format, k.nachkommastellen);
             }
-            labelbreite = std::max(labelbreite, messer_.breite(b + QLatin1Char(':'), pt, true));
+            labelbreite = std::max(labelbreite, messer_->breite(b + QLatin1Char(':'), pt, true));
             zeilen.push_back({b, w});
         }
         labelbreite = std::min(labelbreite + 3, (rechts_ - links_) / 2);
@@ -345,7 +429,7 @@ private:
         const double wertBreite = rechts_ - wertX;
         y_ += 1;
         for (const Fertig& z : zeilen) {
-            const QStringList teile = messer_.umbrechen(z.wert, wertBreite, pt, false);
+            const QStringList teile = messer_->umbrechen(z.wert, wertBreite, pt, false);
             for (int i = 0; i < teile.size(); ++i) {
                 if (!passt(zh))
                     neueSeite();
@@ -391,8 +475,8 @@ private:
         std::vector<Eingepasst> titel;
         for (const Spalte& s : spalten_) {
             titel.push_back(
-                messer_.einpassen(QString(s.titel).replace(QLatin1Char('/'), QLatin1Char('\n')),
-                                  s.breite - 2 * kZellenrand, pt, true, true));
+                messer_->einpassen(QString(s.titel).replace(QLatin1Char('/'), QLatin1Char('\n')),
+                                   s.breite - 2 * kZellenrand, pt, true, true));
             hoehe = std::max(hoehe,
                              titel.back().zeilen.size() * Messer::zeilenhoehe(titel.back().punkt));
         }
@@ -431,7 +515,7 @@ private:
                     einsetzen(QString(a.beschriftung).replace(QLatin1Char('#'), nr));
                 zeilen << (name.isEmpty() ? wert : name + QStringLiteral(": ") + wert);
             }
-            return messer_.einpassen(zeilen.join(QLatin1Char('\n')), breite, pt, false, true);
+            return messer_->einpassen(zeilen.join(QLatin1Char('\n')), breite, pt, false, true);
         }
         QString t;
         if (istFeldname(b.feld))
@@ -440,7 +524,7 @@ private:
             t = einsetzen(b.feld);
         // A number broken over two lines misreads; it stays on one.
         const bool zahl = b.format == Feldformat::Zahl || b.format == Feldformat::Geld;
-        return messer_.einpassen(t, breite, pt, false, !zahl);
+        return messer_->einpassen(t, breite, pt, false, !zahl);
     }
 
     void summenzeile(const QString& titel, const std::vector<int64_t>& summen) {
@@ -455,7 +539,7 @@ private:
             const Spalte& s = spalten_[i];
             if (s.s->summieren) {
                 const double wert = static_cast<double>(summen[i]) / 10000.0;
-                const Eingepasst summe = messer_.einpassen(
+                const Eingepasst summe = messer_->einpassen(
                     wertFormatieren(fb::Value(wert), s.s->format, s.s->nachkommastellen),
                     s.breite - 2 * kZellenrand, pt, true, false);
                 text(s.x + kZellenrand, s.breite - 2 * kZellenrand, zh, summe.zeilen.join(' '),
@@ -552,8 +636,9 @@ private:
                 }
             }
             y_ = oben + hoehe;
-            seite().linien.push_back(
-                Linie{QPointF(links_, y_ + 0.2), QPointF(rechts_, y_ + 0.2), 0.05});
+            if (!nurZaehlen_)
+                seite().linien.push_back(
+                    Linie{QPointF(links_, y_ + 0.2), QPointF(rechts_, y_ + 0.2), 0.05});
             y_ += 0.4;
             hatZeile_ = daten_.naechster();
         }
@@ -570,10 +655,8 @@ private:
             ersteZeile_.emplace_back(f, alsText(daten_.wert(f)));
     }
 
-    void kopfUndFussSetzen() {
-        const int seiten = static_cast<int>(dok_.seiten.size());
-        for (int n = 0; n < seiten; ++n) {
-            Dokumentseite& s = dok_.seiten[static_cast<size_t>(n)];
+    void kopfUndFussSetzen(Dokumentseite& s, int n, int seiten) {
+        {
             auto seitentext = [&](const QString& t) {
                 QString r = einsetzen(t, false);
                 r.replace(QStringLiteral("{SEITEN}"), QString::number(seiten));
@@ -611,10 +694,13 @@ private:
     QString titel_;
     QDate heute_;
     Berichtsdokument dok_;
-    Messer messer_;
+    std::shared_ptr<Messer> messer_ = std::make_shared<Messer>();
     std::vector<Spalte> spalten_;
     std::vector<std::pair<QString, QString>> ersteZeile_;
     bool hatZeile_ = false;
+    std::function<void(Dokumentseite&)> seitenziel_; // empty: every page is kept
+    int abgegeben_ = 0;
+    bool nurZaehlen_ = false;
     double links_ = 0, rechts_ = 0, inhaltOben_ = 0, inhaltUnten_ = 0, y_ = 0;
 };
 
@@ -692,4 +778,15 @@ Berichtsdokument berichtSetzen(const Berichtsprojekt& projekt, Berichtsdatenquel
                                const QDate& heute) {
     Setzer s(projekt, variablen, daten, berichtstitel, heute);
     return s.setzen();
+}
+
+int berichtSeitenweiseSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
+                             const Berichtsvariablen& variablen, const QString& berichtstitel,
+                             const QDate& heute,
+                             const std::function<void(const Dokumentseite&)>& seiteFertig) {
+    Setzer zaehler(projekt, variablen, daten, berichtstitel, heute);
+    const int seiten = zaehler.zeigtSeitenzahl() ? zaehler.seitenweiseSetzen(0, nullptr) : 0;
+    Setzer setzer(projekt, variablen, daten, berichtstitel, heute);
+    setzer.messerTeilen(zaehler);
+    return setzer.seitenweiseSetzen(seiten, seiteFertig);
 }

@@ -13,6 +13,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class Berichtsdatenquelle;
@@ -56,6 +57,17 @@ struct Berichtsdokument {
 Berichtsdokument berichtSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
                                const Berichtsvariablen& variablen, const QString& berichtstitel,
                                const QDate& heute);
+
+// The same page by page, for writing a report as it is laid out: each
+// page, header and footer included, goes to seiteFertig as soon as it is
+// complete and is not kept. When a header or footer shows the number of
+// pages ({SEITEN}), the pages are counted first by a layout that keeps
+// nothing, so the source is read twice from its start. Gives the number of
+// pages; the pages are the ones berichtSetzen lays out.
+int berichtSeitenweiseSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
+                             const Berichtsvariablen& variablen, const QString& berichtstitel,
+                             const QDate& heute,
+                             const std::function<void(const Dokumentseite&)>& seiteFertig);
 
 // Text with "{NAME}" replaced by the field of the current row (when the
 // source has it) or else the variable; unknown names give empty text.

@@ -60,6 +60,15 @@ void bildMalen(const Bild& b, QPainter& m, const QRectF& ziel) {
     m.drawImage(QRectF(ziel.topLeft(), groesse), bild);
 }
 
+void pdfEinrichten(QPdfWriter& pdf, const QString& titel, const QSizeF& seitengroesse) {
+    pdf.setCreator(QStringLiteral("TEVANO Fuhrpark 2"));
+    pdf.setTitle(titel);
+    pdf.setResolution(600);
+    pdf.setPageLayout(QPageLayout(QPageSize(seitengroesse, QPageSize::Millimeter),
+                                  QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                  QPageLayout::Millimeter));
+}
+
 // Text, lines and pictures: the same for every paint device.
 class PdfRenderer : public Berichtsrenderer {
 public:
@@ -74,12 +83,7 @@ public:
         }
         {
             QPdfWriter pdf(&ziel);
-            pdf.setCreator(QStringLiteral("TEVANO Fuhrpark 2"));
-            pdf.setTitle(dokument.titel);
-            pdf.setResolution(600);
-            pdf.setPageLayout(QPageLayout(QPageSize(dokument.seitengroesse, QPageSize::Millimeter),
-                                          QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                          QPageLayout::Millimeter));
+            pdfEinrichten(pdf, dokument.titel, dokument.seitengroesse);
             QPainter maler;
             if (!maler.begin(&pdf)) {
                 ziel.verwerfen();
@@ -227,6 +231,49 @@ QString dokumentAlsHtml(const Berichtsdokument& dokument) {
     }
     h += QStringLiteral("</body></html>\n");
     return h;
+}
+
+bool berichtSchreiben(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
+                      const Berichtsvariablen& variablen, const QString& berichtstitel,
+                      const QDate& heute, const QString& datei, QString* fehler, int* seitenzahl) {
+    // The target gets its name only when the whole PDF is written; each
+    // page is drawn as soon as it is laid out.
+    Zieldatei ziel(datei);
+    if (!ziel.oeffnen()) {
+        if (fehler)
+            *fehler = ziel.fehlertext();
+        return false;
+    }
+    {
+        QPdfWriter pdf(&ziel);
+        pdfEinrichten(pdf, berichtstitel, seitengroesseMm(projekt));
+        QPainter maler;
+        if (!maler.begin(&pdf)) {
+            ziel.verwerfen();
+            if (fehler)
+                *fehler = QStringLiteral("Die PDF-Datei \"%1\" kann nicht angelegt werden.")
+                              .arg(QDir::toNativeSeparators(datei));
+            return false;
+        }
+        const double dpi = pdf.logicalDpiX();
+        bool erste = true;
+        const int seiten = berichtSeitenweiseSetzen(projekt, daten, variablen, berichtstitel, heute,
+                                                    [&](const Dokumentseite& s) {
+                                                        if (!erste)
+                                                            pdf.newPage();
+                                                        erste = false;
+                                                        seiteMalen(s, maler, dpi);
+                                                    });
+        maler.end();
+        if (seitenzahl)
+            *seitenzahl = seiten;
+    }
+    if (!ziel.fertigstellen()) {
+        if (fehler)
+            *fehler = ziel.fehlertext();
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<Berichtsrenderer> rendererErzeugen(Berichtsformat format) {

@@ -30,6 +30,16 @@ public:
 // what golden tests compare.
 std::unique_ptr<Berichtsrenderer> rendererErzeugen(Berichtsformat format);
 
+// Lays out the report and writes it as a PDF page by page, as the PDF
+// renderer writes berichtSetzen's document, without holding the document:
+// each page is drawn as soon as it is laid out (see
+// berichtSeitenweiseSetzen). false and a German message on failure; the
+// number of pages in *seitenzahl.
+bool berichtSchreiben(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
+                      const Berichtsvariablen& variablen, const QString& berichtstitel,
+                      const QDate& heute, const QString& datei, QString* fehler,
+                      int* seitenzahl = nullptr);
+
 // Draws the document onto a paged device already set to the document's page
 // size (a QPrinter of the preview, a QPdfWriter): one device page per
 // document page. The painter must be active on the device.

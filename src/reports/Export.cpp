@@ -278,23 +278,31 @@ Feldformat formatAusWert(const fb::Value& wert) {
     }
 }
 
-std::optional<Exporttabelle> exporttabelleSetzen(const Berichtsprojekt& projekt,
-                                                 Berichtsdatenquelle& daten,
-                                                 const Berichtsvariablen& variablen,
-                                                 const QString& titel, Fortschritt* fortschritt,
-                                                 const std::function<bool()>& abgebrochen) {
-    Exporttabelle t;
-    t.titel = titel;
+Exportzeilenlauf
+exportzeilenSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
+                   const Berichtsvariablen& variablen,
+                   const std::function<bool(std::vector<Exportspalte>&&)>& spaltenNehmen,
+                   const std::function<bool(const std::vector<fb::Value>&)>& zeileNehmen,
+                   Fortschritt* fortschritt, const std::function<bool()>& abgebrochen) {
     daten.oeffnen();
     const QStringList felder = daten.felder();
 
-    // Which project columns appear: those whose title is not left out.
-    struct Quelle {
-        const Berichtsspalte* spalte = nullptr; // nullptr: the field felder[feldindex]
-        int feldindex = -1;
+    // How a column gets its value, found once for the statement: a field
+    // by its position, a numbered list of fields, or a text with fields in
+    // braces.
+    struct Aufzaehlungsglied {
+        int feld = -1;
+        QString beschriftung; // '#' already replaced
     };
+    struct Quelle {
+        const Berichtsspalte* spalte = nullptr; // nullptr: a plain field
+        int feld = -1;                          // position of a plain field
+        std::vector<Aufzaehlungsglied> glieder;
+    };
+    std::vector<Exportspalte> spalten;
     std::vector<Quelle> quellen;
     int nummer = 0;
+    // Which project columns appear: those whose title is not left out.
     for (const auto& s : projekt.spalten) {
         ++nummer;
         const QString titelText = textEinsetzen(s.titel, nullptr, variablen);
@@ -305,8 +313,22 @@ std::optional<Exporttabelle> exporttabelleSetzen(const Berichtsprojekt& projekt,
         e.name = spaltenname(s, titelText, nummer);
         e.format = s.format;
         e.nachkommastellen = s.nachkommastellen;
-        t.spalten.push_back(e);
-        quellen.push_back({&s, -1});
+        spalten.push_back(e);
+        Quelle q;
+        if (s.aufzaehlung) {
+            q.spalte = &s;
+            const auto& a = *s.aufzaehlung;
+            for (int n = a.von; n <= a.bis; ++n) {
+                const QString nr = QString::number(n);
+                q.glieder.push_back({daten.feldindex(QString(a.feld).replace(QLatin1Char('#'), nr)),
+                                     QString(a.beschriftung).replace(QLatin1Char('#'), nr)});
+            }
+        } else if (!s.feld.contains(QLatin1Char('{')) && daten.hatFeld(s.feld.trimmed())) {
+            q.feld = daten.feldindex(s.feld.trimmed());
+        } else {
+            q.spalte = &s;
+        }
+        quellen.push_back(std::move(q));
     }
     const bool alleFelder = quellen.empty();
     if (alleFelder) {
@@ -314,52 +336,92 @@ std::optional<Exporttabelle> exporttabelleSetzen(const Berichtsprojekt& projekt,
             Exportspalte e;
             e.name = felder.at(i);
             e.titel = felder.at(i);
-            t.spalten.push_back(e);
-            quellen.push_back({nullptr, i});
+            spalten.push_back(e);
+            Quelle q;
+            q.feld = i;
+            quellen.push_back(std::move(q));
         }
     }
 
+    auto ende = [&](Exportzeilenlauf e) {
+        daten.schliessen();
+        return e;
+    };
     int zeilen = 0;
+    std::vector<fb::Value> zeile;
+    zeile.reserve(quellen.size());
     while (daten.naechster()) {
-        if (abgebrochen && abgebrochen()) {
-            daten.schliessen();
-            return std::nullopt;
-        }
-        std::vector<fb::Value> zeile;
-        zeile.reserve(quellen.size());
+        if (abgebrochen && abgebrochen())
+            return ende(Exportzeilenlauf::Abgebrochen);
+        zeile.clear();
         for (const auto& q : quellen) {
             if (!q.spalte) {
-                zeile.push_back(daten.wert(felder.at(q.feldindex)));
+                zeile.push_back(daten.wertAn(q.feld));
                 continue;
             }
             const Berichtsspalte& s = *q.spalte;
             if (s.aufzaehlung) {
-                const auto& a = *s.aufzaehlung;
                 QStringList teile;
-                for (int n = a.von; n <= a.bis; ++n) {
-                    const QString nr = QString::number(n);
-                    const fb::Value w = daten.wert(QString(a.feld).replace(QLatin1Char('#'), nr));
-                    const QString wert = wertFormatieren(w, s.format, s.nachkommastellen);
+                for (const auto& g : q.glieder) {
+                    const QString wert =
+                        wertFormatieren(daten.wertAn(g.feld), s.format, s.nachkommastellen);
                     if (wert.trimmed().isEmpty())
                         continue;
-                    const QString name = textEinsetzen(
-                        QString(a.beschriftung).replace(QLatin1Char('#'), nr), &daten, variablen);
+                    const QString name = textEinsetzen(g.beschriftung, &daten, variablen);
                     teile << (name.isEmpty() ? wert : name + QStringLiteral(": ") + wert);
                 }
                 zeile.emplace_back(teile.join(QLatin1Char('\n')));
-            } else if (!s.feld.contains(QLatin1Char('{')) && daten.hatFeld(s.feld.trimmed())) {
-                zeile.push_back(daten.wert(s.feld.trimmed()));
             } else {
                 zeile.emplace_back(textEinsetzen(s.feld, &daten, variablen));
             }
         }
-        t.zeilen.push_back(std::move(zeile));
+        if (zeilen == 0) {
+            // Without a project the first row tells dates from texts.
+            if (alleFelder)
+                for (size_t i = 0; i < spalten.size(); ++i)
+                    if (!zeile[i].isNull())
+                        spalten[i].format = formatAusWert(zeile[i]);
+            if (!spaltenNehmen(std::move(spalten)))
+                return ende(Exportzeilenlauf::Gestoppt);
+        }
+        if (!zeileNehmen(zeile))
+            return ende(Exportzeilenlauf::Gestoppt);
         ++zeilen;
         if (fortschritt)
             fortschritt->setzen(zeilen);
     }
+    if (zeilen == 0 && !spaltenNehmen(std::move(spalten)))
+        return ende(Exportzeilenlauf::Gestoppt);
+    return ende(Exportzeilenlauf::Fertig);
+}
+
+std::optional<Exporttabelle> exporttabelleSetzen(const Berichtsprojekt& projekt,
+                                                 Berichtsdatenquelle& daten,
+                                                 const Berichtsvariablen& variablen,
+                                                 const QString& titel, Fortschritt* fortschritt,
+                                                 const std::function<bool()>& abgebrochen) {
+    Exporttabelle t;
+    t.titel = titel;
+    const Exportzeilenlauf lauf = exportzeilenSetzen(
+        projekt, daten, variablen,
+        [&](std::vector<Exportspalte>&& spalten) {
+            t.spalten = std::move(spalten);
+            return true;
+        },
+        [&](const std::vector<fb::Value>& zeile) {
+            t.zeilen.push_back(zeile);
+            return true;
+        },
+        fortschritt, abgebrochen);
+    if (lauf != Exportzeilenlauf::Fertig)
+        return std::nullopt;
     // Dates read as dates when the project names no format.
-    if (alleFelder && !t.zeilen.empty()) {
+    const bool alleFelder =
+        std::none_of(projekt.spalten.begin(), projekt.spalten.end(), [&](const Berichtsspalte& s) {
+            return !s.ohneTitelWeglassen ||
+                   !textEinsetzen(s.titel, nullptr, variablen).trimmed().isEmpty();
+        });
+    if (alleFelder) {
         for (size_t i = 0; i < t.spalten.size(); ++i)
             for (const auto& z : t.zeilen)
                 if (!z[i].isNull()) {
@@ -367,7 +429,6 @@ std::optional<Exporttabelle> exporttabelleSetzen(const Berichtsprojekt& projekt,
                     break;
                 }
     }
-    daten.schliessen();
     return t;
 }
 
@@ -407,10 +468,17 @@ Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& da
             << "carries the remark titles of an earlier version; exported with the captions, "
                "the tour and the cost centre";
 
-    // Read everything first: without rows nothing is written at all.
+    // Without rows nothing is written at all: the first row is read
+    // before the target is touched, and the rows then go one by one from
+    // the statement to the file.
     const QString titel = QLatin1String(exportdatenangaben(auftrag.daten).eintrag);
-    Tabellendatenquelle zeilen = Tabellendatenquelle::kopieVon(daten);
-    if (zeilen.zeilenanzahl() == 0)
+    AbErsterZeile zeilen(daten);
+    // However the run ends, the statement is closed (its transaction ends).
+    struct Schliessen {
+        AbErsterZeile& z;
+        ~Schliessen() { z.schliessen(); }
+    } schliessen{zeilen};
+    if (!zeilen.vorlesen())
         return Exportergebnis::KeineDaten;
 
     const QFileInfo ziel(auftrag.datei);
@@ -422,24 +490,30 @@ Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& da
 
     // The writer puts the target in place only when it is complete; a
     // failure leaves the old file and no other.
-    fortschritt.beginnen(zeilen.zeilenanzahl(), QStringLiteral("Exportiere..."));
+    const int anzahl = zeilen.zeilenZaehlen();
+    fortschritt.beginnen(anzahl, QStringLiteral("Exportiere..."));
     QString schreibfehler;
     bool ok = false;
     if (auftrag.format == Exportformat::Pdf) {
-        const Berichtsdokument dokument =
-            berichtSetzen(*projekt, zeilen, auftrag.variablen, titel.trimmed(), auftrag.heute);
-        fortschritt.setzen(zeilen.zeilenanzahl());
-        ok = rendererErzeugen(Berichtsformat::Pdf)
-                 ->schreiben(dokument, auftrag.datei, &schreibfehler);
+        ok = berichtSchreiben(*projekt, zeilen, auftrag.variablen, titel.trimmed(), auftrag.heute,
+                              auftrag.datei, &schreibfehler);
+        fortschritt.setzen(anzahl);
     } else {
-        const auto tabelle = exporttabelleSetzen(*projekt, zeilen, auftrag.variablen, titel,
-                                                 &fortschritt, auftrag.abgebrochen);
-        if (!tabelle) {
+        const auto schreiber = exportschreiberErzeugen(auftrag.format);
+        std::unique_ptr<Exportstrom> strom;
+        const Exportzeilenlauf lauf = exportzeilenSetzen(
+            *projekt, zeilen, auftrag.variablen,
+            [&](std::vector<Exportspalte>&& spalten) {
+                strom = schreiber->beginnen(titel, spalten, auftrag.datei, &schreibfehler);
+                return strom != nullptr;
+            },
+            [&](const std::vector<fb::Value>& zeile) { return strom->zeile(zeile); }, &fortschritt,
+            auftrag.abgebrochen);
+        if (lauf == Exportzeilenlauf::Abgebrochen) {
             fortschritt.beenden();
             return Exportergebnis::Abgebrochen;
         }
-        ok = exportschreiberErzeugen(auftrag.format)
-                 ->schreiben(*tabelle, auftrag.datei, &schreibfehler);
+        ok = strom && strom->beenden(&schreibfehler);
     }
     fortschritt.beenden();
     if (!ok)

@@ -139,6 +139,18 @@ std::optional<Exporttabelle> exporttabelleSetzen(const Berichtsprojekt& projekt,
                                                  Fortschritt* fortschritt = nullptr,
                                                  const std::function<bool()>& abgebrochen = {});
 
+// The same row by row, for writing as the rows are read: spaltenNehmen gets
+// the columns before the first row (or alone when there is none), then
+// zeileNehmen each row; either may stop the run by answering false. The
+// positions of the fields are found once. Without project columns, a
+// column's format follows the first row's value.
+enum class Exportzeilenlauf { Fertig, Abgebrochen, Gestoppt };
+Exportzeilenlauf exportzeilenSetzen(
+    const Berichtsprojekt& projekt, Berichtsdatenquelle& daten, const Berichtsvariablen& variablen,
+    const std::function<bool(std::vector<Exportspalte>&&)>& spaltenNehmen,
+    const std::function<bool(const std::vector<fb::Value>&)>& zeileNehmen,
+    Fortschritt* fortschritt = nullptr, const std::function<bool()>& abgebrochen = {});
+
 // The format a field's value suggests when the project names none.
 Feldformat formatAusWert(const fb::Value& wert);
 
@@ -161,9 +173,9 @@ struct Exportauftrag {
 };
 
 // Lays out the source's rows with the choice's project for the format and
-// writes the file. The target appears only when it is complete: the writer
-// fills an unnamed file in the same folder, which then takes its place
-// (Zieldatei).
+// writes the file as the rows are read. The target appears only when it is
+// complete: the writer fills an unnamed file in the same folder, which then
+// takes its place (Zieldatei).
 Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& daten,
                            Fortschritt& fortschritt, QString* fehler);
 

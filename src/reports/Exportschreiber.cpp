@@ -6,15 +6,19 @@
 #include "base/Zieldatei.h"
 #include "fb/Win1252.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
-#include <QXmlStreamWriter>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <map>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -50,10 +54,6 @@ std::optional<QDate> datumVon(const fb::Value& wert) {
 double aufZweiStellen(double z) {
     const auto g = Geld::ausBetrag(z);
     return g ? g->zweiNachkommastellen() : z;
-}
-
-bool schreibenNach(const QByteArray& inhalt, const QString& datei, QString* fehler) {
-    return dateiSchreiben(datei, inhalt, fehler);
 }
 
 // ---- HTML ---------------------------------------------------------------
@@ -112,10 +112,18 @@ bool wieFormel(const QString& text) {
            c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
 }
 
+bool brauchtAnfuehrung(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == ';' || u == '"' || u == '\n' || u == '\r')
+            return true;
+    }
+    return false;
+}
+
 QString csvFeld(const QString& text, bool alsText) {
     const bool formel = alsText && wieFormel(text);
-    if (formel || text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
-        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+    if (formel || brauchtAnfuehrung(text)) {
         QString t = text;
         t.replace(QLatin1String("\""), QLatin1String("\"\""));
         return QLatin1Char('"') + (formel ? QStringLiteral("'") : QString()) + t + QLatin1Char('"');
@@ -132,20 +140,398 @@ bool alsZahlGeschrieben(const fb::Value& wert, const Exportspalte& spalte) {
            zahlVon(wert).has_value();
 }
 
-// ---- Writers --------------------------------------------------------------
+// ---- Text formats ---------------------------------------------------------
 
-class SpeicherSchreiber : public Exportschreiber {
+// A text format in three parts, each written to the device as it is made:
+// what comes before the rows, one row, what follows the rows.
+class Textformat {
 public:
-    using Erzeuger = QByteArray (*)(const Exporttabelle&);
-    explicit SpeicherSchreiber(Erzeuger e) : erzeuger_(e) {}
-    bool schreiben(const Exporttabelle& tabelle, const QString& datei,
-                   QString* fehler) const override {
-        return schreibenNach(erzeuger_(tabelle), datei, fehler);
+    virtual ~Textformat() = default;
+    virtual void kopf(QIODevice& aus, const QString& titel,
+                      const std::vector<Exportspalte>& spalten) = 0;
+    virtual void zeile(QIODevice& aus, const std::vector<fb::Value>& werte) = 0;
+    virtual void ende(QIODevice& aus) = 0;
+};
+
+fb::Value wertAn(const std::vector<fb::Value>& zeile, size_t i) {
+    return i < zeile.size() ? zeile[i] : fb::Value();
+}
+
+class HtmlFormat : public Textformat {
+public:
+    void kopf(QIODevice& aus, const QString& titel,
+              const std::vector<Exportspalte>& spalten) override {
+        spalten_ = spalten;
+        QString h;
+        h += QStringLiteral(
+            "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n");
+        h += QStringLiteral("<title>%1</title>\n").arg(htmlText(titel.trimmed()));
+        h += QStringLiteral(
+            "<style>\nbody { font-family: sans-serif; font-size: 10pt; }\n"
+            "table { border-collapse: collapse; }\n"
+            "th, td { border: 1px solid #999; padding: 2px 6px; vertical-align: top; }\n"
+            "th { background: #e8e8e8; text-align: left; }\n"
+            "td.zahl { text-align: right; white-space: nowrap; }\n</style>\n</head>\n<body>\n");
+        h += QStringLiteral("<h1>%1</h1>\n<table>\n<thead>\n<tr>").arg(htmlText(titel.trimmed()));
+        for (const auto& s : spalten_)
+            h += QStringLiteral("<th>%1</th>").arg(htmlText(s.titel));
+        h += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
+        aus.write(h.toUtf8());
+    }
+    void zeile(QIODevice& aus, const std::vector<fb::Value>& werte) override {
+        QString h = QStringLiteral("<tr>");
+        for (size_t i = 0; i < spalten_.size(); ++i) {
+            const auto& s = spalten_[i];
+            const fb::Value w = wertAn(werte, i);
+            QString text = exportzelleAlsText(w, s, true);
+            if (s.format == Feldformat::Geld && !text.isEmpty())
+                text += QStringLiteral(" €");
+            const bool rechts =
+                rechtsbuendig(s) || (s.format == Feldformat::Text && istZahlart(w.kind()));
+            h += rechts ? QStringLiteral("<td class=\"zahl\">") : QStringLiteral("<td>");
+            h += htmlText(text);
+            h += QStringLiteral("</td>");
+        }
+        h += QStringLiteral("</tr>\n");
+        aus.write(h.toUtf8());
+    }
+    void ende(QIODevice& aus) override { aus.write("</tbody>\n</table>\n</body>\n</html>\n"); }
+
+private:
+    std::vector<Exportspalte> spalten_;
+};
+
+// The HTML as a single-file web archive: the page goes in base64, 76
+// characters a line, encoded in pieces of 57 bytes as it is made.
+class MhtmlFormat : public Textformat {
+public:
+    void kopf(QIODevice& aus, const QString& titel,
+              const std::vector<Exportspalte>& spalten) override {
+        QBuffer seitenkopf(&html_);
+        seitenkopf.open(QIODevice::WriteOnly);
+        html_.clear();
+        html_format_.kopf(seitenkopf, titel, spalten);
+        // The boundary cannot occur in base64 text; the page's head makes
+        // it differ between exports.
+        grenze_ = "----=_TEVANO_Fuhrpark_Export_" + QByteArray::number(qHash(html_), 16);
+        QByteArray m;
+        m += "From: <TEVANO Fuhrpark 2>\r\n";
+        m += "Subject: =?utf-8?B?" + titel.trimmed().toUtf8().toBase64() + "?=\r\n";
+        m += "MIME-Version: 1.0\r\n";
+        m +=
+            "Content-Type: multipart/related; type=\"text/html\"; boundary=\"" + grenze_ + "\"\r\n";
+        m += "\r\nDies ist ein Webarchiv im MHTML-Format.\r\n\r\n";
+        m += "--" + grenze_ + "\r\n";
+        m += "Content-Type: text/html; charset=\"utf-8\"\r\n";
+        m += "Content-Transfer-Encoding: base64\r\n";
+        m += "Content-Location: file:///export.htm\r\n\r\n";
+        aus.write(m);
+        ausgeben(aus, false);
+    }
+    void zeile(QIODevice& aus, const std::vector<fb::Value>& werte) override {
+        QBuffer b(&html_);
+        b.open(QIODevice::WriteOnly | QIODevice::Append);
+        html_format_.zeile(b, werte);
+        b.close();
+        ausgeben(aus, false);
+    }
+    void ende(QIODevice& aus) override {
+        QBuffer b(&html_);
+        b.open(QIODevice::WriteOnly | QIODevice::Append);
+        html_format_.ende(b);
+        b.close();
+        ausgeben(aus, true);
+        aus.write("\r\n--" + grenze_ + "--\r\n");
     }
 
 private:
-    Erzeuger erzeuger_;
+    void ausgeben(QIODevice& aus, bool alles) {
+        constexpr qsizetype kStueck = 57; // 76 base64 characters
+        const qsizetype fertig = alles ? html_.size() : html_.size() / kStueck * kStueck;
+        QByteArray zeilen;
+        for (qsizetype i = 0; i < fertig; i += kStueck)
+            zeilen += html_.mid(i, std::min(kStueck, fertig - i)).toBase64() + "\r\n";
+        aus.write(zeilen);
+        html_.remove(0, fertig);
+    }
+
+    HtmlFormat html_format_;
+    QByteArray html_; // made but not yet encoded
+    QByteArray grenze_;
 };
+
+class RtfFormat : public Textformat {
+public:
+    void kopf(QIODevice& aus, const QString& titel,
+              const std::vector<Exportspalte>& spalten) override {
+        spalten_ = spalten;
+        // Landscape A4 (twips), the columns shared evenly over the text width.
+        const int seitenbreite = 16838, seitenhoehe = 11906, rand = 720;
+        n_ = std::max<int>(1, static_cast<int>(spalten_.size()));
+        breite_ = (seitenbreite - 2 * rand) / n_;
+        QByteArray r;
+        r += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n";
+        r += "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n";
+        r += "\\paperw" + QByteArray::number(seitenbreite) + "\\paperh" +
+             QByteArray::number(seitenhoehe) + "\\landscape\\margl" + QByteArray::number(rand) +
+             "\\margr" + QByteArray::number(rand) + "\\margt" + QByteArray::number(rand) +
+             "\\margb" + QByteArray::number(rand) + "\n";
+        r += "\\pard\\plain\\f0\\fs28\\b " + rtfText(titel.trimmed()) + "\\b0\\par\n";
+        r += zeilenkopf(true);
+        for (const auto& s : spalten_)
+            r += "\\pard\\intbl\\plain\\f0\\fs16\\b " + rtfText(s.titel) + "\\b0\\cell\n";
+        r += "\\row\n";
+        aus.write(r);
+        kopfDaten_ = zeilenkopf(false);
+    }
+    void zeile(QIODevice& aus, const std::vector<fb::Value>& werte) override {
+        QByteArray r = kopfDaten_;
+        for (size_t i = 0; i < spalten_.size(); ++i) {
+            const auto& s = spalten_[i];
+            QString text = exportzelleAlsText(wertAn(werte, i), s, true);
+            if (s.format == Feldformat::Geld && !text.isEmpty())
+                text += QStringLiteral(" €");
+            r += rechtsbuendig(s) ? "\\pard\\intbl\\qr\\plain\\f0\\fs16 "
+                                  : "\\pard\\intbl\\plain\\f0\\fs16 ";
+            r += rtfText(text) + "\\cell\n";
+        }
+        r += "\\row\n";
+        aus.write(r);
+    }
+    void ende(QIODevice& aus) override { aus.write("\\pard\\par\n}\n"); }
+
+private:
+    QByteArray zeilenkopf(bool titelzeile) const {
+        QByteArray k = "\\trowd\\trgaph70\\trleft0";
+        if (titelzeile)
+            k += "\\trhdr";
+        for (int i = 1; i <= n_; ++i)
+            k += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                 "\\clbrdrr\\brdrs\\brdrw10\\cellx" +
+                 QByteArray::number(i * breite_);
+        return k + "\n";
+    }
+
+    std::vector<Exportspalte> spalten_;
+    int n_ = 1;
+    int breite_ = 0;
+    QByteArray kopfDaten_; // the row header of every data row
+};
+
+class CsvFormat : public Textformat {
+public:
+    void kopf(QIODevice& aus, const QString&, const std::vector<Exportspalte>& spalten) override {
+        spalten_ = spalten;
+        QStringList f;
+        for (const auto& s : spalten_)
+            f << csvFeld(s.titel, true);
+        aus.write(win1252::encode(f.join(QLatin1Char(';')) + QLatin1String("\r\n")));
+    }
+    void zeile(QIODevice& aus, const std::vector<fb::Value>& werte) override {
+        QString t;
+        for (size_t i = 0; i < spalten_.size(); ++i) {
+            const fb::Value w = wertAn(werte, i);
+            if (i > 0)
+                t += QLatin1Char(';');
+            t += csvFeld(exportzelleAlsText(w, spalten_[i], false),
+                         !alsZahlGeschrieben(w, spalten_[i]));
+        }
+        t += QLatin1String("\r\n");
+        aus.write(win1252::encode(t));
+    }
+    void ende(QIODevice&) override {}
+
+private:
+    std::vector<Exportspalte> spalten_;
+};
+
+// Written directly rather than through QXmlStreamWriter, which spends most
+// of an export's time on its many small writes, but byte for byte what it
+// writes with auto-formatting and an indent of two.
+void xmlEscaped(QString& aus, const QString& text, bool attribut) {
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'<':
+            aus += QLatin1String("&lt;");
+            break;
+        case u'>':
+            aus += QLatin1String("&gt;");
+            break;
+        case u'&':
+            aus += QLatin1String("&amp;");
+            break;
+        case u'"':
+            aus += QLatin1String("&quot;");
+            break;
+        case u'\t':
+            aus += attribut ? QLatin1String("&#9;") : QLatin1String("\t");
+            break;
+        case u'\n':
+            aus += attribut ? QLatin1String("&#10;") : QLatin1String("\n");
+            break;
+        case u'\r':
+            aus += attribut ? QLatin1String("&#13;") : QLatin1String("\r");
+            break;
+        default:
+            // What XML 1.0 cannot carry is left out.
+            if (c.unicode() > 0x1f && c.unicode() < 0xfffe)
+                aus += c;
+            break;
+        }
+    }
+}
+
+class XmlFormat : public Textformat {
+public:
+    void kopf(QIODevice& aus, const QString& titel,
+              const std::vector<Exportspalte>& spalten) override {
+        spalten_ = spalten;
+        oeffnend_.clear();
+        schliessend_.clear();
+        for (const auto& s : spalten_) {
+            const QByteArray name = xmlElementname(s.name).toUtf8();
+            oeffnend_.push_back("    <" + name + ">");
+            schliessend_.push_back("</" + name + ">\n");
+        }
+        QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Export daten=\"");
+        xmlEscaped(x, titel.trimmed(), true);
+        x += QLatin1Char('"');
+        aus.write(x.toUtf8());
+    }
+    void zeile(QIODevice& aus, const std::vector<fb::Value>& werte) override {
+        QByteArray x;
+        if (!zeilen_)
+            x += ">\n";
+        ++zeilen_;
+        if (spalten_.empty()) {
+            x += "  <Datensatz/>\n";
+            aus.write(x);
+            return;
+        }
+        x += "  <Datensatz>\n";
+        QString escaped;
+        for (size_t i = 0; i < spalten_.size(); ++i) {
+            const fb::Value w = wertAn(werte, i);
+            const auto& s = spalten_[i];
+            // Machine-readable values: ISO dates, numbers with a point.
+            QString text;
+            const bool alsZahl = istZahlart(w.kind()) || s.format == Feldformat::Zahl ||
+                                 s.format == Feldformat::Geld;
+            if (w.isNull()) {
+            } else if (const auto z = alsZahl ? zahlVon(w) : std::nullopt; z) {
+                const double wert = s.format == Feldformat::Geld ? aufZweiStellen(*z) : *z;
+                text = istZahlart(w.kind()) && w.kind() != fb::Value::Kind::Double &&
+                               s.format != Feldformat::Geld
+                           ? QString::number(w.toInt64())
+                           : QString::number(wert, 'g', 15);
+            } else if (w.kind() == fb::Value::Kind::Date) {
+                text = w.toDate().toString(Qt::ISODate);
+            } else if (w.kind() == fb::Value::Kind::Timestamp) {
+                text = w.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            } else if (w.kind() == fb::Value::Kind::Time) {
+                text = w.toTime().toString(QStringLiteral("HH:mm:ss"));
+            } else if (const auto d = s.format == Feldformat::Datum ? datumVon(w) : std::nullopt;
+                       d && d->isValid()) {
+                text = d->toString(Qt::ISODate);
+            } else {
+                text = w.toString();
+            }
+            x += oeffnend_[i];
+            if (brauchtEscape(text)) {
+                escaped.clear();
+                xmlEscaped(escaped, text, false);
+                x += escaped.toUtf8();
+            } else {
+                x += text.toUtf8();
+            }
+            x += schliessend_[i];
+        }
+        x += "  </Datensatz>\n";
+        aus.write(x);
+    }
+    void ende(QIODevice& aus) override { aus.write(zeilen_ ? "</Export>\n" : "/>\n"); }
+
+private:
+    // Whether xmlEscaped would change the text.
+    static bool brauchtEscape(const QString& text) {
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u == '<' || u == '>' || u == '&' || u == '"' || u >= 0xfffe)
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<Exportspalte> spalten_;
+    std::vector<QByteArray> oeffnend_, schliessend_; // "    <NAME>", "</NAME>\n"
+    int zeilen_ = 0;
+};
+
+// ---- Writers --------------------------------------------------------------
+
+class Textstrom : public Exportstrom {
+public:
+    Textstrom(const QString& datei, std::unique_ptr<Textformat> format)
+        : ziel_(datei), format_(std::move(format)) {}
+    bool oeffnen(const QString& titel, const std::vector<Exportspalte>& spalten, QString* fehler) {
+        if (!ziel_.oeffnen()) {
+            if (fehler)
+                *fehler = ziel_.fehlertext();
+            return false;
+        }
+        format_->kopf(ziel_, titel, spalten);
+        return !ziel_.fehlgeschlagen();
+    }
+    bool zeile(const std::vector<fb::Value>& werte) override {
+        if (ziel_.fehlgeschlagen())
+            return false;
+        format_->zeile(ziel_, werte);
+        return !ziel_.fehlgeschlagen();
+    }
+    bool beenden(QString* fehler) override {
+        if (!ziel_.fehlgeschlagen())
+            format_->ende(ziel_);
+        if (!ziel_.fertigstellen()) {
+            if (fehler)
+                *fehler = ziel_.fehlertext();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    Zieldatei ziel_;
+    std::unique_ptr<Textformat> format_;
+};
+
+template <typename Format> class Textschreiber : public Exportschreiber {
+public:
+    std::unique_ptr<Exportstrom> beginnen(const QString& titel,
+                                          const std::vector<Exportspalte>& spalten,
+                                          const QString& datei, QString* fehler) const override {
+        auto strom = std::make_unique<Textstrom>(datei, std::make_unique<Format>());
+        if (!strom->oeffnen(titel, spalten, fehler)) {
+            // A failure before the first row: the cause is the target's.
+            if (fehler && fehler->isEmpty())
+                strom->beenden(fehler);
+            return nullptr;
+        }
+        return strom;
+    }
+};
+
+template <typename Format> QByteArray imSpeicher(const Exporttabelle& tabelle) {
+    QByteArray inhalt;
+    QBuffer b(&inhalt);
+    b.open(QIODevice::WriteOnly);
+    Format f;
+    f.kopf(b, tabelle.titel, tabelle.spalten);
+    for (const auto& zeile : tabelle.zeilen)
+        f.zeile(b, zeile);
+    f.ende(b);
+    b.close();
+    return inhalt;
+}
 
 // A worksheet name as Excel takes it: at most 31 characters, none of
 // []:*?/\ and no apostrophe at either end.
@@ -165,12 +551,16 @@ QByteArray blattname(const QString& titel) {
 }
 
 // Where the library puts the workbook before it goes through the checked
-// target: a file in memory without a name, else a temporary file in the
-// system's temporary folder.
+// target: an unnamed file in the target's folder, so the workbook takes no
+// memory and a program killed halfway leaves nothing behind; else a file in
+// memory without a name, else a temporary file in the system's temporary
+// folder.
 class Zwischendatei {
 public:
-    Zwischendatei() {
-        fd_ = ::memfd_create("tevano-xlsx", MFD_CLOEXEC);
+    explicit Zwischendatei(const QString& ordner) {
+        fd_ = ::open(QFile::encodeName(ordner).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            fd_ = ::memfd_create("tevano-xlsx", MFD_CLOEXEC);
         if (fd_ >= 0) {
             pfad_ = "/proc/self/fd/" + QByteArray::number(fd_);
             return;
@@ -222,137 +612,186 @@ QString xlsxUrsache(lxw_error fehler, int nummer) {
         .arg(static_cast<int>(fehler));
 }
 
-class XlsxSchreiber : public Exportschreiber {
+// The workbook in the library's constant-memory mode: each row goes to the
+// library's temporary file when the next one starts, texts are written in
+// the cells instead of a table of shared strings. Rows therefore come in
+// order, which they do.
+class XlsxStrom : public Exportstrom {
 public:
-    bool schreiben(const Exporttabelle& tabelle, const QString& datei,
-                   QString* fehler) const override {
-        auto melden = [&](const QString& ursache) {
-            if (fehler)
-                *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2.")
-                              .arg(QDir::toNativeSeparators(datei), ursache);
-            return false;
-        };
+    XlsxStrom(const QString& datei) : datei_(datei), ziel_(datei) {}
+    ~XlsxStrom() override {
+        if (buch_)
+            lxw_workbook_free(buch_);
+    }
+
+    bool oeffnen(const QString& titel, const std::vector<Exportspalte>& spalten, QString* fehler) {
+        spalten_ = spalten;
         // The target first: a folder or a name that cannot be written
         // fails before the workbook is made.
-        Zieldatei ziel(datei);
-        if (!ziel.oeffnen()) {
+        if (!ziel_.oeffnen()) {
             if (fehler)
-                *fehler = ziel.fehlertext();
+                *fehler = ziel_.fehlertext();
             return false;
         }
-        Zwischendatei zwischen;
-        if (zwischen.pfad().isEmpty())
-            return melden(DateifehlerUrsache(errno));
-        lxw_workbook* buch = workbook_new(zwischen.pfad().constData());
-        if (!buch)
-            return melden(xlsxUrsache(LXW_ERROR_CREATING_XLSX_FILE, errno));
-        const QByteArray name = blattname(tabelle.titel);
-        lxw_worksheet* blatt = workbook_add_worksheet(buch, name.constData());
-        lxw_format* kopf = workbook_add_format(buch);
+        zwischen_ = std::make_unique<Zwischendatei>(QFileInfo(datei_).absolutePath());
+        if (zwischen_->pfad().isEmpty())
+            return melden(fehler, DateifehlerUrsache(errno));
+        lxw_workbook_options optionen{};
+        optionen.constant_memory = LXW_TRUE;
+        buch_ = workbook_new_opt(zwischen_->pfad().constData(), &optionen);
+        if (!buch_)
+            return melden(fehler, xlsxUrsache(LXW_ERROR_CREATING_XLSX_FILE, errno));
+        const QByteArray name = blattname(titel);
+        blatt_ = workbook_add_worksheet(buch_, name.constData());
+        if (!blatt_)
+            return melden(fehler, xlsxUrsache(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
+        lxw_format* kopf = workbook_add_format(buch_);
         format_set_bold(kopf);
-        lxw_format* datum = workbook_add_format(buch);
-        format_set_num_format(datum, "dd.mm.yyyy");
-        lxw_format* zeitpunkt = workbook_add_format(buch);
-        format_set_num_format(zeitpunkt, "dd.mm.yyyy hh:mm");
-        lxw_format* uhrzeit = workbook_add_format(buch);
-        format_set_num_format(uhrzeit, "hh:mm");
-        lxw_format* geld = workbook_add_format(buch);
-        format_set_num_format(geld, "#,##0.00 \"€\"");
-        lxw_format* umbruch = workbook_add_format(buch);
-        format_set_text_wrap(umbruch);
-        std::map<int, lxw_format*> zahlformate;
-        auto zahlformat = [&](int stellen) {
-            stellen = std::clamp(stellen, 0, 10);
-            auto it = zahlformate.find(stellen);
-            if (it != zahlformate.end())
-                return it->second;
-            lxw_format* f = workbook_add_format(buch);
-            const QByteArray muster =
-                stellen == 0 ? QByteArray("#,##0") : "#,##0." + QByteArray(stellen, '0');
-            format_set_num_format(f, muster.constData());
-            zahlformate[stellen] = f;
-            return f;
-        };
-
-        lxw_error fehlerwert = LXW_NO_ERROR;
-        auto merken = [&](lxw_error e) {
-            if (e != LXW_NO_ERROR && fehlerwert == LXW_NO_ERROR)
-                fehlerwert = e;
-        };
-        for (size_t s = 0; s < tabelle.spalten.size(); ++s) {
-            const QByteArray t = tabelle.spalten[s].titel.toUtf8();
-            merken(
-                worksheet_write_string(blatt, 0, static_cast<lxw_col_t>(s), t.constData(), kopf));
+        datum_ = workbook_add_format(buch_);
+        format_set_num_format(datum_, "dd.mm.yyyy");
+        zeitpunkt_ = workbook_add_format(buch_);
+        format_set_num_format(zeitpunkt_, "dd.mm.yyyy hh:mm");
+        uhrzeit_ = workbook_add_format(buch_);
+        format_set_num_format(uhrzeit_, "hh:mm");
+        geld_ = workbook_add_format(buch_);
+        format_set_num_format(geld_, "#,##0.00 \"€\"");
+        umbruch_ = workbook_add_format(buch_);
+        format_set_text_wrap(umbruch_);
+        // Column widths before the first row: the library writes them
+        // ahead of the rows.
+        for (size_t s = 0; s < spalten_.size(); ++s) {
             const double breite =
-                std::clamp(static_cast<int>(tabelle.spalten[s].titel.size()) + 4, 10, 40);
-            worksheet_set_column(blatt, static_cast<lxw_col_t>(s), static_cast<lxw_col_t>(s),
+                std::clamp(static_cast<int>(spalten_[s].titel.size()) + 4, 10, 40);
+            worksheet_set_column(blatt_, static_cast<lxw_col_t>(s), static_cast<lxw_col_t>(s),
                                  breite, nullptr);
         }
-        for (size_t z = 0; z < tabelle.zeilen.size(); ++z) {
-            const auto zeile = static_cast<lxw_row_t>(z + 1);
-            const auto& werte = tabelle.zeilen[z];
-            for (size_t s = 0; s < tabelle.spalten.size() && s < werte.size(); ++s) {
-                const auto spalte = static_cast<lxw_col_t>(s);
-                const fb::Value& w = werte[s];
-                const Exportspalte& sp = tabelle.spalten[s];
-                if (w.isNull())
-                    continue;
-                if (sp.format == Feldformat::Zahl || sp.format == Feldformat::Geld ||
-                    (sp.format == Feldformat::Text && istZahlart(w.kind()))) {
-                    if (const auto zahl = zahlVon(w)) {
-                        lxw_format* f = sp.format == Feldformat::Geld ? geld
-                                        : sp.format == Feldformat::Zahl
-                                            ? zahlformat(sp.nachkommastellen)
-                                            : nullptr;
-                        merken(worksheet_write_number(blatt, zeile, spalte, *zahl, f));
-                        continue;
-                    }
-                }
-                if (w.kind() == fb::Value::Kind::Time) {
-                    const QTime t = w.toTime();
-                    lxw_datetime dt{0, 0, 0, t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
-                    merken(worksheet_write_datetime(blatt, zeile, spalte, &dt, uhrzeit));
-                    continue;
-                }
-                if (w.kind() == fb::Value::Kind::Timestamp && sp.format != Feldformat::Datum) {
-                    const QDateTime d = w.toDateTime();
-                    lxw_datetime dt{d.date().year(),   d.date().month(),
-                                    d.date().day(),    d.time().hour(),
-                                    d.time().minute(), static_cast<double>(d.time().second())};
-                    merken(worksheet_write_datetime(blatt, zeile, spalte, &dt, zeitpunkt));
-                    continue;
-                }
-                if (sp.format == Feldformat::Datum || w.kind() == fb::Value::Kind::Date ||
-                    w.kind() == fb::Value::Kind::Timestamp) {
-                    if (const auto d = datumVon(w); d && d->isValid()) {
-                        lxw_datetime dt{d->year(), d->month(), d->day(), 0, 0, 0};
-                        merken(worksheet_write_datetime(blatt, zeile, spalte, &dt, datum));
-                        continue;
-                    }
-                }
-                const QString text = exportzelleAlsText(w, sp, true);
-                const QByteArray t = text.toUtf8();
-                merken(
-                    worksheet_write_string(blatt, zeile, spalte, t.constData(),
-                                           text.contains(QLatin1Char('\n')) ? umbruch : nullptr));
-            }
+        for (size_t s = 0; s < spalten_.size(); ++s) {
+            const QByteArray t = spalten_[s].titel.toUtf8();
+            merken(
+                worksheet_write_string(blatt_, 0, static_cast<lxw_col_t>(s), t.constData(), kopf));
         }
+        return true;
+    }
+
+    bool zeile(const std::vector<fb::Value>& werte) override {
+        if (fehlerwert_ != LXW_NO_ERROR)
+            return false;
+        const auto zeile = static_cast<lxw_row_t>(++zeilen_);
+        for (size_t s = 0; s < spalten_.size() && s < werte.size(); ++s)
+            zelle(zeile, static_cast<lxw_col_t>(s), werte[s], spalten_[s]);
+        return fehlerwert_ == LXW_NO_ERROR;
+    }
+
+    bool beenden(QString* fehler) override {
         errno = 0;
-        const lxw_error ende = workbook_close(buch);
+        const lxw_error ende = workbook_close(buch_);
+        buch_ = nullptr;
         const int nummer = errno;
-        if (fehlerwert != LXW_NO_ERROR)
-            return melden(xlsxUrsache(fehlerwert, 0));
+        if (fehlerwert_ != LXW_NO_ERROR)
+            return melden(fehler, xlsxUrsache(fehlerwert_, 0));
         if (ende != LXW_NO_ERROR)
-            return melden(xlsxUrsache(ende, nummer));
+            return melden(fehler, xlsxUrsache(ende, nummer));
         errno = 0;
-        if (!zwischen.kopierenNach(ziel) && !ziel.fehlgeschlagen())
-            return melden(DateifehlerUrsache(errno ? errno : EIO));
-        if (!ziel.fertigstellen()) {
+        if (!zwischen_->kopierenNach(ziel_) && !ziel_.fehlgeschlagen())
+            return melden(fehler, DateifehlerUrsache(errno ? errno : EIO));
+        if (!ziel_.fertigstellen()) {
             if (fehler)
-                *fehler = ziel.fehlertext();
+                *fehler = ziel_.fehlertext();
             return false;
         }
         return true;
+    }
+
+private:
+    bool melden(QString* fehler, const QString& ursache) const {
+        if (fehler)
+            *fehler = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2.")
+                          .arg(QDir::toNativeSeparators(datei_), ursache);
+        return false;
+    }
+    void merken(lxw_error e) {
+        if (e != LXW_NO_ERROR && fehlerwert_ == LXW_NO_ERROR)
+            fehlerwert_ = e;
+    }
+    lxw_format* zahlformat(int stellen) {
+        stellen = std::clamp(stellen, 0, 10);
+        auto it = zahlformate_.find(stellen);
+        if (it != zahlformate_.end())
+            return it->second;
+        lxw_format* f = workbook_add_format(buch_);
+        const QByteArray muster =
+            stellen == 0 ? QByteArray("#,##0") : "#,##0." + QByteArray(stellen, '0');
+        format_set_num_format(f, muster.constData());
+        zahlformate_[stellen] = f;
+        return f;
+    }
+
+    void zelle(lxw_row_t zeile, lxw_col_t spalte, const fb::Value& w, const Exportspalte& sp) {
+        if (w.isNull())
+            return;
+        if (sp.format == Feldformat::Zahl || sp.format == Feldformat::Geld ||
+            (sp.format == Feldformat::Text && istZahlart(w.kind()))) {
+            if (const auto zahl = zahlVon(w)) {
+                lxw_format* f = sp.format == Feldformat::Geld   ? geld_
+                                : sp.format == Feldformat::Zahl ? zahlformat(sp.nachkommastellen)
+                                                                : nullptr;
+                merken(worksheet_write_number(blatt_, zeile, spalte, *zahl, f));
+                return;
+            }
+        }
+        if (w.kind() == fb::Value::Kind::Time) {
+            const QTime t = w.toTime();
+            lxw_datetime dt{0, 0, 0, t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+            merken(worksheet_write_datetime(blatt_, zeile, spalte, &dt, uhrzeit_));
+            return;
+        }
+        if (w.kind() == fb::Value::Kind::Timestamp && sp.format != Feldformat::Datum) {
+            const QDateTime d = w.toDateTime();
+            lxw_datetime dt{d.date().year(),   d.date().month(),
+                            d.date().day(),    d.time().hour(),
+                            d.time().minute(), static_cast<double>(d.time().second())};
+            merken(worksheet_write_datetime(blatt_, zeile, spalte, &dt, zeitpunkt_));
+            return;
+        }
+        if (sp.format == Feldformat::Datum || w.kind() == fb::Value::Kind::Date ||
+            w.kind() == fb::Value::Kind::Timestamp) {
+            if (const auto d = datumVon(w); d && d->isValid()) {
+                lxw_datetime dt{d->year(), d->month(), d->day(), 0, 0, 0};
+                merken(worksheet_write_datetime(blatt_, zeile, spalte, &dt, datum_));
+                return;
+            }
+        }
+        const QString text = exportzelleAlsText(w, sp, true);
+        const QByteArray t = text.toUtf8();
+        merken(worksheet_write_string(blatt_, zeile, spalte, t.constData(),
+                                      text.contains(QLatin1Char('\n')) ? umbruch_ : nullptr));
+    }
+
+    QString datei_;
+    Zieldatei ziel_;
+    std::unique_ptr<Zwischendatei> zwischen_;
+    std::vector<Exportspalte> spalten_;
+    lxw_workbook* buch_ = nullptr;
+    lxw_worksheet* blatt_ = nullptr;
+    lxw_format* datum_ = nullptr;
+    lxw_format* zeitpunkt_ = nullptr;
+    lxw_format* uhrzeit_ = nullptr;
+    lxw_format* geld_ = nullptr;
+    lxw_format* umbruch_ = nullptr;
+    std::map<int, lxw_format*> zahlformate_;
+    lxw_error fehlerwert_ = LXW_NO_ERROR;
+    int zeilen_ = 0;
+};
+
+class XlsxSchreiber : public Exportschreiber {
+public:
+    std::unique_ptr<Exportstrom> beginnen(const QString& titel,
+                                          const std::vector<Exportspalte>& spalten,
+                                          const QString& datei, QString* fehler) const override {
+        auto strom = std::make_unique<XlsxStrom>(datei);
+        if (!strom->oeffnen(titel, spalten, fehler))
+            return nullptr;
+        return strom;
     }
 };
 
@@ -418,183 +857,34 @@ QString xmlElementname(const QString& spaltenname) {
 }
 
 QByteArray exportAlsHtml(const Exporttabelle& tabelle) {
-    QString h;
-    h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n");
-    h += QStringLiteral("<title>%1</title>\n").arg(htmlText(tabelle.titel.trimmed()));
-    h += QStringLiteral(
-        "<style>\nbody { font-family: sans-serif; font-size: 10pt; }\n"
-        "table { border-collapse: collapse; }\n"
-        "th, td { border: 1px solid #999; padding: 2px 6px; vertical-align: top; }\n"
-        "th { background: #e8e8e8; text-align: left; }\n"
-        "td.zahl { text-align: right; white-space: nowrap; }\n</style>\n</head>\n<body>\n");
-    h += QStringLiteral("<h1>%1</h1>\n<table>\n<thead>\n<tr>")
-             .arg(htmlText(tabelle.titel.trimmed()));
-    for (const auto& s : tabelle.spalten)
-        h += QStringLiteral("<th>%1</th>").arg(htmlText(s.titel));
-    h += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
-    for (const auto& zeile : tabelle.zeilen) {
-        h += QStringLiteral("<tr>");
-        for (size_t i = 0; i < tabelle.spalten.size(); ++i) {
-            const auto& s = tabelle.spalten[i];
-            const fb::Value w = i < zeile.size() ? zeile[i] : fb::Value();
-            QString text = exportzelleAlsText(w, s, true);
-            if (s.format == Feldformat::Geld && !text.isEmpty())
-                text += QStringLiteral(" €");
-            const bool rechts =
-                rechtsbuendig(s) || (s.format == Feldformat::Text && istZahlart(w.kind()));
-            h += rechts ? QStringLiteral("<td class=\"zahl\">") : QStringLiteral("<td>");
-            h += htmlText(text);
-            h += QStringLiteral("</td>");
-        }
-        h += QStringLiteral("</tr>\n");
-    }
-    h += QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n");
-    return h.toUtf8();
+    return imSpeicher<HtmlFormat>(tabelle);
 }
 
 QByteArray exportAlsMhtml(const Exporttabelle& tabelle) {
-    const QByteArray html = exportAlsHtml(tabelle);
-    const QByteArray grenze = "----=_TEVANO_Fuhrpark_Export_" + QByteArray::number(qHash(html), 16);
-    QByteArray m;
-    m += "From: <TEVANO Fuhrpark 2>\r\n";
-    m += "Subject: =?utf-8?B?" + tabelle.titel.trimmed().toUtf8().toBase64() + "?=\r\n";
-    m += "MIME-Version: 1.0\r\n";
-    m += "Content-Type: multipart/related; type=\"text/html\"; boundary=\"" + grenze + "\"\r\n";
-    m += "\r\nDies ist ein Webarchiv im MHTML-Format.\r\n\r\n";
-    m += "--" + grenze + "\r\n";
-    m += "Content-Type: text/html; charset=\"utf-8\"\r\n";
-    m += "Content-Transfer-Encoding: base64\r\n";
-    m += "Content-Location: file:///export.htm\r\n\r\n";
-    const QByteArray b64 = html.toBase64();
-    for (qsizetype i = 0; i < b64.size(); i += 76)
-        m += b64.mid(i, 76) + "\r\n";
-    m += "\r\n--" + grenze + "--\r\n";
-    return m;
+    return imSpeicher<MhtmlFormat>(tabelle);
 }
 
 QByteArray exportAlsRtf(const Exporttabelle& tabelle) {
-    // Landscape A4 (twips), the columns shared evenly over the text width.
-    const int seitenbreite = 16838, seitenhoehe = 11906, rand = 720;
-    const int n = std::max<int>(1, static_cast<int>(tabelle.spalten.size()));
-    const int breite = (seitenbreite - 2 * rand) / n;
-    QByteArray r;
-    r += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n";
-    r += "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n";
-    r += "\\paperw" + QByteArray::number(seitenbreite) + "\\paperh" +
-         QByteArray::number(seitenhoehe) + "\\landscape\\margl" + QByteArray::number(rand) +
-         "\\margr" + QByteArray::number(rand) + "\\margt" + QByteArray::number(rand) + "\\margb" +
-         QByteArray::number(rand) + "\n";
-    r += "\\pard\\plain\\f0\\fs28\\b " + rtfText(tabelle.titel.trimmed()) + "\\b0\\par\n";
-    auto zeilenkopf = [&](bool titelzeile) {
-        QByteArray k = "\\trowd\\trgaph70\\trleft0";
-        if (titelzeile)
-            k += "\\trhdr";
-        for (int i = 1; i <= n; ++i)
-            k += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
-                 "\\clbrdrr\\brdrs\\brdrw10\\cellx" +
-                 QByteArray::number(i * breite);
-        return k + "\n";
-    };
-    r += zeilenkopf(true);
-    for (const auto& s : tabelle.spalten)
-        r += "\\pard\\intbl\\plain\\f0\\fs16\\b " + rtfText(s.titel) + "\\b0\\cell\n";
-    r += "\\row\n";
-    for (const auto& zeile : tabelle.zeilen) {
-        r += zeilenkopf(false);
-        for (size_t i = 0; i < tabelle.spalten.size(); ++i) {
-            const auto& s = tabelle.spalten[i];
-            const fb::Value w = i < zeile.size() ? zeile[i] : fb::Value();
-            QString text = exportzelleAlsText(w, s, true);
-            if (s.format == Feldformat::Geld && !text.isEmpty())
-                text += QStringLiteral(" €");
-            r += rechtsbuendig(s) ? "\\pard\\intbl\\qr\\plain\\f0\\fs16 "
-                                  : "\\pard\\intbl\\plain\\f0\\fs16 ";
-            r += rtfText(text) + "\\cell\n";
-        }
-        r += "\\row\n";
-    }
-    r += "\\pard\\par\n}\n";
-    return r;
+    return imSpeicher<RtfFormat>(tabelle);
 }
 
 QByteArray exportAlsCsv(const Exporttabelle& tabelle) {
-    QString t;
-    auto zeileAnhaengen = [&](const QStringList& felder, const std::vector<bool>& alsText) {
-        QStringList f;
-        for (qsizetype i = 0; i < felder.size(); ++i)
-            f << csvFeld(felder.at(i), alsText[static_cast<size_t>(i)]);
-        t += f.join(QLatin1Char(';'));
-        t += QLatin1String("\r\n");
-    };
-    QStringList kopf;
-    for (const auto& s : tabelle.spalten)
-        kopf << s.titel;
-    zeileAnhaengen(kopf, std::vector<bool>(tabelle.spalten.size(), true));
-    for (const auto& zeile : tabelle.zeilen) {
-        QStringList felder;
-        std::vector<bool> alsText;
-        for (size_t i = 0; i < tabelle.spalten.size(); ++i) {
-            const fb::Value w = i < zeile.size() ? zeile[i] : fb::Value();
-            felder << exportzelleAlsText(w, tabelle.spalten[i], false);
-            alsText.push_back(!alsZahlGeschrieben(w, tabelle.spalten[i]));
-        }
-        zeileAnhaengen(felder, alsText);
-    }
-    return win1252::encode(t);
+    return imSpeicher<CsvFormat>(tabelle);
 }
 
 QByteArray exportAlsXml(const Exporttabelle& tabelle) {
-    QByteArray out;
-    QXmlStreamWriter x(&out);
-    x.setAutoFormatting(true);
-    x.setAutoFormattingIndent(2);
-    x.writeStartDocument();
-    x.writeStartElement(QStringLiteral("Export"));
-    x.writeAttribute(QStringLiteral("daten"), tabelle.titel.trimmed());
-    std::vector<QString> namen;
-    for (const auto& s : tabelle.spalten)
-        namen.push_back(xmlElementname(s.name));
-    for (const auto& zeile : tabelle.zeilen) {
-        x.writeStartElement(QStringLiteral("Datensatz"));
-        for (size_t i = 0; i < tabelle.spalten.size(); ++i) {
-            const fb::Value w = i < zeile.size() ? zeile[i] : fb::Value();
-            const auto& s = tabelle.spalten[i];
-            // Machine-readable values: ISO dates, numbers with a point.
-            QString text;
-            if (w.isNull()) {
-            } else if (const auto z = zahlVon(w);
-                       z && (istZahlart(w.kind()) || s.format == Feldformat::Zahl ||
-                             s.format == Feldformat::Geld)) {
-                const double wert = s.format == Feldformat::Geld ? aufZweiStellen(*z) : *z;
-                text = istZahlart(w.kind()) && w.kind() != fb::Value::Kind::Double &&
-                               s.format != Feldformat::Geld
-                           ? QString::number(w.toInt64())
-                           : QString::number(wert, 'g', 15);
-            } else if (w.kind() == fb::Value::Kind::Date) {
-                text = w.toDate().toString(Qt::ISODate);
-            } else if (w.kind() == fb::Value::Kind::Timestamp) {
-                text = w.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-            } else if (w.kind() == fb::Value::Kind::Time) {
-                text = w.toTime().toString(QStringLiteral("HH:mm:ss"));
-            } else if (const auto d = s.format == Feldformat::Datum ? datumVon(w) : std::nullopt;
-                       d && d->isValid()) {
-                text = d->toString(Qt::ISODate);
-            } else {
-                text = w.toString();
-            }
-            // Characters XML 1.0 cannot carry are left out.
-            QString sauber;
-            for (const QChar c : text)
-                if (c.unicode() >= 0x20 || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
-                    c == QLatin1Char('\t'))
-                    sauber += c;
-            x.writeTextElement(namen[i], sauber);
-        }
-        x.writeEndElement();
-    }
-    x.writeEndElement();
-    x.writeEndDocument();
-    return out;
+    return imSpeicher<XmlFormat>(tabelle);
+}
+
+bool Exportschreiber::schreiben(const Exporttabelle& tabelle, const QString& datei,
+                                QString* fehler) const {
+    auto strom = beginnen(tabelle.titel, tabelle.spalten, datei, fehler);
+    if (!strom)
+        return false;
+    for (const auto& zeile : tabelle.zeilen)
+        if (!strom->zeile(zeile))
+            break;
+    return strom->beenden(fehler);
 }
 
 std::unique_ptr<Exportschreiber> exportschreiberErzeugen(Exportformat format) {
@@ -604,15 +894,15 @@ std::unique_ptr<Exportschreiber> exportschreiberErzeugen(Exportformat format) {
     case Exportformat::Xls:
         return std::make_unique<XlsxSchreiber>();
     case Exportformat::Html:
-        return std::make_unique<SpeicherSchreiber>(&exportAlsHtml);
+        return std::make_unique<Textschreiber<HtmlFormat>>();
     case Exportformat::Mhtml:
-        return std::make_unique<SpeicherSchreiber>(&exportAlsMhtml);
+        return std::make_unique<Textschreiber<MhtmlFormat>>();
     case Exportformat::Rtf:
-        return std::make_unique<SpeicherSchreiber>(&exportAlsRtf);
+        return std::make_unique<Textschreiber<RtfFormat>>();
     case Exportformat::Csv:
-        return std::make_unique<SpeicherSchreiber>(&exportAlsCsv);
+        return std::make_unique<Textschreiber<CsvFormat>>();
     case Exportformat::Xml:
-        return std::make_unique<SpeicherSchreiber>(&exportAlsXml);
+        return std::make_unique<Textschreiber<XmlFormat>>();
     }
     return nullptr;
 }

@@ -3,9 +3,10 @@
 // The writers of the table-like export formats, one small class each behind
 // one interface: Excel workbook (Office Open XML), HTML, MHTML (the HTML as a
 // single-file web archive), RTF, csv (Windows-1252, ";") and XML. PDF is the
-// report renderer's. A writer writes the whole file at the path it is given
-// through a Zieldatei: the file appears only when it is complete, and a
-// failure names the file and its cause.
+// report renderer's. A writer takes the rows one by one and writes them
+// through a Zieldatei as they come, so no copy of the whole table or file is
+// held: the file appears only when it is complete, and a failure names the
+// file and its cause.
 
 #include "reports/Export.h"
 
@@ -14,19 +15,38 @@
 
 #include <memory>
 
+#include <vector>
+
+// One file being written. Destroyed before beenden(), it leaves the target
+// as it was.
+class Exportstrom {
+public:
+    virtual ~Exportstrom() = default;
+    // false when the file cannot take the row; beenden() then names the
+    // cause.
+    virtual bool zeile(const std::vector<fb::Value>& werte) = 0;
+    // Writes what follows the rows and puts the file in place; false and a
+    // German message in *fehler when any of it failed.
+    virtual bool beenden(QString* fehler) = 0;
+};
+
 class Exportschreiber {
 public:
     virtual ~Exportschreiber() = default;
-    // false and a German message in *fehler when the file cannot be written.
-    virtual bool schreiben(const Exporttabelle& tabelle, const QString& datei,
-                           QString* fehler) const = 0;
+    // Opens the target and writes what comes before the rows; nullptr and a
+    // German message in *fehler when the file cannot be written.
+    virtual std::unique_ptr<Exportstrom> beginnen(const QString& titel,
+                                                  const std::vector<Exportspalte>& spalten,
+                                                  const QString& datei, QString* fehler) const = 0;
+    // The whole table at once; false and a German message in *fehler when
+    // the file cannot be written.
+    bool schreiben(const Exporttabelle& tabelle, const QString& datei, QString* fehler) const;
 };
 
 // The writer of a table-like format; nullptr for PDF.
 std::unique_ptr<Exportschreiber> exportschreiberErzeugen(Exportformat format);
 
-// The contents as the writers produce them, for the writers that build the
-// file in memory (and for tests).
+// The contents as the writers produce them, in memory (for tests).
 QByteArray exportAlsHtml(const Exporttabelle& tabelle);
 QByteArray exportAlsMhtml(const Exporttabelle& tabelle);
 QByteArray exportAlsRtf(const Exporttabelle& tabelle);

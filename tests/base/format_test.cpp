@@ -18,6 +18,12 @@ TEST(Format, DatesReadAndWritten) {
         EXPECT_FALSE(DatumAusText(t)) << t;
     EXPECT_EQ(KurzesDatum(QDate(2024, 2, 1)), "01.02.2024");
     EXPECT_EQ(KurzesDatum(QDate()), "");
+    // Short dates as Qt writes "dd.MM.yyyy", also for years of fewer or
+    // more than four digits and before year 1.
+    for (const QDate& d :
+         {QDate(1, 1, 1), QDate(5, 3, 9), QDate(999, 12, 31), QDate(1899, 12, 30),
+          QDate(2000, 2, 29), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-44, 3, 15)})
+        EXPECT_EQ(KurzesDatum(d), d.toString(QStringLiteral("dd.MM.yyyy"))) << d.toJulianDay();
 }
 
 TEST(Format, NumbersWithDecimalComma) {

@@ -239,6 +239,50 @@ TEST_F(ReportLayout, PdfRendererWritesSearchableTextOnEveryPage) {
     EXPECT_TRUE(text.contains(QStringLiteral("Seite %1 von %1").arg(dok.seiten.size())));
 }
 
+// Written as it is laid out, a report has the pages the whole document
+// has: the same runs, lines and "Seite n von N" on every page, also with
+// groups, totals and a card block, and the PDF holds them all.
+TEST_F(ReportLayout, PageByPageLayoutGivesTheDocumentsPages) {
+    Tabellendatenquelle d({"KENNZEICHEN", "KOSTEN", "KM", "DATUM", "GRUPPE"}, {});
+    for (int i = 0; i < 250; ++i)
+        d.zeileAnhaengen({QStringLiteral("S-%1").arg(i), 10.5 * i, i * 100,
+                          QDate(2025, 1, 1).addDays(i), QStringLiteral("G%1").arg(i / 60)});
+    Berichtsprojekt p = listenprojekt();
+    p.gruppenfeld = QStringLiteral("GRUPPE");
+    p.summentitel = QStringLiteral("Summe");
+    p.abschluss = {{QStringLiteral("Ende"), QStringLiteral("{KENNZEICHEN}")}};
+    Berichtsvariablen v;
+    v.setzen(QStringLiteral("SICHT"), QStringLiteral("alle"));
+    const Berichtsdokument dok = berichtSetzen(p, d, v, QStringLiteral("T"), QDate(2025, 1, 1));
+    ASSERT_GT(dok.seiten.size(), 3u);
+
+    Berichtsdokument stueckweise = dok;
+    stueckweise.seiten.clear();
+    const int seiten =
+        berichtSeitenweiseSetzen(p, d, v, QStringLiteral("T"), QDate(2025, 1, 1),
+                                 [&](const Dokumentseite& s) { stueckweise.seiten.push_back(s); });
+    EXPECT_EQ(seiten, static_cast<int>(dok.seiten.size()));
+    EXPECT_EQ(dokumentAlsText(stueckweise), dokumentAlsText(dok));
+    EXPECT_EQ(dokumentAlsHtml(stueckweise), dokumentAlsHtml(dok));
+    ASSERT_EQ(stueckweise.seiten.size(), dok.seiten.size());
+    for (size_t i = 0; i < dok.seiten.size(); ++i)
+        EXPECT_EQ(stueckweise.seiten[i].linien.size(), dok.seiten[i].linien.size()) << i;
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("s.pdf"));
+    QString fehler;
+    int gezaehlt = 0;
+    ASSERT_TRUE(
+        berichtSchreiben(p, d, v, QStringLiteral("T"), QDate(2025, 1, 1), pdf, &fehler, &gezaehlt))
+        << fehler.toStdString();
+    EXPECT_EQ(gezaehlt, seiten);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray inhalt = f.readAll();
+    EXPECT_EQ(inhalt.count("/Type /Page\n") + inhalt.count("/Type /Page\r"),
+              static_cast<qsizetype>(seiten));
+}
+
 TEST_F(ReportLayout, PainterRendererDrawsTextAndPicturesOntoAnyDevice) {
     QTemporaryDir dir;
     Grafikdaten g;

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ std::vector<QStringList> csvLesen(const QString& text) {
 
 // The cells of the first worksheet of a workbook: "B2" -> (type, text).
 struct Zelle {
-    QString typ; // "s" shared string, "n" number
+    QString typ; // "s" shared string, "inlineStr" text in the cell, "n" number
     QString wert;
     QString stil;
 };
@@ -124,6 +125,10 @@ std::map<QString, Zelle> arbeitsblattLesen(const QMap<QString, QByteArray>& zip)
         } else if (b.isStartElement() && b.name() == QLatin1String("v")) {
             const QString v = b.readElementText();
             z.wert = z.typ == QLatin1String("s") ? geteilt.value(v.toInt()) : v;
+            zellen[ref] = z;
+        } else if (b.isStartElement() && b.name() == QLatin1String("t") &&
+                   z.typ == QLatin1String("inlineStr")) {
+            z.wert += b.readElementText();
             zellen[ref] = z;
         }
     }
@@ -265,6 +270,51 @@ TEST(ExportWriters, XmlIsWellFormedWithOneElementPerRecord) {
     EXPECT_EQ(saetze[0][QStringLiteral("KMSTAND")], QStringLiteral("123456"));
     EXPECT_EQ(saetze[1][QStringLiteral("BEMERKUNG1")], QString());
     EXPECT_EQ(saetze[1][QStringLiteral("KOSTEN")], QStringLiteral("0.3"));
+}
+
+// The XML writer writes what Qt's stream writer writes with
+// auto-formatting, byte for byte: the same declaration, indentation,
+// escapes in the attribute and in the text, empty elements and dropped
+// characters, also for a choice without records or without columns.
+TEST(ExportWriters, XmlIsByteForByteWhatTheStreamWriterWrites) {
+    auto mitStreamWriter = [](const Exporttabelle& t, const std::vector<QStringList>& texte) {
+        QByteArray out;
+        QXmlStreamWriter x(&out);
+        x.setAutoFormatting(true);
+        x.setAutoFormattingIndent(2);
+        x.writeStartDocument();
+        x.writeStartElement(QStringLiteral("Export"));
+        x.writeAttribute(QStringLiteral("daten"), t.titel.trimmed());
+        for (const QStringList& zeile : texte) {
+            x.writeStartElement(QStringLiteral("Datensatz"));
+            for (qsizetype i = 0; i < zeile.size(); ++i) {
+                QString sauber;
+                for (const QChar c : zeile[i])
+                    if (c.unicode() >= 0x20 || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
+                        c == QLatin1Char('\t'))
+                        sauber += c;
+                x.writeTextElement(xmlElementname(t.spalten[static_cast<size_t>(i)].name), sauber);
+            }
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+        x.writeEndDocument();
+        return out;
+    };
+    Exporttabelle t;
+    t.titel = QStringLiteral(" A \"<&>\"\tB\nC ");
+    t.spalten = {{"T", "T", Feldformat::Text, 2}, {"LEER", "Leer", Feldformat::Text, 2}};
+    const QString schwierig = QStringLiteral("<b>&amp; \"x\" 'y'\r\nz\t\x01\x0b€\U0001F697") +
+                              QChar(0xfffe) + QStringLiteral("ende");
+    t.zeilen = {{schwierig, fb::Value()}, {QStringLiteral(">"), QStringLiteral(" ")}};
+    EXPECT_EQ(exportAlsXml(t), mitStreamWriter(t, {{schwierig, QString()},
+                                                   {QStringLiteral(">"), QStringLiteral(" ")}}));
+    Exporttabelle ohneZeilen = t;
+    ohneZeilen.zeilen.clear();
+    EXPECT_EQ(exportAlsXml(ohneZeilen), mitStreamWriter(ohneZeilen, {}));
+    Exporttabelle ohneSpalten = t;
+    ohneSpalten.spalten.clear();
+    EXPECT_EQ(exportAlsXml(ohneSpalten), mitStreamWriter(ohneSpalten, {{}, {}}));
 }
 
 TEST(ExportWriters, XmlElementNamesAreAlwaysValid) {
@@ -637,6 +687,97 @@ TEST_F(ExportRun, AWriterFailingMidFileLeavesNoTemporaryFile) {
         const QStringList reste =
             QDir(ordner.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
         EXPECT_EQ(reste, QStringList{QLatin1String(datei)}) << reste.join(' ').toStdString();
+    }
+}
+
+// Field positions are found once per statement, as the result set finds a
+// column: case-insensitive, by its alias before its name; the count is the
+// statement's, parameters included.
+TEST_F(ExportRun, FieldPositionsAndTheRowCountOfAStatement) {
+    for (const char* kz : {"ZZ-1", "ZZ-2", "ZZ-3"})
+        FB_OK(db.haupt().execute(
+            QStringLiteral("INSERT INTO STAMMDATEN (KENNZEICHEN, INFO) VALUES (:K, 'x')"),
+            {{QStringLiteral("K"), QString::fromUtf8(kz)}}));
+    Abfragedatenquelle q(db.haupt(),
+                         QStringLiteral("SELECT INFO AS KENNZEICHEN, KENNZEICHEN AS KZ, KMSTAND "
+                                        "FROM STAMMDATEN WHERE KENNZEICHEN > :P AND KENNZEICHEN "
+                                        "STARTING WITH 'ZZ' ORDER BY 2"),
+                         {{QStringLiteral("P"), QStringLiteral("ZZ-1")}});
+    EXPECT_EQ(q.feldindex(QStringLiteral("KZ")), -1) << "nothing before it is opened";
+    q.oeffnen();
+    EXPECT_EQ(q.feldindex(QStringLiteral("kennzeichen")), 0);
+    EXPECT_EQ(q.feldindex(QStringLiteral("Kz")), 1);
+    EXPECT_EQ(q.feldindex(QStringLiteral("kmstand")), 2);
+    EXPECT_EQ(q.feldindex(QStringLiteral("INFO")), 0) << "a column's own name still finds it";
+    EXPECT_EQ(q.feldindex(QStringLiteral("FEHLT")), -1);
+    EXPECT_EQ(q.zeilenZaehlen(), 2);
+    ASSERT_TRUE(q.naechster());
+    EXPECT_EQ(q.wertAn(1).toString(), QStringLiteral("ZZ-2"));
+    EXPECT_EQ(q.wert(QStringLiteral("kz")).toString(), QStringLiteral("ZZ-2"));
+    EXPECT_TRUE(q.wertAn(-1).isNull());
+    EXPECT_TRUE(q.wertAn(3).isNull());
+    q.schliessen();
+}
+
+// Rows that stop coming part-way with a read error.
+class AbbrechendeQuelle : public Berichtsdatenquelle {
+public:
+    AbbrechendeQuelle(Tabellendatenquelle t, int bisZeile) : t_(std::move(t)), bis_(bisZeile) {}
+    void oeffnen() override {
+        t_.oeffnen();
+        n_ = 0;
+    }
+    bool naechster() override {
+        if (++n_ > bis_)
+            throw fb::Error(QStringLiteral("Verbindung verloren"));
+        return t_.naechster();
+    }
+    QStringList felder() const override { return t_.felder(); }
+    bool hatFeld(const QString& name) const override { return t_.hatFeld(name); }
+    fb::Value wert(const QString& name) const override { return t_.wert(name); }
+    int feldindex(const QString& name) const override { return t_.feldindex(name); }
+    fb::Value wertAn(int i) const override { return t_.wertAn(i); }
+    void schliessen() override { t_.schliessen(); }
+    int zeilenZaehlen() override { return t_.zeilenZaehlen(); }
+
+private:
+    Tabellendatenquelle t_;
+    int bis_;
+    int n_ = 0;
+};
+
+// The rows go to the file as they are read: a read error after the writer
+// has begun leaves the old file as it was and nothing else, in every format.
+TEST_F(ExportRun, AReadErrorPartWayLeavesTheOldFileAndNothingElse) {
+    for (int i = 0; i < 30; ++i)
+        FB_OK(db.haupt().execute(
+            QStringLiteral("INSERT INTO HISTORIE (KENNZEICHEN, DATUM, UHRZEIT, BEMERKUNG1) "
+                           "VALUES ('B-2', '2026-02-01', '09:00', :B)"),
+            {{QStringLiteral("B"), QStringLiteral("Zeile %1").arg(i)}}));
+    const Exportabfrage a = exportabfrage(Exportdaten::FahrzeugHistorie, false, {});
+    Abfragedatenquelle abfrage(db.haupt(), a.sql, a.parameter);
+    const Tabellendatenquelle zeilen = Tabellendatenquelle::kopieVon(abfrage);
+    for (const auto& f : exportformate()) {
+        SCOPED_TRACE(f.kurzname);
+        QTemporaryDir ordner;
+        const QString alt = ordner.filePath(QLatin1String(f.standarddatei));
+        QFile datei(alt);
+        ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+        datei.write("alt");
+        datei.close();
+        Exportauftrag auftrag;
+        auftrag.daten = Exportdaten::FahrzeugHistorie;
+        auftrag.format = f.format;
+        auftrag.datei = alt;
+        auftrag.orte = Berichtsorte{arbeit.path(), {}};
+        AbbrechendeQuelle quelle(zeilen, 20);
+        QString fehler;
+        EXPECT_THROW(exportieren(auftrag, quelle, zaehler, &fehler), fb::Error);
+        EXPECT_EQ(dateiLesen(alt), QByteArray("alt"));
+        const QStringList reste =
+            QDir(ordner.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(reste, QStringList{QLatin1String(f.standarddatei)})
+            << reste.join(' ').toStdString();
     }
 }
 
