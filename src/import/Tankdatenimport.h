@@ -10,6 +10,7 @@
 #include "fb/Firebird.h"
 #include "import/CSVReader.h"
 #include "import/Importkonfiguration.h"
+#include "import/Importwerte.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,23 +19,6 @@
 #include <array>
 #include <optional>
 #include <vector>
-
-// A fixed-width number with implied decimals: "001250" with 2 decimals gives
-// "12,50", "12.5" gives "12,5"; "FE" when the text is no number.
-QString ImportZahlUmwandeln(const QString& Text, int Nachkommastellen);
-
-// A date field laid out as Datumsformat ("TTMMYY", "YYYYMMTT", ...) in the
-// short date format; "DF" when it is empty, the layout is unknown or the
-// date does not exist.
-QString ImportDatumUmwandeln(const QString& Text, const QString& Datumsformat);
-
-// Where a fixed-width field lies: "Beginn,Feldlänge" (start from 1).
-struct Feldposition {
-    int beginn = -1;
-    int laenge = -1;
-};
-// Both -1 unless the text is two whole numbers separated by a comma.
-Feldposition FeldpositionLesen(const QString& Text);
 
 // Raises the vehicle's odometer to Kilometer when the stored reading is
 // lower; never lowers it. False when Kilometer is no whole number, not

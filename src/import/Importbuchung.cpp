@@ -1,0 +1,913 @@
+#include "import/Tankdatenimport.h"
+
+#include "base/Fehlertexte.h"
+#include "base/Geld.h"
+#include "base/Logging.h"
+#include "base/Meldungen.h"
+#include "common/Sperrwarten.h"
+#include "costs/Kilometerstand.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <numeric>
+#include <thread>
+
+using namespace importwerte;
+
+namespace {
+
+// The booking's statements. The costs already booked in the statement's
+// period are read at once, or, when there are too many of them, for a group
+// of vehicles at a time, through the index on plate and date: left to itself
+// the optimizer would also walk the date index over the whole period.
+const QString kZeitraumKostenSql =
+    QStringLiteral("SELECT FIRST (?) KENNZEICHEN, DATUM, BELEGNUMMER, KOSTENINDEX FROM VARKOSTEN "
+                   "WHERE DATUM BETWEEN ? AND ?");
+constexpr int kFahrzeugeJeLesung = 16;
+QString vorhandeneKostenSql() {
+    QStringList platzhalter;
+    for (int i = 0; i < kFahrzeugeJeLesung; ++i)
+        platzhalter << QStringLiteral("?");
+    return QStringLiteral("SELECT KENNZEICHEN, DATUM, BELEGNUMMER, KOSTENINDEX FROM VARKOSTEN "
+                          "WHERE KENNZEICHEN IN (%1) AND DATUM BETWEEN ? AND ? "
+                          "PLAN (VARKOSTEN INDEX (IX_VARKOSTEN))")
+        .arg(platzhalter.join(QStringLiteral(", ")));
+}
+const QString kKostenEinfuegenSql = QStringLiteral(
+    "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTENART, KOSTEN, MENGE, "
+    "BEMERKUNG1, KOSTENINDEX) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+// The odometer of the one vehicle with the plate, only when higher.
+const QString kKmAnhebenSql = QStringLiteral(
+    "UPDATE STAMMDATEN SET KMSTAND = ? WHERE KENNZEICHEN = ? AND COALESCE(KMSTAND, 0) < ? AND "
+    "(SELECT COUNT(*) FROM STAMMDATEN S WHERE S.KENNZEICHEN = ?) = 1");
+const QString kKmLesenSql =
+    QStringLiteral("SELECT KENNZEICHEN, KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = :P1");
+
+// How often a cost is tried again when its vehicle's row was changed by
+// another workstation while the booking waited for it.
+constexpr int kBuchungsversuche = 3;
+
+// The failed rows by reason, each reason once.
+std::vector<Buchungsursache> ursachenSammeln(const std::vector<Buchungsfehler>& fehler) {
+    std::vector<Buchungsursache> ursachen;
+    QHash<QString, size_t> index;
+    for (const Buchungsfehler& f : fehler) {
+        auto it = index.constFind(f.grund);
+        if (it == index.constEnd()) {
+            it = index.insert(f.grund, ursachen.size());
+            ursachen.push_back({f.grund, {}});
+        }
+        ursachen[*it].zeilen.push_back(f.zeile);
+    }
+    return ursachen;
+}
+
+// The rows a cost booking could not book, for the user: one line per reason
+// with the first rows it struck.
+QString fehlerText(size_t anzahl, const std::vector<Buchungsursache>& ursachen) {
+    constexpr size_t kHoechstensUrsachen = 20;
+    constexpr size_t kHoechstensZeilen = 10;
+    QStringList zeilen{QStringLiteral("Nicht gebuchte Datensätze: %1").arg(anzahl)};
+    for (size_t i = 0; i < ursachen.size() && i < kHoechstensUrsachen; ++i) {
+        const Buchungsursache& u = ursachen[i];
+        QStringList nummern;
+        for (size_t k = 0; k < u.zeilen.size() && k < kHoechstensZeilen; ++k)
+            nummern << QString::number(u.zeilen[k]);
+        QString wo = (u.zeilen.size() == 1 ? QStringLiteral("Zeile ") : QStringLiteral("Zeilen ")) +
+                     nummern.join(QStringLiteral(", "));
+        if (u.zeilen.size() > kHoechstensZeilen)
+            wo += QStringLiteral(" und %1 weitere").arg(u.zeilen.size() - kHoechstensZeilen);
+        zeilen << wo + QStringLiteral(": ") + u.grund;
+    }
+    if (ursachen.size() > kHoechstensUrsachen)
+        zeilen << QStringLiteral("… und %1 weitere Ursachen")
+                      .arg(ursachen.size() - kHoechstensUrsachen);
+    return zeilen.join(QLatin1Char('\n'));
+}
+
+// The first n characters; a character outside the basic plane is not split.
+QString hoechstens(const QString& s, int n) {
+    qsizetype i = 0;
+    for (int k = 0; k < n && i < s.size(); ++k)
+        i += s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate() ? 2 : 1;
+    return s.left(i);
+}
+
+// The same key within one vehicle's costs.
+struct Beleg {
+    qint64 tag = 0;
+    int index = 0;
+    QString nummer; // without trailing blanks
+    bool operator==(const Beleg&) const = default;
+};
+
+// Reading a vehicle's odometer with a statement prepared once, and raising it.
+class KmFortschreibung {
+public:
+    explicit KmFortschreibung(fb::Connection& haupt)
+        : haupt_(haupt), vorbereitung_(haupt), lesen_(haupt, vorbereitung_, kKmLesenSql) {
+        vorbereitung_.commit();
+    }
+
+    // The stored reading (0 when empty) when exactly one vehicle has the plate.
+    std::optional<int> stand(fb::Transaction& t, const QString& kz) {
+        lesen_.setTransaction(t);
+        lesen_.set(QStringLiteral("P1"), kz);
+        fb::ResultSet rs = lesen_.query();
+        if (!rs.next())
+            return std::nullopt;
+        const fb::Value v = rs.value(1);
+        if (rs.next())
+            return std::nullopt;
+        return v.isNull() ? 0 : v.toInt();
+    }
+
+    // Reads in a transaction of its own, then writes through KmStandSpeichern.
+    bool fortschreiben(const QString& kz, const QString& kmText) {
+        const auto km = kilometer(kmText);
+        if (!km)
+            return false;
+        std::optional<int> gespeichert;
+        try {
+            fb::Transaction t(haupt_, {.readOnly = true});
+            gespeichert = stand(t, kz);
+            t.commit();
+        } catch (const fb::Error&) {
+            return false;
+        }
+        if (!gespeichert)
+            return false;
+        return *gespeichert < *km ? KmStandSpeichern(haupt_, kz, *km) : true;
+    }
+
+    // Raises the reading in one transaction, waiting for a vehicle row that
+    // another workstation holds as long as warten allows. Empty when booked
+    // (also when the stored reading is as high already), else the reason.
+    QString buchen(const QString& kz, const QString& kmText, Sperrwarten& warten) {
+        const auto km = kilometer(kmText);
+        if (!km)
+            return QStringLiteral("Der Kilometerstand %1 ist keine ganze Zahl.").arg(kmText);
+        for (;;) {
+            warten.versuchBeginnen();
+            try {
+                fb::Transaction t(haupt_, {.lockTimeout = warten.lockTimeout()});
+                int fahrzeuge = 0;
+                int gespeichert = 0;
+                {
+                    lesen_.setTransaction(t);
+                    lesen_.set(QStringLiteral("P1"), kz);
+                    fb::ResultSet rs = lesen_.query();
+                    while (rs.next() && ++fahrzeuge == 1)
+                        gespeichert = rs.value(1).isNull() ? 0 : rs.value(1).toInt();
+                }
+                if (fahrzeuge == 0)
+                    return QStringLiteral("Es gibt kein Fahrzeug mit dem Kennzeichen %1.").arg(kz);
+                if (fahrzeuge > 1)
+                    return QStringLiteral("Das Kennzeichen %1 haben mehrere Fahrzeuge.").arg(kz);
+                if (gespeichert < *km) {
+                    fb::Statement s(haupt_, t,
+                                    QStringLiteral("UPDATE STAMMDATEN SET KMSTAND = :P1 WHERE "
+                                                   "KENNZEICHEN = :P2"));
+                    s.set(QStringLiteral("P1"), *km).set(QStringLiteral("P2"), kz);
+                    s.execute();
+                }
+                t.commit();
+                return {};
+            } catch (const fb::Error& e) {
+                if (IstSperrkonflikt(e) && warten.nochmal())
+                    continue;
+                if (IstSperrkonflikt(e))
+                    return QStringLiteral("Das Fahrzeug %1 wird gerade an einem anderen "
+                                          "Arbeitsplatz bearbeitet; der Kilometerstand wurde "
+                                          "nicht gebucht.")
+                        .arg(kz);
+                return e.text();
+            }
+        }
+    }
+
+private:
+    fb::Connection& haupt_;
+    fb::Transaction vorbereitung_;
+    fb::Statement lesen_;
+};
+
+// Bookings of one configuration on several workstations take turns, batch by
+// batch: a booking holds the configuration's row locked while it checks and
+// books a batch of rows, so a receipt that another workstation books at the
+// same moment is found there as a duplicate instead of being booked twice.
+// The lock lives in a transaction of its own, and letting go rolls it back,
+// so a workstation waiting for it takes it over without an update conflict.
+// Between batches the others get their turn.
+class Konfigurationssperre {
+public:
+    Konfigurationssperre(fb::Connection& haupt, const QString& gesellschaft, int zeilenJeRunde)
+        : haupt_(haupt), gesellschaft_(gesellschaft), zeilenJeRunde_(zeilenJeRunde) {}
+
+    // Takes the lock unless it is held already. Throws when the
+    // configuration is gone or another workstation keeps it too long.
+    void halten() {
+        if (t_)
+            return;
+        for (int versuch = 1;; ++versuch) {
+            try {
+                t_.emplace(haupt_, fb::TransactionOptions{.lockTimeout = kWartezeitSekunden});
+                fb::Statement s(haupt_, *t_,
+                                QStringLiteral("SELECT TANKGESELLSCHAFT FROM TIMPORTKONFIG WHERE "
+                                               "TANKGESELLSCHAFT = :P1 WITH LOCK"));
+                s.set(QStringLiteral("P1"), gesellschaft_);
+                fb::ResultSet rs = s.query();
+                bool gefunden = false;
+                while (rs.next())
+                    gefunden = true;
+                if (!gefunden) {
+                    t_.reset();
+                    throw fb::Error(QStringLiteral("Die Importkonfiguration \"%1\" ist nicht "
+                                                   "mehr vorhanden; es wurde nichts mehr gebucht.")
+                                        .arg(gesellschaft_));
+                }
+                uhr_.start();
+                zeilen_ = 0;
+                return;
+            } catch (const fb::Error& f) {
+                t_.reset();
+                if (!IstSperrkonflikt(f))
+                    throw;
+                if (versuch >= kVersuche)
+                    throw fb::Error(
+                        QStringLiteral("Die Abrechnung der Tankgesellschaft \"%1\" wird gerade an "
+                                       "einem anderen Arbeitsplatz gebucht. Bitte buchen Sie "
+                                       "später erneut; bereits gebuchte Datensätze werden dann "
+                                       "als vorhanden erkannt.")
+                            .arg(gesellschaft_));
+            }
+        }
+    }
+
+    // After each row: true when the round is full; the caller ends the
+    // vehicle's part, commits its batch and lets go, so the others have
+    // their turn.
+    bool zeilenGebucht(int anzahl) {
+        zeilen_ += anzahl;
+        const int hoechstens =
+            ersteRunde_ ? qMin(zeilenJeRunde_, kZeilenErsteRunde) : zeilenJeRunde_;
+        if (zeilen_ < hoechstens && uhr_.elapsed() < rundeMillisekunden_)
+            return false;
+        ersteRunde_ = false;
+        rundeMillisekunden_ =
+            qMin(kWachstumJeRunde * rundeMillisekunden_, kMillisekundenJeRundeHoechstens);
+        return true;
+    }
+
+    void loslassen() {
+        if (t_ && t_->isActive())
+            t_->rollback();
+        t_.reset();
+    }
+
+private:
+    static constexpr int kWartezeitSekunden = 10;
+    static constexpr int kVersuche = 6;
+    // A round is one batch and one commit: long enough that waiting for the
+    // disk at its end costs little, short enough that the others wait little.
+    // The first round is a few rows, so the first rows are safely booked at
+    // once and its commit writes few pages; the rounds then grow fast, as
+    // each commit writes the pages its batch changed (with forced writes,
+    // each waits for the disk) and a larger batch writes the same index pages
+    // fewer times. A round also ends after the import's number of rows per
+    // round.
+    static constexpr int kZeilenErsteRunde = 100;
+    static constexpr qint64 kWachstumJeRunde = 8;
+    static constexpr qint64 kMillisekundenJeRundeAnfangs = 100;
+    static constexpr qint64 kMillisekundenJeRundeHoechstens = 8000;
+
+    fb::Connection& haupt_;
+    QString gesellschaft_;
+    std::optional<fb::Transaction> t_;
+    QElapsedTimer uhr_;
+    int zeilenJeRunde_;
+    int zeilen_ = 0;
+    bool ersteRunde_ = true;
+    qint64 rundeMillisekunden_ = kMillisekundenJeRundeAnfangs;
+};
+
+// Runs a step for 0, 1, 2, ... on a thread of its own, ahead of the caller,
+// who waits for the step it needs next. A step returns false to end the run
+// after it. Leaving the scope ends the run after the current step.
+class Vorauslauf {
+public:
+    Vorauslauf(size_t anzahl, std::function<bool(size_t)> schritt)
+        : schritt_(std::move(schritt)), t_([this, anzahl] { laufen(anzahl); }) {}
+    ~Vorauslauf() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            aufhoeren_ = true;
+        }
+        t_.join();
+    }
+    Vorauslauf(const Vorauslauf&) = delete;
+    Vorauslauf& operator=(const Vorauslauf&) = delete;
+
+    // Returns once step i is done, or the run ended before it; passes on
+    // what the step threw.
+    void abwarten(size_t i) {
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait(l, [&] { return fertig_ > i || ende_; });
+        if (fertig_ <= i && fehler_)
+            std::rethrow_exception(fehler_);
+    }
+
+private:
+    void laufen(size_t anzahl) {
+        for (size_t i = 0; i < anzahl; ++i) {
+            {
+                std::lock_guard<std::mutex> l(m_);
+                if (aufhoeren_)
+                    break;
+            }
+            bool weiter = false;
+            try {
+                weiter = schritt_(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> l(m_);
+                fehler_ = std::current_exception();
+                break;
+            }
+            {
+                std::lock_guard<std::mutex> l(m_);
+                fertig_ = i + 1;
+            }
+            cv_.notify_one();
+            if (!weiter)
+                break;
+        }
+        {
+            std::lock_guard<std::mutex> l(m_);
+            ende_ = true;
+        }
+        cv_.notify_one();
+    }
+
+    std::function<bool(size_t)> schritt_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    size_t fertig_ = 0;
+    bool ende_ = false;
+    bool aufhoeren_ = false;
+    std::exception_ptr fehler_;
+    std::thread t_; // last: starts once the rest is ready
+};
+
+} // namespace
+
+bool FahrzeugKmFortschreiben(fb::Connection& haupt, const QString& Kennzeichen,
+                             const QString& Kilometer) {
+    try {
+        KmFortschreibung f(haupt);
+        return f.fortschreiben(Kennzeichen, Kilometer);
+    } catch (const fb::Error&) {
+        return false;
+    }
+}
+
+Buchungsergebnis Tankdatenimport::kmStaendeBuchen(const Buchungsfreigabe& freigabe) {
+    Buchungsergebnis e;
+    if (!gelesen_ || !buchenMoeglich_ || !freigabe.kmBestaetigt)
+        return e;
+    e.ausgefuehrt = true;
+    const int n = tabelle_.datenzeilen();
+    const QString text = QStringLiteral("Kilometerstände buchen");
+    fortschritt_.beginnen(n, text);
+    try {
+        KmFortschreibung km(haupt_);
+        // One bound for all rows: vehicles held elsewhere together wait no
+        // longer than one, and the rows that still find theirs held fail at
+        // once.
+        Sperrwarten warten(&fortschritt_);
+        for (int r = 1; r <= n; ++r) {
+            fortschritt_.setzen(r);
+            if (tabelle_.nichtBuchbar(r)) {
+                ++e.uebersprungen;
+                continue;
+            }
+            if (!zuBuchen(r))
+                continue;
+            const QString grund =
+                km.buchen(wert(r, Importfeld::Kennzeichen), wert(r, Importfeld::KmStand), warten);
+            if (warten.fertig()) {
+                fortschritt_.beginnen(n, text);
+                fortschritt_.setzen(r);
+            }
+            if (grund.isEmpty()) {
+                ++e.gebucht;
+                e.gebuchteZeilen.push_back(r);
+            } else {
+                ++e.fehlgeschlagen;
+                e.fehler.push_back({r, grund});
+            }
+        }
+    } catch (const fb::Error& f) {
+        fortschritt_.beenden();
+        e.abgebrochen = true;
+        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + Datenbankfehlertext(f));
+        return e;
+    }
+    fortschritt_.beenden();
+    const QChar nl(QLatin1Char('\n'));
+    e.text = Meldung(53) + QString::number(e.gebucht) + nl + Meldung(83) +
+             QString::number(e.uebersprungen) + nl + Meldung(54) +
+             QString::number(e.fehlgeschlagen);
+    dialoge_.information(e.text);
+    if (!e.fehler.empty()) {
+        e.ursachen = ursachenSammeln(e.fehler);
+        e.fehlerText = fehlerText(e.fehler.size(), e.ursachen);
+        dialoge_.warnung(e.fehlerText);
+    }
+    return e;
+}
+
+Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freigabe) {
+    Buchungsergebnis e;
+    if (!gelesen_ || !buchenMoeglich_ || !freigabe.kostenBestaetigt)
+        return e;
+    if (tabelle_.format() == Importformat::TxtFest) {
+        const bool fehlerfrei = pruefen();
+        if (!buchenMoeglich_)
+            return e;
+        if (!fehlerfrei && !freigabe.trotzFehlern) {
+            e.fehlerhafteZeilen = true;
+            return e;
+        }
+    }
+    e.ausgefuehrt = true;
+    const int n = tabelle_.datenzeilen();
+    fortschritt_.beginnen(n, QStringLiteral("Var. Kosten buchen"));
+    try {
+        fb::Transaction vorbereitung(haupt_);
+        fb::Statement zeitraumLesen(haupt_, vorbereitung, kZeitraumKostenSql);
+        fb::Statement vorhandeneLesen(haupt_, vorbereitung, vorhandeneKostenSql());
+        fb::Statement einfuegen(haupt_, vorbereitung, kKostenEinfuegenSql);
+        fb::Statement anheben(haupt_, vorbereitung, kKmAnhebenSql);
+        fb::Statement kmLesen(haupt_, vorbereitung, kKmLesenSql);
+        vorbereitung.commit();
+        Konfigurationssperre sperre(haupt_, konfig_.TANKGESELLSCHAFT, zeilenJeRunde_);
+
+        // The vehicles of one round are booked in one transaction. The batch
+        // is committed before the configuration is let go, so the next
+        // workstation's duplicate check sees its rows; rows are marked booked
+        // only after their commit.
+        std::optional<fb::Transaction> stapel;
+        int stapelNummer = 0;
+        std::vector<int> imStapel; // rows booked in the batch, not yet committed
+        auto stapelAbschliessen = [&] {
+            if (!stapel)
+                return;
+            try {
+                stapel->commit();
+                for (int zeile : imStapel) {
+                    ++e.gebucht;
+                    tabelle_.setzen(zeile, tabelle_.spalteGebucht(), QStringLiteral("1"));
+                }
+            } catch (const fb::Error& f) {
+                // Nothing of the batch was written: each of its rows failed.
+                for (int zeile : imStapel) {
+                    ++e.fehlgeschlagen;
+                    e.fehler.push_back({zeile, Datenbankfehlertext(f)});
+                }
+            }
+            stapel.reset();
+            imStapel.clear();
+        };
+
+        // Rows are booked vehicle by vehicle, each vehicle's rows in the
+        // statement's order, and a vehicle's odometer is raised once, to the
+        // highest reading of its rows, before its costs. A batch then changes
+        // the index pages of neighbouring plates and each vehicle row once,
+        // and its commit writes those pages instead of pages all over the
+        // cost indexes and the vehicle table: with forced writes every page
+        // written waits for the disk.
+        std::vector<int> reihenfolge(static_cast<size_t>(n));
+        std::iota(reihenfolge.begin(), reihenfolge.end(), 1);
+        std::vector<QString> kennzeichen(static_cast<size_t>(n) + 1);
+        for (int r = 1; r <= n; ++r)
+            kennzeichen[static_cast<size_t>(r)] = wert(r, Importfeld::Kennzeichen);
+        std::stable_sort(reihenfolge.begin(), reihenfolge.end(), [&](int a, int b) {
+            return kennzeichen[static_cast<size_t>(a)] < kennzeichen[static_cast<size_t>(b)];
+        });
+
+        enum class Ausgang { Gebucht, Doppelt, Fehlgeschlagen };
+        struct Zeilenbuchung {
+            int zeile = 0;
+            Ausgang ausgang = Ausgang::Fehlgeschlagen;
+            QString grund;
+            std::optional<int> rohKm; // the row's reading, stored with its cost
+            std::optional<int> km;    // the reading, when it goes to the vehicle
+            // the values the row's statement writes
+            QDate datum;
+            QString beleg;
+            QString art;
+            std::optional<double> betrag;
+            std::optional<double> menge;
+            QString bemerkung;
+            int kostenindex = 0;
+            bool belegZuLang = false;         // more than the column holds
+            Beleg schluessel;                 // as the duplicate check compares it
+            std::optional<size_t> vorgaenger; // the part's row with the same receipt
+        };
+        // Where each vehicle's rows begin in that order, the rows' dates and
+        // their period.
+        std::vector<size_t> fahrzeugAnfaenge;
+        std::vector<std::optional<QDate>> daten(static_cast<size_t>(n) + 1);
+        QDate zeitraumVon, zeitraumBis;
+        for (size_t k = 0; k < reihenfolge.size(); ++k) {
+            const int r = reihenfolge[k];
+            if (k == 0 || kennzeichen[static_cast<size_t>(r)] !=
+                              kennzeichen[static_cast<size_t>(reihenfolge[k - 1])])
+                fahrzeugAnfaenge.push_back(k);
+            const auto& d = daten[static_cast<size_t>(r)] =
+                datumSchnell(wert(r, Importfeld::Datum));
+            if (d) {
+                if (!zeitraumVon.isValid() || *d < zeitraumVon)
+                    zeitraumVon = *d;
+                if (!zeitraumBis.isValid() || *d > zeitraumBis)
+                    zeitraumBis = *d;
+            }
+        }
+        fahrzeugAnfaenge.push_back(reihenfolge.size());
+        const size_t fahrzeuganzahl = fahrzeugAnfaenge.size() - 1;
+
+        // The costs booked already in the period, read in the batch's
+        // transaction, and those this booking adds: a row found there is a
+        // duplicate. A new batch reads them again, as the others may have
+        // booked while they had their turn. The first batch is a few rows,
+        // and when the period holds more costs than are kept in memory there
+        // are too many: then the costs are read for a group of vehicles just
+        // before its rows are booked.
+        QHash<QString, std::vector<Beleg>> vorhanden; // by plate without trailing blanks
+        bool ganzerZeitraum = true;
+        size_t gelesenAb = 0, gelesenBis = 0;
+        int gelesenImStapel = 0;
+        auto vorhandeneLaden = [&](fb::Transaction& t, size_t fahrzeug) {
+            const auto einlesen = [&](fb::ResultSet& rs, qint64 hoechstens) {
+                qint64 gelesen = 0;
+                while (rs.next()) {
+                    if (++gelesen > hoechstens)
+                        return false;
+                    if (!rs.isNull(3)) // no index matches a null
+                        vorhanden[ohneEndblanks(rs.value(0).toString())].push_back(
+                            {rs.value(1).toDate().toJulianDay(), rs.value(3).toInt(),
+                             ohneEndblanks(rs.value(2).toString())});
+                }
+                return true;
+            };
+            if (ganzerZeitraum && stapelNummer > 1) {
+                if (gelesenImStapel == stapelNummer)
+                    return;
+                vorhanden.clear();
+                gelesenImStapel = stapelNummer;
+                if (!zeitraumVon.isValid())
+                    return;
+                zeitraumLesen.setTransaction(t);
+                zeitraumLesen.set(0, static_cast<int64_t>(maxVorgeladen_) + 1)
+                    .set(1, zeitraumVon)
+                    .set(2, zeitraumBis);
+                fb::ResultSet rs = zeitraumLesen.query();
+                if (einlesen(rs, maxVorgeladen_))
+                    return;
+                ganzerZeitraum = false;
+                gelesenAb = gelesenBis = 0;
+            } else if (gelesenImStapel == stapelNummer && fahrzeug >= gelesenAb &&
+                       fahrzeug < gelesenBis) {
+                return;
+            }
+            vorhanden.clear();
+            gelesenImStapel = stapelNummer;
+            gelesenAb = fahrzeug;
+            gelesenBis = std::min(fahrzeuganzahl, fahrzeug + kFahrzeugeJeLesung);
+            // A plate the column cannot hold has no costs; its place repeats
+            // a plate of the group that fits.
+            QStringList platten;
+            for (size_t f = gelesenAb; f < gelesenBis; ++f) {
+                const QString& kz =
+                    kennzeichen[static_cast<size_t>(reihenfolge[fahrzeugAnfaenge[f]])];
+                if (zeichenanzahl(kz) <= kKennzeichenLaenge)
+                    platten << kz;
+            }
+            if (platten.isEmpty() || !zeitraumVon.isValid())
+                return;
+            vorhandeneLesen.setTransaction(t);
+            for (int i = 0; i < kFahrzeugeJeLesung; ++i)
+                vorhandeneLesen.set(i, platten.at(std::min<qsizetype>(i, platten.size() - 1)));
+            vorhandeneLesen.set(kFahrzeugeJeLesung, zeitraumVon)
+                .set(kFahrzeugeJeLesung + 1, zeitraumBis);
+            fb::ResultSet rs = vorhandeneLesen.query();
+            einlesen(rs, std::numeric_limits<qint64>::max());
+        };
+        // A failing insert throws and writes nothing.
+        auto einfuegenAusfuehren = [&](fb::Transaction& t, const QString& kz,
+                                       const Zeilenbuchung& z) {
+            einfuegen.setTransaction(t);
+            einfuegen.set(0, kz)
+                .set(1, z.datum)
+                .set(2, z.beleg)
+                .set(3, z.rohKm ? fb::Value(*z.rohKm) : fb::Value())
+                .set(4, z.art)
+                .set(5, z.betrag ? fb::Value(*z.betrag) : fb::Value())
+                .set(6, z.menge ? fb::Value(*z.menge) : fb::Value())
+                .set(7, z.bemerkung)
+                .set(8, z.kostenindex);
+            einfuegen.run();
+        };
+
+        // Each vehicle's rows are prepared on a second thread, ahead of the
+        // vehicle's booking, so reading the cells and their numbers overlaps
+        // with the database's work. That thread only reads the table; the
+        // booking writes the cells of rows prepared already.
+        struct Fahrzeugzeilen {
+            std::vector<Zeilenbuchung> zeilen;
+            int uebersprungen = 0;
+            QString abbruch; // set when a row turns out not bookable at all
+        };
+        std::vector<Fahrzeugzeilen> vorbereitet(fahrzeuganzahl);
+        // Statements repeat few cost groups and articles: the preparing
+        // thread keeps what it worked out for them.
+        Vorauslauf zeilenVorbereiten(
+            fahrzeuganzahl, [&, zuordnungen = QHash<QString, Kostenzuordnung>(),
+                             bemerkungen = QHash<QString, QString>()](size_t fahrzeug) mutable {
+                Fahrzeugzeilen& v = vorbereitet[fahrzeug];
+                const size_t i = fahrzeugAnfaenge[fahrzeug];
+                const size_t ende = fahrzeugAnfaenge[fahrzeug + 1];
+                for (size_t k = i; k < ende; ++k) {
+                    const int r = reihenfolge[k];
+                    if (tabelle_.nichtBuchbar(r) || tabelle_.gebucht(r)) {
+                        ++v.uebersprungen;
+                        continue;
+                    }
+                    if (!zuBuchen(r))
+                        continue;
+                    Zeilenbuchung z;
+                    z.zeile = r;
+                    z.beleg = wert(r, Importfeld::Belegnummer);
+                    const QString kmText = wert(r, Importfeld::KmStand);
+                    const QString artikel = wert(r, Importfeld::Artikelbezeichnung);
+                    auto bem = bemerkungen.constFind(artikel);
+                    if (bem == bemerkungen.constEnd())
+                        bem = bemerkungen.insert(
+                            artikel, hoechstens(QStringLiteral("Tankdatenimport ") + artikel,
+                                                kBemerkungLaenge));
+                    z.bemerkung = *bem;
+                    const QString betragText =
+                        wert(r, konfig_.nettoKostenZuordnen ? Importfeld::Nettowarenwert
+                                                            : Importfeld::Bruttowarenwert);
+                    const QString gruppe = wert(r, Importfeld::Warengruppenschluessel);
+                    auto zu = zuordnungen.constFind(gruppe);
+                    if (zu == zuordnungen.constEnd())
+                        zu = zuordnungen.insert(gruppe, konfig_.kostenartZuordnen(gruppe));
+                    const Kostenzuordnung& zuordnung = *zu;
+                    z.art = zuordnung.name;
+                    z.kostenindex = zuordnung.nummer;
+                    const auto& datum = daten[static_cast<size_t>(r)];
+                    if (!datum) {
+                        // Possible only when the cell was changed after the
+                        // check. What comes before this row is booked and stays
+                        // booked; the booking ends here.
+                        v.abbruch = QStringLiteral("'%1' ist kein gültiges Datum")
+                                        .arg(wert(r, Importfeld::Datum));
+                        break;
+                    }
+                    z.datum = *datum;
+
+                    // An empty odometer or quantity is no number: the row is not
+                    // booked. The cells may have been changed after the check:
+                    // what the columns cannot hold fails the row here, before the
+                    // database.
+                    const auto km = kilometerSchnell(kmText);
+                    z.belegZuLang = zeichenanzahl(z.beleg) > kBelegnummerLaenge;
+                    z.rohKm = km;
+                    z.betrag = zahlSchnell(betragText);
+                    z.menge = zahlSchnell(wert(r, Importfeld::Menge));
+                    if (!km)
+                        z.grund = QStringLiteral("Der Kilometerstand ist keine ganze Zahl.");
+                    else if (*km < 0)
+                        z.grund = QStringLiteral("Der Kilometerstand ist kleiner als 0.");
+                    else if (!z.betrag)
+                        z.grund = QStringLiteral("Der Betrag ist keine Zahl.");
+                    else if (!Geld::ausBetrag(*z.betrag))
+                        z.grund = QStringLiteral("Der Betrag ist zu groß für die Auswertungen.");
+                    else if (!z.menge)
+                        z.grund = QStringLiteral("Die Menge ist keine Zahl.");
+                    else if (!Geld::ausBetrag(*z.menge))
+                        z.grund = QStringLiteral("Die Menge ist zu groß für die Auswertungen.");
+                    else if (z.belegZuLang)
+                        z.grund = QStringLiteral("Die Belegnummer ist länger als %1 Zeichen.")
+                                      .arg(kBelegnummerLaenge);
+                    // A receipt the column cannot hold is not looked up at all,
+                    // and its reading stays with the row.
+                    if (!z.belegZuLang && km && *km >= 0)
+                        z.km = km;
+                    z.schluessel = {z.datum.toJulianDay(), z.kostenindex, ohneEndblanks(z.beleg)};
+                    v.zeilen.push_back(std::move(z));
+                }
+
+                return v.abbruch.isEmpty();
+            });
+
+        for (size_t fahrzeug = 0; fahrzeug < fahrzeuganzahl; ++fahrzeug) {
+            const size_t i = fahrzeugAnfaenge[fahrzeug];
+            const size_t ende = fahrzeugAnfaenge[fahrzeug + 1];
+            const QString kz = kennzeichen[static_cast<size_t>(reihenfolge[i])];
+
+            zeilenVorbereiten.abwarten(fahrzeug);
+            Fahrzeugzeilen& v = vorbereitet[fahrzeug];
+            e.uebersprungen += v.uebersprungen;
+            std::vector<Zeilenbuchung> zeilen = std::move(v.zeilen);
+            const QString abbruch = std::move(v.abbruch);
+            // The vehicle's rows, in parts when a round ends among them.
+            for (size_t von = 0; von < zeilen.size();) {
+                sperre.halten();
+                if (!stapel) {
+                    stapel.emplace(haupt_, fb::TransactionOptions{.lockTimeout = sperrWartezeit_});
+                    ++stapelNummer;
+                }
+                fb::Transaction& t = *stapel;
+                vorhandeneLaden(t, fahrzeug);
+                // The vehicle's booked costs; nothing else changes the
+                // table while its part is booked.
+                std::vector<Beleg>& bisher = vorhanden[ohneEndblanks(kz)];
+
+                // Which rows of the part are booked, which were booked before
+                // and the highest reading going to the vehicle are known
+                // before anything is written: the odometer is raised first,
+                // so a vehicle row held elsewhere leaves nothing to undo.
+                std::optional<int> hoechsterStand;
+                size_t bis = von;
+                bool rundeVoll = false;
+                while (bis < zeilen.size() && !rundeVoll) {
+                    Zeilenbuchung& z = zeilen[bis++];
+                    rundeVoll = sperre.zeilenGebucht(1);
+                    if (z.belegZuLang)
+                        continue; // failed with its reason, nothing written
+                    if (std::find(bisher.begin(), bisher.end(), z.schluessel) != bisher.end()) {
+                        z.ausgang = Ausgang::Doppelt;
+                        z.km.reset(); // booked before: its reading went with it
+                        // The same receipt earlier in the part: its outcome
+                        // decides this row's.
+                        for (size_t k = von; k + 1 < bis; ++k)
+                            if (zeilen[k].ausgang == Ausgang::Gebucht &&
+                                zeilen[k].schluessel == z.schluessel) {
+                                z.vorgaenger = k;
+                                break;
+                            }
+                        continue;
+                    }
+                    if (z.grund.isEmpty()) {
+                        z.ausgang = Ausgang::Gebucht;
+                        bisher.push_back(z.schluessel);
+                    }
+                    // A row failing for its values takes its reading to the
+                    // vehicle all the same.
+                    if (z.km && (!hoechsterStand || *z.km > *hoechsterStand))
+                        hoechsterStand = z.km;
+                }
+
+                // Raising the odometer, only when higher and only when exactly
+                // one vehicle has the plate. A vehicle row changed by another
+                // workstation while this one waited for it is worth another
+                // try; one still held after the whole wait is not. Firebird
+                // reports both as an update conflict, so the time waited
+                // tells them apart. The transaction reads committed rows, so
+                // the next try sees the other's change.
+                bool angehoben = true;
+                std::optional<int> gespeichert;
+                QString anhebenGrund;
+                if (hoechsterStand) {
+                    for (int versuch = 1;; ++versuch) {
+                        QElapsedTimer uhr;
+                        uhr.start();
+                        try {
+                            anheben.setTransaction(t);
+                            anheben.set(0, *hoechsterStand)
+                                .set(1, kz)
+                                .set(2, *hoechsterStand)
+                                .set(3, kz)
+                                .run();
+                            break;
+                        } catch (const fb::Error& f) {
+                            const bool gesperrt = IstSperrkonflikt(f);
+                            const bool ganzGewartet = uhr.elapsed() >= sperrWartezeit_ * 1000 - 100;
+                            if (gesperrt && sperrWartezeit_ > 0 && !ganzGewartet &&
+                                versuch < kBuchungsversuche)
+                                continue;
+                            angehoben = false;
+                            if (gesperrt) {
+                                kmLesen.setTransaction(t);
+                                kmLesen.set(QStringLiteral("P1"), kz);
+                                fb::ResultSet rs = kmLesen.query();
+                                if (rs.next())
+                                    gespeichert = rs.value(1).isNull() ? 0 : rs.value(1).toInt();
+                            }
+                            anhebenGrund =
+                                gesperrt ? QStringLiteral("Das Fahrzeug %1 wird gerade an "
+                                                          "einem anderen Arbeitsplatz "
+                                                          "bearbeitet; die Kosten wurden ohne "
+                                                          "ihren Kilometerstand nicht gebucht.")
+                                               .arg(kz)
+                                         : Datenbankfehlertext(f);
+                            break;
+                        }
+                    }
+                }
+
+                // The costs. Without the raise, a cost whose reading would
+                // raise the odometer is not booked; the others are, as they
+                // do not need the vehicle's row.
+                for (size_t k = von; k < bis; ++k) {
+                    Zeilenbuchung& z = zeilen[k];
+                    if (z.ausgang == Ausgang::Doppelt && z.vorgaenger) {
+                        const Zeilenbuchung& erste = zeilen[*z.vorgaenger];
+                        if (erste.ausgang == Ausgang::Fehlgeschlagen) {
+                            z.ausgang = Ausgang::Fehlgeschlagen;
+                            z.grund = erste.grund;
+                        }
+                        continue;
+                    }
+                    if (z.ausgang != Ausgang::Gebucht)
+                        continue;
+                    if (angehoben || (gespeichert && (!z.km || *z.km <= *gespeichert))) {
+                        try {
+                            einfuegenAusfuehren(t, kz, z);
+                            continue;
+                        } catch (const fb::Error& f) {
+                            z.grund = Datenbankfehlertext(f);
+                        }
+                    } else {
+                        z.grund = anhebenGrund;
+                    }
+                    z.ausgang = Ausgang::Fehlgeschlagen;
+                    // This booking's row is the last one with the key.
+                    bisher.erase(std::find(bisher.rbegin(), bisher.rend(), z.schluessel).base() -
+                                 1);
+                }
+
+                for (size_t k = von; k < bis; ++k) {
+                    const Zeilenbuchung& z = zeilen[k];
+                    if (z.ausgang == Ausgang::Gebucht) {
+                        imStapel.push_back(z.zeile);
+                    } else if (z.ausgang == Ausgang::Doppelt) {
+                        ++e.doppelt;
+                        ++zaehler_.doppelt;
+                    } else {
+                        ++e.fehlgeschlagen;
+                        e.fehler.push_back({z.zeile, z.grund});
+                    }
+                }
+                if (rundeVoll) {
+                    stapelAbschliessen();
+                    sperre.loslassen();
+                }
+                von = bis;
+            }
+            if (!abbruch.isEmpty()) {
+                stapelAbschliessen();
+                sperre.loslassen();
+                fortschritt_.beenden();
+                e.abgebrochen = true;
+                dialoge_.fehler(abbruch);
+                return e;
+            }
+            fortschritt_.setzen(static_cast<int>(ende));
+        }
+        stapelAbschliessen();
+        sperre.loslassen();
+    } catch (const fb::Error& f) {
+        fortschritt_.beenden();
+        e.abgebrochen = true;
+        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + Datenbankfehlertext(f));
+        return e;
+    }
+    fortschritt_.beenden();
+    // Failed rows are reported in the statement's order.
+    std::stable_sort(
+        e.fehler.begin(), e.fehler.end(),
+        [](const Buchungsfehler& a, const Buchungsfehler& b) { return a.zeile < b.zeile; });
+    const QChar nl(QLatin1Char('\n'));
+    e.text = Meldung(81) + QString::number(n) + nl + Meldung(64) + QString::number(e.gebucht) + nl +
+             Meldung(68) + QString::number(zaehler_.doppelt);
+    dialoge_.information(e.text);
+    if (!e.fehler.empty()) {
+        e.ursachen = ursachenSammeln(e.fehler);
+        e.fehlerText = fehlerText(e.fehler.size(), e.ursachen);
+        for (const Buchungsursache& u : e.ursachen)
+            qCWarning(lcImport).noquote()
+                << "Kosten nicht gebucht," << u.zeilen.size() << "Datensätze:" << u.grund;
+        dialoge_.warnung(e.fehlerText);
+    }
+    return e;
+}
