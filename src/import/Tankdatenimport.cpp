@@ -55,6 +55,7 @@ std::optional<QString> ImportdateiText(const QByteArray& bytes, QString* grund) 
 // ----------------------------------------------------------------- Importtabelle
 
 void Importtabelle::neu(Importformat format) {
+    ++stand_;
     format_ = format;
     gitter_.clear();
     gitter_.setRowCount(1);
@@ -72,7 +73,10 @@ bool Importtabelle::editierbar(int zeile, int spalte) const {
 }
 
 bool Importtabelle::zelleAendern(int zeile, int spalte, const QString& text) {
-    return editierbar(zeile, spalte) && gitter_.setCell(zeile, spalte, text);
+    if (!editierbar(zeile, spalte) || !gitter_.setCell(zeile, spalte, text))
+        return false;
+    ++stand_;
+    return true;
 }
 
 bool Importtabelle::nichtBuchbar(int zeile) const {

@@ -73,6 +73,9 @@ public:
     int spalteGebucht() const { return gebucht_; }
     bool nichtBuchbar(int zeile) const;
     bool gebucht(int zeile) const;
+    // Grows with every change the window makes and every file read: a check
+    // stands for the table as long as it does not change.
+    quint64 stand() const { return stand_; }
     // Pruefbefund bits of the last check.
     unsigned befund(int zeile) const;
     // The value cells of a row (column 1 up to the last data column).
@@ -93,6 +96,7 @@ private:
     int gebucht_ = 14;
     std::vector<unsigned> befunde_;  // by row
     std::vector<bool> zuVieleWerte_; // by row (csv)
+    quint64 stand_ = 0;
 };
 
 // Counters of the last check pass. The duplicate counter also grows with
@@ -130,6 +134,17 @@ struct Buchungsfreigabe {
     // Message 80: book a fixed-width statement even when the check the cost
     // booking runs first marks rows.
     bool trotzFehlern = false;
+};
+
+// The check a cost booking runs first. A fixed-width statement is checked
+// again; a csv statement books its rows not marked "Nicht buchbar" as the
+// last check left them, without asking.
+struct Kostenvorpruefung {
+    // False when nothing can be booked (not read, nothing to book, or the
+    // check failed; the reason was shown).
+    bool moeglich = false;
+    std::vector<int> fehlerhafteZeilen; // marked "Nicht buchbar" by the check
+    quint64 tabellenstand = 0;          // Importtabelle::stand() of the check
 };
 
 struct Buchungsergebnis {
@@ -188,6 +203,13 @@ public:
     // with freigabe.trotzFehlern (message 80) and otherwise returns with
     // fehlerhafteZeilen set, so a caller may ask message 80 and call again.
     Buchungsergebnis varKostenBuchen(const Buchungsfreigabe& freigabe);
+    // The same in two steps, for a caller that asks message 80 itself:
+    // varKostenPruefen runs the check and returns the rows it marked, and
+    // varKostenBuchen books with the answer in freigabe.trotzFehlern without
+    // checking again. A table changed in between is checked again.
+    Kostenvorpruefung varKostenPruefen();
+    Buchungsergebnis varKostenBuchen(const Buchungsfreigabe& freigabe,
+                                     const Kostenvorpruefung& pruefung);
 
     Importtabelle& tabelle() { return tabelle_; }
     const Importtabelle& tabelle() const { return tabelle_; }
@@ -211,6 +233,8 @@ public:
     void setZeilenJeRunde(int zeilen) { zeilenJeRunde_ = zeilen; }
 
 private:
+    class Kostenbuchung;
+    void kostenbuchungMelden(Buchungsergebnis& e, int zeilen);
     bool csvLesen(const QString& datei);
     bool txtLesen(const QString& datei);
     bool dateiTextLesen(const QString& datei, QString* text, QString* grund) const;
