@@ -343,9 +343,7 @@ Buchungsergebnis Tankdatenimport::kmStaendeBuchen(const Buchungsfreigabe& freiga
             }
         }
     } catch (const fb::Error& f) {
-        fortschritt_.beenden();
-        e.abgebrochen = true;
-        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + Datenbankfehlertext(f));
+        buchungAbbrechen(e, Meldung(59) + QLatin1Char('\n') + Datenbankfehlertext(f));
         return e;
     }
     fortschritt_.beenden();
@@ -929,19 +927,23 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
         Kostenbuchung buchung(*this, e);
         abbruch = buchung.buchen();
     } catch (const fb::Error& f) {
-        fortschritt_.beenden();
-        e.abgebrochen = true;
-        dialoge_.fehler(Meldung(59) + QLatin1Char('\n') + Datenbankfehlertext(f));
+        buchungAbbrechen(e, Meldung(59) + QLatin1Char('\n') + Datenbankfehlertext(f));
+        return e;
+    }
+    if (!abbruch.isEmpty()) {
+        buchungAbbrechen(e, abbruch);
         return e;
     }
     fortschritt_.beenden();
-    if (!abbruch.isEmpty()) {
-        e.abgebrochen = true;
-        dialoge_.fehler(abbruch);
-        return e;
-    }
     kostenbuchungMelden(e, n);
     return e;
+}
+
+// A booking ended early: what was booked before stays booked.
+void Tankdatenimport::buchungAbbrechen(Buchungsergebnis& e, const QString& grund) {
+    fortschritt_.beenden();
+    e.abgebrochen = true;
+    dialoge_.fehler(grund);
 }
 
 // The summary, and the rows not booked by reason, in the statement's order.

@@ -108,103 +108,134 @@ bool Tankdatenimport::pruefen() {
     return pruefungAusfuehren();
 }
 
+// The check of one row after the other: the fleet's plates, the costs booked
+// in the statement's period and the cost types of the product groups are read
+// once.
+class Tankdatenimport::Zeilenpruefung {
+public:
+    explicit Zeilenpruefung(Tankdatenimport& import)
+        : import_(import), verzeichnis_(import.haupt_), daten_(datenLesen()),
+          bestand_(import.haupt_, von_, bis_, import.maxVorgeladen_) {}
+
+    // The Pruefbefund bits of a row the check processes; counts them and
+    // writes the plate and the reading as the booking reads them.
+    unsigned pruefen(int r);
+
+private:
+    // The rows' dates; the period of the statement bounds the costs the
+    // duplicate check reads.
+    std::vector<std::optional<QDate>> datenLesen();
+
+    Tankdatenimport& import_;
+    const KennzeichenVerzeichnis verzeichnis_;
+    QDate von_, bis_;
+    std::vector<std::optional<QDate>> daten_;
+    Kostenbestand bestand_;
+    QHash<QString, Kostenzuordnung> zuordnungen_;
+};
+
+std::vector<std::optional<QDate>> Tankdatenimport::Zeilenpruefung::datenLesen() {
+    const int n = import_.tabelle_.datenzeilen();
+    std::vector<std::optional<QDate>> daten(static_cast<size_t>(n) + 1);
+    for (int r = 1; r <= n; ++r) {
+        if (!import_.vonPruefungVerarbeitet(r))
+            continue;
+        const auto d = datumSchnell(import_.wert(r, Importfeld::Datum));
+        daten[static_cast<size_t>(r)] = d;
+        if (d) {
+            if (!von_.isValid() || *d < von_)
+                von_ = *d;
+            if (!bis_.isValid() || *d > bis_)
+                bis_ = *d;
+        }
+    }
+    return daten;
+}
+
+unsigned Tankdatenimport::Zeilenpruefung::pruefen(int r) {
+    Importtabelle& tabelle = import_.tabelle_;
+    Pruefzaehler& zaehler = import_.zaehler_;
+    const ImportKonfiguration& konfig = import_.konfig_;
+    const int sKennzeichen = tabelle.spalte(Importfeld::Kennzeichen);
+    unsigned befund = 0;
+    QString kz = tabelle.zelle(r, sKennzeichen);
+    if (!kz.isEmpty() && verzeichnis_.ermitteln(kz)) {
+        tabelle.setzen(r, sKennzeichen, kz);
+    } else {
+        ++zaehler.kennzeichen;
+        befund |= BefundKennzeichen;
+    }
+    const QString gruppe = import_.wert(r, Importfeld::Warengruppenschluessel);
+    auto z = zuordnungen_.constFind(gruppe);
+    if (z == zuordnungen_.constEnd())
+        z = zuordnungen_.insert(gruppe, konfig.kostenartZuordnen(gruppe));
+    const Kostenzuordnung& zuordnung = *z;
+    if (!zuordnung.ok) {
+        ++zaehler.kostenzuordnung;
+        befund |= BefundKostenzuordnung;
+    }
+
+    // Values in order; the first failure ends them.
+    QString km = import_.wert(r, Importfeld::KmStand);
+    const qsizetype punkt = km.indexOf(QLatin1Char('.'));
+    if (punkt >= 0)
+        km.remove(punkt, 1);
+    const QString betrag = import_.wert(
+        r, konfig.nettoKostenZuordnen ? Importfeld::Nettowarenwert : Importfeld::Bruttowarenwert);
+    const QString menge = import_.wert(r, Importfeld::Menge);
+    const auto& datum = daten_[static_cast<size_t>(r)];
+    // Readings and quantities below 0 are refused alike.
+    const auto kmWert = kilometerSchnell(km);
+    const bool kmOk = kmWert && *kmWert >= 0;
+    bool mengeNegativ = false;
+    const bool mengeOk = menge.isEmpty() || (betragLesbar(menge, &mengeNegativ) && !mengeNegativ);
+    if (!kmOk || !betragLesbar(betrag) || !mengeOk) {
+        ++zaehler.nichtNumerisch;
+        befund |= BefundNichtNumerisch;
+    } else if (!datum) {
+        befund |= BefundDatum;
+    } else {
+        tabelle.setzen(r, tabelle.spalte(Importfeld::KmStand), km);
+    }
+
+    // The document number is the one text of the row that is stored as it
+    // stands; the remark is cut to its column.
+    const QString beleg = import_.wert(r, Importfeld::Belegnummer);
+    if (zeichenanzahl(beleg) > kBelegnummerLaenge) {
+        ++zaehler.zuLang;
+        befund |= BefundZuLang;
+    }
+    // The booked texts go on into the program's 8-bit files and work tables
+    // in Windows-1252, where a character outside it would become "?" without
+    // a word.
+    if (!win1252::canEncode(beleg) ||
+        !win1252::canEncode(import_.wert(r, Importfeld::Artikelbezeichnung)))
+        befund |= BefundZeichen;
+    if (datum && bestand_.vorhanden(kz, beleg, zuordnung.nummer, *datum)) {
+        ++zaehler.doppelt;
+        befund |= BefundDoppelt;
+    }
+    // Values beyond the header's columns: the values have slipped out of
+    // their columns.
+    if (tabelle.zuVieleWerte(r)) {
+        ++zaehler.feldanzahl;
+        befund |= BefundFeldanzahl;
+    }
+    return befund;
+}
+
 bool Tankdatenimport::pruefungAusfuehren() {
     const int n = tabelle_.datenzeilen();
-    const int sKennzeichen = tabelle_.spalte(Importfeld::Kennzeichen);
-    const int sKm = tabelle_.spalte(Importfeld::KmStand);
     fortschritt_.beginnen(n, QStringLiteral("Datenprüfung"));
     try {
-        const KennzeichenVerzeichnis verzeichnis(haupt_);
-        // The period of the statement bounds the costs the duplicate check
-        // reads.
-        std::vector<std::optional<QDate>> daten(static_cast<size_t>(n) + 1);
-        QDate von, bis;
-        for (int r = 1; r <= n; ++r) {
-            if (!vonPruefungVerarbeitet(r))
-                continue;
-            const auto d = datumSchnell(wert(r, Importfeld::Datum));
-            daten[static_cast<size_t>(r)] = d;
-            if (d) {
-                if (!von.isValid() || *d < von)
-                    von = *d;
-                if (!bis.isValid() || *d > bis)
-                    bis = *d;
-            }
-        }
-        Kostenbestand bestand(haupt_, von, bis, maxVorgeladen_);
-        QHash<QString, Kostenzuordnung> zuordnungen;
-
+        Zeilenpruefung pruefung(*this);
         for (int r = 1; r <= n; ++r) {
             unsigned befund = 0;
             if (!vonPruefungVerarbeitet(r)) {
                 ++zaehler_.steuer;
             } else {
                 ++zaehler_.gueltig;
-                QString kz = tabelle_.zelle(r, sKennzeichen);
-                if (!kz.isEmpty() && verzeichnis.ermitteln(kz)) {
-                    tabelle_.setzen(r, sKennzeichen, kz);
-                } else {
-                    ++zaehler_.kennzeichen;
-                    befund |= BefundKennzeichen;
-                }
-                const QString gruppe = wert(r, Importfeld::Warengruppenschluessel);
-                auto z = zuordnungen.constFind(gruppe);
-                if (z == zuordnungen.constEnd())
-                    z = zuordnungen.insert(gruppe, konfig_.kostenartZuordnen(gruppe));
-                const Kostenzuordnung& zuordnung = *z;
-                if (!zuordnung.ok) {
-                    ++zaehler_.kostenzuordnung;
-                    befund |= BefundKostenzuordnung;
-                }
-
-                // Values in order; the first failure ends them.
-                QString km = wert(r, Importfeld::KmStand);
-                const qsizetype punkt = km.indexOf(QLatin1Char('.'));
-                if (punkt >= 0)
-                    km.remove(punkt, 1);
-                const QString betrag =
-                    wert(r, konfig_.nettoKostenZuordnen ? Importfeld::Nettowarenwert
-                                                        : Importfeld::Bruttowarenwert);
-                const QString menge = wert(r, Importfeld::Menge);
-                const auto& datum = daten[static_cast<size_t>(r)];
-                // Readings and quantities below 0 are refused alike.
-                const auto kmWert = kilometerSchnell(km);
-                const bool kmOk = kmWert && *kmWert >= 0;
-                bool mengeNegativ = false;
-                const bool mengeOk =
-                    menge.isEmpty() || (betragLesbar(menge, &mengeNegativ) && !mengeNegativ);
-                if (!kmOk || !betragLesbar(betrag) || !mengeOk) {
-                    ++zaehler_.nichtNumerisch;
-                    befund |= BefundNichtNumerisch;
-                } else if (!datum) {
-                    befund |= BefundDatum;
-                } else {
-                    tabelle_.setzen(r, sKm, km);
-                }
-
-                // The document number is the one text of the row that is
-                // stored as it stands; the remark is cut to its column.
-                const QString beleg = wert(r, Importfeld::Belegnummer);
-                if (zeichenanzahl(beleg) > kBelegnummerLaenge) {
-                    ++zaehler_.zuLang;
-                    befund |= BefundZuLang;
-                }
-                // The booked texts go on into the program's 8-bit files
-                // and work tables in Windows-1252, where a character outside
-                // it would become "?" without a word.
-                if (!win1252::canEncode(beleg) ||
-                    !win1252::canEncode(wert(r, Importfeld::Artikelbezeichnung)))
-                    befund |= BefundZeichen;
-                if (datum && bestand.vorhanden(kz, beleg, zuordnung.nummer, *datum)) {
-                    ++zaehler_.doppelt;
-                    befund |= BefundDoppelt;
-                }
-                // Values beyond the header's columns: the values have slipped
-                // out of their columns.
-                if (tabelle_.zuVieleWerte(r)) {
-                    ++zaehler_.feldanzahl;
-                    befund |= BefundFeldanzahl;
-                }
+                befund = pruefung.pruefen(r);
                 if (befund)
                     ++zaehler_.fehlerhaft;
             }

@@ -32,8 +32,6 @@ const Datumslayout kDatumslayouts[] = {
 
 namespace importwerte {
 
-// Characters as the database counts them (a character outside the basic
-// plane is one, not two).
 qsizetype zeichenanzahl(const QString& s) {
     qsizetype n = 0;
     for (qsizetype i = 0; i < s.size(); ++i)
@@ -42,7 +40,6 @@ qsizetype zeichenanzahl(const QString& s) {
     return n;
 }
 
-// A whole number the INTEGER columns can hold.
 std::optional<int> kilometer(const QString& text) {
     const auto v = GanzzahlAusText(text);
     if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
@@ -50,7 +47,6 @@ std::optional<int> kilometer(const QString& text) {
     return static_cast<int>(*v);
 }
 
-// Firebird compares texts with trailing blanks ignored.
 QString ohneEndblanks(const QString& s) {
     qsizetype n = s.size();
     while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
@@ -58,9 +54,6 @@ QString ohneEndblanks(const QString& s) {
     return s.left(n);
 }
 
-// Statements hold thousands of plain values such as "12345", "59,50" and
-// "15.03.2024". These read them without the general parsers; any other text
-// goes to the parsers of Format.h, which decide.
 bool nurZiffern(QStringView t, qsizetype von, qsizetype bis) {
     for (qsizetype i = von; i < bis; ++i)
         if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9'))
@@ -74,8 +67,6 @@ std::optional<int> kilometerSchnell(const QString& text) {
     return kilometer(text);
 }
 
-// Digits with at most one decimal comma and at least one digit; never
-// negative.
 bool einfacheZahl(const QString& t) {
     if (t.isEmpty() || t.size() > 15)
         return false;
@@ -85,9 +76,6 @@ bool einfacheZahl(const QString& t) {
     return t.size() > 1 && nurZiffern(t, 0, komma) && nurZiffern(t, komma + 1, t.size());
 }
 
-// An amount or quantity the evaluations can add up: a number within what
-// an amount holds there (Geld); twelve digits always are. negativ tells
-// whether it lies below 0.
 bool betragLesbar(const QString& t, bool* negativ) {
     if (negativ)
         *negativ = false;
@@ -101,9 +89,9 @@ bool betragLesbar(const QString& t, bool* negativ) {
     return true;
 }
 
-// The number of a plain value as ZahlAusText reads it: the digits form an
-// integer a double holds exactly and the quotient by a power of ten is
-// rounded once, as the general reader rounds the decimal text.
+// The digits form an integer a double holds exactly and the quotient by a
+// power of ten is rounded once, as the general reader rounds the decimal
+// text.
 std::optional<double> zahlSchnell(const QString& t) {
     if (!einfacheZahl(t))
         return ZahlAusText(t);

@@ -4,6 +4,9 @@
 // the fleet, book the rows as odometer readings or as variable costs. The
 // import window only shows and edits the table; the command line runs the
 // same steps without it.
+//
+// Importwerte.cpp reads the values, Tankdatenimport.cpp the table and its
+// readers, Importpruefung.cpp the check and Importbuchung.cpp the bookings.
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
@@ -234,7 +237,9 @@ public:
 
 private:
     class Kostenbuchung;
+    class Zeilenpruefung;
     void kostenbuchungMelden(Buchungsergebnis& e, int zeilen);
+    void buchungAbbrechen(Buchungsergebnis& e, const QString& grund);
     bool csvLesen(const QString& datei);
     bool txtLesen(const QString& datei);
     bool dateiTextLesen(const QString& datei, QString* text, QString* grund) const;
