@@ -4,12 +4,16 @@
 // the fleet, book the rows as odometer readings or as variable costs. The
 // import window only shows and edits the table; the command line runs the
 // same steps without it.
+//
+// Importwerte.cpp reads the values, Tankdatenimport.cpp the table and its
+// readers, Importpruefung.cpp the check and Importbuchung.cpp the bookings.
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
 #include "fb/Firebird.h"
 #include "import/CSVReader.h"
 #include "import/Importkonfiguration.h"
+#include "import/Importwerte.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,23 +22,6 @@
 #include <array>
 #include <optional>
 #include <vector>
-
-// A fixed-width number with implied decimals: "001250" with 2 decimals gives
-// "12,50", "12.5" gives "12,5"; "FE" when the text is no number.
-QString ImportZahlUmwandeln(const QString& Text, int Nachkommastellen);
-
-// A date field laid out as Datumsformat ("TTMMYY", "YYYYMMTT", ...) in the
-// short date format; "DF" when it is empty, the layout is unknown or the
-// date does not exist.
-QString ImportDatumUmwandeln(const QString& Text, const QString& Datumsformat);
-
-// Where a fixed-width field lies: "Beginn,Feldlänge" (start from 1).
-struct Feldposition {
-    int beginn = -1;
-    int laenge = -1;
-};
-// Both -1 unless the text is two whole numbers separated by a comma.
-Feldposition FeldpositionLesen(const QString& Text);
 
 // Raises the vehicle's odometer to Kilometer when the stored reading is
 // lower; never lowers it. False when Kilometer is no whole number, not
@@ -89,6 +76,9 @@ public:
     int spalteGebucht() const { return gebucht_; }
     bool nichtBuchbar(int zeile) const;
     bool gebucht(int zeile) const;
+    // Grows with every change the window makes and every file read: a check
+    // stands for the table as long as it does not change.
+    quint64 stand() const { return stand_; }
     // Pruefbefund bits of the last check.
     unsigned befund(int zeile) const;
     // The value cells of a row (column 1 up to the last data column).
@@ -109,6 +99,7 @@ private:
     int gebucht_ = 14;
     std::vector<unsigned> befunde_;  // by row
     std::vector<bool> zuVieleWerte_; // by row (csv)
+    quint64 stand_ = 0;
 };
 
 // Counters of the last check pass. The duplicate counter also grows with
@@ -146,6 +137,17 @@ struct Buchungsfreigabe {
     // Message 80: book a fixed-width statement even when the check the cost
     // booking runs first marks rows.
     bool trotzFehlern = false;
+};
+
+// The check a cost booking runs first. A fixed-width statement is checked
+// again; a csv statement books its rows not marked "Nicht buchbar" as the
+// last check left them, without asking.
+struct Kostenvorpruefung {
+    // False when nothing can be booked (not read, nothing to book, or the
+    // check failed; the reason was shown).
+    bool moeglich = false;
+    std::vector<int> fehlerhafteZeilen; // marked "Nicht buchbar" by the check
+    quint64 tabellenstand = 0;          // Importtabelle::stand() of the check
 };
 
 struct Buchungsergebnis {
@@ -204,6 +206,13 @@ public:
     // with freigabe.trotzFehlern (message 80) and otherwise returns with
     // fehlerhafteZeilen set, so a caller may ask message 80 and call again.
     Buchungsergebnis varKostenBuchen(const Buchungsfreigabe& freigabe);
+    // The same in two steps, for a caller that asks message 80 itself:
+    // varKostenPruefen runs the check and returns the rows it marked, and
+    // varKostenBuchen books with the answer in freigabe.trotzFehlern without
+    // checking again. A table changed in between is checked again.
+    Kostenvorpruefung varKostenPruefen();
+    Buchungsergebnis varKostenBuchen(const Buchungsfreigabe& freigabe,
+                                     const Kostenvorpruefung& pruefung);
 
     Importtabelle& tabelle() { return tabelle_; }
     const Importtabelle& tabelle() const { return tabelle_; }
@@ -227,6 +236,10 @@ public:
     void setZeilenJeRunde(int zeilen) { zeilenJeRunde_ = zeilen; }
 
 private:
+    class Kostenbuchung;
+    class Zeilenpruefung;
+    void kostenbuchungMelden(Buchungsergebnis& e, int zeilen);
+    void buchungAbbrechen(Buchungsergebnis& e, const QString& grund);
     bool csvLesen(const QString& datei);
     bool txtLesen(const QString& datei);
     bool dateiTextLesen(const QString& datei, QString* text, QString* grund) const;

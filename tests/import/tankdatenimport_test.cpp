@@ -1244,6 +1244,47 @@ TEST_F(FestbreiteTest, CostBookingChecksAgainAndBooksFaultyStatementOnlyWhenAllo
     EXPECT_EQ(kmStand("AB-123"), 12345);
 }
 
+// The window's flow: the check returns the rows it marked, the caller asks
+// once, and the booking takes the answer without checking again, unless the
+// table changed since the check.
+TEST_F(FestbreiteTest, CostCheckReturnsMarkedRowsAndBookingTakesTheAnswerWithoutCheckingAgain) {
+    const QString text = satz("K", "AB-123", "311224", "B1") + "\n" +
+                         satz("K", "AB-123", "300224", "B2") + "\n" +
+                         satz("K", "AB-123", "301224", "B3") + "\n";
+    Tankdatenimport& i = import();
+    ASSERT_TRUE(i.datenimport(datei(text, "FEST.txt")));
+
+    dialog.leeren();
+    const Kostenvorpruefung p = i.varKostenPruefen();
+    EXPECT_TRUE(p.moeglich);
+    EXPECT_EQ(p.fehlerhafteZeilen, std::vector<int>{2});
+    EXPECT_EQ(dialog.texte(), (QStringList{pruefungstext(3, 0, 1, 0, 0, 0, 0)}));
+
+    dialog.leeren();
+    const Buchungsergebnis abgelehnt = i.varKostenBuchen(kKostenBestaetigt, p);
+    EXPECT_FALSE(abgelehnt.ausgefuehrt);
+    EXPECT_TRUE(abgelehnt.fehlerhafteZeilen);
+    EXPECT_TRUE(dialog.texte().isEmpty()) << dialog.texte().join("|").toStdString();
+    EXPECT_EQ(kosten(), 0);
+
+    dialog.leeren();
+    const Buchungsergebnis e =
+        i.varKostenBuchen({.kostenBestaetigt = true, .trotzFehlern = true}, p);
+    EXPECT_EQ(e.gebucht, 2);
+    EXPECT_EQ(dialog.texte().filter("Datenprüfung:").size(), 0);
+    EXPECT_EQ(kosten(), 2);
+
+    // The faulty date put right after the check: the booking checks again,
+    // which marks the two rows booked meanwhile, and books the third.
+    ASSERT_TRUE(i.tabelle().zelleAendern(2, 3, "29.02.2024"));
+    dialog.leeren();
+    const Buchungsergebnis neu =
+        i.varKostenBuchen({.kostenBestaetigt = true, .trotzFehlern = true}, p);
+    EXPECT_EQ(dialog.texte().filter("Datenprüfung:").size(), 1);
+    EXPECT_EQ(neu.gebucht, 1);
+    EXPECT_EQ(kosten(), 3);
+}
+
 TEST_F(FestbreiteTest, UnbrauchbarePositionLaesstDieSpalteLeer) {
     FB_OK(konfigurationAendern("FELDNAME_MENGE", "42;6"));
     FB_OK(konfigurationAendern("FELDNAME_KMSTAND", "-1,7"));

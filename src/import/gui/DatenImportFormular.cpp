@@ -92,16 +92,8 @@ private:
     Importtabelle& t_;
 };
 
-Antwort ImportDialogweiche::meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) {
-    if (art == MeldungsArt::Information && !uebergehen_.isEmpty() && text == uebergehen_) {
-        uebergehen_.clear();
-        return Antwort::Ok;
-    }
-    return ziel_.meldung(art, text, knoepfe);
-}
-
 TDatenImportFormular::TDatenImportFormular(const Fensterdienste& dienste, QWidget* parent)
-    : QDialog(parent), dienste_(dienste), weiche_(dienste.dialoge) {
+    : QDialog(parent), dienste_(dienste) {
     setObjectName(QStringLiteral("DatenImportFormular"));
     setWindowTitle(kTitel);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -184,8 +176,8 @@ TDatenImportFormular::TDatenImportFormular(const Fensterdienste& dienste, QWidge
     v->addWidget(panel);
 
     fortschrittsbalken_ = std::make_unique<Fensterfortschritt>(fortschritt_);
-    import_ =
-        std::make_unique<Tankdatenimport>(dienste_.dm.ZConMain(), weiche_, *fortschrittsbalken_);
+    import_ = std::make_unique<Tankdatenimport>(dienste_.dm.ZConMain(), dienste_.dialoge,
+                                                *fortschrittsbalken_);
     modell_ = new Importtabellenmodell(import_->tabelle(), this);
     grid_->setModel(modell_);
     knoepfeSetzen();
@@ -259,20 +251,17 @@ void TDatenImportFormular::kmStaendeBuchen() {
 void TDatenImportFormular::varKostenBuchen() {
     if (!dienste_.dialoge.frage(Meldung(63)))
         return;
+    // The check before the booking (a fixed-width statement is checked
+    // again) returns the rows it marked; with any, message 80 decides.
+    const Kostenvorpruefung pruefung = import_->varKostenPruefen();
+    modell_->werteGeaendert();
     Buchungsfreigabe freigabe{.kostenBestaetigt = true};
-    Buchungsergebnis e = import_->varKostenBuchen(freigabe);
-    if (e.fehlerhafteZeilen) {
-        // The check before booking a fixed-width statement marked rows.
-        modell_->werteGeaendert();
+    if (!pruefung.fehlerhafteZeilen.empty()) {
         if (!dienste_.dialoge.frage(Meldung(80)))
             return;
-        // The table is unchanged, so the check run again finds the same:
-        // its summary has been seen.
-        weiche_.einmalUebergehen(import_->pruefungText());
         freigabe.trotzFehlern = true;
-        e = import_->varKostenBuchen(freigabe);
-        weiche_.einmalUebergehen({});
     }
+    const Buchungsergebnis e = import_->varKostenBuchen(freigabe, pruefung);
     modell_->werteGeaendert();
     knoepfeSetzen();
     if (e.ausgefuehrt)

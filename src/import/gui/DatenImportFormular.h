@@ -22,27 +22,6 @@ class QToolButton;
 class TImportKonfigurationsFormular;
 class Importtabellenmodell;
 
-// Passes every message on; a check summary that the window has shown
-// already can be let through only once.
-class ImportDialogweiche : public Dialogdienst {
-public:
-    explicit ImportDialogweiche(Dialogdienst& ziel) : ziel_(ziel) {}
-    Antwort meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) override;
-    QString dateiOeffnen(const QString& t, const QString& o, const QString& f) override {
-        return ziel_.dateiOeffnen(t, o, f);
-    }
-    QString dateiSpeichern(const QString& t, const QString& v, const QString& f) override {
-        return ziel_.dateiSpeichern(t, v, f);
-    }
-    std::optional<QColor> farbe(const QColor& start) override { return ziel_.farbe(start); }
-    // The next information with exactly this text is not shown again.
-    void einmalUebergehen(const QString& text) { uebergehen_ = text; }
-
-private:
-    Dialogdienst& ziel_;
-    QString uebergehen_;
-};
-
 class TDatenImportFormular : public QDialog {
     Q_OBJECT
 public:
@@ -77,7 +56,6 @@ private:
     void hauptlistenAktualisieren(bool fahrzeuge, bool kosten);
 
     Fensterdienste dienste_;
-    ImportDialogweiche weiche_;
     std::unique_ptr<Fortschritt> fortschrittsbalken_;
     std::unique_ptr<Tankdatenimport> import_;
     Importtabellenmodell* modell_ = nullptr;
