@@ -5,11 +5,11 @@
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
-#include "data/DemoFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
 #include "reports/Berichtsausgabe.h"
 #include "reports/Berichtsrenderer.h"
 #include "reports/Berichtstexte.h"
+#include "vehicles/DemoFuhrpark.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

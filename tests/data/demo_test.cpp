@@ -1,6 +1,6 @@
-#include "data/DemoFuhrpark.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
+#include "vehicles/DemoFuhrpark.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

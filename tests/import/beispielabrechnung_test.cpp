@@ -2,12 +2,12 @@
 // it, and the import reads, checks and books it with the demo's own
 // configuration.
 
-#include "data/DemoFuhrpark.h"
 #include "import/Beispielabrechnung.h"
 #include "import/Importkonfiguration.h"
 #include "support/Kommandozeile.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
+#include "vehicles/DemoFuhrpark.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "data/DemoFuhrpark.h"
+#include "vehicles/DemoFuhrpark.h"
 
 #include <QDateTime>
 #include <QHash>
