@@ -128,6 +128,14 @@ struct StatementData {
 
     // Builds the input buffer; blobs are created in the current transaction.
     IMessageMetadata* buildInput(ThrowStatusWrapper* st, std::vector<unsigned char>& buf);
+
+private:
+    std::vector<unsigned> inputSignature(Charset cs, std::vector<QByteArray>& text,
+                                         std::vector<unsigned>& laenge) const;
+    void rebuildInputMetadata(ThrowStatusWrapper* st, const std::vector<unsigned>& laenge,
+                              unsigned connCs, std::vector<unsigned> sig);
+    void fillInput(ThrowStatusWrapper* st, std::vector<unsigned char>& buf, Charset cs,
+                   const std::vector<QByteArray>& text);
 };
 
 } // namespace fb

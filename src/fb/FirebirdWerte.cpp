@@ -126,20 +126,76 @@ ISC_QUAD writeBlob(ThrowStatusWrapper* st, IAttachment* att, ITransaction* tra,
 
 } // namespace detail
 
-IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
-                                            std::vector<unsigned char>& buf) {
+namespace {
+
+// The type a parameter is sent as: its value's kind, a null text as text of
+// the sent length, a blob as the declared blob.
+void parameterTyp(ThrowStatusWrapper* st, IMetadataBuilder* b, unsigned i, const Value& v,
+                  const Column& c, unsigned laenge, unsigned connCs) {
+    if (v.kind() == Value::Kind::Null && laenge > 0) {
+        b->setType(st, i, SQL_VARYING + 1);
+        b->setLength(st, i, laenge);
+        b->setCharSet(st, i, connCs);
+        b->setScale(st, i, 0);
+        b->setSubType(st, i, 0);
+        return;
+    }
+    switch (v.kind()) {
+    case Value::Kind::Null:
+        break; // declared type, null flag set
+    case Value::Kind::Int32:
+        b->setType(st, i, SQL_LONG + 1);
+        b->setLength(st, i, sizeof(ISC_LONG));
+        b->setScale(st, i, 0);
+        b->setSubType(st, i, 0);
+        break;
+    case Value::Kind::Int64:
+        b->setType(st, i, SQL_INT64 + 1);
+        b->setLength(st, i, sizeof(ISC_INT64));
+        b->setScale(st, i, 0);
+        b->setSubType(st, i, 0);
+        break;
+    case Value::Kind::Double:
+        b->setType(st, i, SQL_DOUBLE + 1);
+        b->setLength(st, i, sizeof(double));
+        b->setScale(st, i, 0);
+        b->setSubType(st, i, 0);
+        break;
+    case Value::Kind::Date:
+        b->setType(st, i, SQL_TYPE_DATE + 1);
+        b->setLength(st, i, sizeof(ISC_DATE));
+        b->setScale(st, i, 0);
+        break;
+    case Value::Kind::Time:
+        b->setType(st, i, SQL_TYPE_TIME + 1);
+        b->setLength(st, i, sizeof(ISC_TIME));
+        b->setScale(st, i, 0);
+        break;
+    case Value::Kind::Timestamp:
+        b->setType(st, i, SQL_TIMESTAMP + 1);
+        b->setLength(st, i, sizeof(ISC_TIMESTAMP));
+        b->setScale(st, i, 0);
+        break;
+    case Value::Kind::Text:
+    case Value::Kind::Bytes:
+        if (c.sqlType == SQL_BLOB)
+            break; // written as a blob of the declared kind
+        b->setType(st, i, SQL_VARYING + 1);
+        b->setLength(st, i, laenge);
+        b->setCharSet(st, i, v.kind() == Value::Kind::Bytes ? kCsOctets : connCs);
+        b->setScale(st, i, 0);
+        b->setSubType(st, i, 0);
+        break;
+    }
+}
+
+} // namespace
+
+// The kind and sent length of every parameter; fills in the encoded text and
+// the length each text is sent with.
+std::vector<unsigned> StatementData::inputSignature(Charset cs, std::vector<QByteArray>& text,
+                                                    std::vector<unsigned>& laenge) const {
     const unsigned n = static_cast<unsigned>(inCols.size());
-    if (n == 0)
-        return nullptr;
-    const Charset cs = con->charset();
-    const unsigned connCs = cs == Charset::Utf8 ? kCsUtf8 : kCsWin1252;
-    // Encoded text per parameter, so its length can go into the metadata.
-    std::vector<QByteArray> text(n);
-    // Text is sent at least as long as the declared column, and a null in a
-    // text column as such text: the message format then stays the same from
-    // row to row, and neither this side nor the engine builds a new one for
-    // every execution.
-    std::vector<unsigned> laenge(n, 0);
     std::vector<unsigned> sig;
     sig.reserve(2 * n);
     for (unsigned i = 0; i < n; ++i) {
@@ -169,88 +225,41 @@ IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
         sig.push_back(static_cast<unsigned char>(k));
         sig.push_back(laenge[i]);
     }
-    if (!curInMeta || sig != curInSig) {
-        IMetadataBuilder* b = inMeta->getBuilder(st);
-        try {
-            for (unsigned i = 0; i < n; ++i) {
-                const Value& v = params[i];
-                const Column& c = inCols[i];
-                if (v.kind() == Value::Kind::Null && laenge[i] > 0) {
-                    b->setType(st, i, SQL_VARYING + 1);
-                    b->setLength(st, i, laenge[i]);
-                    b->setCharSet(st, i, connCs);
-                    b->setScale(st, i, 0);
-                    b->setSubType(st, i, 0);
-                    continue;
-                }
-                switch (v.kind()) {
-                case Value::Kind::Null:
-                    break; // declared type, null flag set
-                case Value::Kind::Int32:
-                    b->setType(st, i, SQL_LONG + 1);
-                    b->setLength(st, i, sizeof(ISC_LONG));
-                    b->setScale(st, i, 0);
-                    b->setSubType(st, i, 0);
-                    break;
-                case Value::Kind::Int64:
-                    b->setType(st, i, SQL_INT64 + 1);
-                    b->setLength(st, i, sizeof(ISC_INT64));
-                    b->setScale(st, i, 0);
-                    b->setSubType(st, i, 0);
-                    break;
-                case Value::Kind::Double:
-                    b->setType(st, i, SQL_DOUBLE + 1);
-                    b->setLength(st, i, sizeof(double));
-                    b->setScale(st, i, 0);
-                    b->setSubType(st, i, 0);
-                    break;
-                case Value::Kind::Date:
-                    b->setType(st, i, SQL_TYPE_DATE + 1);
-                    b->setLength(st, i, sizeof(ISC_DATE));
-                    b->setScale(st, i, 0);
-                    break;
-                case Value::Kind::Time:
-                    b->setType(st, i, SQL_TYPE_TIME + 1);
-                    b->setLength(st, i, sizeof(ISC_TIME));
-                    b->setScale(st, i, 0);
-                    break;
-                case Value::Kind::Timestamp:
-                    b->setType(st, i, SQL_TIMESTAMP + 1);
-                    b->setLength(st, i, sizeof(ISC_TIMESTAMP));
-                    b->setScale(st, i, 0);
-                    break;
-                case Value::Kind::Text:
-                case Value::Kind::Bytes:
-                    if (c.sqlType == SQL_BLOB)
-                        break; // written as a blob of the declared kind
-                    b->setType(st, i, SQL_VARYING + 1);
-                    b->setLength(st, i, laenge[i]);
-                    b->setCharSet(st, i, v.kind() == Value::Kind::Bytes ? kCsOctets : connCs);
-                    b->setScale(st, i, 0);
-                    b->setSubType(st, i, 0);
-                    break;
-                }
-            }
-            IMessageMetadata* m = b->getMetadata(st);
-            b->release();
-            if (curInMeta)
-                curInMeta->release();
-            curInMeta = m;
-            curInSig = std::move(sig);
-            inLength = m->getMessageLength(st);
-            inOffsets.resize(n);
-            inNullOffsets.resize(n);
-            for (unsigned i = 0; i < n; ++i) {
-                inOffsets[i] = m->getOffset(st, i);
-                inNullOffsets[i] = m->getNullOffset(st, i);
-            }
-        } catch (...) {
-            b->release();
-            throw;
+    return sig;
+}
+
+// A new input message for a new signature; the old one stays when it fails.
+void StatementData::rebuildInputMetadata(ThrowStatusWrapper* st,
+                                         const std::vector<unsigned>& laenge, unsigned connCs,
+                                         std::vector<unsigned> sig) {
+    const unsigned n = static_cast<unsigned>(inCols.size());
+    IMetadataBuilder* b = inMeta->getBuilder(st);
+    try {
+        for (unsigned i = 0; i < n; ++i)
+            parameterTyp(st, b, i, params[i], inCols[i], laenge[i], connCs);
+        IMessageMetadata* m = b->getMetadata(st);
+        b->release();
+        if (curInMeta)
+            curInMeta->release();
+        curInMeta = m;
+        curInSig = std::move(sig);
+        inLength = m->getMessageLength(st);
+        inOffsets.resize(n);
+        inNullOffsets.resize(n);
+        for (unsigned i = 0; i < n; ++i) {
+            inOffsets[i] = m->getOffset(st, i);
+            inNullOffsets[i] = m->getNullOffset(st, i);
         }
+    } catch (...) {
+        b->release();
+        throw;
     }
-    IMessageMetadata* m = curInMeta;
-    buf.assign(inLength, 0);
+}
+
+// The parameters' values into the message; blobs are written first.
+void StatementData::fillInput(ThrowStatusWrapper* st, std::vector<unsigned char>& buf, Charset cs,
+                              const std::vector<QByteArray>& text) {
+    const unsigned n = static_cast<unsigned>(inCols.size());
     for (unsigned i = 0; i < n; ++i) {
         const Value& v = params[i];
         unsigned off = inOffsets[i];
@@ -306,7 +315,28 @@ IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
             break;
         }
     }
-    return m;
+}
+
+IMessageMetadata* StatementData::buildInput(ThrowStatusWrapper* st,
+                                            std::vector<unsigned char>& buf) {
+    const unsigned n = static_cast<unsigned>(inCols.size());
+    if (n == 0)
+        return nullptr;
+    const Charset cs = con->charset();
+    // Encoded text per parameter, so its length can go into the metadata.
+    std::vector<QByteArray> text(n);
+    // Text is sent at least as long as the declared column, and a null in a
+    // text column as such text: the message format then stays the same from
+    // row to row, and neither this side nor the engine builds a new one for
+    // every execution.
+    std::vector<unsigned> laenge(n, 0);
+    std::vector<unsigned> sig = inputSignature(cs, text, laenge);
+    if (!curInMeta || sig != curInSig)
+        rebuildInputMetadata(st, laenge, cs == Charset::Utf8 ? kCsUtf8 : kCsWin1252,
+                             std::move(sig));
+    buf.assign(inLength, 0);
+    fillInput(st, buf, cs, text);
+    return curInMeta;
 }
 
 namespace detail {
