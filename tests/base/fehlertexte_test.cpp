@@ -152,7 +152,7 @@ TEST(Datenbankfehlertext, CommonFailuresReadAsGermanSentences) {
     }
 }
 
-TEST(BetriebssystemUrsache, NumbersAndTheirEnglishTextsReadAsGerman) {
+TEST(OperatingSystemCause, NumbersAndTheirEnglishTextsReadAsGerman) {
     struct Fall {
         int nummer;
         const char* englisch;

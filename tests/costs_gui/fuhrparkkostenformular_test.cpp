@@ -350,12 +350,12 @@ TEST_F(FuhrparkKostenFormularTest, PrintMenuRunsTheTwoReportsToThePreview) {
     EXPECT_TRUE(dialoge.texte().isEmpty()) << s(dialoge.texte().join("|"));
 }
 
-class LeererFuhrparkTest : public FuhrparkKostenFormularTest {
+class EmptyFleetTest : public FuhrparkKostenFormularTest {
 protected:
     void vorbereiten() override { FB_OK(db.haupt().execute("DELETE FROM STAMMDATEN")); }
 };
 
-TEST_F(LeererFuhrparkTest, EmptyFleetShowsZerosAndNoError) {
+TEST_F(EmptyFleetTest, EmptyFleetShowsZerosAndNoError) {
     EXPECT_EQ(ds().geholteZeilen(), 0);
     for (const char* label : {"LblSummeFuhrparkVarkosten", "LblSummeFuhrparkFixkosten",
                               "LblSummeFuhrparkGesamtkosten", "LblSummeFuhrparkKostenart1"})

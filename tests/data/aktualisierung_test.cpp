@@ -11,7 +11,7 @@ const QString kSpalte = QStringLiteral("ANZAHL_SICHTBARER_FAHRZEUGE");
 
 // A private database as an older version left it: SYSTEMPRV without the
 // chart's own column.
-class AltePrivatdatenbank : public ::testing::Test {
+class OldPrivateDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
@@ -46,7 +46,7 @@ protected:
     TestDatenbanken db;
 };
 
-TEST_F(AltePrivatdatenbank, GainsTheChartColumnFromTheOldValueClippedAtStart) {
+TEST_F(OldPrivateDatabase, GainsTheChartColumnFromTheOldValueClippedAtStart) {
     struct Fall {
         fb::Value alt;
         const char* erwartet;
@@ -66,7 +66,7 @@ TEST_F(AltePrivatdatenbank, GainsTheChartColumnFromTheOldValueClippedAtStart) {
     }
 }
 
-TEST_F(AltePrivatdatenbank, RunningTheUpgradeAgainChangesNothing) {
+TEST_F(OldPrivateDatabase, RunningTheUpgradeAgainChangesNothing) {
     altesSystem(4);
     FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET ARBEITSSTATIONSNAME = 'ALTPLATZ', "
                               "FAHRER_VORWARNZEIT_FILTER = 12, R_DISPO_AENDERN = 'N'"));
@@ -95,7 +95,7 @@ TEST_F(AltePrivatdatenbank, RunningTheUpgradeAgainChangesNothing) {
     EXPECT_EQ(prv(kSpalte), "33");
 }
 
-TEST(Aktualisierungsschritte, AreNumberedInAscendingOrder) {
+TEST(UpgradeSteps, AreNumberedInAscendingOrder) {
     int vorher = 0;
     for (const auto& s : aktualisierung::PrivatdatenbankSchritte()) {
         EXPECT_GT(s.nummer, vorher);
