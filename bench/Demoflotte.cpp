@@ -1,6 +1,6 @@
 #include "Demoflotte.h"
 
-#include "data/DemoFuhrpark.h"
+#include "vehicles/DemoFuhrpark.h"
 
 #include <QDate>
 

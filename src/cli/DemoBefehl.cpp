@@ -2,10 +2,10 @@
 #include "cli/CliGemeinsam.h"
 
 #include "base/Fehlertexte.h"
-#include "data/DemoFuhrpark.h"
 #include "data/Konfiguration.h"
 #include "import/Beispielabrechnung.h"
 #include "vehicles/DemoDateien.h"
+#include "vehicles/DemoFuhrpark.h"
 
 #include <QElapsedTimer>
 

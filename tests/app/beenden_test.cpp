@@ -227,7 +227,7 @@ TEST_F(Installation, TheWindowSystemShowsTheCaptionExactly) {
 // A server that takes the connection and never answers: SIGTERM and SIGINT
 // end the program's wait for it within half a second, not after the
 // engine's shutdown has waited for that server too.
-TEST(StillerServerProgramm, SigtermAndSigintEndTheWaitAtOnce) {
+TEST(SilentServerProgram, SigtermAndSigintEndTheWaitAtOnce) {
     for (const int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

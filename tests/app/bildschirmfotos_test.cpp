@@ -58,7 +58,7 @@ QList<qint64> prozesseMitKennung(const QString& wert) {
     return gefunden;
 }
 
-class Fotorundgang : public ::testing::Test {
+class ScreenshotTour : public ::testing::Test {
 protected:
     QTemporaryDir arbeit;
     const QString kennung = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -129,7 +129,7 @@ int farben(const QImage& bild) {
     return static_cast<int>(gesehen.size());
 }
 
-TEST_F(Fotorundgang, WritesOnePictureOfTheWindowSizeForEachPageAndSubPage) {
+TEST_F(ScreenshotTour, WritesOnePictureOfTheWindowSizeForEachPageAndSubPage) {
     const Lauf l = skript({{QStringLiteral("SCREENSHOT_SIZE"), QStringLiteral("1024x768")}});
     ASSERT_EQ(l.rc, 0) << l.fehler.toStdString();
     nichtsZurueckgelassen();
@@ -205,10 +205,10 @@ void PrintTo(const Fehlschlag& f, std::ostream* os) {
     *os << f.name;
 }
 
-class FotorundgangScheitert : public Fotorundgang,
+class ScreenshotTourFailure : public ScreenshotTour,
                               public ::testing::WithParamInterface<Fehlschlag> {};
 
-TEST_P(FotorundgangScheitert, ExitsNonZeroAndLeavesNothingBehind) {
+TEST_P(ScreenshotTourFailure, ExitsNonZeroAndLeavesNothingBehind) {
     const Fehlschlag& f = GetParam();
     const QString build = arbeit.filePath(QStringLiteral("build"));
     ASSERT_TRUE(QDir().mkpath(build + QStringLiteral("/src")));
@@ -227,7 +227,7 @@ TEST_P(FotorundgangScheitert, ExitsNonZeroAndLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faelle, FotorundgangScheitert,
+    Cases, ScreenshotTourFailure,
     ::testing::Values(Fehlschlag{"NoProgram", nullptr}, Fehlschlag{"StartFails", "exit 1"},
                       Fehlschlag{"WritesNoPicture", "exit 0"},
                       // Names a picture it never wrote.

@@ -21,7 +21,7 @@ fb::Error fehler(std::vector<long> codes, int os = 0, QStringList texte = {},
                  std::vector<long> zahlen = {}) {
     const long erster = codes.empty() ? 0 : codes.front();
     return fb::Error(QStringLiteral("English text of the engine"), erster, 0,
-                     {std::move(codes), std::move(zahlen), std::move(texte), os});
+                     {std::move(codes), std::move(zahlen), std::move(texte), os, {}});
 }
 
 // A socket that takes connections (the kernel completes them) and never
@@ -152,7 +152,7 @@ TEST(Datenbankfehlertext, CommonFailuresReadAsGermanSentences) {
     }
 }
 
-TEST(BetriebssystemUrsache, NumbersAndTheirEnglishTextsReadAsGerman) {
+TEST(OperatingSystemCause, NumbersAndTheirEnglishTextsReadAsGerman) {
     struct Fall {
         int nummer;
         const char* englisch;

@@ -92,7 +92,7 @@ TEST(Geld, DivisionRoundsToTenThousandthsTiesToEven) {
 
 // The older fixed-cost rule: months up to an older sum at that sum, the rest
 // of the year at the current amounts.
-TEST(Fixkosten, OlderSumsChargeTheirMonths) {
+TEST(FixedCosts, OlderSumsChargeTheirMonths) {
     struct Fall {
         const char* was;
         double aktuell;
@@ -118,7 +118,7 @@ TEST(Fixkosten, OlderSumsChargeTheirMonths) {
     EXPECT_FALSE(FixkostenBerechnen(2400, {{3, NAN}}, false));
 }
 
-TEST(Fixkosten, SavedSumAndValidityMonth) {
+TEST(FixedCosts, SavedSumAndValidityMonth) {
     std::array<std::optional<double>, 10> betraege{};
     betraege[0] = 1200;
     betraege[1] = 300.5;

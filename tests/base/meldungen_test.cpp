@@ -37,7 +37,7 @@ std::optional<QString> text(int sprache, int nr, const QString& vorher) {
 
 // Which text a language and number select; nullptr means the caller's text
 // stays as it was. Every case runs with an empty and with a pre-filled text.
-TEST(Meldungen, AuswahlNachSpracheUndNummer) {
+TEST(Meldungen, ALanguageAndNumberSelectTheText) {
     struct Fall {
         int sprache;
         int nr;
@@ -129,7 +129,7 @@ TEST(Meldungen, AuswahlNachSpracheUndNummer) {
 
 // Line breaks are single carriage returns, blanks at either end stay, quotes
 // are plain double quotes.
-TEST(Meldungen, ZeilenumbruecheLeerzeichenUndAnfuehrungszeichen) {
+TEST(Meldungen, LineBreaksBlanksAndQuotesAreKeptAsWritten) {
     const QString m5 = Meldung(5);
     EXPECT_EQ(m5.count(QChar('\r')), 1);
     EXPECT_TRUE(m5.contains(QStringLiteral("gespeichert wird.\rOder brechen")));
@@ -165,7 +165,7 @@ TEST(Meldungen, ZeilenumbruecheLeerzeichenUndAnfuehrungszeichen) {
 
 // The catalogue holds exactly the listed numbers; every one has a German text,
 // Meldung agrees with German MeldungsText, and Spanish always yields something.
-TEST(Meldungen, KatalogUmfang) {
+TEST(Meldungen, TheCatalogueHoldsExactlyTheListedNumbers) {
     std::set<int> gefunden;
     for (int nr = -5; nr <= 10005; ++nr) {
         const QString deutsch = Meldung(nr);

@@ -229,7 +229,7 @@ TEST_F(CliRechteTest, EveryRowOfTheRightsTableHolds) {
 
 // The table knows every command, every report, every data choice of the
 // export and every mode of the import, and nothing else.
-TEST(Rechtetabelle, CoversEveryCommandAndChoice) {
+TEST(RightsTable, CoversEveryCommandAndChoice) {
     // The commands as the overview lists them.
     const CliLauf hilfe = cliAusfuehren({"--help"});
     ASSERT_EQ(hilfe.rc, 0);

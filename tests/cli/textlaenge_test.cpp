@@ -104,7 +104,7 @@ TEST_F(CliTextlaengeTest, DriverNumbersOutsideTheColumnAreRefused) {
 
 // The command line checks plates against one length before it connects:
 // the length of KENNZEICHEN in every table that holds plates.
-TEST(Kennzeichenlaenge, IsTheLengthOfEveryPlateColumn) {
+TEST(PlateLength, IsTheLengthOfEveryPlateColumn) {
     TestDatenbanken db;
     ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
     for (const char* tabelle :

@@ -6,7 +6,7 @@
 
 namespace {
 
-class Pruefungen : public ::testing::Test {
+class RecordChecks : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(db.ok()) << db.fehler().toStdString(); }
     void fahrzeug(const QString& k, const QString& info = {}, const QString& pool = "N") {
@@ -17,7 +17,7 @@ protected:
     TestDatenbanken db;
 };
 
-TEST_F(Pruefungen, PlatesExistExactlyAndResolveWithoutBlanksAndHyphens) {
+TEST_F(RecordChecks, PlatesExistExactlyAndResolveWithoutBlanksAndHyphens) {
     EXPECT_FALSE(KennzeichenVorhanden(db.haupt(), "AB-123"));
     fahrzeug("AB-123");
     EXPECT_TRUE(KennzeichenVorhanden(db.haupt(), "AB-123"));
@@ -40,7 +40,7 @@ TEST_F(Pruefungen, PlatesExistExactlyAndResolveWithoutBlanksAndHyphens) {
     EXPECT_THROW(verzeichnis.ermitteln(leer), StillerAbbruch);
 }
 
-TEST_F(Pruefungen, DriverAndConfigurationNamesCompareExactly) {
+TEST_F(RecordChecks, DriverAndConfigurationNamesCompareExactly) {
     FB_OK(db.haupt().execute("INSERT INTO FAHRER (NUMMER, NAME) VALUES (1, 'Müller')"));
     FB_OK(db.haupt().execute("INSERT INTO TIMPORTKONFIG (TANKGESELLSCHAFT) VALUES ('DKV')"));
     EXPECT_TRUE(FahrerVorhanden(db.haupt(), QString::fromUtf8("Müller")));
@@ -49,7 +49,7 @@ TEST_F(Pruefungen, DriverAndConfigurationNamesCompareExactly) {
     EXPECT_FALSE(ImportKonfigVorhanden(db.haupt(), "dkv"));
 }
 
-TEST_F(Pruefungen, DuplicateCostsDifferOnlyByIndexAreNoDuplicates) {
+TEST_F(RecordChecks, DuplicateCostsDifferOnlyByIndexAreNoDuplicates) {
     FB_OK(db.haupt().execute("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, "
                              "KOSTENINDEX) VALUES ('A-1', '05.03.2024', '4711', 0)"));
     const QDate d(2024, 3, 5);
@@ -60,7 +60,7 @@ TEST_F(Pruefungen, DuplicateCostsDifferOnlyByIndexAreNoDuplicates) {
     EXPECT_FALSE(VarKostenVorhanden(db.haupt(), "A-2", "4711", 0, d));
 }
 
-TEST_F(Pruefungen, FixedCostMonthFoundAndDeletedForThatMonthOnly) {
+TEST_F(RecordChecks, FixedCostMonthFoundAndDeletedForThatMonthOnly) {
     for (const char* sql : {"INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES "
                             "('A-1', 1, '31.03.2024')",
                             "INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES "
@@ -83,7 +83,7 @@ TEST_F(Pruefungen, FixedCostMonthFoundAndDeletedForThatMonthOnly) {
               "3,4,5");
 }
 
-TEST_F(Pruefungen, PickListsOfPoolVehiclesAndDrivers) {
+TEST_F(RecordChecks, PickListsOfPoolVehiclesAndDrivers) {
     auto leer = PoolFahrzeugListeFuellen(db.haupt(), PoolQuelle::AlleFahrzeuge);
     ASSERT_TRUE(leer);
     EXPECT_TRUE(leer->isEmpty());
@@ -116,7 +116,7 @@ TEST_F(Pruefungen, PickListsOfPoolVehiclesAndDrivers) {
     EXPECT_EQ(*fahrer, QStringList({"Ott [Vertrieb]"}));
 }
 
-TEST(Eintraege, NamePartAndSearch) {
+TEST(Entries, NamePartAndSearch) {
     const std::pair<const char*, const char*> faelle[] = {{"HH-AB 12 [Golf]", "HH-AB 12"},
                                                           {"HH-AB 12", ""},
                                                           {" X [a] [b]", "X"},
@@ -130,7 +130,7 @@ TEST(Eintraege, NamePartAndSearch) {
     EXPECT_EQ(EintragSuchen("", {"ohne Klammern"}), 0);
 }
 
-TEST_F(Pruefungen, HighestValue) {
+TEST_F(RecordChecks, HighestValue) {
     EXPECT_EQ(HoechsterWert(db.haupt(), "FAHRER", "NUMMER"), 0);
     for (int n : {1, 2, 7})
         FB_OK(db.haupt().execute("INSERT INTO FAHRER (NUMMER, NAME) VALUES (:N, :M)",

@@ -146,7 +146,7 @@ TEST_P(SortierungTest, ARowWithoutFirstRemarkIsNotHalfSwapped) {
     EXPECT_EQ(dialoge.texte(), QStringList({Meldung(f.fehlermeldung)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Listen, SortierungTest, ::testing::ValuesIn(kListen),
+INSTANTIATE_TEST_SUITE_P(ByList, SortierungTest, ::testing::ValuesIn(kListen),
                          [](const auto& info) {
                              switch (info.param.art) {
                              case Sortierliste::Bilder:

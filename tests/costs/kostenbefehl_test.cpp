@@ -149,7 +149,7 @@ TEST_F(KostenbefehlTest, VehicleCostsAsJsonAndText) {
 // One vehicle that drove 100 km on 5.40496 litres: the quantity and the
 // consumption are rounded once, from the exact value, to "5,40" (rounding
 // to four decimals first would make 5.4050 and then "5,41").
-class KostenbefehlRundungTest : public KostenbefehlTest {
+class KostenbefehlRoundingTest : public KostenbefehlTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
@@ -161,7 +161,7 @@ protected:
     }
 };
 
-TEST_F(KostenbefehlRundungTest, QuantitiesAndConsumptionAreRoundedOnceFromTheExactValue) {
+TEST_F(KostenbefehlRoundingTest, QuantitiesAndConsumptionAreRoundedOnceFromTheExactValue) {
     const json k = jsonAufruf({"kosten", "--jahr", "2024", "--json"});
     ASSERT_EQ(k["fahrzeuge"].size(), 1u);
     EXPECT_DOUBLE_EQ(k["fahrzeuge"][0]["DVERBRAUCHLITER"].get<double>(), 5.40);

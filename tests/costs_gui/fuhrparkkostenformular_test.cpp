@@ -462,12 +462,12 @@ TEST_F(FuhrparkKostenFormularTest, CancelKeepsThePreviousTable) {
     EXPECT_DOUBLE_EQ(gesamt, 40.0);
 }
 
-class LeererFuhrparkTest : public FuhrparkKostenFormularTest {
+class EmptyFleetTest : public FuhrparkKostenFormularTest {
 protected:
     void vorbereiten() override { FB_OK(db.haupt().execute("DELETE FROM STAMMDATEN")); }
 };
 
-TEST_F(LeererFuhrparkTest, EmptyFleetShowsZerosAndNoError) {
+TEST_F(EmptyFleetTest, EmptyFleetShowsZerosAndNoError) {
     EXPECT_EQ(ds().geholteZeilen(), 0);
     for (const char* label : {"LblSummeFuhrparkVarkosten", "LblSummeFuhrparkFixkosten",
                               "LblSummeFuhrparkGesamtkosten", "LblSummeFuhrparkKostenart1"})

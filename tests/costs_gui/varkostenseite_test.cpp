@@ -409,7 +409,7 @@ TEST_F(VarKostenSeiteTest, SearchButtonOpensQuickSearchOnTheCostList) {
 namespace {
 
 // The database refuses readings of 119000 and more for the vehicle.
-class VarKostenKmGrenzeTest : public VarKostenSeiteTest {
+class VarKostenKmLimitTest : public VarKostenSeiteTest {
 protected:
     void vorbereiten() override {
         VarKostenSeiteTest::vorbereiten();
@@ -418,7 +418,7 @@ protected:
     }
 };
 
-TEST_F(VarKostenKmGrenzeTest, FailedOdometerRaiseKeepsTheCostAndSaysNothing) {
+TEST_F(VarKostenKmLimitTest, FailedOdometerRaiseKeepsTheCostAndSaysNothing) {
     neueKosten("01.03.2024", "K1", "Diesel", "120000", "10");
     EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << dialoge.texte().join("|").toStdString();
     EXPECT_EQ(wert("SELECT COUNT(*) FROM VARKOSTEN WHERE BELEGNUMMER = 'K1' AND KMSTAND = 120000"),

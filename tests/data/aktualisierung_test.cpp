@@ -11,12 +11,13 @@ const QString kSpalte = QStringLiteral("ANZAHL_SICHTBARER_FAHRZEUGE");
 
 // A private database as an older version left it: SYSTEMPRV without the
 // chart's own column.
-class AltePrivatdatenbank : public ::testing::Test {
+class OldPrivateDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
-        if (aktualisierung::SpalteVorhanden(db.privat(), "SYSTEMPRV", kSpalte))
+        if (aktualisierung::SpalteVorhanden(db.privat(), "SYSTEMPRV", kSpalte)) {
             FB_OK(db.privat().execute("ALTER TABLE SYSTEMPRV DROP " + kSpalte));
+        }
         ASSERT_FALSE(aktualisierung::SpalteVorhanden(db.privat(), "SYSTEMPRV", kSpalte));
     }
     void altesSystem(const fb::Value& km) {
@@ -46,7 +47,7 @@ protected:
     TestDatenbanken db;
 };
 
-TEST_F(AltePrivatdatenbank, GainsTheChartColumnFromTheOldValueClippedAtStart) {
+TEST_F(OldPrivateDatabase, GainsTheChartColumnFromTheOldValueClippedAtStart) {
     struct Fall {
         fb::Value alt;
         const char* erwartet;
@@ -66,7 +67,7 @@ TEST_F(AltePrivatdatenbank, GainsTheChartColumnFromTheOldValueClippedAtStart) {
     }
 }
 
-TEST_F(AltePrivatdatenbank, RunningTheUpgradeAgainChangesNothing) {
+TEST_F(OldPrivateDatabase, RunningTheUpgradeAgainChangesNothing) {
     altesSystem(4);
     FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET ARBEITSSTATIONSNAME = 'ALTPLATZ', "
                               "FAHRER_VORWARNZEIT_FILTER = 12, R_DISPO_AENDERN = 'N'"));
@@ -95,7 +96,7 @@ TEST_F(AltePrivatdatenbank, RunningTheUpgradeAgainChangesNothing) {
     EXPECT_EQ(prv(kSpalte), "33");
 }
 
-TEST(Aktualisierungsschritte, AreNumberedInAscendingOrder) {
+TEST(UpgradeSteps, AreNumberedInAscendingOrder) {
     int vorher = 0;
     for (const auto& s : aktualisierung::PrivatdatenbankSchritte()) {
         EXPECT_GT(s.nummer, vorher);

@@ -457,7 +457,7 @@ TEST_F(DataModuleTest, CostRulesFillReceiptIndexAndRaiseTheOdometer) {
     EXPECT_EQ(anzahl("SELECT KOSTENINDEX FROM VARKOSTEN WHERE BELEGNUMMER = 'B-1'"), -1);
 }
 
-TEST(Kostenarten, ListDependsOnTheDriveType) {
+TEST(CostTypes, ListDependsOnTheDriveType) {
     QStringList namen;
     for (int i = 1; i <= 20; ++i)
         namen << (i <= 6 ? QString("T%1").arg(i) : QString());

@@ -1,6 +1,6 @@
-#include "data/DemoFuhrpark.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
+#include "vehicles/DemoFuhrpark.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -86,7 +86,7 @@ protected:
     TestDatenbanken db;
 };
 
-TEST(DemoDeterminismus, SameSeedAndDayGiveIdenticalTablesAnotherSeedAnotherFleet) {
+TEST(DemoDeterminism, SameSeedAndDayGiveIdenticalTablesAnotherSeedAnotherFleet) {
     TestDatenbanken a, b, c;
     ASSERT_TRUE(a.ok() && b.ok() && c.ok());
     int meldungen = 0;
@@ -416,7 +416,7 @@ std::pair<Faelligkeiten, Faelligkeiten> faelligkeiten(fb::Connection& c, const Q
     return {kmSlots, datumSlots};
 }
 
-TEST(DemoTermine, SomeSlotsAreOverdueSomeDueMostLaterWhateverTheDay) {
+TEST(DemoDueDates, SomeSlotsAreOverdueSomeDueMostLaterWhateverTheDay) {
     for (const QDate& heute : {QDate(2025, 3, 14), QDate(2028, 2, 29), QDate(2031, 12, 31)}) {
         SCOPED_TRACE(heute.toString(Qt::ISODate).toStdString());
         TestDatenbanken db;

@@ -95,7 +95,7 @@ TEST_F(FuhrpiniTest, OversizedFilesAndPipesAreReadErrorsWithTheirCause) {
         << f.ursache.toStdString();
 }
 
-TEST(FuhrpiniZeilen, LineEndsAndNoTrimming) {
+TEST(FuhrpiniLines, LineEndsAndNoTrimming) {
     struct Fall {
         QByteArray inhalt;
         QStringList zeilen;
@@ -117,7 +117,7 @@ TEST(FuhrpiniZeilen, LineEndsAndNoTrimming) {
         EXPECT_EQ(FuhrpiniZeilen(f.inhalt), f.zeilen) << f.inhalt.toStdString();
 }
 
-TEST(Datenbankorte, ModeTable) {
+TEST(DatabaseLocations, ModeTable) {
     const QString pub = S + "pub" + S, prog = S + "prog" + S;
     const QString tev = "Tevano" + S + "Datenbk" + S;
     struct Fall {
@@ -351,7 +351,7 @@ TEST_F(StartTest, LokalPNeedsAFolderAndTakesARelativeOneBesideFuhrpini) {
               QFileInfo(db.privatPfad()).canonicalFilePath());
 }
 
-TEST(Datenbankorte, LokalPFolderRelativeToTheConfigurationFile) {
+TEST(DatabaseLocations, LokalPFolderRelativeToTheConfigurationFile) {
     const QString konfig = QDir::toNativeSeparators(QDir::tempPath() + "/pub/Tevano") + S;
     const auto orte = [&](const QString& zeile2) {
         return DatenbankorteErmitteln({"LOKAL/P", zeile2, "", "", ""}, "", "", konfig);

@@ -67,7 +67,7 @@ Lauf cli(const QStringList& args, const QString& oeffentlich, const QStringList&
 // While the test process keeps both databases open, with a transaction
 // running, other processes read and write them; each sees what the others
 // committed.
-TEST(MehrereProzesse, ProcessesOfOneMachineShareALocalDatabase) {
+TEST(SeveralProcesses, ProcessesOfOneMachineShareALocalDatabase) {
     TestDatenbanken db;
     ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
     FB_OK(db.haupt().execute("INSERT INTO STAMMDATEN (KENNZEICHEN, INFO, POOLFAHRZEUG, "
@@ -139,7 +139,7 @@ struct StillerServerArbeitsplatz {
     }
 };
 
-TEST(StillerServer, TheStartGivesUpAfterTheConnectTimeoutWithTheStartMessage) {
+TEST(SilentServer, TheStartGivesUpAfterTheConnectTimeoutWithTheStartMessage) {
     StillerServerArbeitsplatz platz;
     ASSERT_NE(platz.server.port(), 0);
     const Lauf l = cli({"info"}, platz.oeffentlich(), {"FUHRPARK_VERBINDUNGSWARTEZEIT=2"});
@@ -157,7 +157,7 @@ TEST(StillerServer, TheStartGivesUpAfterTheConnectTimeoutWithTheStartMessage) {
 // Ctrl-C and SIGTERM end a command at once, also while it waits for the
 // server (here well before the ten seconds of the connect timeout): within
 // half a second.
-TEST(StillerServer, SigintAndSigtermEndTheWaitAtOnce) {
+TEST(SilentServer, SigintAndSigtermEndTheWaitAtOnce) {
     for (const int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
         StillerServerArbeitsplatz platz;

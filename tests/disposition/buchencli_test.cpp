@@ -54,12 +54,12 @@ Lauf beenden(QProcess* p) {
 
 // The command line opens the databases itself, beside the test's own
 // connections.
-class Befehlszeile : public Dispotest {
+class CommandLine : public Dispotest {
 protected:
     Lauf cli(const QStringList& args) { return beenden(starten(args, db.oeffentlich())); }
 };
 
-TEST_F(Befehlszeile, BuchenBooksAsThisWorkstationAndPrintsTheBooking) {
+TEST_F(CommandLine, BuchenBooksAsThisWorkstationAndPrintsTheBooking) {
     fahrzeug("P-1", "Kombi");
     FB_OK(db.haupt().execute(
         "INSERT INTO FAHRER (NUMMER, NAME, INFO) VALUES (7, 'Meier, Hans', 'Fahrdienst')"));
@@ -85,7 +85,7 @@ TEST_F(Befehlszeile, BuchenBooksAsThisWorkstationAndPrintsTheBooking) {
     EXPECT_EQ(rs.value("BEMERKUNG5").toString(), "KST 4711");
 }
 
-TEST_F(Befehlszeile, BuchenRefusesCollisionsAndBadInputAndWritesNothing) {
+TEST_F(CommandLine, BuchenRefusesCollisionsAndBadInputAndWritesNothing) {
     poolfahrzeug("P-1");
     fahrzeug("K-1", "Kein Pool", "N", "J");
     buchung("P-1", "10.05.2027 08:00", "10.05.2027 12:00", "ANDERER");
@@ -131,7 +131,7 @@ TEST_F(Befehlszeile, BuchenRefusesCollisionsAndBadInputAndWritesNothing) {
     EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT COUNT(*) FROM DISPOSITION").toInt(), 1);
 }
 
-TEST_F(Befehlszeile, BuchenNeedsTheRightToChangeBookings) {
+TEST_F(CommandLine, BuchenNeedsTheRightToChangeBookings) {
     poolfahrzeug("P-1");
     FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET R_DISPO_AENDERN = 'N'"));
     const Lauf l = cli({"buchen", "P-1", "--von", "10.05.2027 08:00", "--bis", "10.05.2027 12:00"});
@@ -145,7 +145,7 @@ TEST_F(Befehlszeile, BuchenNeedsTheRightToChangeBookings) {
 // of changing the vehicle). The booking waits a bounded time, shows on the
 // console that it waits, then gives up with a clear message and writes
 // nothing.
-TEST_F(Befehlszeile, BuchenGivesUpOnAVehicleHeldElsewhereAndSaysWhy) {
+TEST_F(CommandLine, BuchenGivesUpOnAVehicleHeldElsewhereAndSaysWhy) {
     poolfahrzeug("P-1");
     fb::Transaction halter(db.haupt());
     FB_OK(fb::Statement(db.haupt(), halter,
@@ -187,7 +187,7 @@ TEST_F(Befehlszeile, BuchenGivesUpOnAVehicleHeldElsewhereAndSaysWhy) {
     EXPECT_TRUE(buchungen("P-1").isEmpty());
 }
 
-TEST_F(Befehlszeile, FreiListsTheChosenVehiclesInPlateOrder) {
+TEST_F(CommandLine, FreiListsTheChosenVehiclesInPlateOrder) {
     fahrzeug("V3", QString::fromUtf8("Großraum"));
     fahrzeug("V1", "Kombi");
     fahrzeug("V2", "Kleinwagen");
@@ -238,7 +238,7 @@ TEST_F(Befehlszeile, FreiListsTheChosenVehiclesInPlateOrder) {
                         "23.59 Uhr\n  V2  Kleinwagen\nAnzahl Fahrzeuge: 1\n");
 }
 
-TEST_F(Befehlszeile, FreiReportsBadPeriodsAsTheWindowDoes) {
+TEST_F(CommandLine, FreiReportsBadPeriodsAsTheWindowDoes) {
     poolfahrzeug("V1");
     struct Fall {
         QStringList args;
@@ -271,7 +271,7 @@ TEST_F(Befehlszeile, FreiReportsBadPeriodsAsTheWindowDoes) {
 
 // A run killed while it refills FREIE_FAHRZEUGE leaves the former list, not
 // an empty table: emptying and refilling commit together.
-TEST_F(Befehlszeile, FreiKilledWhileFillingKeepsTheFormerList) {
+TEST_F(CommandLine, FreiKilledWhileFillingKeepsTheFormerList) {
     fahrzeug("V1", "Kombi");
     fahrzeug("V2", "Kleinwagen");
     ASSERT_EQ(cli({"frei", "--von", "10.05.2099", "--welche", "alle"}).rc, 0);
@@ -307,7 +307,7 @@ TEST_F(Befehlszeile, FreiKilledWhileFillingKeepsTheFormerList) {
 
 // Needs the Firebird server that the test script starts; skipped without it
 // unless the run demands server tests.
-class Gleichzeitig : public ::testing::Test {
+class Concurrently : public ::testing::Test {
 protected:
     void SetUp() override {
         if (testutil::testServer().isEmpty()) {
@@ -324,7 +324,7 @@ struct Arbeitsplatz {
     QString oeffentlich() const { return pub.path() + QDir::separator(); }
 };
 
-TEST_F(Gleichzeitig, TwoWorkstationsNeverBothBookOverlappingPeriodsOfOneVehicle) {
+TEST_F(Concurrently, TwoWorkstationsNeverBothBookOverlappingPeriodsOfOneVehicle) {
     const QString server = testutil::testServer();
     const QString hauptPfad = testutil::testServerDataDir() + "/DISPO-" +
                               QUuid::createUuid().toString(QUuid::WithoutBraces) + ".GDB";

@@ -21,7 +21,7 @@ QTime zeit(const char* text) {
 
 // ------------------------------------------------------------ pure rules
 
-TEST(Ueberschneidung, IsClosedAtBothEndsAndCatchesEnclosure) {
+TEST(Overlap, IsClosedAtBothEndsAndCatchesEnclosure) {
     const QDateTime s = t("10.05.2027 08:00"), e = t("10.05.2027 12:00");
     struct Fall {
         const char* von;
@@ -43,7 +43,7 @@ TEST(Ueberschneidung, IsClosedAtBothEndsAndCatchesEnclosure) {
         EXPECT_EQ(Kollidiert(s, e, t(f.von), t(f.bis)), f.kollidiert) << f.von << " - " << f.bis;
 }
 
-TEST(Vorschlagszeit, RoundsToTheQuarterHourAndCarriesMinuteSixty) {
+TEST(ProposalTime, RoundsToTheQuarterHourAndCarriesMinuteSixty) {
     const std::pair<const char*, QTime> faelle[] = {
         {"08:00:00.000", QTime(8, 0)},   {"08:14:30.999", QTime(8, 0)}, // 30 s do not count
         {"08:14:31.000", QTime(8, 15)},  {"08:29:59.000", QTime(8, 30)},
@@ -55,7 +55,7 @@ TEST(Vorschlagszeit, RoundsToTheQuarterHourAndCarriesMinuteSixty) {
         EXPECT_EQ(ViertelstundeRunden(zeit(ein)), aus) << ein;
 }
 
-TEST(Vorschlagszeit, ProposalsAreWholeMinutes) {
+TEST(ProposalTime, ProposalsAreWholeMinutes) {
     const QDateTime jetzt(QDate(2027, 5, 10), zeit("09:00:34.567"));
     TDispositionsdaten s;
     s.Grundstellung();
@@ -80,7 +80,7 @@ TEST(Vorschlagszeit, ProposalsAreWholeMinutes) {
     EXPECT_EQ(p.ende, t("11.05.2027 17:30"));
 }
 
-TEST(Datumsschritte, MoveTheChosenDatesAndKeepTheEndAfterTheStart) {
+TEST(DateSteps, MoveTheChosenDatesAndKeepTheEndAfterTheStart) {
     struct Fall {
         const char* von;
         const char* bis;
@@ -116,7 +116,7 @@ TEST(Datumsschritte, MoveTheChosenDatesAndKeepTheEndAfterTheStart) {
               datum("12.05.2027"));
 }
 
-TEST(Buchungszeitraum, StaysBetweenThirtyAndThreeHundredSixtyDays) {
+TEST(BookingPeriod, StaysBetweenThirtyAndThreeHundredSixtyDays) {
     EXPECT_EQ(DispoZeitraumMinus(30), 30);
     EXPECT_EQ(DispoZeitraumMinus(60), 30);
     EXPECT_EQ(DispoZeitraumPlus(330), 360);
@@ -128,7 +128,7 @@ TEST(Buchungszeitraum, StaysBetweenThirtyAndThreeHundredSixtyDays) {
     EXPECT_EQ(z.maximum, QDateTime(datum("13.02.2027"), QTime(0, 0)));
 }
 
-TEST(Buchungsdaten, ResetEmptiesTextsAndSetsThe1900DatesButKeepsTheChartValues) {
+TEST(BookingData, ResetEmptiesTextsAndSetsThe1900DatesButKeepsTheChartValues) {
     TDispositionsdaten b;
     b.Kennzeichen = "P-1";
     b.Info = "x";

@@ -175,7 +175,7 @@ GanttBalken balken(int zeile, const char* von, const char* bis) {
     return b;
 }
 
-TEST(Ganttansicht, BarRectanglesFromBookings) {
+TEST(GanttView, BarRectanglesFromBookings) {
     const Ganttansicht a = zweiTage();
     struct Fall {
         const char* name;
@@ -204,7 +204,7 @@ TEST(Ganttansicht, BarRectanglesFromBookings) {
         << "a row below the visible ones";
 }
 
-TEST(Ganttansicht, ScrolledRowsAndPointsMapBack) {
+TEST(GanttView, ScrolledRowsAndPointsMapBack) {
     Ganttansicht a = zweiTage();
     a.ersteZeile = 2;
     EXPECT_EQ(a.zeileAn(60, 10), 2);
@@ -220,7 +220,7 @@ TEST(Ganttansicht, ScrolledRowsAndPointsMapBack) {
     EXPECT_NEAR(r->top(), 57.5, 0.01);
 }
 
-TEST(Ganttansicht, HitTestingFindsTheBarUnderThePoint) {
+TEST(GanttView, HitTestingFindsTheBarUnderThePoint) {
     Dispositionsgrafik g;
     g.ZeilenKennzeichen = {"A", "B"};
     g.ZeilenInfo = {"", ""};

@@ -164,7 +164,7 @@ TEST_F(FreieFahrzeuge, AnErrorEndsTheCopyAndKeepsTheRowsAppendedSoFar) {
     EXPECT_EQ(tabelle(), QStringList({"A-1", "B-1"}));
 }
 
-TEST(FreiePeriode, EndNotAfterStartGives1504AndAPastPeriodWarnsWith1505) {
+TEST(FreePeriod, EndNotAfterStartGives1504AndAPastPeriodWarnsWith1505) {
     const QDate heute(2027, 5, 10);
     struct Fall {
         QDate von, bis;
@@ -195,7 +195,7 @@ TEST(FreiePeriode, EndNotAfterStartGives1504AndAPastPeriodWarnsWith1505) {
     }
 }
 
-TEST(FreiePeriode, TextsNameTheChoiceAndBothEnds) {
+TEST(FreePeriod, TextsNameTheChoiceAndBothEnds) {
     const FreiePeriode p = ZeitraumErmitteln(QDate(2027, 5, 10), QDate(2027, 5, 12),
                                              std::pair{QTime(8, 0), QTime(17, 30)});
     EXPECT_EQ(PeriodenUeberschrift(WelcheFahrzeuge::Frei, p),

@@ -10,9 +10,9 @@ using namespace dispotest;
 // Europe/Berlin 30.03.2025 02:00 -> 03:00 and 26.10.2025 03:00 -> 02:00) a
 // booking at 02:30 is as valid and as comparable as any other, whatever time
 // zone the machine runs in; this program runs under UTC and Europe/Berlin.
-class Zeitumstellung : public Dispotest {};
+class ClockChange : public Dispotest {};
 
-TEST_F(Zeitumstellung, OverlapsAreFoundOnBothClockChangeNights) {
+TEST_F(ClockChange, OverlapsAreFoundOnBothClockChangeNights) {
     poolfahrzeug("T-B 2");
     buchung("T-B 2", "30.03.2025 01:00", "30.03.2025 02:30", "ANDERER");
     buchung("T-B 2", "26.10.2025 02:10", "26.10.2025 02:50", "ANDERER");

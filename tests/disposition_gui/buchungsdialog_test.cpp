@@ -560,7 +560,7 @@ TEST_F(BuchungsdialogTest, FreeVehiclesNewFixesTheVehicleAndTakesTheWindowsTimes
     }
 }
 
-class BuchungsdialogFreifeldTest : public BuchungsdialogTest {
+class BuchungsdialogFreeFieldTest : public BuchungsdialogTest {
 protected:
     void vorbereiten() override {
         BuchungsdialogTest::vorbereiten();
@@ -569,7 +569,7 @@ protected:
     }
 };
 
-TEST_F(BuchungsdialogFreifeldTest, FreeFieldLabelsComeFromTheSettings) {
+TEST_F(BuchungsdialogFreeFieldTest, FreeFieldLabelsComeFromTheSettings) {
     Dialog& d = befehle().dialog();
     EXPECT_EQ(in<QLabel>(&d, "LblBemerkung1")->text(), "Zweck");
     EXPECT_EQ(in<QLabel>(&d, "LblBemerkung2")->text(), "Freifeld2");

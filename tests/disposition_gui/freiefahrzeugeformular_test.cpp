@@ -422,12 +422,12 @@ TEST_F(FreieFahrzeugeTest, ShowingAVehicleThatCannotBeLocatedClosesTheWindow) {
     EXPECT_FALSE(fenster->isVisible());
 }
 
-class FreieFahrzeugeHauptfensterTest : public Hauptfenstertest {
+class FreeVehiclesMainWindowTest : public Hauptfenstertest {
 protected:
     void vorbereiten() override { poolAnlegen(db.haupt()); }
 };
 
-TEST_F(FreieFahrzeugeHauptfensterTest, ShowMovesTheVehicleListAndSetsTheBookingChart) {
+TEST_F(FreeVehiclesMainWindowTest, ShowMovesTheVehicleListAndSetsTheBookingChart) {
     fenster->freieFahrzeugeZeigen();
     TDispoFFFormularNeu* ff = fenster->freieFahrzeuge();
     ASSERT_TRUE(ff->isVisible());

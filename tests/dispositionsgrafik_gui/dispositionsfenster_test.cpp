@@ -318,7 +318,7 @@ TEST_F(DispositionsfensterTest, ClosingEmptiesTheRows) {
     EXPECT_EQ(grafik().zeilen(), 3) << "showing again rebuilds";
 }
 
-class DispositionsfensterOhneRecht : public DispositionsfensterTest {
+class DispositionWindowWithoutRight : public DispositionsfensterTest {
 protected:
     void fensterOeffnen() override {
         dm->werte().Rechte.DispoAendern = false;
@@ -326,7 +326,7 @@ protected:
     }
 };
 
-TEST_F(DispositionsfensterOhneRecht, CommandsStayDisabledAndDoubleClickDoesNothing) {
+TEST_F(DispositionWindowWithoutRight, CommandsStayDisabledAndDoubleClickDoesNothing) {
     EXPECT_FALSE(an("ToolBtnDispositionNeu"));
     const int eigen = balken("K-MM 5", zeit(11, 18));
     klick(mitteVon(eigen));
@@ -358,7 +358,7 @@ TEST_F(DispositionsfensterTest, DoubleClickOnABarRunsTheChange) {
     EXPECT_EQ(gesehen.UhrzeitBis, QTime(6, 0));
 }
 
-class DispositionsfensterGrosseFlotte : public DispositionsfensterTest {
+class DispositionWindowLargeFleet : public DispositionsfensterTest {
 protected:
     void weitereVorbereitung() override {
         FB_OK(flotte::anlegen(db.haupt(), flotte::nummeriert(40)));
@@ -373,7 +373,7 @@ protected:
     }
 };
 
-TEST_F(DispositionsfensterGrosseFlotte, OpeningSynchronisedScrollsToTheMainWindowsVehicle) {
+TEST_F(DispositionWindowLargeFleet, OpeningSynchronisedScrollsToTheMainWindowsVehicle) {
     ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "K-031"));
     fenster->zeigen(true);
     QApplication::processEvents();

@@ -195,7 +195,7 @@ TEST_F(DispositionsseiteTest, ChartFollowsTheVehicleAndADeleteOnThePage) {
     EXPECT_LT(balken(zeit(15, 8)), 0);
 }
 
-class DispositionsseiteOhneRecht : public DispositionsseiteTest {
+class DispositionPageWithoutRight : public DispositionsseiteTest {
 protected:
     void fensterOeffnen() override {
         dm->werte().Rechte.DispoAendern = false;
@@ -203,7 +203,7 @@ protected:
     }
 };
 
-TEST_F(DispositionsseiteOhneRecht, BookingButtonsAndTheDispositionWindowButtonStayDisabled) {
+TEST_F(DispositionPageWithoutRight, BookingButtonsAndTheDispositionWindowButtonStayDisabled) {
     for (const char* kz : {"K-MM 5", "M-AA 1"}) {
         fahrzeug(kz);
         for (const char* k : {"SpeedBtnDispoNeu", "SpeedBtnDispoAendern", "SpeedBtnDispoKopieren",

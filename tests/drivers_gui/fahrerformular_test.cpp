@@ -489,9 +489,9 @@ TEST_F(FahrerFormularTest, WithoutTheChangeRightDocumentsAndHistoryAreReadOnly) 
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM HISTORIE_FAHRER"), 2);
 }
 
-class FahrerMenueTest : public Hauptfenstertest {};
+class FahrerMenuTest : public Hauptfenstertest {};
 
-TEST_F(FahrerMenueTest, BothMenuItemsOpenTheDriverWindowModally) {
+TEST_F(FahrerMenuTest, BothMenuItemsOpenTheDriverWindowModally) {
     for (const char* menue : {"Fahrer1", "Fahrerverwaltung1"}) {
         SCOPED_TRACE(menue);
         QString titel;

@@ -73,7 +73,7 @@ protected:
     const QDate heute = QDate::currentDate();
 };
 
-TEST_F(TermineCli, JsonListetSlotsMitMarkeUndDringlichkeit) {
+TEST_F(TermineCli, JsonListsSlotsWithMarkerAndUrgency) {
     FB_OK(fahrzeug(db.haupt(), "A-1", 59500, {{1, "60000"}, {27, datum(heute)}}, "Golf"));
     FB_OK(fahrzeug(db.haupt(), "B-2", 10000, {{28, datum(heute.addYears(1))}}));
     FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN27", datum(heute)));
@@ -98,7 +98,7 @@ TEST_F(TermineCli, JsonListetSlotsMitMarkeUndDringlichkeit) {
     EXPECT_EQ(termine.at("A-1").at("TERMIN27"), "!" + datum(heute));
 }
 
-TEST_F(TermineCli, TextNenntSlotnameWertUndKlasse) {
+TEST_F(TermineCli, TextNamesSlotValueAndUrgencyClass) {
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(heute.addDays(-20))}}, "Golf"));
     const Lauf l = starten({"termine"});
     ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
@@ -110,7 +110,7 @@ TEST_F(TermineCli, TextNenntSlotnameWertUndKlasse) {
     EXPECT_TRUE(l.aus.trimmed().endsWith("Fahrzeuge: 1")) << l.aus.toStdString();
 }
 
-TEST_F(TermineCli, OptionenBestimmenWasGelistetUndGezaehltWird) {
+TEST_F(TermineCli, OptionsDecideWhatIsListedAndCounted) {
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(heute)}}));
     FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{28, datum(heute.addDays(10))}}));   // pre-warning
     FB_OK(fahrzeug(db.haupt(), "C-3", 0, {{29, datum(heute.addDays(-100))}})); // overdue
@@ -175,7 +175,7 @@ TEST_F(TermineCli, BeginnSetsTheStartOfTheWatchedPeriod) {
     EXPECT_EQ(l.aus.trimmed(), "2");
 }
 
-TEST_F(TermineCli, WerkstattUeberwachungSetztDieMarke) {
+TEST_F(TermineCli, WorkshopWatchSetsTheMarker) {
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(heute)}}));
     FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN27", datum(heute.addDays(1))));
     const std::pair<const char*, const char*> faelle[] = {
@@ -187,7 +187,7 @@ TEST_F(TermineCli, WerkstattUeberwachungSetztDieMarke) {
     }
 }
 
-TEST_F(TermineCli, UnlesbarerWertWirdGemeldetUndDerLaufGehtWeiter) {
+TEST_F(TermineCli, AnUnreadableValueIsReportedAndTheRunGoesOn) {
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, "31.02.2025"}}));
     FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{27, datum(heute)}}));
     const Lauf l = starten({"termine", "--json"});
@@ -199,7 +199,7 @@ TEST_F(TermineCli, UnlesbarerWertWirdGemeldetUndDerLaufGehtWeiter) {
     EXPECT_EQ(kennzeichen(j), QStringList{"B-2"});
 }
 
-TEST_F(TermineCli, FalscheAngabenZeigenDenAufrufMitCode2) {
+TEST_F(TermineCli, BadArgumentsShowTheUsageWithCode2) {
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(heute)}}));
     FB_OK(db.privat().execute("INSERT INTO TERMINE (KENNZEICHEN) VALUES ('ALT-1')"));
     const QStringList faelle[] = {
@@ -227,7 +227,7 @@ TEST_F(TermineCli, FalscheAngabenZeigenDenAufrufMitCode2) {
     EXPECT_EQ(termintest::termineLesen(db.privat()).count("ALT-1"), 1u);
 }
 
-TEST_F(TermineCli, FortschreibenDruecktDenNeuenWertAusUndLoeschtDieTermininfo) {
+TEST_F(TermineCli, AdvancePrintsTheNewValueAndDeletesTheAppointment) {
     FB_OK(db.haupt().execute("UPDATE SYSTEM SET TERMININTERVALL_TERMIN26 = 1"));
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{26, "31.01.2025"}, {1, "60000"}}));
     FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN26", "20.01.2025"));
@@ -244,7 +244,7 @@ TEST_F(TermineCli, FortschreibenDruecktDenNeuenWertAusUndLoeschtDieTermininfo) {
     EXPECT_EQ(l.aus.trimmed(), "90000");
 }
 
-TEST_F(TermineCli, FortschreibenScheitertMitMeldungUndCode1) {
+TEST_F(TermineCli, AFailedAdvanceGivesItsMessageAndCode1) {
     // Slot 50 (leasing end) has no interval by default.
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{50, "30.06.2026"}}));
     FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN50", "20.06.2026"));
@@ -315,7 +315,7 @@ TEST_F(TermineCli, FortschreibenGivesUpOnAVehicleHeldElsewhereWithinTheBound) {
 // Three workstations advance the same slot at the same time, several times
 // each: every advance reported as done moved the slot by exactly one
 // interval, and every refused one says why in plain words.
-TEST(FortschreibenGleichzeitig, EveryReportedAdvanceHappensExactlyOnce) {
+TEST(ConcurrentAdvance, EveryReportedAdvanceHappensExactlyOnce) {
     SERVERTEST_VORAUSSETZEN();
     Serverarbeitsplaetze plaetze({"PLATZ-A", "PLATZ-B", "PLATZ-C"});
     ASSERT_TRUE(plaetze.ok()) << plaetze.fehler().toStdString();

@@ -59,7 +59,7 @@ protected:
     ProtokollFortschritt fortschritt;
 };
 
-TEST_F(TermineAufbauen, EinstellungenKommenAusSystemUndSystemprv) {
+TEST_F(TermineAufbauen, SettingsComeFromSystemAndSystemprv) {
     FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET TERMINE_FARBIG = 'N'"));
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 3, ANZAHL_SICHTBARER_DATUM_TERMINE = 2, "
                "TERMINVORWARNZEIT_TAGE = -5, TERMINVORWARNZEIT_KM = NULL, "
@@ -83,10 +83,10 @@ TEST_F(TermineAufbauen, EinstellungenKommenAusSystemUndSystemprv) {
 
 // Workshop watch mode -> marker of a slot whose details were agreed for
 // tomorrow.
-class Werkstattmarke : public TermineAufbauen,
+class WorkshopMarker : public TermineAufbauen,
                        public ::testing::WithParamInterface<std::pair<Werkstattmodus, char>> {};
 
-TEST_P(Werkstattmarke, ListetFaelligeSlotsMitIhrenMarken) {
+TEST_P(WorkshopMarker, ListsDueSlotsWithTheirMarkers) {
     const auto [modus, marke] = GetParam();
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25, "
                "TERMINVORWARNZEIT_TAGE = 30, TERMINVORWARNZEIT_KM = 1000");
@@ -130,13 +130,13 @@ std::string modusName(const ::testing::TestParamInfo<std::pair<Werkstattmodus, c
     return namen[static_cast<int>(info.param.first)];
 }
 
-INSTANTIATE_TEST_SUITE_P(Modi, Werkstattmarke,
+INSTANTIATE_TEST_SUITE_P(Modes, WorkshopMarker,
                          ::testing::Values(std::pair{Werkstattmodus::Heute, '*'},
                                            std::pair{Werkstattmodus::Morgen, '!'},
                                            std::pair{Werkstattmodus::SiebenTage, '!'}),
                          modusName);
 
-TEST_F(TermineAufbauen, OhneVorwarnungNurWasAmStichtagFaelligIst) {
+TEST_F(TermineAufbauen, WithoutWarningOnlyWhatIsDueOnTheReferenceDay) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25, "
                "TERMINVORWARNZEIT_TAGE = 30, TERMINVORWARNZEIT_KM = 1000");
     FB_OK(fahrzeug(db.haupt(), "A-1", 59500, {{1, "60000"}}));
@@ -149,7 +149,7 @@ TEST_F(TermineAufbauen, OhneVorwarnungNurWasAmStichtagFaelligIst) {
     EXPECT_EQ(zaehlen(), 3);
 }
 
-TEST_F(TermineAufbauen, OhneAktiveSlotsWirdNieEtwasGelistet) {
+TEST_F(TermineAufbauen, WithoutActiveSlotsNothingIsEverListed) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 0, ANZAHL_SICHTBARER_DATUM_TERMINE = 0");
     FB_OK(fahrzeug(db.haupt(), "A-1", 99999, {{1, "100"}, {26, datum(kHeute)}}));
     FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{2, "kaputt"}, {27, "32.13.2025"}}));
@@ -160,7 +160,7 @@ TEST_F(TermineAufbauen, OhneAktiveSlotsWirdNieEtwasGelistet) {
     EXPECT_EQ(tv.TerminSpalteBelegt, Slotschalter{});
 }
 
-TEST_F(TermineAufbauen, InaktiveSlotsWerdenNichtGelistetAberBeimSpeichernGeprueft) {
+TEST_F(TermineAufbauen, InactiveSlotsAreNotListedButCheckedOnSaving) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 1, ANZAHL_SICHTBARER_DATUM_TERMINE = 1");
     FB_OK(fahrzeug(db.haupt(), "A-1", 99999, {{2, "100"}, {27, datum(kHeute)}}));
     FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{2, "kaputt"}, {26, datum(kHeute)}}));
@@ -177,7 +177,7 @@ TEST_F(TermineAufbauen, InaktiveSlotsWerdenNichtGelistetAberBeimSpeichernGepruef
     EXPECT_EQ(dlg.texte(), QStringList{Meldung(2)});
 }
 
-TEST_F(TermineAufbauen, UnlesbareWerteWerdenJeSlotUndFahrzeugEinmalGemeldet) {
+TEST_F(TermineAufbauen, UnreadableValuesAreReportedOncePerSlotAndVehicle) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
     // Stored out of plate order; the messages still come in plate order.
     FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{2, "x"}}));
@@ -206,7 +206,7 @@ TEST_F(TermineAufbauen, UnlesbareWerteWerdenJeSlotUndFahrzeugEinmalGemeldet) {
     EXPECT_EQ(dlg.texte(), erwartet);
 }
 
-TEST_F(TermineAufbauen, GelisteteWerteStehenInNormalformUndPassenMitMarkeInDieSpalte) {
+TEST_F(TermineAufbauen, ListedValuesAreNormalisedAndFitTheColumnWithTheirMarker) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
     // Twenty characters, the full width of the slot column; with a marker in
     // front the text as stored would no longer fit into TERMINE.
@@ -219,7 +219,7 @@ TEST_F(TermineAufbauen, GelisteteWerteStehenInNormalformUndPassenMitMarkeInDieSp
     EXPECT_EQ(termine.at("A-1").at("TERMIN27"), "01.05.2025");
 }
 
-TEST_F(TermineAufbauen, EineLeereTabelleBleibtNachDemNeuoeffnenLeer) {
+TEST_F(TermineAufbauen, AnEmptyTableStaysEmptyAfterReopening) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(kHeute)}}));
     auto neuOeffnen = [&] {
@@ -239,7 +239,7 @@ TEST_F(TermineAufbauen, EineLeereTabelleBleibtNachDemNeuoeffnenLeer) {
     EXPECT_EQ(zeilen, 0);
 }
 
-TEST_F(TermineAufbauen, FortschrittJeFahrzeugGelistetOderNicht) {
+TEST_F(TermineAufbauen, ProgressPerVehicleListedOrNot) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(kHeute)}}));
     FB_OK(fahrzeug(db.haupt(), "B-2", 0, {}));
@@ -250,7 +250,7 @@ TEST_F(TermineAufbauen, FortschrittJeFahrzeugGelistetOderNicht) {
     EXPECT_EQ(fortschritt.beendet, 1);
 }
 
-TEST_F(TermineAufbauen, OhneFahrzeugeNullUndLeereTabelle) {
+TEST_F(TermineAufbauen, WithoutVehiclesZeroAndAnEmptyTable) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
     FB_OK(db.privat().execute("INSERT INTO TERMINE (KENNZEICHEN) VALUES ('ALT-1')"));
     EXPECT_EQ(aufbauen(), 0);
@@ -262,7 +262,7 @@ TEST_F(TermineAufbauen, OhneFahrzeugeNullUndLeereTabelle) {
 // A rebuild keeps the rows that did not change, overwrites changed ones in
 // place and deletes those of vehicles no longer due: the list is the one a
 // rebuild into an empty table gives, two vehicles with one plate included.
-TEST_F(TermineAufbauen, EinNeuaufbauSchreibtNurWasSichGeaendertHat) {
+TEST_F(TermineAufbauen, ARebuildWritesOnlyWhatChanged) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
     const QString faellig = datum(kHeute), spaeter = datum(kHeute.addYears(1));
     FB_OK(fahrzeug(db.haupt(), "A-1", 100, {{27, faellig}}, "bleibt"));
@@ -330,7 +330,7 @@ TEST_F(TermineAufbauen, EinNeuaufbauSchreibtNurWasSichGeaendertHat) {
     EXPECT_EQ(inhalt.size(), 5);
 }
 
-TEST_F(TermineAufbauen, EinAbgebrochenerAufbauLaesstDieBisherigeListeStehen) {
+TEST_F(TermineAufbauen, AnAbortedBuildLeavesTheFormerList) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(kHeute)}}));
     EXPECT_EQ(aufbauen(), 1);

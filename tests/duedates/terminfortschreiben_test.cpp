@@ -31,7 +31,7 @@ protected:
     Terminverwaltung tv{dlg, [] { return kHeute; }};
 };
 
-TEST_F(TerminFortschreiben, NeuerWertAusDemGespeichertenWertUndDemIntervall) {
+TEST_F(TerminFortschreiben, NewValueFromTheStoredValueAndTheInterval) {
     struct Fall {
         int slot;
         int intervall;
@@ -67,7 +67,7 @@ TEST_F(TerminFortschreiben, NeuerWertAusDemGespeichertenWertUndDemIntervall) {
     EXPECT_TRUE(dlg.gezeigt.isEmpty()) << dlg.texte().join("|").toStdString();
 }
 
-TEST_F(TerminFortschreiben, OhneIntervallMeldungen500Und511UndNichtsAendertSich) {
+TEST_F(TerminFortschreiben, WithoutIntervalMessages500And511AndNothingChanges) {
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, "15.03.2025"}}));
     FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN27", "10.03.2025"));
     for (const char* wert : {"NULL", "0", "-12"}) {
@@ -85,7 +85,7 @@ TEST_F(TerminFortschreiben, OhneIntervallMeldungen500Und511UndNichtsAendertSich)
     }
 }
 
-TEST_F(TerminFortschreiben, ScheiterndeFortschreibungMeldet505Und501UndAendertNichts) {
+TEST_F(TerminFortschreiben, AFailingAdvanceReports505And501AndChangesNothing) {
     intervall(1, "30000");
     intervall(27, "12");
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{1, "2147480000"}, {27, "15.03.2025"}}));
@@ -143,7 +143,7 @@ TEST_F(TerminFortschreiben, ASlotChangedMeanwhileIsNotAdvancedAgain) {
     EXPECT_TRUE(dlg.gezeigt.isEmpty()) << dlg.texte().join("|").toStdString();
 }
 
-TEST_F(TerminFortschreiben, TermininfoGehtNurMitDemFortgeschriebenenSlot) {
+TEST_F(TerminFortschreiben, OnlyTheAdvancedSlotsAppointmentGoes) {
     intervall(27, "12");
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, "15.03.2025"}, {28, "15.03.2025"}}));
     FB_OK(termintest::terminInfo(db.haupt(), "A-1", "TERMIN27", "10.03.2025"));
@@ -161,7 +161,7 @@ TEST_F(TerminFortschreiben, TermininfoGehtNurMitDemFortgeschriebenenSlot) {
     EXPECT_EQ(terminInfoAnzahl(db.haupt(), "B-2", "TERMIN27"), 1);
 }
 
-TEST_F(TerminFortschreiben, UnbekannteSpalteWirdNieInsSqlGeschrieben) {
+TEST_F(TerminFortschreiben, AnUnknownColumnNeverGoesIntoTheSql) {
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, "15.03.2025"}}, "Info"));
     EXPECT_FALSE(tv.TerminFortschreiben(db.haupt(), "A-1", "INFO", "15.03.2025"));
     EXPECT_FALSE(tv.TerminFortschreiben(db.haupt(), "A-1", "TERMIN27=NULL, INFO", "15.03.2025"));
@@ -170,7 +170,7 @@ TEST_F(TerminFortschreiben, UnbekannteSpalteWirdNieInsSqlGeschrieben) {
     EXPECT_EQ(slotwert(db.haupt(), "A-1", 27), "15.03.2025");
 }
 
-TEST(TerminInfoLoeschen, LoeschtNurDieZeileDesSlots) {
+TEST(TerminInfoLoeschen, DeletesOnlyTheSlotsRow) {
     TestDatenbanken db;
     ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
     SkriptDialogdienst dlg;

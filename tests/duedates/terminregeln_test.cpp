@@ -23,14 +23,14 @@ protected:
     Terminverwaltung tv{dlg, [] { return kHeute; }};
 };
 
-TEST_F(Terminregeln, StartwerteFolgenDemHeutigenTag) {
+TEST_F(Terminregeln, StartValuesFollowToday) {
     EXPECT_EQ(tv.Stichtag, kHeute);
     EXPECT_EQ(tv.Zeitraumbeginn, kHeute.addDays(-365));
     EXPECT_EQ(tv.Werkstattstichtag, kHeute);
     EXPECT_TRUE(tv.VorwarnungenZeigen);
 }
 
-TEST_F(Terminregeln, DatumstermineGeltenZwischenZeitraumbeginnUndStichtag) {
+TEST_F(Terminregeln, DateSlotsCountBetweenPeriodStartAndReferenceDay) {
     struct Fall {
         int vorwarnTage;
         int tageAbStichtag; // due date relative to Stichtag
@@ -59,7 +59,7 @@ TEST_F(Terminregeln, DatumstermineGeltenZwischenZeitraumbeginnUndStichtag) {
     EXPECT_FALSE(tv.DatumsterminFaellig(QString(), true));
 }
 
-TEST_F(Terminregeln, KmTermineHabenKeineUntereGrenze) {
+TEST_F(Terminregeln, KmSlotsHaveNoLowerBound) {
     struct Fall {
         const char* wert;
         qint64 kmStand;
@@ -79,7 +79,7 @@ TEST_F(Terminregeln, KmTermineHabenKeineUntereGrenze) {
             << f.wert << " bei " << f.kmStand << " km, Vorwarnung " << f.mitVorwarnung;
 }
 
-TEST_F(Terminregeln, DringlichkeitNachHeuteUndKmStand) {
+TEST_F(Terminregeln, UrgencyByTodayAndOdometer) {
     struct Fall {
         const char* spalte;
         QString wert;
@@ -118,7 +118,7 @@ TEST_F(Terminregeln, DringlichkeitNachHeuteUndKmStand) {
             << f.spalte << " " << f.wert.toStdString() << " bei " << f.kmStand << " km";
 }
 
-TEST_F(Terminregeln, OhneUeberziehungIstEinFaelligerTerminSofortUeberzogen) {
+TEST_F(Terminregeln, WithoutGraceADueSlotIsOverdueAtOnce) {
     tv.VorwarnzeitTage = 30;
     tv.VorwarnungKm = 1000;
     const QDate beginn = kHeute.addDays(-365);
@@ -128,7 +128,7 @@ TEST_F(Terminregeln, OhneUeberziehungIstEinFaelligerTerminSofortUeberzogen) {
     EXPECT_EQ(tv.TerminDringlichkeit("TERMIN1", "60000", 59999, beginn), 1);
 }
 
-TEST_F(Terminregeln, WerkstattfensterJeUeberwachung) {
+TEST_F(Terminregeln, WorkshopWindowPerWatchMode) {
     struct Fall {
         Werkstattmodus modus;
         int tageAbHeute; // agreed workshop date
@@ -152,7 +152,7 @@ TEST_F(Terminregeln, WerkstattfensterJeUeberwachung) {
     EXPECT_FALSE(tv.ImWerkstattfenster(QStringLiteral("nächste Woche")));
 }
 
-TEST_F(Terminregeln, ZeitraumZaehltVomBezugstagZurueck) {
+TEST_F(Terminregeln, ThePeriodCountsBackFromTheReferenceDay) {
     const std::pair<Zeitraum, int> faelle[] = {
         {Zeitraum::Jahr, 365}, {Zeitraum::Monat, 30}, {Zeitraum::Woche, 7}, {Zeitraum::Tag, 0}};
     const QDate bezug(2025, 3, 1);
@@ -162,7 +162,7 @@ TEST_F(Terminregeln, ZeitraumZaehltVomBezugstagZurueck) {
     }
 }
 
-TEST(TerminInfoPruefen, DetailsUndVereinbarterTerminAusDerDatenbank) {
+TEST(TerminInfoPruefen, DetailsAndAgreedAppointmentFromTheDatabase) {
     TestDatenbanken db;
     ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
     SkriptDialogdienst dlg;

@@ -18,7 +18,7 @@ struct Normalform {
     const char* ergebnis; // text afterwards (unchanged when invalid)
 };
 
-TEST(Terminwerte, ZahlNormalisierenSchreibtGueltigeZahlenSchlichtUndLaesstAndereStehen) {
+TEST(DueDateValues, NormalisingANumberWritesValidNumbersPlainAndLeavesOthers) {
     const Normalform faelle[] = {
         {"", true, ""},
         {"   ", true, ""},
@@ -41,7 +41,7 @@ TEST(Terminwerte, ZahlNormalisierenSchreibtGueltigeZahlenSchlichtUndLaesstAndere
     }
 }
 
-TEST(Terminwerte, DatumNormalisierenSchreibtDasKurzeDatumUndLaesstAndereStehen) {
+TEST(DueDateValues, NormalisingADateWritesTheShortDateAndLeavesOthers) {
     const Normalform faelle[] = {
         {"", true, ""},
         {"  ", true, ""},
@@ -61,7 +61,7 @@ TEST(Terminwerte, DatumNormalisierenSchreibtDasKurzeDatumUndLaesstAndereStehen) 
     }
 }
 
-TEST(Terminwerte, GueltigeSlotsWerdenBeimSpeichernNormalisiert) {
+TEST(DueDateValues, ValidSlotsAreNormalisedOnSaving) {
     SkriptDialogdienst dlg;
     Slottexte werte;
     werte[0] = "015000";
@@ -77,7 +77,7 @@ TEST(Terminwerte, GueltigeSlotsWerdenBeimSpeichernNormalisiert) {
     EXPECT_TRUE(dlg.gezeigt.isEmpty());
 }
 
-TEST(Terminwerte, DerErsteUngueltigeSlotBeendetDiePruefungMitSeinerMeldung) {
+TEST(DueDateValues, TheFirstInvalidSlotEndsTheCheckWithItsMessage) {
     struct Fall {
         int slot;
         const char* wert;
@@ -101,7 +101,7 @@ TEST(Terminwerte, DerErsteUngueltigeSlotBeendetDiePruefungMitSeinerMeldung) {
     }
 }
 
-TEST(Terminwerte, NachDemErstenFehlerWirdKeinWeitererSlotAngefasst) {
+TEST(DueDateValues, AfterTheFirstErrorNoFurtherSlotIsTouched) {
     SkriptDialogdienst dlg;
     Slottexte werte;
     werte[1] = "kaputt";      // slot 2: stops here
@@ -114,7 +114,7 @@ TEST(Terminwerte, NachDemErstenFehlerWirdKeinWeitererSlotAngefasst) {
 
 // Slot values in their normal form are read without the general parsers;
 // both ways must agree on every text.
-TEST(Terminwerte, SlotwerteWerdenWieDieDeutschenFormateGelesen) {
+TEST(DueDateValues, SlotValuesAreReadLikeTheGermanFormats) {
     const char* texte[] = {
         "15.03.2025", "29.02.2024", "29.02.2025", "31.04.2025", "00.01.2025", "01.00.2025",
         "01.13.2025", "01.01.0000", "01.01.0001", "31.12.9999", "1.3.2025",   "15.03.25",
@@ -134,7 +134,7 @@ TEST(Terminwerte, SlotwerteWerdenWieDieDeutschenFormateGelesen) {
     }
 }
 
-TEST(Terminwerte, MarkeEntfernenNimmtNurEineFuehrendeMarke) {
+TEST(DueDateValues, RemovingAMarkerTakesOnlyOneLeadingMarker) {
     const std::pair<const char*, const char*> faelle[] = {
         {"*60000", "60000"}, {"!15.03.2025", "15.03.2025"},
         {"60000", "60000"},  {"**1", "*1"},
@@ -144,7 +144,7 @@ TEST(Terminwerte, MarkeEntfernenNimmtNurEineFuehrendeMarke) {
         EXPECT_EQ(Terminverwaltung::MarkeEntfernen(ein), QString::fromUtf8(aus)) << ein;
 }
 
-TEST(Terminwerte, NurTERMIN1BisTERMIN50SindSlotspalten) {
+TEST(DueDateValues, OnlyTERMIN1ToTERMIN50AreSlotColumns) {
     const std::pair<const char*, int> faelle[] = {
         {"TERMIN1", 1},  {"termin27", 27},   {"Termin50", 50}, {"TERMIN0", 0},
         {"TERMIN51", 0}, {"TERMIN07", 0},    {"TERMIN", 0},    {"TERMIN1 ", 0},

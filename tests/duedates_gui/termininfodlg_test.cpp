@@ -244,9 +244,9 @@ TEST_F(TerminverwaltungsFormularTest, CalendarCopiesTheDoubleClickedDayAsTheDueD
     EXPECT_EQ(fenster->findChildren<TKalenderFormular*>().size(), 1);
 }
 
-class HauptfensterTermineTest : public Hauptfenstertest {};
+class MainWindowDueDatesTest : public Hauptfenstertest {};
 
-TEST_F(HauptfensterTermineTest, CheckReportsNoDueVehiclesOrOpensTheDueDateWindow) {
+TEST_F(MainWindowDueDatesTest, CheckReportsNoDueVehiclesOrOpensTheDueDateWindow) {
     w<QAction>("Termineprfen1")->trigger();
     ASSERT_EQ(dialoge.gezeigt.size(), 1);
     EXPECT_EQ(dialoge.gezeigt[0].art, MeldungsArt::Information);

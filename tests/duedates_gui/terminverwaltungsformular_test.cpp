@@ -300,7 +300,7 @@ TEST_F(TerminverwaltungsFormularTest, PrintAndPreviewHandTheListInItsSortOrderTo
 }
 
 // No vehicle with a due slot.
-class LeereTerminlisteTest : public TerminverwaltungsFormularTest {
+class EmptyDueDateListTest : public TerminverwaltungsFormularTest {
 protected:
     void vorbereiten() override {
         TerminverwaltungsFormularTest::vorbereiten();
@@ -309,7 +309,7 @@ protected:
     }
 };
 
-TEST_F(LeereTerminlisteTest, EveryButtonShowsMessage502AndPrintingDoesNothing) {
+TEST_F(EmptyDueDateListTest, EveryButtonShowsMessage502AndPrintingDoesNothing) {
     EXPECT_EQ(text("LblTerminAnzahl"), "Fahrzeuge: 0");
     EXPECT_EQ(grid()->model()->rowCount(), 0);
     klick("ToolBtnEinzelterminFortschreiben");

@@ -2,12 +2,12 @@
 // it, and the import reads, checks and books it with the demo's own
 // configuration.
 
-#include "data/DemoFuhrpark.h"
 #include "import/Beispielabrechnung.h"
 #include "import/Importkonfiguration.h"
 #include "support/Kommandozeile.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
+#include "vehicles/DemoFuhrpark.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +26,7 @@ std::string s(const QString& t) {
     return t.toStdString();
 }
 
-TEST(Beispielabrechnung, DemoStatementIsCheckedAndBookedOnceWithTheDemoConfiguration) {
+TEST(SampleStatement, DemoStatementIsCheckedAndBookedOnceWithTheDemoConfiguration) {
     QTemporaryDir dir;
     const QString pub = dir.path();
     testutil::writeFile(dir.filePath("Tevano/Fuhrpini.txt"), "LOKAL/C\r\n");
@@ -69,7 +69,7 @@ TEST(Beispielabrechnung, DemoStatementIsCheckedAndBookedOnceWithTheDemoConfigura
     EXPECT_EQ(w["pruefung"]["doppelt"], zeilen - 1);
 }
 
-TEST(Beispielabrechnung, WithoutACsvConfigurationNoFileIsWritten) {
+TEST(SampleStatement, WithoutACsvConfigurationNoFileIsWritten) {
     TestDatenbanken db;
     ASSERT_TRUE(db.ok()) << s(db.fehler());
     ASSERT_EQ(fb::queryValue(db.haupt(), "SELECT COUNT(*) FROM TIMPORTKONFIG").toInt(), 0);
@@ -85,7 +85,7 @@ TEST(Beispielabrechnung, WithoutACsvConfigurationNoFileIsWritten) {
 // Every purchase of the statement fits the vehicle's history: at or above
 // each reading dated on or before its day, at or below each dated after.
 // Otherwise booking it makes the later readings look like a reset odometer.
-TEST(Beispielabrechnung, EveryReadingFitsBetweenTheVehiclesReadingsBeforeAndAfterItsDay) {
+TEST(SampleStatement, EveryReadingFitsBetweenTheVehiclesReadingsBeforeAndAfterItsDay) {
     const QDate heute(2025, 3, 14);
     const struct {
         int fahrzeuge;

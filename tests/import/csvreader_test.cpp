@@ -36,7 +36,7 @@ struct Zeilenfall {
 } // namespace
 
 // One line each; the reader must give exactly these values.
-TEST(CSVReaderZeile, WerteJeZeile) {
+TEST(CSVReaderLine, ValuesPerLine) {
     const std::vector<Zeilenfall> faelle = {
         {u"a,b,c", ',', '"', true, {"a", "b", "c"}},
         {u"a,,c", ',', '"', true, {"a", "", "c"}},
@@ -96,7 +96,7 @@ TEST(CSVReaderZeile, WerteJeZeile) {
     }
 }
 
-TEST(CSVReaderText, Zeilenenden) {
+TEST(CSVReaderText, LineEndings) {
     const std::vector<std::pair<const char*, QString>> faelle = {
         {"LF", "K,B\n1,2\n3,4\n"},          {"CR", "K,B\r1,2\r3,4\r"},
         {"CR LF", "K,B\r\n1,2\r\n3,4\r\n"}, {"ohne letztes Zeilenende", "K,B\r\n1,2\r\n3,4"},
@@ -115,7 +115,7 @@ TEST(CSVReaderText, Zeilenenden) {
 
 // Blank lines (also CR CR and a line of control characters) are errors
 // named by their source index and do not count as lines.
-TEST(CSVReaderText, LeereZeilenSindFehler) {
+TEST(CSVReaderText, BlankLinesAreErrors) {
     const std::vector<std::tuple<QString, bool, QStringList>> faelle = {
         {"K,B\n\n1,2", true, {"Line 1"}},
         {"K,B\r\r1,2\r\n \t \r\n", true, {"Line 1", "Line 3"}},
@@ -133,7 +133,7 @@ TEST(CSVReaderText, LeereZeilenSindFehler) {
     }
 }
 
-TEST(CSVReaderText, NeuesLadenErsetztZeilenUndFehler) {
+TEST(CSVReaderText, LoadingAgainReplacesLinesAndErrors) {
     TCSVReader reader;
     reader.LoadFromString(u"A,B\n\n1,2\n3,4\n");
     reader.LoadFromString(u"X\ny\n");
@@ -150,7 +150,7 @@ TEST(CSVReaderText, NeuesLadenErsetztZeilenUndFehler) {
     EXPECT_TRUE(reader.sourceLines().isEmpty());
 }
 
-TEST(CSVReaderAbfrage, GetValueUndFeldanzahl) {
+TEST(CSVReaderQuery, GetValueAndFieldCount) {
     TCSVReader reader;
     EXPECT_EQ(reader.Fieldscount(), -1);
     EXPECT_EQ(reader.GetValue("Betrag", 1), "");
@@ -175,7 +175,7 @@ TEST(CSVReaderAbfrage, GetValueUndFeldanzahl) {
     EXPECT_EQ(reader.GetValue(0, -1), "");
 }
 
-TEST(CSVReaderDatei, KodierungenErgebenDenselbenText) {
+TEST(CSVReaderFile, EncodingsGiveTheSameText) {
     const QString text = QStringLiteral("Straße;Menge\r\n\"Ölwechsel, Größe 5\";12,50 €\r\n");
     const QStringList erwartet = {"Ölwechsel, Größe 5", "12,50 €"};
     auto mitBom = [&](QStringConverter::Encoding enc) {
@@ -213,7 +213,7 @@ TEST(CSVReaderDatei, KodierungenErgebenDenselbenText) {
     EXPECT_EQ(reader.GetValue(0, 0), QStringLiteral("Ã¤"));
 }
 
-TEST(CSVReaderDatei, NichtLesbareDateiBehaeltInhalt) {
+TEST(CSVReaderFile, AnUnreadableFileKeepsTheContent) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     CsvGrid grid;
@@ -239,7 +239,7 @@ TEST(CSVReaderDatei, NichtLesbareDateiBehaeltInhalt) {
 
 // A file larger than any statement is refused before it is read, and a
 // device (which may never end) is not read at all.
-TEST(CSVReaderDatei, FileLargerThanTheLimitIsRefused) {
+TEST(CSVReaderFile, FileLargerThanTheLimitIsRefused) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString gross = dir.filePath("gross.csv");
@@ -271,7 +271,7 @@ TEST(CSVReaderDatei, FileLargerThanTheLimitIsRefused) {
     }
 }
 
-TEST(CSVReaderEreignis, OnAddValueAendertUndVerwirftWerte) {
+TEST(CSVReaderEvent, OnAddValueChangesAndDiscardsValues) {
     struct Aufruf {
         int row, col;
         QString feld, wert;
@@ -305,7 +305,7 @@ TEST(CSVReaderEreignis, OnAddValueAendertUndVerwirftWerte) {
     EXPECT_EQ(reader.GetValue("Name", 1), "GROSS");
 }
 
-TEST(CSVReaderEreignis, HeaderGanzVerworfen) {
+TEST(CSVReaderEvent, HeaderDiscardedWhole) {
     TCSVReader reader;
     reader.OnAddValue = [](int row, int, const QString&, QString&, bool& add) { add = row > 0; };
     reader.LoadFromString(u"A,B\n1,2\n");
@@ -316,7 +316,7 @@ TEST(CSVReaderEreignis, HeaderGanzVerworfen) {
     EXPECT_EQ(reader.GetValue(1, 1), "2");
 }
 
-TEST(CSVReaderGrid, CopytoGridMitUndOhneNummernspalte) {
+TEST(CSVReaderGrid, CopytoGridWithAndWithoutNumberColumn) {
     const QString text =
         QStringLiteral("Kennzeichen,Betrag\nM-AB 1,10\n\nM-CD 2,20,zuviel\nM-EF 3\n");
     for (bool nummern : {false, true}) {
@@ -359,7 +359,7 @@ TEST(CSVReaderGrid, CopytoGridMitUndOhneNummernspalte) {
 
 // With a grid assigned every load fills it; a shorter or empty text leaves
 // no rows of the earlier one behind.
-TEST(CSVReaderGrid, LadenFuelltZugewiesenesGrid) {
+TEST(CSVReaderGrid, LoadingFillsTheAssignedGrid) {
     CsvGrid grid;
     TCSVReader reader;
     reader.setGrid(&grid);
@@ -379,7 +379,7 @@ TEST(CSVReaderGrid, LadenFuelltZugewiesenesGrid) {
     EXPECT_EQ(grid.rowCount(), 0);
 }
 
-TEST(CSVReaderGrid, FehlerImHookBeendetFuellen) {
+TEST(CSVReaderGrid, AnErrorInTheHookEndsFilling) {
     CsvGrid grid;
     TCSVReader reader;
     reader.OnBeforeCopyToGrid = [](int row, int col, QString&) {
@@ -395,7 +395,7 @@ TEST(CSVReaderGrid, FehlerImHookBeendetFuellen) {
 }
 
 // The command line tool shows a statement as the import reads it.
-TEST(CSVReaderCli, JsonAusgabe) {
+TEST(CSVReaderCli, JsonOutput) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString pfad = dir.filePath("tankdaten.csv");
@@ -423,7 +423,7 @@ TEST(CSVReaderCli, JsonAusgabe) {
     EXPECT_EQ(standard["zeilen"][2], nlohmann::json({"'x'", "y"}));
 }
 
-TEST(CSVReaderCli, FehlerUndAufruf) {
+TEST(CSVReaderCli, ErrorsAndUsage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::vector<std::pair<QStringList, int>> faelle = {

@@ -122,7 +122,7 @@ std::vector<Kosten> dreiZeilen() {
             {"F-K 9", QDate(2024, 5, 3), 900, "A3", "Diesel", 10, 10, 15}}; // unknown plate
 }
 
-TEST_F(ImportbefehlTest, PruefenAlsJson) {
+TEST_F(ImportbefehlTest, CheckAsJson) {
     FB_OK(fahrzeuge(2));
     const QString datei = abrechnung(dreiZeilen());
     verbindungenSchliessen();
@@ -149,7 +149,7 @@ TEST_F(ImportbefehlTest, PruefenAlsJson) {
     EXPECT_TRUE(j["buchung"].is_null());
 }
 
-TEST_F(ImportbefehlTest, BuchungNurTrotzFehlern) {
+TEST_F(ImportbefehlTest, BookingOnlyDespiteErrors) {
     FB_OK(fahrzeuge(2));
     const QString datei = abrechnung(dreiZeilen());
     verbindungenSchliessen();
@@ -233,7 +233,7 @@ TEST_F(ImportbefehlTest, FixedWidthCostBookingBooksFaultyStatementOnlyWithLeave)
     EXPECT_EQ(gebuchteKosten(), 2);
 }
 
-TEST_F(ImportbefehlTest, FehlerVorDerPruefung) {
+TEST_F(ImportbefehlTest, ErrorsBeforeTheCheck) {
     const QString datei = abrechnung(dreiZeilen());
     verbindungenSchliessen();
     const std::vector<std::tuple<QStringList, int, const char*>> faelle = {
@@ -318,7 +318,7 @@ TEST_F(ImportbefehlTest, DatabaseRefusingEveryRowShowsItsReasonOnce) {
 // A booking killed half-way leaves every cost either booked with all its
 // values or absent, with the vehicle's odometer raised together with it; the
 // next booking of the statement books exactly the rest.
-TEST_F(ImportbefehlTest, AbgebrocheneBuchungVerliertNichts) {
+TEST_F(ImportbefehlTest, AKilledBookingLosesNothing) {
     constexpr int kFahrzeuge = 25;
     // Large enough that the booking runs for seconds when it is killed
     // after a fraction of one.
@@ -429,7 +429,7 @@ TEST_F(ImportbefehlTest, AbgebrocheneBuchungVerliertNichts) {
 
 // The same statement booked at the same moment on three workstations: every
 // receipt is booked once, by one of them; the others find it as a duplicate.
-TEST(ImportGleichzeitig, ThreeWorkstationsBookEachReceiptOnce) {
+TEST(ConcurrentImport, ThreeWorkstationsBookEachReceiptOnce) {
     SERVERTEST_VORAUSSETZEN();
     Serverarbeitsplaetze plaetze({"PLATZ-A", "PLATZ-B", "PLATZ-C"});
     ASSERT_TRUE(plaetze.ok()) << plaetze.fehler().toStdString();

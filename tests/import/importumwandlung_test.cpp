@@ -17,7 +17,7 @@ struct Zahlfall {
     const char* erwartet;
 };
 
-TEST(ImportZahlUmwandeln, ImpliziteNachkommastellen) {
+TEST(ImportZahlUmwandeln, ImplicitDecimals) {
     const std::vector<Zahlfall> faelle = {
         {"1234", 2, "12,34"},
         {"001250", 2, "12,50"},
@@ -46,7 +46,7 @@ struct Datumsfall {
     const char* erwartet;
 };
 
-TEST(ImportDatumUmwandeln, AlleLayoutsUndFehlerfaelle) {
+TEST(ImportDatumUmwandeln, AllLayoutsAndErrorCases) {
     const std::vector<Datumsfall> faelle = {
         {"20241231", "YYYYMMTT", "31.12.2024"},
         {"31.12.2024", "TT.MM.YYYY", "31.12.2024"},
@@ -77,7 +77,7 @@ TEST(ImportDatumUmwandeln, AlleLayoutsUndFehlerfaelle) {
             << f.text << " als " << f.format;
 }
 
-TEST(FeldpositionLesen, BeginnUndLaenge) {
+TEST(FeldpositionLesen, StartAndLength) {
     const std::vector<std::tuple<const char*, int, int>> faelle = {
         {"10,5", 10, 5}, {"1,30", 1, 30}, {"0,4", 0, 4}, {"10", -1, -1},    {"a,5", -1, -1},
         {"3,x", -1, -1}, {",5", -1, -1},  {"", -1, -1},  {"3,4,5", -1, -1}, // the length would be
@@ -90,7 +90,7 @@ TEST(FeldpositionLesen, BeginnUndLaenge) {
     }
 }
 
-TEST(Kostenzuordnung, ErsteGleicheWarengruppeMitGueltigerNummer) {
+TEST(CostAssignment, FirstEqualProductGroupWithAValidNumber) {
     ImportKonfiguration k;
     k.kostenartNamen[0] = QStringLiteral("Benzin");
     k.kostenartNamen[1] = QStringLiteral("Diesel");
@@ -113,7 +113,7 @@ TEST(Kostenzuordnung, ErsteGleicheWarengruppeMitGueltigerNummer) {
     }
 }
 
-TEST(ImportdateiText, KodierungenDerAbrechnung) {
+TEST(ImportdateiText, TheStatementsEncodings) {
     const QString erwartet = QStringLiteral("Wäsche Straße");
     // Windows-1252, UTF-8 without and with byte-order mark, UTF-16 with mark.
     EXPECT_EQ(ImportdateiText(QByteArray("W\xE4sche Stra\xDF"

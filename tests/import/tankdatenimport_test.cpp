@@ -188,7 +188,7 @@ constexpr Buchungsfreigabe kKostenBestaetigt{.kostenBestaetigt = true};
 
 // ------------------------------------------------------------------ reading
 
-TEST_F(TankdatenimportTest, FehlendeSpalteStopptMitIhrerMeldung) {
+TEST_F(TankdatenimportTest, AMissingColumnStopsWithItsMessage) {
     // Header names are compared exactly; the first missing column in the
     // fixed order names the message.
     const std::vector<std::pair<QString, int>> faelle = {
@@ -219,7 +219,7 @@ TEST_F(TankdatenimportTest, FehlendeSpalteStopptMitIhrerMeldung) {
     EXPECT_EQ(kosten(), 0);
 }
 
-TEST_F(TankdatenimportTest, OhneSatzartspalteWarnungUndAlleZeilenGeprueft) {
+TEST_F(TankdatenimportTest, WithoutRecordTypeColumnAWarningAndEveryRowChecked) {
     QStringList kopf = kKopf.split(QLatin1Char(';'));
     kopf[0] = QStringLiteral("Typ");
     Zeile s;
@@ -236,7 +236,7 @@ TEST_F(TankdatenimportTest, OhneSatzartspalteWarnungUndAlleZeilenGeprueft) {
     EXPECT_EQ(i.varKostenBuchen(kKostenBestaetigt).gebucht, 2);
 }
 
-TEST_F(TankdatenimportTest, DateiOderKonfigurationUnbrauchbar) {
+TEST_F(TankdatenimportTest, FileOrConfigurationUnusable) {
     struct Fall {
         const char* name;
         QString spalte;
@@ -285,7 +285,7 @@ TEST_F(TankdatenimportTest, DateiOderKonfigurationUnbrauchbar) {
     EXPECT_TRUE(dialog.texte()[0].contains("fehlt.csv"));
 }
 
-TEST_F(TankdatenimportTest, KonfigurationNachNameOderDieErste) {
+TEST_F(TankdatenimportTest, ConfigurationByNameOrTheFirst) {
     FB_OK(konfiguration({{"SATZART", "K"}}, "ARAL"));
     // Named explicitly.
     Tankdatenimport i(haupt(), dialog, fortschritt);
@@ -313,7 +313,7 @@ TEST_F(TankdatenimportTest, KonfigurationNachNameOderDieErste) {
 
 // ------------------------------------------------------------------ check
 
-TEST_F(TankdatenimportTest, PruefungMarkiertZaehltUndMeldet) {
+TEST_F(TankdatenimportTest, TheCheckMarksCountsAndReports) {
     std::vector<Zeile> z(10);
     z[1].km = "12.345";          // thousands point: 12345
     z[2].km = "12.345.678";      // only the first point goes: not a number
@@ -362,7 +362,7 @@ TEST_F(TankdatenimportTest, PruefungMarkiertZaehltUndMeldet) {
     EXPECT_EQ(t.zelle(4, 0), "4");
 }
 
-TEST_F(TankdatenimportTest, SatzartEntscheidetWasGeprueftUndGebuchtWird) {
+TEST_F(TankdatenimportTest, RecordTypeDecidesWhatIsCheckedAndBooked) {
     // K = purchase, S = control row, empty = no record type.
     std::vector<Zeile> z(3);
     z[0].satzart = "K";
@@ -410,7 +410,7 @@ class DuplikatpruefungTest : public TankdatenimportTest,
 
 // The costs read into memory and the query per row find the same duplicates,
 // with the database's rules for trailing blanks and letter case.
-TEST_P(DuplikatpruefungTest, FindetGebuchteKosten) {
+TEST_P(DuplikatpruefungTest, FindsBookedCosts) {
     auto kosten = [&](const QString& beleg, int index, const QDate& d) {
         einfuegen(haupt(), "VARKOSTEN",
                   {{"KENNZEICHEN", "AB-123"},
@@ -442,11 +442,11 @@ TEST_P(DuplikatpruefungTest, FindetGebuchteKosten) {
         EXPECT_EQ((i.tabelle().befund(r) & BefundDoppelt) != 0, r == 1 || r == 3) << "Zeile " << r;
 }
 
-INSTANTIATE_TEST_SUITE_P(VorgeladenUndJeZeile, DuplikatpruefungTest, ::testing::Values(1000, 0));
+INSTANTIATE_TEST_SUITE_P(PreloadedAndPerRow, DuplikatpruefungTest, ::testing::Values(1000, 0));
 
 // ------------------------------------------------------------------ costs
 
-TEST_F(TankdatenimportTest, KostenMitAllenWertenGebucht) {
+TEST_F(TankdatenimportTest, CostsBookedWithAllValues) {
     Zeile z;
     z.km = "12.345";
     z.artikel = "Diesel Premium mit Additiv und Reinigungszusatz XXL 1000";
@@ -497,7 +497,7 @@ TEST_F(TankdatenimportTest, KostenMitAllenWertenGebucht) {
     EXPECT_DOUBLE_EQ(rs.value(6).toDouble(), 0.0);
 }
 
-TEST_F(TankdatenimportTest, NettobetragWennKonfiguriert) {
+TEST_F(TankdatenimportTest, NetAmountWhenConfigured) {
     FB_OK(konfigurationAendern("NETTOKOSTENZUORDNEN", "j"));
     Zeile z;
     z.brutto = "kein Betrag"; // not looked at
@@ -507,7 +507,7 @@ TEST_F(TankdatenimportTest, NettobetragWennKonfiguriert) {
     EXPECT_DOUBLE_EQ(fb::queryValue(haupt(), "SELECT KOSTEN FROM VARKOSTEN").toDouble(), 50.0);
 }
 
-TEST_F(TankdatenimportTest, ZweimalGebuchtWirdNichtsDoppelt) {
+TEST_F(TankdatenimportTest, BookedTwiceNothingIsDoubled) {
     std::vector<Zeile> z(3);
     z[1].beleg = "R2";
     z[2].beleg = "R2"; // the same cost twice in one statement
@@ -704,7 +704,7 @@ TEST_F(TankdatenimportTest, EachBatchSeesWhatWasBookedWhileOthersHadTheirTurn) {
     }
 }
 
-TEST_F(TankdatenimportTest, KilometerstandDesFahrzeugsDerZeileNurAngehoben) {
+TEST_F(TankdatenimportTest, TheRowsVehicleOdometerIsOnlyRaised) {
     std::vector<Zeile> z(4);
     z[0].km = "12000"; // AB-123 at 10000: raised
     z[1].kennzeichen = "B-XY 77";
@@ -780,7 +780,7 @@ TEST_F(TankdatenimportTest, AHeldVehicleNeverGetsACostWithoutItsOdometerReading)
     EXPECT_EQ(kosten(), 3);
 }
 
-TEST_F(TankdatenimportTest, LeereMengeGeprueftAberNichtGebucht) {
+TEST_F(TankdatenimportTest, AnEmptyQuantityIsCheckedButNotBooked) {
     Zeile z;
     z.menge = "";
     z.km = "15000";
@@ -795,7 +795,7 @@ TEST_F(TankdatenimportTest, LeereMengeGeprueftAberNichtGebucht) {
     EXPECT_EQ(kmStand("AB-123"), 15000);
 }
 
-TEST_F(TankdatenimportTest, DatumNachDerPruefungGeaendertBeendetDieBuchung) {
+TEST_F(TankdatenimportTest, ADateChangedAfterTheCheckEndsTheBooking) {
     std::vector<Zeile> z(3);
     for (size_t k = 0; k < z.size(); ++k)
         z[k].beleg = QStringLiteral("R%1").arg(k);
@@ -841,7 +841,7 @@ TEST_F(TankdatenimportTest, UnconfirmedBookingBooksNothingAndShowsNothing) {
     }
 }
 
-TEST_F(TankdatenimportTest, VerrutschteWerteWerdenNichtGebucht) {
+TEST_F(TankdatenimportTest, SlippedValuesAreNotBooked) {
     // With the comma as separator an unquoted decimal comma splits a value
     // and moves every later value one column to the right. Empty values
     // after the last column (",," at the line's end) have not slipped.
@@ -1059,7 +1059,7 @@ TEST_F(TankdatenimportTest, ValuesBeyondWhatTheColumnsHoldFailTheCheck) {
     }
 }
 
-TEST_F(TankdatenimportTest, KodierungDerDateiBleibtErhalten) {
+TEST_F(TankdatenimportTest, TheFilesEncodingIsKept) {
     const QString artikel = QStringLiteral("Wäsche Größe");
     Zeile z;
     z.artikel = artikel;
@@ -1082,7 +1082,7 @@ TEST_F(TankdatenimportTest, KodierungDerDateiBleibtErhalten) {
 
 // ------------------------------------------------------------------ odometer
 
-TEST_F(TankdatenimportTest, KilometerstaendeBuchen) {
+TEST_F(TankdatenimportTest, BookingOdometerReadings) {
     FB_OK(fahrzeug("D-UP 2", 100));
     FB_OK(fahrzeug("D-UP 2", 200)); // the plate twice: no single vehicle
     std::vector<Zeile> z(5);
@@ -1119,7 +1119,7 @@ TEST_F(TankdatenimportTest, KilometerstaendeBuchen) {
     EXPECT_EQ(kosten(), 0);
 }
 
-TEST_F(TankdatenimportTest, FahrzeugKmFortschreibenEinzeln) {
+TEST_F(TankdatenimportTest, RaisingOneVehiclesOdometer) {
     const std::vector<std::tuple<const char*, const char*, bool, int>> faelle = {
         {"AB-123", "12a", false, 10000},   // not a whole number
         {"AB 123", "20000", false, 10000}, // plates are compared as stored
@@ -1171,7 +1171,7 @@ protected:
     }
 };
 
-TEST_F(FestbreiteTest, FelderNachPositionUndFormat) {
+TEST_F(FestbreiteTest, FieldsByPositionAndFormat) {
     const QStringList zeilen = {
         satz("K", "AB 123", "311224", "B1"),
         satz("K", "AB 123", "300224", "B2"),              // no 30th of February
@@ -1285,7 +1285,7 @@ TEST_F(FestbreiteTest, CostCheckReturnsMarkedRowsAndBookingTakesTheAnswerWithout
     EXPECT_EQ(kosten(), 3);
 }
 
-TEST_F(FestbreiteTest, UnbrauchbarePositionLaesstDieSpalteLeer) {
+TEST_F(FestbreiteTest, AnUnusablePositionLeavesTheColumnEmpty) {
     FB_OK(konfigurationAendern("FELDNAME_MENGE", "42;6"));
     FB_OK(konfigurationAendern("FELDNAME_KMSTAND", "-1,7"));
     Tankdatenimport& i = import();

@@ -19,7 +19,7 @@
 
 namespace {
 
-class DatenimportMenueTest : public Hauptfenstertest {
+class DatenimportMenuTest : public Hauptfenstertest {
 protected:
     void vorbereiten() override {
         FB_OK(db.haupt().execute(
@@ -45,7 +45,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(DatenimportMenueTest, ImportWindowOpensModallyKeepsItsStatementAndRefreshesTheCostList) {
+TEST_F(DatenimportMenuTest, ImportWindowOpensModallyKeepsItsStatementAndRefreshesTheCostList) {
     TDatenImportFormular* f = datenimport();
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->isVisible());

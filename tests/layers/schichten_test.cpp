@@ -84,7 +84,7 @@ einbindungenLesen(const fs::path& src, std::vector<std::string>& fehler) {
     return graph;
 }
 
-TEST(Schichten, IncludesPointDownwardAndFoldersFormNoCircle) {
+TEST(Layers, IncludesPointDownwardAndFoldersFormNoCircle) {
     const fs::path src = FUHRPARK_SOURCE_DIR;
     ASSERT_TRUE(fs::is_directory(src / "data")) << src;
     std::vector<std::string> fehler;
@@ -130,7 +130,7 @@ TEST(Schichten, IncludesPointDownwardAndFoldersFormNoCircle) {
     EXPECT_TRUE(fehler.empty()) << alle;
 }
 
-TEST(Schichten, RanksFollowTheLayerOrder) {
+TEST(Layers, RanksFollowTheLayerOrder) {
     EXPECT_LT(rang("fb"), rang("base"));
     EXPECT_LT(rang("base"), rang("data"));
     EXPECT_LT(rang("data"), rang("common"));

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Farbcodierung, StoredValuesReadAsTheOldPlatformWroteThem) {
+TEST(ColourCoding, StoredValuesReadAsTheOldPlatformWroteThem) {
     struct Fall {
         uint32_t gespeichert;
         QColor farbe;
@@ -28,7 +28,7 @@ TEST(Farbcodierung, StoredValuesReadAsTheOldPlatformWroteThem) {
             << std::hex << f.gespeichert;
 }
 
-TEST(Farbcodierung, ChosenColoursAreStoredRedInTheLowByte) {
+TEST(ColourCoding, ChosenColoursAreStoredRedInTheLowByte) {
     EXPECT_EQ(FarbeZumSpeichern(QColor(255, 0, 0)), 0x0000FF);
     EXPECT_EQ(FarbeZumSpeichern(QColor(0, 0, 255)), 0xFF0000);
     EXPECT_EQ(FarbeZumSpeichern(QColor(1, 2, 3)), 0x030201);
@@ -38,7 +38,7 @@ TEST(Farbcodierung, ChosenColoursAreStoredRedInTheLowByte) {
         EXPECT_EQ(FarbeZumSpeichern(FarbeAusGespeichert(wert)), wert);
 }
 
-TEST(Schriftgroesse, TheChosenTextAsNumberAndEightForAnythingElse) {
+TEST(FontSize, TheChosenTextAsNumberAndEightForAnythingElse) {
     const std::pair<const char*, int> faelle[] = {{"8", 8}, {"10", 10}, {"12", 12},   {" 12 ", 12},
                                                   {"9", 9}, {"", 8},    {"zwölf", 8}, {"12pt", 8}};
     for (const auto& [text, groesse] : faelle)

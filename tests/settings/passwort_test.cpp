@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(PasswortHash, RoundTripIgnoresCaseAndRejectsOtherEntries) {
+TEST(PasswordHash, RoundTripIgnoresCaseAndRejectsOtherEntries) {
     const QString hash = passwort::hashBilden(QStringLiteral("Geheim1"));
     EXPECT_TRUE(passwort::istHash(hash)) << hash.toStdString();
     EXPECT_FALSE(hash.contains(QStringLiteral("geheim"), Qt::CaseInsensitive));
@@ -28,7 +28,7 @@ TEST(PasswortHash, RoundTripIgnoresCaseAndRejectsOtherEntries) {
         EXPECT_EQ(passwort::passt(QString::fromUtf8(f.eingabe), hash), f.passt) << f.eingabe;
 }
 
-TEST(PasswortHash, EachHashHasItsOwnSaltAndUmlautsFoldLikeLetters) {
+TEST(PasswordHash, EachHashHasItsOwnSaltAndUmlautsFoldLikeLetters) {
     const QString a = passwort::hashBilden(QStringLiteral("müller"));
     const QString b = passwort::hashBilden(QStringLiteral("müller"));
     EXPECT_NE(a, b);
@@ -37,7 +37,7 @@ TEST(PasswortHash, EachHashHasItsOwnSaltAndUmlautsFoldLikeLetters) {
     EXPECT_FALSE(passwort::passt(QStringLiteral("MULLER"), a));
 }
 
-TEST(PasswortHash, PlainAndEmptyStoredValues) {
+TEST(PasswordHash, PlainAndEmptyStoredValues) {
     struct Fall {
         const char* gespeichert;
         const char* eingabe;

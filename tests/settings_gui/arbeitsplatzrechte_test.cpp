@@ -205,7 +205,7 @@ std::vector<const char*> faelle() {
     return f;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rechte, ArbeitsplatzrechteTest, ::testing::ValuesIn(faelle()),
+INSTANTIATE_TEST_SUITE_P(Rights, ArbeitsplatzrechteTest, ::testing::ValuesIn(faelle()),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              return std::string(i.param ? i.param : "ALLE_GEWAEHRT");
                          });

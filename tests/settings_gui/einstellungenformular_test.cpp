@@ -293,18 +293,18 @@ TEST_F(EinstellungenTest, LookupEntryIsDeletedOnlyAfterConfirmation) {
 // --- A failed save ------------------------------------------------------------
 
 // The installation's row refuses one value of one field.
-class SystemVerweigertTest : public EinstellungenTest {
+class SystemRefusedTest : public EinstellungenTest {
 protected:
-    SystemVerweigertTest() {
+    SystemRefusedTest() {
         zusaetzlicheRegeln << "ALTER TABLE SYSTEM ADD CONSTRAINT KEIN_VERBOT "
                               "CHECK (NAME_FREIFELD2 IS DISTINCT FROM 'verboten')";
     }
 };
 
 // The workstation's row refuses large grid fonts.
-class SystemPrvVerweigertTest : public EinstellungenTest {
+class SystemPrvRefusedTest : public EinstellungenTest {
 protected:
-    SystemPrvVerweigertTest() {
+    SystemPrvRefusedTest() {
         zusaetzlicheRegelnPrivat << "ALTER TABLE SYSTEMPRV ADD CONSTRAINT KLEINE_TABELLE "
                                     "CHECK (GROESSE_TABELLE_FONT < 12)";
     }
@@ -328,7 +328,7 @@ TEST_F(EinstellungenTest, AFailedSaveNamesTheFieldAndTheCause) {
     EXPECT_EQ(sys("TERMININTERVALL_TERMIN1"), "15000");
 }
 
-TEST_F(SystemVerweigertTest, FailedSaveOfTheInstallationRowWritesNothingAndKeepsWhatWasTyped) {
+TEST_F(SystemRefusedTest, FailedSaveOfTheInstallationRowWritesNothingAndKeepsWhatWasTyped) {
     const QString farbigVorher = prv("TERMINE_FARBIG");
     seite("Kfz. Feldbezeichnungen");
     eingeben("DBEditNAME_FREIFELD1", "erlaubt");
@@ -359,7 +359,7 @@ TEST_F(SystemVerweigertTest, FailedSaveOfTheInstallationRowWritesNothingAndKeeps
     EXPECT_NE(prv("TERMINE_FARBIG"), farbigVorher);
 }
 
-TEST_F(SystemPrvVerweigertTest, FailedSaveOfTheWorkstationRowWritesNoneOfItsSettings) {
+TEST_F(SystemPrvRefusedTest, FailedSaveOfTheWorkstationRowWritesNoneOfItsSettings) {
     const QString farbigVorher = prv("TERMINE_FARBIG");
     seite("Terminvorgaben");
     e<DBCheckBox>("DBCheckBoxTermineFarbig")->click();
@@ -391,14 +391,14 @@ TEST_F(SystemPrvVerweigertTest, FailedSaveOfTheWorkstationRowWritesNoneOfItsSett
 // --- Start-up and the places it opens from ----------------------------------------
 
 // An installation whose SYSTEM table lacks the bookings' free-field names.
-class OhneDispoFreifelderTest : public EinstellungenTest {
+class WithoutDispoFreeFieldsTest : public EinstellungenTest {
 protected:
-    OhneDispoFreifelderTest() {
+    WithoutDispoFreeFieldsTest() {
         zusaetzlicheRegeln << "ALTER TABLE SYSTEM DROP NAME_DISPO_FREIFELD1";
     }
 };
 
-TEST_F(OhneDispoFreifelderTest, ACaptionGroupThatFailsShowsMessage10000AndTheStartGoesOn) {
+TEST_F(WithoutDispoFreeFieldsTest, ACaptionGroupThatFailsShowsMessage10000AndTheStartGoesOn) {
     // The main window of the fixture was made: one error box for the group,
     // the other groups applied all the same.
     EXPECT_EQ(dialoge.texte(), QStringList({Meldung(10000) + "Dispositionfreifelder"}));

@@ -23,7 +23,7 @@ namespace {
 
 // Sets the program's environment up and takes it down again, so the other
 // tests of this program keep Qt's defaults.
-class Programmumgebung : public ::testing::Test {
+class ProgramEnvironment : public ::testing::Test {
 protected:
     void SetUp() override {
         name_ = QApplication::applicationName();
@@ -47,7 +47,7 @@ private:
     QFont schrift_;
 };
 
-TEST_F(Programmumgebung, QtsOwnButtonsSpeakGerman) {
+TEST_F(ProgramEnvironment, QtsOwnButtonsSpeakGerman) {
     QDialogButtonBox knoepfe(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                              QDialogButtonBox::Save | QDialogButtonBox::Close);
     EXPECT_EQ(knoepfe.button(QDialogButtonBox::Cancel)->text().remove('&'), "Abbrechen");
@@ -59,7 +59,7 @@ TEST_F(Programmumgebung, QtsOwnButtonsSpeakGerman) {
     EXPECT_EQ(box.button(QMessageBox::No)->text().remove('&'), "Nein");
 }
 
-TEST_F(Programmumgebung, CapitalUmlautsStayWithinTheLine) {
+TEST_F(ProgramEnvironment, CapitalUmlautsStayWithinTheLine) {
     // A label is as high as its font's line; whatever of a glyph reaches
     // above the ascent is cut off.
     const QFontMetrics m(QApplication::font());
@@ -67,7 +67,7 @@ TEST_F(Programmumgebung, CapitalUmlautsStayWithinTheLine) {
         EXPECT_GE(m.tightBoundingRect(QString::fromUtf8(zeichen)).top(), -m.ascent()) << zeichen;
 }
 
-TEST_F(Programmumgebung, NoDisplayNameIsAppendedToCaptions) {
+TEST_F(ProgramEnvironment, NoDisplayNameIsAppendedToCaptions) {
     // Qt adds the display name to every caption when one was set; unset, it
     // simply follows the application's name.
     EXPECT_EQ(QApplication::applicationName(), "TEVANO Fuhrpark 2");
@@ -75,14 +75,14 @@ TEST_F(Programmumgebung, NoDisplayNameIsAppendedToCaptions) {
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "anderer Name");
 }
 
-TEST(Hauptfenstertitel, LocalModesAreMarked) {
+TEST(MainWindowTitle, LocalModesAreMarked) {
     EXPECT_EQ(Hauptfenstertitel(Verbindungsmodus::Server), "TEVANO Fuhrpark 2");
     for (auto modus :
          {Verbindungsmodus::LokalU, Verbindungsmodus::LokalC, Verbindungsmodus::LokalP})
         EXPECT_EQ(Hauptfenstertitel(modus), "TEVANO Fuhrpark 2 (Lokal) ");
 }
 
-TEST(Startfehler, TheBoxNamesTheCause) {
+TEST(StartErrors, TheBoxNamesTheCause) {
     TestDatenbanken db;
     ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
     db.haupt().close();
@@ -99,7 +99,7 @@ TEST(Startfehler, TheBoxNamesTheCause) {
     EXPECT_TRUE(text.mid(meldung.size()).contains("FUHRPARK.GDB")) << text.toStdString();
 }
 
-TEST(Startfehler, TextJoinsMessageAndCause) {
+TEST(StartErrors, TextJoinsMessageAndCause) {
     struct Fall {
         StartFehler fehler;
         QString text;

@@ -353,7 +353,7 @@ TEST_F(DokumenteTest, RemarksAreEditedInTheListAndSaved) {
     EXPECT_EQ(wert("SELECT BEMERKUNG2 FROM DOKUMENTE"), "Original im Tresor");
 }
 
-class OhneBildUndDokumentRecht : public BilderTest {
+class WithoutPictureAndDocumentRights : public BilderTest {
     void vorbereiten() override {
         eintragen("BILDER", 1, "eins", jpg);
         eintragen("DOKUMENTE", 1, "eins", "/a/eins.pdf");
@@ -362,7 +362,7 @@ class OhneBildUndDokumentRecht : public BilderTest {
     }
 };
 
-TEST_F(OhneBildUndDokumentRecht, OnlyShowingIsAllowed) {
+TEST_F(WithoutPictureAndDocumentRights, OnlyShowingIsAllowed) {
     for (const char* name :
          {"SpeedBtnBildNeu", "SpeedBtnBildAendern", "SpeedBtnBildLoeschen",
           "SpeedBtnBildInTabelleSpeichern", "SpeedBtnBildauf", "SpeedBtnBildab",

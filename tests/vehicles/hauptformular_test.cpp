@@ -239,14 +239,14 @@ TEST_F(HauptFormularTest, StoredLayoutAndSplitterComeBackAtTheNextStart) {
 
 // The memo indicator beside the sub-page tabs: red for a vehicle with a
 // memo, in the button colour for one without.
-class MitMemo : public HauptFormularTest {
+class WithMemo : public HauptFormularTest {
     void vorbereiten() override {
         FB_OK(db.haupt().execute(
             "UPDATE STAMMDATEN SET MEMO = 'Reifen pruefen' WHERE KENNZEICHEN = 'B-ZZ 9'"));
     }
 };
 
-TEST_F(MitMemo, TheIndicatorShowsBesideTheSubPageTabs) {
+TEST_F(WithMemo, TheIndicatorShowsBesideTheSubPageTabs) {
     auto* led = w<QFrame>("PanFahrzeugMemoLED");
     auto farbeInDerMitte = [&] {
         QApplication::processEvents();
@@ -379,14 +379,14 @@ TEST_F(HauptFormularTest, FieldsAndTabsAreUsableFromTheLeastWindowSizeUp) {
     }
 }
 
-class OhneAenderungsrecht : public HauptFormularTest {
+class WithoutChangeRight : public HauptFormularTest {
     void vorbereiten() override {
         FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET R_STAMMDATEN_AENDERN = 'N', "
                                   "R_FAHRERSTAMMDATEN_SEHEN = 'N', R_TERMINE_SEHEN = 'N'"));
     }
 };
 
-TEST_F(OhneAenderungsrecht, StartsReadOnlyAndCannotSwitch) {
+TEST_F(WithoutChangeRight, StartsReadOnlyAndCannotSwitch) {
     EXPECT_EQ(modus()->text(), "Lesen");
     EXPECT_TRUE(dm->ZQueryStammdaten.nurLesen());
     EXPECT_FALSE(w<QToolButton>("SpeedBtnSchreibschutz")->isEnabled());
@@ -404,7 +404,7 @@ TEST_F(OhneAenderungsrecht, StartsReadOnlyAndCannotSwitch) {
 
 // Each page decides by the workstation's rights whether its tab shows; the
 // due-date page stays visible but read-only without the right to change.
-class EingeschraenkteRechte : public HauptFormularTest {
+class RestrictedRights : public HauptFormularTest {
     void vorbereiten() override {
         FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET R_VARKOSTEN_SEHEN = 'N', "
                                   "R_BILDER_SEHEN = 'N', R_HISTORIE_SEHEN = 'N', "
@@ -412,7 +412,7 @@ class EingeschraenkteRechte : public HauptFormularTest {
     }
 };
 
-TEST_F(EingeschraenkteRechte, PagesShowAsTheRightsAllow) {
+TEST_F(RestrictedRights, PagesShowAsTheRightsAllow) {
     struct Fall {
         const char* tabs;
         const char* seite;

@@ -155,14 +155,14 @@ TEST_F(ReifenTest, AnAxleRemarkTakesAtMostThirtyCharacters) {
     EXPECT_EQ(w<DBEdit>("DBEditAchse1BemerkungSo")->maxLength(), 30);
 }
 
-class ReifenNurLesen : public ReifenTest {
+class TyresReadOnly : public ReifenTest {
     void vorbereiten() override {
         ReifenTest::vorbereiten();
         FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET R_REIFEN_AENDERN = 'N'"));
     }
 };
 
-TEST_F(ReifenNurLesen, TheRowCannotBeChanged) {
+TEST_F(TyresReadOnly, TheRowCannotBeChanged) {
     QTest::mouseClick(aendern(), Qt::LeftButton);
     EXPECT_FALSE(speichern()->isEnabled());
     EXPECT_TRUE(dm->ZQueryReifen.nurLesen());

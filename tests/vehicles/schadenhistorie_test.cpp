@@ -308,7 +308,7 @@ TEST_F(SchadenHistorieTest, RightClickOnTheHistoryStoresItsOwnLayout) {
         0);
 }
 
-class SchadenBeschriftet : public SchadenHistorieTest {
+class DamageCaptions : public SchadenHistorieTest {
     void vorbereiten() override {
         SchadenHistorieTest::vorbereiten();
         FB_OK(db.haupt().execute("UPDATE SYSTEM SET NAME_SCHADEN_BEMERKUNG1 = 'Werkstatt', "
@@ -318,14 +318,14 @@ class SchadenBeschriftet : public SchadenHistorieTest {
 };
 
 // Without a name in the settings the caption stays "Bemerkung"n.
-TEST_F(SchadenBeschriftet, RemarkCaptionsComeFromTheSettings) {
+TEST_F(DamageCaptions, RemarkCaptionsComeFromTheSettings) {
     EXPECT_EQ(w<QLabel>("LblSchadenBemerkung1")->text(), "Werkstatt");
     EXPECT_EQ(w<QLabel>("LblHistorieBemerkung3")->text(), QString::fromUtf8("Prüfer"));
     EXPECT_EQ(w<QLabel>("LblHistorieBemerkung1")->text(), "Bemerkung1");
     EXPECT_EQ(w<DBGrid>("DBGridSchaden")->spaltentitel(4), "Werkstatt");
 }
 
-class SchadenOhneAenderungsrecht : public SchadenHistorieTest {
+class DamageWithoutChangeRight : public SchadenHistorieTest {
     void vorbereiten() override {
         SchadenHistorieTest::vorbereiten();
         FB_OK(db.privat().execute(
@@ -333,7 +333,7 @@ class SchadenOhneAenderungsrecht : public SchadenHistorieTest {
     }
 };
 
-TEST_F(SchadenOhneAenderungsrecht, OnlyShowingIsLeftAndTheHistoryIsHidden) {
+TEST_F(DamageWithoutChangeRight, OnlyShowingIsLeftAndTheHistoryIsHidden) {
     seiteZeigen("TabSheetMainSchadensverwaltung");
     EXPECT_EQ(knopfzustand("Schaden"),
               std::vector<bool>({false, false, false, false, false, false, true}));
