@@ -24,10 +24,10 @@
 #include "search/gui/SuchFormular.h"
 #include "settings/gui/EinstellungenFormular.h"
 #include "settings/gui/PasswortDlg.h"
+#include "shell/HauptFormular.h"
 #include "ui/DBWidgets.h"
 #include "ui/Fensterdienste.h"
 #include "vehicles/gui/FixkostenMonatFormular.h"
-#include "vehicles/gui/HauptFormular.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,6 @@
 // The folders of src/ form layers: fb -> base -> data -> common -> the
-// subsystems -> ui and the gui/ subfolders -> app and cli. An include never
+// subsystems -> assembly (attaching every subsystem's rules) -> ui -> the gui/
+// subfolders -> shell (the main window) -> app and cli. An include never
 // points upward, and folders of one layer never include each other in a
 // circle. This test reads the include lines of every source file.
 
@@ -23,8 +24,9 @@ const std::set<std::string> kSubsysteme = {"vehicles",    "duedates", "drivers",
 
 // Rank of a folder ("data", "costs", "costs/gui", ...); -1 when unknown.
 int rang(const std::string& ordner) {
-    static const std::map<std::string, int> feste = {
-        {"fb", 0}, {"base", 1}, {"data", 2}, {"common", 3}, {"ui", 5}, {"app", 7}, {"cli", 7}};
+    static const std::map<std::string, int> feste = {{"fb", 0},     {"base", 1},     {"data", 2},
+                                                     {"common", 3}, {"assembly", 5}, {"ui", 6},
+                                                     {"shell", 8},  {"app", 9},      {"cli", 9}};
     if (auto it = feste.find(ordner); it != feste.end())
         return it->second;
     const auto schraeg = ordner.find('/');
@@ -33,11 +35,11 @@ int rang(const std::string& ordner) {
         return -1;
     if (schraeg == std::string::npos)
         return 4;
-    return ordner.substr(schraeg + 1) == "gui" ? 6 : -1;
+    return ordner.substr(schraeg + 1) == "gui" ? 7 : -1;
 }
 
 bool istGui(const std::string& ordner) {
-    return rang(ordner) >= 5 && ordner != "cli";
+    return rang(ordner) >= rang("ui") && ordner != "cli";
 }
 
 struct Einbindung {
@@ -135,9 +137,12 @@ TEST(Schichten, RanksFollowTheLayerOrder) {
     EXPECT_LT(rang("base"), rang("data"));
     EXPECT_LT(rang("data"), rang("common"));
     EXPECT_LT(rang("common"), rang("costs"));
-    EXPECT_LT(rang("costs"), rang("ui"));
+    EXPECT_LT(rang("costs"), rang("assembly"));
+    EXPECT_LT(rang("assembly"), rang("ui"));
     EXPECT_LT(rang("ui"), rang("costs/gui"));
-    EXPECT_LT(rang("costs/gui"), rang("app"));
+    EXPECT_LT(rang("costs/gui"), rang("shell"));
+    EXPECT_LT(rang("shell"), rang("app"));
+    EXPECT_EQ(rang("app"), rang("cli"));
     EXPECT_EQ(rang("costs/sonstwas"), -1);
     EXPECT_EQ(rang("unbekannt"), -1);
 }

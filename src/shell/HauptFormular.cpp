@@ -1,4 +1,4 @@
-#include "vehicles/gui/HauptFormular.h"
+#include "shell/HauptFormular.h"
 
 #include "base/Dialogdienst.h"
 #include "base/Fehlertexte.h"
