@@ -24,7 +24,8 @@ bool ImportKonfigVorhanden(fb::Connection& haupt, const QString& tankgesellschaf
 bool VarKostenVorhanden(fb::Connection& haupt, const QString& kennzeichen,
                         const QString& belegnummer, int kostenindex, const QDate& datum);
 
-// Fixed costs of a vehicle in the month and year of datum.
+// Fixed costs of a vehicle in the month and year of datum. The delete joins
+// an open unit of work on haupt; false (the cause logged) on an error.
 bool FixkostenMonatVorhanden(fb::Connection& haupt, const QString& kennzeichen, const QDate& datum);
 bool FixkostenMonatLoeschen(fb::Connection& haupt, const QString& kennzeichen, const QDate& datum);
 

@@ -1,4 +1,5 @@
 #include "common/Datensatzpruefungen.h"
+#include "data/Arbeitseinheit.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -81,6 +82,17 @@ TEST_F(Pruefungen, FixedCostMonthFoundAndDeletedForThatMonthOnly) {
                              "FIXKOSTEN ORDER BY KOSTEN)")
                   .toString(),
               "3,4,5");
+}
+
+TEST_F(Pruefungen, FixedCostMonthDeleteJoinsTheCallersUnitOfWork) {
+    FB_OK(db.haupt().execute("INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES "
+                             "('A-1', 1, '31.03.2024')"));
+    {
+        Arbeitseinheit einheit(db.haupt());
+        EXPECT_TRUE(FixkostenMonatLoeschen(db.haupt(), "A-1", QDate(2024, 3, 9)));
+        einheit.verwerfen(); // the caller's later step failed
+    }
+    EXPECT_TRUE(FixkostenMonatVorhanden(db.haupt(), "A-1", QDate(2024, 3, 1)));
 }
 
 TEST_F(Pruefungen, PickListsOfPoolVehiclesAndDrivers) {
