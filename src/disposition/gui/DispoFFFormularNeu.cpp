@@ -402,15 +402,18 @@ bool TDispoFFFormularNeu::SteuerungInit(WelcheFahrzeuge welche) {
         anzahl_ = 0;
         try {
             anzahl_ = tabelle_.istOffen() ? tabelle_.datensatzanzahlServer() : 0;
-        } catch (const fb::Error&) {
+        } catch (const fb::Error& e) {
+            qCWarning(lcDisposition) << "Freie Fahrzeuge nicht gezählt:" << e.text();
         }
     }
     knoepfeSetzen();
     try {
         if (zeile >= 0 && tabelle_.istOffen() && !tabelle_.istLeer())
             tabelle_.geheZu(std::min(zeile, std::max(0, anzahl_ - 1)));
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
         // The former row is gone; the first one stays current.
+        qCWarning(lcDisposition) << "Frühere Zeile der freien Fahrzeuge nicht erreicht:"
+                                 << e.text();
     }
     anzahlLabel_->setText(QStringLiteral("Anzahl Fahrzeuge: ") + QString::number(anzahl_));
     suchlisteFuellen();
