@@ -28,6 +28,18 @@ bool FahrerVorhanden(fb::Connection& haupt, const QString& name) {
         {{QStringLiteral("P1"), name}});
 }
 
+bool FahrerNummerVorhanden(fb::Connection& haupt, const fb::Value& nummer) {
+    return anzahlGroesserNull(haupt,
+                              QStringLiteral("SELECT COUNT(*) FROM Fahrer WHERE NUMMER = :P1"),
+                              {{QStringLiteral("P1"), nummer}});
+}
+
+fb::Value LetztesVarKostenDatum(fb::Connection& haupt, const QString& kennzeichen) {
+    return fb::queryValue(
+        haupt, QStringLiteral("SELECT MAX(DATUM) FROM VARKOSTEN WHERE KENNZEICHEN = :P1"),
+        {{QStringLiteral("P1"), fb::Value(kennzeichen)}});
+}
+
 bool ImportKonfigVorhanden(fb::Connection& haupt, const QString& tankgesellschaft) {
     return anzahlGroesserNull(haupt,
                               QStringLiteral("SELECT COUNT (TANKGESELLSCHAFT) AS Anzahl FROM "

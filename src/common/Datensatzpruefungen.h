@@ -18,7 +18,12 @@ class Dataset;
 // Database errors reach the caller.
 bool KennzeichenVorhanden(fb::Connection& haupt, const QString& kennzeichen);
 bool FahrerVorhanden(fb::Connection& haupt, const QString& name);
+// A driver with this number (none for a null number).
+bool FahrerNummerVorhanden(fb::Connection& haupt, const fb::Value& nummer);
 bool ImportKonfigVorhanden(fb::Connection& haupt, const QString& tankgesellschaft);
+
+// The latest document date of a vehicle's variable costs; null without costs.
+fb::Value LetztesVarKostenDatum(fb::Connection& haupt, const QString& kennzeichen);
 
 // A variable cost with the same plate, date, receipt number and cost index.
 bool VarKostenVorhanden(fb::Connection& haupt, const QString& kennzeichen,

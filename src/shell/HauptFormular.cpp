@@ -5,12 +5,14 @@
 #include "base/Format.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
+#include "common/Datensatzpruefungen.h"
 #include "common/Feldpositionen.h"
 #include "common/Sortierung.h"
 #include "costs/gui/FahrzeugauswertungSeite.h"
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "costs/gui/VarKostenSeite.h"
 #include "data/DataModuleFuhrpark.h"
+#include "data/Fahrzeugliste.h"
 #include "disposition/gui/DispoFFFormularNeu.h"
 #include "disposition/gui/DispositionSeite.h"
 #include "disposition/gui/DispositionsFormular.h"
@@ -694,8 +696,7 @@ bool THauptFormular::StammdatenSortierung(const QString& WelchesFeld) {
     const QString kennzeichen = dm_.ZQueryStammdaten.text(QStringLiteral("KENNZEICHEN"));
     try {
         FahrzeuglistenAbfrage abfrage;
-        abfrage.sql = QStringLiteral("SELECT * FROM STAMMDATEN ORDER BY UPPER (") + WelchesFeld +
-                      QStringLiteral(")");
+        abfrage.sql = FahrzeuglisteNachSpalte(WelchesFeld);
         dm_.FahrzeuglisteSetzen(abfrage);
         dm_.ZQueryStammdaten.suchen(QStringLiteral("KENNZEICHEN"), kennzeichen);
     } catch (const fb::Error& f) {
@@ -953,22 +954,15 @@ void THauptFormular::dokumenteZustand(bool hatDokumente, bool darfAendern) {
 void THauptFormular::stammdatenblattDrucken(int ziel) {
     // The vehicle's row read again; only a vehicle that exists is printed.
     const Wartecursor warten;
-    Dataset& abfrage = dm_.ZQueryVar3;
     bool gefunden = false;
     try {
-        abfrage.setVerbindung(&dm_.ZConMain());
-        abfrage.setSql(QStringLiteral("SELECT * FROM Stammdaten WHERE KENNZEICHEN = :P1"));
-        abfrage.setParameter(QStringLiteral("P1"),
-                             dm_.ZQueryStammdaten.wert(QStringLiteral("KENNZEICHEN")));
-        abfrage.oeffnen();
-        gefunden = !abfrage.istLeer();
+        gefunden = KennzeichenVorhanden(dm_.ZConMain(),
+                                        dm_.ZQueryStammdaten.text(QStringLiteral("KENNZEICHEN")));
     } catch (const fb::Error& f) {
-        TDataModuleFuhrpark::AbfrageZuruecksetzen(abfrage);
         dialoge_.fehler(QStringLiteral("Der Bericht konnte nicht erstellt werden.\r") +
                         Datenbankfehlertext(f));
         return;
     }
-    TDataModuleFuhrpark::AbfrageZuruecksetzen(abfrage);
     if (!gefunden)
         return;
     Berichtsauswahl auswahl = berichtsauswahl(dienste_);

@@ -132,6 +132,50 @@ TEST(Schichten, IncludesPointDownwardAndFoldersFormNoCircle) {
     EXPECT_TRUE(fehler.empty()) << alle;
 }
 
+// Windows run no statements of their own: they call the core, which keeps
+// the statement texts. A string literal that begins with a statement's
+// keyword and goes on (SELECT ..., DELETE FROM ..., R"(UPDATE ...) marks
+// one; a log text such as "delete:" does not.
+TEST(Schichten, WindowFoldersHoldNoStatementText) {
+    const fs::path src = FUHRPARK_SOURCE_DIR;
+    ASSERT_TRUE(fs::is_directory(src / "ui")) << src;
+    const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
+    const std::regex anweisung(
+        R"re(^\(?\s*(select|insert|update|delete|execute|merge|with\s+recursive)\s+\S)re",
+        std::regex::icase);
+    std::vector<std::string> fehler;
+    for (const auto& e : fs::recursive_directory_iterator(src)) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+            continue;
+        const std::string rel = fs::relative(e.path(), src).generic_string();
+        const std::string ordner = rel.substr(0, rel.rfind('/'));
+        // The program's entry and its screenshot tour stay outside: no window.
+        if (!istGui(ordner) || ordner == "app")
+            continue;
+        std::ifstream in(e.path());
+        std::string zeile;
+        int nr = 0;
+        while (std::getline(in, zeile)) {
+            ++nr;
+            const auto kommentar = zeile.find("//");
+            for (auto it = std::sregex_iterator(zeile.begin(), zeile.end(), literal);
+                 it != std::sregex_iterator(); ++it) {
+                if (kommentar != std::string::npos &&
+                    static_cast<size_t>(it->position(0)) > kommentar)
+                    break;
+                const std::string text = (*it)[1];
+                if (std::regex_search(text, anweisung))
+                    fehler.push_back(rel + ":" + std::to_string(nr) + ": " + text);
+            }
+        }
+    }
+    std::string alle;
+    for (const auto& f : fehler)
+        alle += f + "\n";
+    EXPECT_TRUE(fehler.empty()) << "statement text in a window folder:\n" << alle;
+}
+
 TEST(Schichten, RanksFollowTheLayerOrder) {
     EXPECT_LT(rang("fb"), rang("base"));
     EXPECT_LT(rang("base"), rang("data"));

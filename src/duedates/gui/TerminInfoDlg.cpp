@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
+#include "common/Systemtexte.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/TerminInfo.h"
 #include "duedates/Terminverwaltung.h"
@@ -152,15 +153,10 @@ TTerminInfoDlg::TTerminInfoDlg(const Fensterdienste& dienste, QWidget* parent)
     // Captions of the free fields as the installation names them.
     std::array<QString, 4> namen;
     try {
-        fb::Transaction t(dienste_.dm.ZConMain(), {.readOnly = true});
-        fb::Statement s(dienste_.dm.ZConMain(), t,
-                        QStringLiteral("SELECT NAME_TERMININFO_FREIFELD1, "
-                                       "NAME_TERMININFO_FREIFELD2, NAME_TERMININFO_FREIFELD3, "
-                                       "NAME_TERMININFO_FREIFELD4 FROM SYSTEM"));
-        fb::ResultSet rs = s.query();
-        if (rs.next())
-            for (int i = 0; i < 4; ++i)
-                namen[static_cast<size_t>(i)] = rs.value(i).toString();
+        const QStringList texte = NummerierteSystemtexte(
+            dienste_.dm.ZConMain(), QStringLiteral("NAME_TERMININFO_FREIFELD"), 4);
+        for (int i = 0; i < 4; ++i)
+            namen[static_cast<size_t>(i)] = texte[i];
     } catch (const fb::Error& f) {
         qCWarning(lcTermine) << "captions of the appointment free fields not read:" << f.text();
     }
