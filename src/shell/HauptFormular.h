@@ -97,7 +97,12 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Hauptmenue.cpp: the menu bar, the toolbar and the windows they open.
     void menueAufbauen();
+    void sortiermenueAufbauen();
+    void fahrerfensterOeffnen();
+    void datenimportZeigen();
+    void fuhrparkkostenZeigen();
     void werkzeugleisteAufbauen();
     QWidget* kopfzeileAufbauen();
     QWidget* fahrzeuglisteAufbauen();
