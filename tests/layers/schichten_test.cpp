@@ -42,6 +42,27 @@ bool istGui(const std::string& ordner) {
     return rang(ordner) >= rang("ui") && ordner != "cli";
 }
 
+// Reads every line of the source files below src whose file annehmen(path
+// relative to src, folder) accepts, and hands it to zeileLesen(path, folder,
+// line number, line).
+template <typename Annehmen, typename ZeileLesen>
+void zeilenLesen(const fs::path& src, Annehmen&& annehmen, ZeileLesen&& zeileLesen) {
+    for (const auto& e : fs::recursive_directory_iterator(src)) {
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+            continue;
+        const std::string rel = fs::relative(e.path(), src).generic_string();
+        const std::string ordner = rel.substr(0, rel.rfind('/'));
+        if (!annehmen(rel, ordner))
+            continue;
+        std::ifstream in(e.path());
+        std::string zeile;
+        int nr = 0;
+        while (std::getline(in, zeile))
+            zeileLesen(rel, ordner, ++nr, zeile);
+    }
+}
+
 struct Einbindung {
     std::string datei;
     int zeile;
@@ -55,23 +76,15 @@ einbindungenLesen(const fs::path& src, std::vector<std::string>& fehler) {
     const std::regex eigene(R"(^\s*#\s*include\s+"([^"]+)/[^/"]+")");
     const std::regex widgets(
         R"(^\s*#\s*include\s+<(QtWidgets/|QtCharts/|QtPrintSupport/)?Q(Widget|Dialog|MainWindow|Application|Chart|PrintDialog|PrintPreview)[A-Za-z]*>)");
-    for (const auto& e : fs::recursive_directory_iterator(src)) {
-        if (!e.is_regular_file())
-            continue;
-        const std::string ext = e.path().extension().string();
-        if (ext != ".cpp" && ext != ".h")
-            continue;
-        const std::string rel = fs::relative(e.path(), src).generic_string();
-        const std::string ordner = rel.substr(0, rel.rfind('/'));
-        if (rang(ordner) < 0) {
+    zeilenLesen(
+        src,
+        [&](const std::string& rel, const std::string& ordner) {
+            if (rang(ordner) >= 0)
+                return true;
             fehler.push_back(rel + ": folder outside the layers");
-            continue;
-        }
-        std::ifstream in(e.path());
-        std::string zeile;
-        int nr = 0;
-        while (std::getline(in, zeile)) {
-            ++nr;
+            return false;
+        },
+        [&](const std::string& rel, const std::string& ordner, int nr, const std::string& zeile) {
             std::smatch m;
             if (std::regex_search(zeile, m, eigene)) {
                 const std::string ziel = m[1];
@@ -81,8 +94,7 @@ einbindungenLesen(const fs::path& src, std::vector<std::string>& fehler) {
                 fehler.push_back(rel + ":" + std::to_string(nr) +
                                  ": a window class in a core folder: " + zeile);
             }
-        }
-    }
+        });
     return graph;
 }
 
@@ -144,20 +156,13 @@ TEST(Schichten, WindowFoldersHoldNoStatementText) {
         R"re(^\(?\s*(select|insert|update|delete|execute|merge|with\s+recursive)\s+\S)re",
         std::regex::icase);
     std::vector<std::string> fehler;
-    for (const auto& e : fs::recursive_directory_iterator(src)) {
-        const std::string ext = e.path().extension().string();
-        if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h"))
-            continue;
-        const std::string rel = fs::relative(e.path(), src).generic_string();
-        const std::string ordner = rel.substr(0, rel.rfind('/'));
+    zeilenLesen(
+        src,
         // The program's entry and its screenshot tour stay outside: no window.
-        if (!istGui(ordner) || ordner == "app")
-            continue;
-        std::ifstream in(e.path());
-        std::string zeile;
-        int nr = 0;
-        while (std::getline(in, zeile)) {
-            ++nr;
+        [](const std::string&, const std::string& ordner) {
+            return istGui(ordner) && ordner != "app";
+        },
+        [&](const std::string& rel, const std::string&, int nr, const std::string& zeile) {
             const auto kommentar = zeile.find("//");
             for (auto it = std::sregex_iterator(zeile.begin(), zeile.end(), literal);
                  it != std::sregex_iterator(); ++it) {
@@ -168,8 +173,7 @@ TEST(Schichten, WindowFoldersHoldNoStatementText) {
                 if (std::regex_search(text, anweisung))
                     fehler.push_back(rel + ":" + std::to_string(nr) + ": " + text);
             }
-        }
-    }
+        });
     std::string alle;
     for (const auto& f : fehler)
         alle += f + "\n";
