@@ -15,7 +15,7 @@
 #include "duedates/Terminverwaltung.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
 #include "ui/Fensterdienste.h"
-#include "vehicles/Regeln.h"
+#include "assembly/Regeln.h"
 
 #include <QApplication>
 #include <QDate>

@@ -24,10 +24,10 @@
 #include "search/gui/SuchFormular.h"
 #include "settings/gui/EinstellungenFormular.h"
 #include "settings/gui/PasswortDlg.h"
+#include "shell/HauptFormular.h"
 #include "ui/DBWidgets.h"
 #include "ui/Fensterdienste.h"
 #include "vehicles/gui/FixkostenMonatFormular.h"
-#include "vehicles/gui/HauptFormular.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,7 +136,8 @@ TerminAuswahl terminFuerFoto(const Fensterdienste& d) {
     return a;
 }
 
-std::vector<Fensterfabrik> weitereFenster() {
+// The report designer and preview, the fleet costs and the bookings.
+std::vector<Fensterfabrik> berichtsUndKostenfenster() {
     return {
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TBerichtsdesigner>(stammdatenblatt(d), d.dialoge, haupt);
@@ -164,6 +165,12 @@ std::vector<Fensterfabrik> weitereFenster() {
             w->resize(haupt->size() * 0.95);
             return w;
         },
+    };
+}
+
+// The quick search, the month of the older fixed costs, the export and the search window.
+std::vector<Fensterfabrik> suchUndExportfenster() {
+    return {
         // The quick search on the current vehicle's costs, and the month
         // dialog of the older fixed costs.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
@@ -200,6 +207,12 @@ std::vector<Fensterfabrik> weitereFenster() {
             w->CmbBoxFilterbegriff1Einstellen(QStringLiteral("100000"));
             return w;
         },
+    };
+}
+
+// The drivers, the import and the due dates.
+std::vector<Fensterfabrik> fahrerImportUndTerminfenster() {
+    return {
         // The drivers, with the falling-due list checked on its first visit.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TFahrerFormular>(d, haupt);
@@ -255,6 +268,12 @@ std::vector<Fensterfabrik> weitereFenster() {
         [](const Fensterdienste&, QWidget* haupt) -> std::unique_ptr<QWidget> {
             return std::make_unique<TKalenderFormular>(haupt);
         },
+    };
+}
+
+// A booking, the free pool vehicles and the settings.
+std::vector<Fensterfabrik> buchungsUndEinstellungsfenster() {
+    return {
         // A new booking of the first pool vehicle for a demo driver.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             static Dispositionsdaten daten;
@@ -301,6 +320,16 @@ std::vector<Fensterfabrik> weitereFenster() {
             return w;
         },
     };
+}
+
+std::vector<Fensterfabrik> weitereFenster() {
+    std::vector<Fensterfabrik> alle = berichtsUndKostenfenster();
+    for (auto teil :
+         {&suchUndExportfenster, &fahrerImportUndTerminfenster, &buchungsUndEinstellungsfenster}) {
+        std::vector<Fensterfabrik> fabriken = teil();
+        alle.insert(alle.end(), fabriken.begin(), fabriken.end());
+    }
+    return alle;
 }
 
 constexpr int kSichtbarMs = 10000;    // until a shown window is exposed

@@ -1,6 +1,7 @@
 // Program entry: the data module first, then the windows.
 
 #include "app/Bildschirmfotos.h"
+#include "assembly/Regeln.h"
 #include "base/Fehlertexte.h"
 #include "base/Logging.h"
 #include "common/Beendigungssignale.h"
@@ -9,11 +10,10 @@
 #include "duedates/Terminverwaltung.h"
 #include "fb/Firebird.h"
 #include "reports/gui/QtBerichtsausgabe.h"
+#include "shell/HauptFormular.h"
 #include "ui/Fensterdienste.h"
 #include "ui/Programmstart.h"
 #include "ui/QtDialogdienst.h"
-#include "vehicles/Regeln.h"
-#include "vehicles/gui/HauptFormular.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,7 @@
 #include "common/Datensatzpruefungen.h"
 
+#include "base/Logging.h"
+#include "data/Arbeitseinheit.h"
 #include "data/Dataset.h"
 #include "fb/Win1252.h"
 
@@ -24,6 +26,18 @@ bool FahrerVorhanden(fb::Connection& haupt, const QString& name) {
     return anzahlGroesserNull(
         haupt, QStringLiteral("SELECT COUNT(NAME) AS Anzahl FROM FAHRER WHERE :P1 = NAME"),
         {{QStringLiteral("P1"), name}});
+}
+
+bool FahrerNummerVorhanden(fb::Connection& haupt, const fb::Value& nummer) {
+    return anzahlGroesserNull(haupt,
+                              QStringLiteral("SELECT COUNT(*) FROM Fahrer WHERE NUMMER = :P1"),
+                              {{QStringLiteral("P1"), nummer}});
+}
+
+fb::Value LetztesVarKostenDatum(fb::Connection& haupt, const QString& kennzeichen) {
+    return fb::queryValue(
+        haupt, QStringLiteral("SELECT MAX(DATUM) FROM VARKOSTEN WHERE KENNZEICHEN = :P1"),
+        {{QStringLiteral("P1"), fb::Value(kennzeichen)}});
 }
 
 bool ImportKonfigVorhanden(fb::Connection& haupt, const QString& tankgesellschaft) {
@@ -59,8 +73,9 @@ bool FixkostenMonatVorhanden(fb::Connection& haupt, const QString& kennzeichen,
 
 bool FixkostenMonatLoeschen(fb::Connection& haupt, const QString& kennzeichen, const QDate& datum) {
     try {
-        fb::Transaction t(haupt);
-        fb::Statement s(haupt, t,
+        // Joins the unit of work of the caller, which saves the new sum.
+        Arbeitseinheit t(haupt);
+        fb::Statement s(haupt, t.transaktion(),
                         QStringLiteral("DELETE FROM FIXKOSTEN WHERE (KENNZEICHEN = :P1 and "
                                        "EXTRACT(Month from GUELTIG_DATUM) = :P3 and "
                                        "EXTRACT(Year from GUELTIG_DATUM) = :P4)"));
@@ -68,10 +83,13 @@ bool FixkostenMonatLoeschen(fb::Connection& haupt, const QString& kennzeichen, c
         s.set(QStringLiteral("P3"), datum.month());
         s.set(QStringLiteral("P4"), datum.year());
         s.execute();
-        t.commit();
+        t.abschliessen();
         return true;
-    } catch (const fb::Error&) {
-        return false; // the transaction rolls back on destruction
+    } catch (const fb::Error& e) {
+        // The unit rolls back (to its savepoint) on destruction.
+        qCWarning(lcDaten) << "Fixkosten des Monats von" << kennzeichen
+                           << "nicht gelöscht:" << e.text();
+        return false;
     }
 }
 
@@ -152,7 +170,8 @@ std::optional<QStringList> PoolFahrzeugListeFuellen(fb::Connection& haupt, PoolQ
             if (rs.value(p).toString() == QLatin1String("J"))
                 eintraege << eintrag(rs.value(k), rs.value(i));
         return eintraege;
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
+        qCWarning(lcDaten) << "Poolfahrzeugliste nicht gelesen:" << e.text();
         return std::nullopt;
     }
 }
@@ -166,7 +185,8 @@ std::optional<QStringList> FahrerListeFuellen(fb::Connection& haupt) {
         while (rs.next())
             eintraege << eintrag(rs.value(0), rs.value(1));
         return eintraege;
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
+        qCWarning(lcDaten) << "Fahrerliste nicht gelesen:" << e.text();
         return std::nullopt;
     }
 }
@@ -203,7 +223,9 @@ int HoechsterWert(fb::Connection& haupt, const QString& tabelle, const QString& 
         bool ok = false;
         const int w = wert.toInt(&ok);
         return ok ? w : zeilen;
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
+        qCWarning(lcDaten) << "Höchster Wert von" << tabelle << spalte
+                           << "nicht gelesen:" << e.text();
         return 0;
     }
 }

@@ -18,13 +18,19 @@ class Dataset;
 // Database errors reach the caller.
 bool KennzeichenVorhanden(fb::Connection& haupt, const QString& kennzeichen);
 bool FahrerVorhanden(fb::Connection& haupt, const QString& name);
+// A driver with this number (none for a null number).
+bool FahrerNummerVorhanden(fb::Connection& haupt, const fb::Value& nummer);
 bool ImportKonfigVorhanden(fb::Connection& haupt, const QString& tankgesellschaft);
+
+// The latest document date of a vehicle's variable costs; null without costs.
+fb::Value LetztesVarKostenDatum(fb::Connection& haupt, const QString& kennzeichen);
 
 // A variable cost with the same plate, date, receipt number and cost index.
 bool VarKostenVorhanden(fb::Connection& haupt, const QString& kennzeichen,
                         const QString& belegnummer, int kostenindex, const QDate& datum);
 
-// Fixed costs of a vehicle in the month and year of datum.
+// Fixed costs of a vehicle in the month and year of datum. The delete joins
+// an open unit of work on haupt; false (the cause logged) on an error.
 bool FixkostenMonatVorhanden(fb::Connection& haupt, const QString& kennzeichen, const QDate& datum);
 bool FixkostenMonatLoeschen(fb::Connection& haupt, const QString& kennzeichen, const QDate& datum);
 

@@ -1,23 +1,33 @@
 #include "costs/Kilometerstand.h"
 
+#include "base/Logging.h"
 #include "data/Arbeitseinheit.h"
 
 #include <algorithm>
 
+namespace {
+
+// Joins the save of the cost that raised the reading; throws fb::Error.
+void kmStandSchreiben(fb::Connection& haupt, const QString& kennzeichen, int km) {
+    Arbeitseinheit t(haupt);
+    fb::Statement s(haupt, t.transaktion(),
+                    QStringLiteral("UPDATE STAMMDATEN SET KMSTAND = :P1 WHERE KENNZEICHEN = :P2"));
+    s.set(QStringLiteral("P1"), km);
+    s.set(QStringLiteral("P2"), kennzeichen);
+    s.execute();
+    t.abschliessen();
+}
+
+} // namespace
+
 bool KmStandSpeichern(fb::Connection& haupt, const QString& kennzeichen, int km) {
     try {
-        // Joins the save of the cost that raised the reading.
-        Arbeitseinheit t(haupt);
-        fb::Statement s(
-            haupt, t.transaktion(),
-            QStringLiteral("UPDATE STAMMDATEN SET KMSTAND = :P1 WHERE KENNZEICHEN = :P2"));
-        s.set(QStringLiteral("P1"), km);
-        s.set(QStringLiteral("P2"), kennzeichen);
-        s.execute();
-        t.abschliessen();
+        kmStandSchreiben(haupt, kennzeichen, km);
         return true;
-    } catch (const fb::Error&) {
-        return false; // the transaction rolls back on destruction
+    } catch (const fb::Error& e) {
+        // The transaction rolls back on destruction.
+        qCWarning(lcKosten) << "Km-Stand von" << kennzeichen << "nicht gespeichert:" << e.text();
+        return false;
     }
 }
 
@@ -25,26 +35,24 @@ bool KmStandNachKostenSpeichern(fb::Connection& haupt, const QString& kennzeiche
                                 std::optional<int> kmStandDerKosten) {
     if (!kmStandDerKosten)
         return false;
-    try {
-        // The stored reading, not the one shown: another workstation may
-        // have raised it meanwhile.
-        int fahrzeugKm = 0;
-        {
-            fb::Transaction t(haupt, {.readOnly = true});
-            fb::Statement s(
-                haupt, t, QStringLiteral("SELECT KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = :P1"));
-            s.set(QStringLiteral("P1"), kennzeichen);
-            fb::ResultSet rs = s.query();
-            if (!rs.next())
-                return false;
-            fahrzeugKm = rs.value(0).toInt();
-        }
-        if (*kmStandDerKosten <= fahrzeugKm)
+    // The stored reading, not the one shown: another workstation may have
+    // raised it meanwhile.
+    int fahrzeugKm = 0;
+    {
+        fb::Transaction t(haupt, {.readOnly = true});
+        fb::Statement s(haupt, t,
+                        QStringLiteral("SELECT KMSTAND FROM STAMMDATEN WHERE KENNZEICHEN = :P1"));
+        s.set(QStringLiteral("P1"), kennzeichen);
+        fb::ResultSet rs = s.query();
+        if (!rs.next())
             return false;
-        return KmStandSpeichern(haupt, kennzeichen, *kmStandDerKosten);
-    } catch (const fb::Error&) {
-        return false;
+        fahrzeugKm = rs.value(0).toInt();
     }
+    if (*kmStandDerKosten <= fahrzeugKm)
+        return false;
+    // A failure is thrown, not taken for a reading that needed no raise.
+    kmStandSchreiben(haupt, kennzeichen, *kmStandDerKosten);
+    return true;
 }
 
 void KilometerImZeitraumZaehler::zeile(const QDate& datum, int kmStand) {

@@ -14,14 +14,14 @@
 #include <vector>
 
 // Sets the vehicle's KMSTAND to km in a transaction of its own. Does not
-// compare; false (and nothing changed) on any error.
+// compare; false (and nothing changed, the cause logged) on any error.
 bool KmStandSpeichern(fb::Connection& haupt, const QString& kennzeichen, int km);
 
 // After a cost row has been saved: raises the vehicle's reading to the row's
 // reading when that is higher. An empty reading, or one not above the
 // vehicle's, leaves the vehicle alone; a vehicle without a reading counts as
 // 0. True when the reading was raised (the vehicle list is then refreshed).
-// Errors are swallowed.
+// A database error, also a refused raise, is thrown as fb::Error.
 bool KmStandNachKostenSpeichern(fb::Connection& haupt, const QString& kennzeichen,
                                 std::optional<int> kmStandDerKosten);
 

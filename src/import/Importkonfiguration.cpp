@@ -1,6 +1,7 @@
 #include "import/Importkonfiguration.h"
 
 #include "base/Format.h"
+#include "data/Arbeitseinheit.h"
 
 namespace {
 
@@ -70,24 +71,60 @@ Kostenzuordnung ImportKonfiguration::kostenartZuordnen(const QString& warengrupp
     return {};
 }
 
+namespace {
+
+// What the import reads from SYSTEM.
+struct Importsystemwerte {
+    QString aktuell; // AKT_TANKDATENTYP
+    std::array<QString, kAnzahlImportKostenarten> namen;
+};
+
+Importsystemwerte systemwerteLesen(fb::Connection& haupt, fb::Transaction& t) {
+    QString sql = QStringLiteral("SELECT AKT_TANKDATENTYP");
+    for (int i = 1; i <= kAnzahlImportKostenarten; ++i)
+        sql += QStringLiteral(", NAME_VARKOSTEN_KOSTENART%1").arg(i);
+    fb::Statement s(haupt, t, sql + QStringLiteral(" FROM SYSTEM"));
+    fb::ResultSet rs = s.query();
+    Importsystemwerte w;
+    if (rs.next()) {
+        w.aktuell = rs.value(0).toString();
+        for (int i = 0; i < kAnzahlImportKostenarten; ++i)
+            w.namen[static_cast<size_t>(i)] = rs.value(i + 1).toString();
+    }
+    return w;
+}
+
+Importsystemwerte systemwerteLesen(fb::Connection& haupt) {
+    fb::Transaction t(haupt, {.readOnly = true});
+    Importsystemwerte w = systemwerteLesen(haupt, t);
+    t.commit();
+    return w;
+}
+
+} // namespace
+
+QString AktuellerTankdatentyp(fb::Connection& haupt) {
+    return systemwerteLesen(haupt).aktuell;
+}
+
+void TankdatentypFestlegen(fb::Connection& haupt, const QString& tankgesellschaft) {
+    Arbeitseinheit einheit(haupt);
+    fb::Statement s(haupt, einheit.transaktion(),
+                    QStringLiteral("UPDATE SYSTEM SET AKT_TANKDATENTYP = :P1"));
+    s.set(QStringLiteral("P1"), tankgesellschaft);
+    s.execute();
+    einheit.abschliessen();
+}
+
+std::array<QString, kAnzahlImportKostenarten> ImportKostenartNamen(fb::Connection& haupt) {
+    return systemwerteLesen(haupt).namen;
+}
+
 std::optional<ImportKonfiguration>
 AktuelleImportKonfigurationLesen(fb::Connection& haupt,
                                  const std::optional<QString>& tankgesellschaft) {
     fb::Transaction t(haupt, {.readOnly = true});
-    std::array<QString, kAnzahlImportKostenarten> namen;
-    QString aktuell;
-    {
-        QString sql = QStringLiteral("SELECT AKT_TANKDATENTYP");
-        for (int i = 1; i <= kAnzahlImportKostenarten; ++i)
-            sql += QStringLiteral(", NAME_VARKOSTEN_KOSTENART%1").arg(i);
-        fb::Statement s(haupt, t, sql + QStringLiteral(" FROM SYSTEM"));
-        fb::ResultSet rs = s.query();
-        if (rs.next()) {
-            aktuell = rs.value(0).toString();
-            for (int i = 0; i < kAnzahlImportKostenarten; ++i)
-                namen[static_cast<size_t>(i)] = rs.value(i + 1).toString();
-        }
-    }
+    const auto [aktuell, namen] = systemwerteLesen(haupt, t);
     const QString gesucht = tankgesellschaft.value_or(aktuell);
     std::optional<ImportKonfiguration> gefunden;
     fb::Statement s(haupt, t,

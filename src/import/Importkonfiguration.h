@@ -82,3 +82,13 @@ struct ImportKonfiguration {
 std::optional<ImportKonfiguration>
 AktuelleImportKonfigurationLesen(fb::Connection& haupt,
                                  const std::optional<QString>& tankgesellschaft = std::nullopt);
+
+// SYSTEM.AKT_TANKDATENTYP: the configuration the import uses. Database
+// errors reach the caller.
+QString AktuellerTankdatentyp(fb::Connection& haupt);
+// Makes tankgesellschaft the configuration the import uses, in a unit of
+// work of its own (or the caller's); database errors reach the caller.
+void TankdatentypFestlegen(fb::Connection& haupt, const QString& tankgesellschaft);
+// NAME_VARKOSTEN_KOSTENART1 ... 20 of SYSTEM; empty names without a SYSTEM
+// row. Database errors reach the caller.
+std::array<QString, kAnzahlImportKostenarten> ImportKostenartNamen(fb::Connection& haupt);

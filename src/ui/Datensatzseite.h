@@ -1,7 +1,7 @@
 #pragma once
 
-// The base of every page that lists and edits records of the current
-// vehicle (costs, damages, history, pictures, documents): a bar with New,
+// The base of the pages that list and edit records of the current vehicle
+// with a bar of their own (variable costs; damages and history): New,
 // Change (which turns into Cancel while changing), Save and Delete, the
 // page's button-state table, and the three states browsing, creating and
 // changing. A page adds its fields, its checks before saving, the default

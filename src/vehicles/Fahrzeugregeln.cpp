@@ -24,7 +24,10 @@ bool KennzeichenZeichenErlaubt(const QString& kennzeichen) {
     return true;
 }
 
-void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
+namespace {
+
+// A new vehicle, its checks before saving, and what follows a save.
+void stammdatenSpeicherregeln(TDataModuleFuhrpark& dm) {
     using E = Dataset::Ereignis;
     Dataset& st = dm.ZQueryStammdaten;
     st.regel(E::VorEinfuegen, [&dm](Dataset&) {
@@ -139,6 +142,12 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
         dm.dialoge().fehler(QStringLiteral("Datenbankfehler:") + Datenbankfehlertext(e));
         return true;
     });
+}
+
+// Cancelling, deleting and moving through the vehicle list.
+void stammdatenListenregeln(TDataModuleFuhrpark& dm) {
+    using E = Dataset::Ereignis;
+    Dataset& st = dm.ZQueryStammdaten;
     st.regel(E::NachAbbrechen, [&dm](Dataset&) { dm.hauptfenster().kennzeichenEditierbar(false); });
     st.regel(E::VorLoeschen, [&dm](Dataset& ds) {
         const QString kennzeichen = ds.text(QStringLiteral("KENNZEICHEN"));
@@ -175,6 +184,11 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
                 dm.hauptfenster().infoHinweis(ds.text(QStringLiteral("INFO")));
         });
     });
+}
+
+// The vehicle's pages: damages, history, tyres, pictures and documents.
+void seitenregeln(TDataModuleFuhrpark& dm) {
+    using E = Dataset::Ereignis;
     for (E e : {E::VorBlaettern, E::NachBlaettern}) {
         dm.ZQuerySchadensmanagement.regel(e, [&dm](Dataset& ds) {
             ohneFehler(lcFahrzeuge(), [&] {
@@ -224,4 +238,12 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
             dm.hauptfenster().dokumenteZustand(hatZeilen(ds), dm.werte().Rechte.DokumenteAendern);
         });
     });
+}
+
+} // namespace
+
+void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
+    stammdatenSpeicherregeln(dm);
+    stammdatenListenregeln(dm);
+    seitenregeln(dm);
 }

@@ -1,4 +1,5 @@
 #include "common/Datensatzpruefungen.h"
+#include "data/Arbeitseinheit.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -47,6 +48,20 @@ TEST_F(RecordChecks, DriverAndConfigurationNamesCompareExactly) {
     EXPECT_FALSE(FahrerVorhanden(db.haupt(), QString::fromUtf8("müller")));
     EXPECT_TRUE(ImportKonfigVorhanden(db.haupt(), "DKV"));
     EXPECT_FALSE(ImportKonfigVorhanden(db.haupt(), "dkv"));
+    EXPECT_TRUE(FahrerNummerVorhanden(db.haupt(), fb::Value(1)));
+    EXPECT_FALSE(FahrerNummerVorhanden(db.haupt(), fb::Value(2)));
+    EXPECT_FALSE(FahrerNummerVorhanden(db.haupt(), fb::Value()));
+}
+
+TEST_F(RecordChecks, LatestCostDateOfAVehicleIsNullWithoutCosts) {
+    EXPECT_TRUE(LetztesVarKostenDatum(db.haupt(), "A-1").isNull());
+    for (const char* datum : {"05.03.2024", "17.08.2024", "01.01.2024"})
+        FB_OK(db.haupt().execute(QStringLiteral("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, "
+                                                "BELEGNUMMER) VALUES ('A-1', '%1', '1')")
+                                     .arg(QLatin1String(datum))));
+    FB_OK(db.haupt().execute("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER) VALUES "
+                             "('A-2', '31.12.2024', '1')"));
+    EXPECT_EQ(LetztesVarKostenDatum(db.haupt(), "A-1").toDate(), QDate(2024, 8, 17));
 }
 
 TEST_F(RecordChecks, DuplicateCostsDifferOnlyByIndexAreNoDuplicates) {
@@ -81,6 +96,17 @@ TEST_F(RecordChecks, FixedCostMonthFoundAndDeletedForThatMonthOnly) {
                              "FIXKOSTEN ORDER BY KOSTEN)")
                   .toString(),
               "3,4,5");
+}
+
+TEST_F(RecordChecks, FixedCostMonthDeleteJoinsTheCallersUnitOfWork) {
+    FB_OK(db.haupt().execute("INSERT INTO FIXKOSTEN (KENNZEICHEN, KOSTEN, GUELTIG_DATUM) VALUES "
+                             "('A-1', 1, '31.03.2024')"));
+    {
+        Arbeitseinheit einheit(db.haupt());
+        EXPECT_TRUE(FixkostenMonatLoeschen(db.haupt(), "A-1", QDate(2024, 3, 9)));
+        einheit.verwerfen(); // the caller's later step failed
+    }
+    EXPECT_TRUE(FixkostenMonatVorhanden(db.haupt(), "A-1", QDate(2024, 3, 1)));
 }
 
 TEST_F(RecordChecks, PickListsOfPoolVehiclesAndDrivers) {

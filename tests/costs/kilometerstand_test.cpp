@@ -62,6 +62,16 @@ TEST_F(KilometerstandTest, ASavedCostOnlyEverRaisesTheVehiclesReading) {
     EXPECT_FALSE(KmStandNachKostenSpeichern(db.haupt(), "GIBT ES NICHT", 5000));
 }
 
+TEST_F(KilometerstandTest, AFailedRaiseIsReportedNotTakenForNoRaise) {
+    FB_OK(fahrzeug(db.haupt(), Fahrzeug("B-KM 3").mitKmStand(118500)));
+    FB_OK(db.haupt().execute("ALTER TABLE STAMMDATEN ADD CONSTRAINT KM_GRENZE "
+                             "CHECK (KMSTAND < 1000000)"));
+    EXPECT_THROW(KmStandNachKostenSpeichern(db.haupt(), "B-KM 3", 2000000), fb::Error);
+    EXPECT_EQ(kmStand(db.haupt(), "B-KM 3"), 118500);
+    // A reading that needs no raise still is no error.
+    EXPECT_FALSE(KmStandNachKostenSpeichern(db.haupt(), "B-KM 3", 100000));
+}
+
 std::vector<Ablesung> ablesungen(std::initializer_list<std::pair<QDate, int>> l) {
     std::vector<Ablesung> a;
     for (const auto& [d, km] : l)

@@ -1,3 +1,4 @@
+#include "assembly/Regeln.h"
 #include "base/Meldungen.h"
 #include "common/Nachschlagelisten.h"
 #include "costs/Kostenregeln.h"
@@ -5,7 +6,6 @@
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
-#include "vehicles/Regeln.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "costs/Fahrzeugauswertung.h"
 #include "data/DataModuleFuhrpark.h"
 #include "reports/Berichtstexte.h"
+#include "shell/HauptFormular.h"
 #include "support/gui/Hauptfenstertest.h"
 #include "support/gui/Steuerelement.h"
 #include "ui/DBWidgets.h"
-#include "vehicles/gui/HauptFormular.h"
 
 #include <QApplication>
 #include <QComboBox>

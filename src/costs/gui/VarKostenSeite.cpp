@@ -243,10 +243,7 @@ int VarKostenSeite::kostenartIndex() const {
 void VarKostenSeite::neuVorbelegen(Dataset& ds) {
     const QString kennzeichen = dienste_.dm.ZQueryStammdaten.text(QStringLiteral("KENNZEICHEN"));
     // The latest document date of the vehicle; today without costs.
-    const fb::Value letztes =
-        fb::queryValue(dienste_.dm.ZConMain(),
-                       QStringLiteral("SELECT MAX(DATUM) FROM VARKOSTEN WHERE KENNZEICHEN = :P1"),
-                       {{QStringLiteral("P1"), fb::Value(kennzeichen)}});
+    const fb::Value letztes = LetztesVarKostenDatum(dienste_.dm.ZConMain(), kennzeichen);
     ds.setWert(QStringLiteral("KENNZEICHEN"), kennzeichen);
     ds.setWert(QStringLiteral("DATUM"),
                letztes.isNull() ? fb::Value(QDate::currentDate()) : letztes);

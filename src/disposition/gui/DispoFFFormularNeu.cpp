@@ -183,7 +183,46 @@ TDispoFFFormularNeu::~TDispoFFFormularNeu() {
 void TDispoFFFormularNeu::aufbauen() {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(4, 2, 4, 2);
+    v->addWidget(leisteAufbauen());
 
+    auto* oben = new QHBoxLayout;
+    kalender_ = new Tagesbereichskalender(this);
+    kalender_->setObjectName(QStringLiteral("DispoFFNeuMonthCalendar"));
+    kalender_->setToolTip(QStringLiteral("Klick: ein Tag; Umschalt+Klick: Zeitraum bis zu diesem "
+                                         "Tag"));
+    oben->addWidget(kalender_);
+    connect(kalender_, &Tagesbereichskalender::bereichGewaehlt, this,
+            &TDispoFFFormularNeu::kalenderGeklickt);
+
+    oben->addLayout(steuerungAufbauen(), 1);
+    v->addLayout(oben);
+
+    ueberschrift_ = new QLabel(this);
+    ueberschrift_->setObjectName(QStringLiteral("LblDispoFFNeuTabelleUeberschrift"));
+    ueberschrift_->setVisible(false);
+    v->addWidget(ueberschrift_);
+
+    grid_ = new DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGridDispoFFNeu"));
+    kopf_ = new Sortierkopf(grid_);
+    kopf_->setObjectName(QStringLiteral("DBGridDispoFFNeuKopf"));
+    grid_->setHorizontalHeader(kopf_);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setDialogdienst(&dienste_.dialoge);
+    grid_->binden(&tabelle_);
+    v->addWidget(grid_, 1);
+    connect(grid_, &DBGrid::rechtsklick, this, [this] {
+        if (FeldpositionenSpeichernAnbieten(dienste_.layouts))
+            FeldpositionenBeiRechtsklick(dienste_.layouts, kLayout,
+                                         dienste_.dialoge.frage(Meldung(4)), dienste_.dialoge);
+    });
+
+    statuszeileAufbauen(v);
+}
+
+QWidget* TDispoFFFormularNeu::leisteAufbauen() {
     auto* leiste = new QToolBar(this);
     leiste->setObjectName(QStringLiteral("ToolBarDispoFF"));
     schliessen_ = werkzeugknopf(QStringLiteral("ToolBtnSchliessen"), QStringLiteral("&Schließen"),
@@ -199,21 +238,16 @@ void TDispoFFFormularNeu::aufbauen() {
                          leiste);
     for (QToolButton* k : {schliessen_, zeigen_, suchen_, neu_})
         leiste->addWidget(k);
-    v->addWidget(leiste);
     connect(schliessen_, &QToolButton::clicked, this, &QWidget::close);
     connect(zeigen_, &QToolButton::clicked, this, &TDispoFFFormularNeu::zeigen);
     connect(suchen_, &QToolButton::clicked, this, &TDispoFFFormularNeu::suchen);
     connect(neu_, &QToolButton::clicked, this, &TDispoFFFormularNeu::neu);
+    return leiste;
+}
 
-    auto* oben = new QHBoxLayout;
-    kalender_ = new Tagesbereichskalender(this);
-    kalender_->setObjectName(QStringLiteral("DispoFFNeuMonthCalendar"));
-    kalender_->setToolTip(QStringLiteral("Klick: ein Tag; Umschalt+Klick: Zeitraum bis zu diesem "
-                                         "Tag"));
-    oben->addWidget(kalender_);
-    connect(kalender_, &Tagesbereichskalender::bereichGewaehlt, this,
-            &TDispoFFFormularNeu::kalenderGeklickt);
-
+// Beside the calendar: the time of day, the computation, which vehicles,
+// and the order and search of the list.
+QLayout* TDispoFFFormularNeu::steuerungAufbauen() {
     auto* steuerung = new QVBoxLayout;
     uhrzeitAktiv_ = new QCheckBox(QStringLiteral("Uhrzeit inaktiv"), this);
     uhrzeitAktiv_->setObjectName(QStringLiteral("ChkBoxUhrzeitAktiv"));
@@ -287,31 +321,10 @@ void TDispoFFFormularNeu::aufbauen() {
     steuerung->addStretch(1);
     connect(sortfeld_, &QComboBox::activated, this,
             [this](int i) { DBGridDispoFFNeu_NeuesSortfeld(sortfeld_->itemText(i)); });
-    oben->addLayout(steuerung, 1);
-    v->addLayout(oben);
+    return steuerung;
+}
 
-    ueberschrift_ = new QLabel(this);
-    ueberschrift_->setObjectName(QStringLiteral("LblDispoFFNeuTabelleUeberschrift"));
-    ueberschrift_->setVisible(false);
-    v->addWidget(ueberschrift_);
-
-    grid_ = new DBGrid(this);
-    grid_->setObjectName(QStringLiteral("DBGridDispoFFNeu"));
-    kopf_ = new Sortierkopf(grid_);
-    kopf_->setObjectName(QStringLiteral("DBGridDispoFFNeuKopf"));
-    grid_->setHorizontalHeader(kopf_);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setDialogdienst(&dienste_.dialoge);
-    grid_->binden(&tabelle_);
-    v->addWidget(grid_, 1);
-    connect(grid_, &DBGrid::rechtsklick, this, [this] {
-        if (FeldpositionenSpeichernAnbieten(dienste_.layouts))
-            FeldpositionenBeiRechtsklick(dienste_.layouts, kLayout,
-                                         dienste_.dialoge.frage(Meldung(4)), dienste_.dialoge);
-    });
-
+void TDispoFFFormularNeu::statuszeileAufbauen(QVBoxLayout* v) {
     auto* status = new QHBoxLayout;
     anzahlLabel_ = new QLabel(QStringLiteral("Fahrzeuge:"), this);
     anzahlLabel_->setObjectName(QStringLiteral("LblDispoFFAnzahl"));
@@ -402,15 +415,18 @@ bool TDispoFFFormularNeu::SteuerungInit(WelcheFahrzeuge welche) {
         anzahl_ = 0;
         try {
             anzahl_ = tabelle_.istOffen() ? tabelle_.datensatzanzahlServer() : 0;
-        } catch (const fb::Error&) {
+        } catch (const fb::Error& e) {
+            qCWarning(lcDisposition) << "Freie Fahrzeuge nicht gezählt:" << e.text();
         }
     }
     knoepfeSetzen();
     try {
         if (zeile >= 0 && tabelle_.istOffen() && !tabelle_.istLeer())
             tabelle_.geheZu(std::min(zeile, std::max(0, anzahl_ - 1)));
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
         // The former row is gone; the first one stays current.
+        qCWarning(lcDisposition) << "Frühere Zeile der freien Fahrzeuge nicht erreicht:"
+                                 << e.text();
     }
     anzahlLabel_->setText(QStringLiteral("Anzahl Fahrzeuge: ") + QString::number(anzahl_));
     suchlisteFuellen();

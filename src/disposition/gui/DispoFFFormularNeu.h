@@ -23,6 +23,8 @@
 class DBGrid;
 class Dataset;
 class Fensterfortschritt;
+class QLayout;
+class QVBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -115,6 +117,9 @@ protected:
 
 private:
     void aufbauen();
+    QWidget* leisteAufbauen();
+    QLayout* steuerungAufbauen();
+    void statuszeileAufbauen(QVBoxLayout* v);
     void kalenderGeklickt();
     void uhrzeitGeaendert();
     void uhrzeitUmschalten();

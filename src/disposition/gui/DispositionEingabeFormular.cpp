@@ -55,7 +55,21 @@ void TDispositionEingabeFormular::aufbauen() {
     fl->addWidget(kennzeichen_);
     v->addWidget(fahrzeug);
 
-    // Period and date steps.
+    v->addWidget(zeitraumAufbauen());
+    // Driver.
+    auto* fahrer = new QGroupBox(QStringLiteral("Fahrer"), this);
+    auto* fal = new QHBoxLayout(fahrer);
+    fahrer_ = new QComboBox(fahrer);
+    fahrer_->setObjectName(QStringLiteral("CmbBoxFahrer"));
+    fal->addWidget(fahrer_);
+    v->addWidget(fahrer);
+
+    v->addWidget(weitereFelderAufbauen());
+    knoepfeAufbauen(v);
+}
+
+// Period and date steps.
+QWidget* TDispositionEingabeFormular::zeitraumAufbauen() {
     auto* zeitraum = new QGroupBox(
         QStringLiteral("Bitte wählen Sie den Zeitraum der Fahrzeugdisposition.."), this);
     auto* g = new QGridLayout(zeitraum);
@@ -100,6 +114,29 @@ void TDispositionEingabeFormular::aufbauen() {
     ml->addWidget(nurEnde_);
     g->addWidget(modus_, 2, 0, 1, 5);
 
+    g->addLayout(schritteAufbauen(zeitraum), 3, 0, 1, 5);
+
+    connect(minus_, &QToolButton::clicked, this, [this] { richtungSetzen(false); });
+    connect(plus_, &QToolButton::clicked, this, [this] { richtungSetzen(true); });
+    connect(datumVon_, &QDateEdit::dateChanged, this, [this] {
+        if (setzt_)
+            return;
+        statusLeeren();
+        const Datumspaar p = AnfangsdatumGeaendert({datumVon_->date(), datumBis_->date()});
+        datenSetzen(p.von, p.bis);
+    });
+    for (QDateTimeEdit* e :
+         {static_cast<QDateTimeEdit*>(datumBis_), static_cast<QDateTimeEdit*>(uhrzeitVon_),
+          static_cast<QDateTimeEdit*>(uhrzeitBis_)})
+        connect(e, &QDateTimeEdit::dateTimeChanged, this, [this] {
+            if (!setzt_)
+                statusLeeren();
+        });
+    return zeitraum;
+}
+
+// The direction of the date steps, the steps themselves and the reset.
+QLayout* TDispositionEingabeFormular::schritteAufbauen(QWidget* zeitraum) {
     auto* schritte = new QHBoxLayout;
     minus_ = new QToolButton(zeitraum);
     minus_->setObjectName(QStringLiteral("SpeedBtnDispositionModusMinus"));
@@ -142,35 +179,11 @@ void TDispositionEingabeFormular::aufbauen() {
     reset->setAutoDefault(false);
     connect(reset, &QPushButton::clicked, this, &TDispositionEingabeFormular::zuruecksetzen);
     schritte->addWidget(reset);
-    g->addLayout(schritte, 3, 0, 1, 5);
-    v->addWidget(zeitraum);
+    return schritte;
+}
 
-    connect(minus_, &QToolButton::clicked, this, [this] { richtungSetzen(false); });
-    connect(plus_, &QToolButton::clicked, this, [this] { richtungSetzen(true); });
-    connect(datumVon_, &QDateEdit::dateChanged, this, [this] {
-        if (setzt_)
-            return;
-        statusLeeren();
-        const Datumspaar p = AnfangsdatumGeaendert({datumVon_->date(), datumBis_->date()});
-        datenSetzen(p.von, p.bis);
-    });
-    for (QDateTimeEdit* e :
-         {static_cast<QDateTimeEdit*>(datumBis_), static_cast<QDateTimeEdit*>(uhrzeitVon_),
-          static_cast<QDateTimeEdit*>(uhrzeitBis_)})
-        connect(e, &QDateTimeEdit::dateTimeChanged, this, [this] {
-            if (!setzt_)
-                statusLeeren();
-        });
-
-    // Driver.
-    auto* fahrer = new QGroupBox(QStringLiteral("Fahrer"), this);
-    auto* fal = new QHBoxLayout(fahrer);
-    fahrer_ = new QComboBox(fahrer);
-    fahrer_->setObjectName(QStringLiteral("CmbBoxFahrer"));
-    fal->addWidget(fahrer_);
-    v->addWidget(fahrer);
-
-    // Free fields: tour, cost centre, then free fields 1 to 3.
+// Free fields: tour, cost centre, then free fields 1 to 3.
+QWidget* TDispositionEingabeFormular::weitereFelderAufbauen() {
     auto* weitere = new QGroupBox(QStringLiteral("Weitere Felder"), this);
     auto* wl = new QGridLayout(weitere);
     const int reihenfolge[] = {3, 4, 0, 1, 2};
@@ -189,9 +202,11 @@ void TDispositionEingabeFormular::aufbauen() {
         if (i < 3)
             freifeldLabel_[i] = l;
     }
-    v->addWidget(weitere);
+    return weitere;
+}
 
-    // Buttons and status line.
+// Buttons and status line.
+void TDispositionEingabeFormular::knoepfeAufbauen(QVBoxLayout* v) {
     auto* knopfzeile = new QHBoxLayout;
     loeschen_ = new QPushButton(QStringLiteral("Löschen"), this);
     loeschen_->setObjectName(QStringLiteral("BitBtnDispoLoeschen"));

@@ -19,6 +19,8 @@ class QComboBox;
 class QDateEdit;
 class QGroupBox;
 class QLabel;
+class QLayout;
+class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -57,6 +59,10 @@ protected:
 
 private:
     void aufbauen();
+    QWidget* zeitraumAufbauen();
+    QLayout* schritteAufbauen(QWidget* zeitraum);
+    QWidget* weitereFelderAufbauen();
+    void knoepfeAufbauen(QVBoxLayout* v);
     void freifeldnamenLesen();
     void aktivieren();
     void richtungSetzen(bool erhoehen);

@@ -4,6 +4,7 @@
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "common/Feldpositionen.h"
+#include "common/Systemtexte.h"
 #include "data/Regelhilfen.h"
 #include "disposition/Buchungen.h"
 #include "disposition/Dispositionsdaten.h"
@@ -124,14 +125,8 @@ void DispositionSeite::spaltenEinrichten() {
         return;
     QStringList freifelder;
     ohneFehler(lcDisposition(), [&] {
-        fb::Transaction t(dienste_.dm.ZConMain(), {.readOnly = true});
-        fb::Statement s(dienste_.dm.ZConMain(), t,
-                        QStringLiteral("SELECT NAME_DISPO_FREIFELD1, NAME_DISPO_FREIFELD2, "
-                                       "NAME_DISPO_FREIFELD3 FROM SYSTEM"));
-        fb::ResultSet rs = s.query();
-        if (rs.next())
-            for (int i = 0; i < 3; ++i)
-                freifelder << rs.value(i).toString();
+        freifelder = NummerierteSystemtexte(dienste_.dm.ZConMain(),
+                                            QStringLiteral("NAME_DISPO_FREIFELD"), 3);
     });
     const std::pair<const char*, const char*> titel[] = {
         {"DATUM_VON", "Datum/Von"},        {"DATUM_BIS", "Datum/Bis"},

@@ -5,8 +5,10 @@
 #include "base/Format.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
+#include "common/Datensatzpruefungen.h"
 #include "common/Feldpositionen.h"
 #include "common/Nachschlagelisten.h"
+#include "data/Fahrzeugliste.h"
 #include "drivers/Fahrerdokumente.h"
 #include "drivers/Fahrertermine.h"
 #include "reports/Berichtstexte.h"
@@ -703,8 +705,7 @@ void TFahrerFormular::FahrerSortierungSetzen(const QString& feld) {
     if (fa.istOffen() && !fa.offeneAenderungenKlaeren())
         return;
     const QString name = fa.istOffen() ? fa.text(QStringLiteral("NAME")) : QString();
-    const QString sql =
-        dm_.werte().FahrerlisteBasis + QStringLiteral("ORDER BY UPPER (") + feld + QLatin1Char(')');
+    const QString sql = NachSpalteSortiert(dm_.werte().FahrerlisteBasis, feld);
     try {
         const bool offen = fa.istOffen();
         fa.schliessen();
@@ -756,10 +757,7 @@ void TFahrerFormular::stammdatenDrucken(bool drucker) {
         return;
     const fb::Value nummer = fa.wert(QStringLiteral("NUMMER"));
     try {
-        if (fb::queryValue(dm_.ZConMain(),
-                           QStringLiteral("SELECT COUNT(*) FROM Fahrer WHERE NUMMER = :P1"),
-                           {{QStringLiteral("P1"), nummer}})
-                .toInt() == 0)
+        if (!FahrerNummerVorhanden(dm_.ZConMain(), nummer))
             return;
     } catch (const fb::Error& f) {
         qCWarning(lcFahrer) << "driver for the report:" << f.text();

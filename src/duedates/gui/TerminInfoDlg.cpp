@@ -5,6 +5,7 @@
 #include "base/Format.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
+#include "common/Systemtexte.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/TerminInfo.h"
 #include "duedates/Terminverwaltung.h"
@@ -62,6 +63,36 @@ TTerminInfoDlg::TTerminInfoDlg(const Fensterdienste& dienste, QWidget* parent)
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 6);
 
+    v->addWidget(leisteAufbauen());
+
+    auto* inhalt = new QVBoxLayout;
+    inhalt->setContentsMargins(8, 4, 8, 0);
+    ueberschrift_ = new QLabel(this);
+    ueberschrift_->setObjectName(QStringLiteral("LblTerminInfo"));
+    ueberschrift_->setAlignment(Qt::AlignCenter);
+    QFont fett = ueberschrift_->font();
+    fett.setBold(true);
+    ueberschrift_->setFont(fett);
+    fahrzeug_ = new QLabel(this);
+    fahrzeug_->setObjectName(QStringLiteral("LblTerminInfo_Info"));
+    fahrzeug_->setAlignment(Qt::AlignCenter);
+    inhalt->addWidget(ueberschrift_);
+    inhalt->addWidget(fahrzeug_);
+
+    auto* mitte = new QHBoxLayout;
+    mitte->addLayout(kalenderAufbauen());
+    mitte->addLayout(felderAufbauen(), 1);
+    inhalt->addLayout(mitte);
+    memoAufbauen(inhalt);
+    v->addLayout(inhalt, 1);
+
+    // Enter moves on like Tab everywhere but in the memo.
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w != memo_ && w != memo_->viewport())
+            w->installEventFilter(this);
+}
+
+QWidget* TTerminInfoDlg::leisteAufbauen() {
     auto* leiste = new QToolBar(this);
     leiste->setObjectName(QStringLiteral("ToolBarTerminInfo"));
     const struct {
@@ -84,23 +115,11 @@ TTerminInfoDlg::TTerminInfoDlg(const Fensterdienste& dienste, QWidget* parent)
         connect(b, &QToolButton::clicked, this, k.handlung);
         leiste->addWidget(b);
     }
-    v->addWidget(leiste);
+    return leiste;
+}
 
-    auto* inhalt = new QVBoxLayout;
-    inhalt->setContentsMargins(8, 4, 8, 0);
-    ueberschrift_ = new QLabel(this);
-    ueberschrift_->setObjectName(QStringLiteral("LblTerminInfo"));
-    ueberschrift_->setAlignment(Qt::AlignCenter);
-    QFont fett = ueberschrift_->font();
-    fett.setBold(true);
-    ueberschrift_->setFont(fett);
-    fahrzeug_ = new QLabel(this);
-    fahrzeug_->setObjectName(QStringLiteral("LblTerminInfo_Info"));
-    fahrzeug_->setAlignment(Qt::AlignCenter);
-    inhalt->addWidget(ueberschrift_);
-    inhalt->addWidget(fahrzeug_);
-
-    auto* mitte = new QHBoxLayout;
+// The choice of the date to set, and the calendar that sets it.
+QLayout* TTerminInfoDlg::kalenderAufbauen() {
     auto* links = new QVBoxLayout;
     auto* gruppe = new QGroupBox(QStringLiteral("Werkstatt-Termin von / bis"), this);
     gruppe->setObjectName(QStringLiteral("RadioGrpWerkstattTermin"));
@@ -122,8 +141,11 @@ TTerminInfoDlg::TTerminInfoDlg(const Fensterdienste& dienste, QWidget* parent)
     kalender_->setGridVisible(true);
     connect(kalender_, &QCalendarWidget::activated, this, &TTerminInfoDlg::kalenderDoppelklick);
     links->addWidget(kalender_);
-    mitte->addLayout(links);
+    return links;
+}
 
+// The workshop dates and times, and the free fields.
+QLayout* TTerminInfoDlg::felderAufbauen() {
     auto* rechts = new QGridLayout;
     rechts->setVerticalSpacing(3);
     terminVon_ = datumsfeld(QStringLiteral("EditWerkstattTermin"), this);
@@ -152,15 +174,10 @@ TTerminInfoDlg::TTerminInfoDlg(const Fensterdienste& dienste, QWidget* parent)
     // Captions of the free fields as the installation names them.
     std::array<QString, 4> namen;
     try {
-        fb::Transaction t(dienste_.dm.ZConMain(), {.readOnly = true});
-        fb::Statement s(dienste_.dm.ZConMain(), t,
-                        QStringLiteral("SELECT NAME_TERMININFO_FREIFELD1, "
-                                       "NAME_TERMININFO_FREIFELD2, NAME_TERMININFO_FREIFELD3, "
-                                       "NAME_TERMININFO_FREIFELD4 FROM SYSTEM"));
-        fb::ResultSet rs = s.query();
-        if (rs.next())
-            for (int i = 0; i < 4; ++i)
-                namen[static_cast<size_t>(i)] = rs.value(i).toString();
+        const QStringList texte = NummerierteSystemtexte(
+            dienste_.dm.ZConMain(), QStringLiteral("NAME_TERMININFO_FREIFELD"), 4);
+        for (int i = 0; i < 4; ++i)
+            namen[static_cast<size_t>(i)] = texte[i];
     } catch (const fb::Error& f) {
         qCWarning(lcTermine) << "captions of the appointment free fields not read:" << f.text();
     }
@@ -177,9 +194,10 @@ TTerminInfoDlg::TTerminInfoDlg(const Fensterdienste& dienste, QWidget* parent)
     }
     rechts->setRowStretch(z, 1);
     rechts->setColumnStretch(1, 1);
-    mitte->addLayout(rechts, 1);
-    inhalt->addLayout(mitte);
+    return rechts;
+}
 
+void TTerminInfoDlg::memoAufbauen(QVBoxLayout* inhalt) {
     auto* memoLabel = beschriftung(QStringLiteral("Memo:"), {}, this);
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("MemoTerminInfo"));
@@ -200,12 +218,6 @@ TTerminInfoDlg::TTerminInfoDlg(const Fensterdienste& dienste, QWidget* parent)
     });
     inhalt->addWidget(memoLabel);
     inhalt->addWidget(memo_, 1);
-    v->addLayout(inhalt, 1);
-
-    // Enter moves on like Tab everywhere but in the memo.
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w != memo_ && w != memo_->viewport())
-            w->installEventFilter(this);
 }
 
 void TTerminInfoDlg::showEvent(QShowEvent* e) {

@@ -10,6 +10,8 @@
 
 #include <array>
 
+class QLayout;
+class QVBoxLayout;
 class QCalendarWidget;
 class QComboBox;
 class QLabel;
@@ -51,6 +53,10 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QWidget* leisteAufbauen();
+    QLayout* kalenderAufbauen();
+    QLayout* felderAufbauen();
+    void memoAufbauen(QVBoxLayout* inhalt);
     void kalenderDoppelklick();
     void datumUhrzeitLoeschen();
     void uhrzeitWaehlen(QComboBox* box, const QString& text);

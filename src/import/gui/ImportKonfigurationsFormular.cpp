@@ -318,10 +318,7 @@ void TImportKonfigurationsFormular::aufAktuelleStellen() {
             ds_.oeffnen();
         if (ds_.zustand() != Dataset::Zustand::Anzeigen)
             return;
-        const QString aktuell =
-            fb::queryValue(dienste_.dm.ZConMain(),
-                           QStringLiteral("SELECT AKT_TANKDATENTYP FROM SYSTEM"))
-                .toString();
+        const QString aktuell = AktuellerTankdatentyp(dienste_.dm.ZConMain());
         if (!aktuell.isEmpty())
             ds_.suchen(QStringLiteral("TANKGESELLSCHAFT"), aktuell);
     } catch (const fb::Error& f) {
@@ -337,12 +334,8 @@ void TImportKonfigurationsFormular::closeEvent(QCloseEvent* e) {
     // The current row becomes the configuration of the import.
     try {
         if (ds_.istOffen() && ds_.aktuelleZeile() >= 0) {
-            fb::Transaction t(dienste_.dm.ZConMain());
-            fb::Statement s(dienste_.dm.ZConMain(), t,
-                            QStringLiteral("UPDATE SYSTEM SET AKT_TANKDATENTYP = :P1"));
-            s.set(QStringLiteral("P1"), ds_.text(QStringLiteral("TANKGESELLSCHAFT")));
-            s.execute();
-            t.commit();
+            TankdatentypFestlegen(dienste_.dm.ZConMain(),
+                                  ds_.text(QStringLiteral("TANKGESELLSCHAFT")));
             if (dienste_.dm.ZTblSystem.istOffen())
                 dienste_.dm.ZTblSystem.aktualisieren();
         }
@@ -421,16 +414,7 @@ bool TImportKonfigurationsFormular::vorschauLesen(const QString& datei) {
 
 void TImportKonfigurationsFormular::kostenartNamenLesen() {
     try {
-        fb::Transaction t(dienste_.dm.ZConMain(), {.readOnly = true});
-        QString sql = QStringLiteral("SELECT NAME_VARKOSTEN_KOSTENART1");
-        for (int i = 2; i <= kAnzahlImportKostenarten; ++i)
-            sql += QStringLiteral(", NAME_VARKOSTEN_KOSTENART%1").arg(i);
-        fb::Statement s(dienste_.dm.ZConMain(), t, sql + QStringLiteral(" FROM SYSTEM"));
-        fb::ResultSet rs = s.query();
-        if (rs.next())
-            for (int i = 0; i < kAnzahlImportKostenarten; ++i)
-                kostenartNamen_[static_cast<size_t>(i)] = rs.value(i).toString();
-        t.commit();
+        kostenartNamen_ = ImportKostenartNamen(dienste_.dm.ZConMain());
     } catch (const fb::Error& f) {
         qCWarning(lcImport) << "Kostenartnamen nicht gelesen:" << f.text();
     }

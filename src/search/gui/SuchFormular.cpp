@@ -48,6 +48,33 @@ TSuchFormular::TSuchFormular(const Fensterdienste& dienste, DBGrid* fahrzeuglist
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* haupt = new QVBoxLayout(this);
+    haupt->addWidget(leisteAufbauen());
+    haupt->addWidget(modusAufbauen());
+    haupt->addWidget(suchpanelAufbauen());
+    haupt->addWidget(filterpanelAufbauen());
+    signaleVerbinden();
+
+    // Creation: mode "Suchen", the history, the lines reset.
+    try {
+        intern_ = true;
+        suchbegriff_->addItems(SuchbegriffeLaden(dienste_.dm.ZConPrv(), kSchluessel));
+        suchbegriff_->setCurrentIndex(-1);
+        suchbegriff_->setEditText(QString());
+        intern_ = false;
+    } catch (const fb::Error& f) {
+        intern_ = false;
+        qCWarning(lcOberflaeche) << "search history:" << f.text();
+    }
+    modus_->button(0)->setChecked(true);
+    setModus(Modus::Suchen);
+    spaltenlistenFuellen();
+    freigabenSetzen();
+    // Line 1 starts without a term: nothing to save yet.
+    speichern_->setEnabled(!begriffe_[0]->text().isEmpty());
+}
+
+// The bar: close, cancel and start.
+QWidget* TSuchFormular::leisteAufbauen() {
     auto* leiste = new QToolBar(this);
     leiste->setObjectName(QStringLiteral("ToolBarSuchen"));
     auto* schliessen =
@@ -63,8 +90,13 @@ TSuchFormular::TSuchFormular(const Fensterdienste& dienste, DBGrid* fahrzeuglist
     leiste->addWidget(abbruch);
     leiste->addSeparator();
     leiste->addWidget(start_);
-    haupt->addWidget(leiste);
+    connect(schliessen, &QToolButton::clicked, this, &QDialog::accept);
+    connect(abbruch, &QToolButton::clicked, this, &TSuchFormular::abbrechen);
+    connect(start_, &QToolButton::clicked, this, &TSuchFormular::starten);
+    return leiste;
+}
 
+QWidget* TSuchFormular::modusAufbauen() {
     auto* modusBox = new QGroupBox(QStringLiteral("Modus"), this);
     modusBox->setObjectName(QStringLiteral("RadioGrpStammdatenSuchmodus"));
     modusBox->setToolTip(QStringLiteral(
@@ -78,8 +110,10 @@ TSuchFormular::TSuchFormular(const Fensterdienste& dienste, DBGrid* fahrzeuglist
         modusLayout->addWidget(r);
     }
     modusLayout->addStretch(1);
-    haupt->addWidget(modusBox);
+    return modusBox;
+}
 
+QWidget* TSuchFormular::suchpanelAufbauen() {
     // Mode "Suchen".
     panSuchen_ = new QWidget(this);
     panSuchen_->setObjectName(QStringLiteral("PanSuchen"));
@@ -97,8 +131,11 @@ TSuchFormular::TSuchFormular(const Fensterdienste& dienste, DBGrid* fahrzeuglist
     suchspalte_->setToolTip(QStringLiteral("Wählen Sie das zu durchsuchende Datenfeld"));
     sg->addWidget(suchspalte_, 1, 1);
     sg->setColumnStretch(1, 1);
-    haupt->addWidget(panSuchen_);
+    return panSuchen_;
+}
 
+// Three filter lines, the options, and saving and loading filter files.
+QWidget* TSuchFormular::filterpanelAufbauen() {
     // Mode "Filtern".
     panFilter_ = new QWidget(this);
     panFilter_->setObjectName(QStringLiteral("PanFilter"));
@@ -155,11 +192,31 @@ TSuchFormular::TSuchFormular(const Fensterdienste& dienste, DBGrid* fahrzeuglist
     optionen->addWidget(speichern_);
     optionen->addWidget(laden);
     fg->addLayout(optionen, 4, 0, 1, 5);
-    haupt->addWidget(panFilter_);
+    connect(speichern_, &QToolButton::clicked, this, [this] {
+        const QString ordner =
+            QDir(dienste_.werte().OeffentlicheDokumente).filePath(QStringLiteral("Tevano"));
+        const QString datei = dienste_.dialoge.dateiSpeichern(
+            QString(), QDir(ordner).filePath(QStringLiteral("Filter.tff")),
+            QStringLiteral("Filterdateien (*.tff)"));
+        if (!datei.isEmpty())
+            FilterSpeichern(datei.endsWith(QLatin1String(".tff"), Qt::CaseInsensitive)
+                                ? datei
+                                : datei + QStringLiteral(".tff"));
+    });
+    connect(laden, &QToolButton::clicked, this, [this] {
+        const QString ordner =
+            QDir(dienste_.werte().OeffentlicheDokumente).filePath(QStringLiteral("Tevano"));
+        const QString datei = dienste_.dialoge.dateiOeffnen(
+            QString(), ordner, QStringLiteral("Filterdateien (*.tff)"));
+        if (!datei.isEmpty())
+            FilterLaden(datei);
+    });
 
-    connect(schliessen, &QToolButton::clicked, this, &QDialog::accept);
-    connect(abbruch, &QToolButton::clicked, this, &TSuchFormular::abbrechen);
-    connect(start_, &QToolButton::clicked, this, &TSuchFormular::starten);
+    return panFilter_;
+}
+
+// How the controls follow each other.
+void TSuchFormular::signaleVerbinden() {
     connect(modus_, &QButtonGroup::idClicked, this,
             [this](int id) { setModus(static_cast<Modus>(id)); });
     connect(zeile2_, &QCheckBox::toggled, this, [this] {
@@ -184,43 +241,6 @@ TSuchFormular::TSuchFormular(const Fensterdienste& dienste, DBGrid* fahrzeuglist
             startKnopfText(false);
         }
     });
-    connect(speichern_, &QToolButton::clicked, this, [this] {
-        const QString ordner =
-            QDir(dienste_.werte().OeffentlicheDokumente).filePath(QStringLiteral("Tevano"));
-        const QString datei = dienste_.dialoge.dateiSpeichern(
-            QString(), QDir(ordner).filePath(QStringLiteral("Filter.tff")),
-            QStringLiteral("Filterdateien (*.tff)"));
-        if (!datei.isEmpty())
-            FilterSpeichern(datei.endsWith(QLatin1String(".tff"), Qt::CaseInsensitive)
-                                ? datei
-                                : datei + QStringLiteral(".tff"));
-    });
-    connect(laden, &QToolButton::clicked, this, [this] {
-        const QString ordner =
-            QDir(dienste_.werte().OeffentlicheDokumente).filePath(QStringLiteral("Tevano"));
-        const QString datei = dienste_.dialoge.dateiOeffnen(
-            QString(), ordner, QStringLiteral("Filterdateien (*.tff)"));
-        if (!datei.isEmpty())
-            FilterLaden(datei);
-    });
-
-    // Creation: mode "Suchen", the history, the lines reset.
-    try {
-        intern_ = true;
-        suchbegriff_->addItems(SuchbegriffeLaden(dienste_.dm.ZConPrv(), kSchluessel));
-        suchbegriff_->setCurrentIndex(-1);
-        suchbegriff_->setEditText(QString());
-        intern_ = false;
-    } catch (const fb::Error& f) {
-        intern_ = false;
-        qCWarning(lcOberflaeche) << "search history:" << f.text();
-    }
-    modus_->button(0)->setChecked(true);
-    setModus(Modus::Suchen);
-    spaltenlistenFuellen();
-    freigabenSetzen();
-    // Line 1 starts without a term: nothing to save yet.
-    speichern_->setEnabled(!begriffe_[0]->text().isEmpty());
 }
 
 TSuchFormular::~TSuchFormular() {

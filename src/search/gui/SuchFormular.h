@@ -58,6 +58,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    QWidget* leisteAufbauen();
+    QWidget* modusAufbauen();
+    QWidget* suchpanelAufbauen();
+    QWidget* filterpanelAufbauen();
+    void signaleVerbinden();
     void spaltenlistenFuellen();
     void freigabenSetzen();
     void begriff1Geaendert();

@@ -18,6 +18,14 @@
 #include <functional>
 #include <tuple>
 
+// The page's grid: three groups of label, field and filter button side by
+// side, each filled from its top.
+struct FahrzeugStammdatenSeite::Raster {
+    QWidget* inhalt = nullptr;
+    QGridLayout* g = nullptr;
+    int zeile[3] = {0, 0, 0};
+};
+
 FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, QWidget* parent)
     : Fahrzeugseite(dienste, QStringLiteral("TabSheetStammdaten"), nullptr, parent) {
     auto* aussen = new QVBoxLayout(this);
@@ -25,45 +33,65 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* inhalt = new QWidget;
-    auto* g = new QGridLayout(inhalt);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(3);
-    g->setContentsMargins(6, 6, 6, 6);
-    scroll->setWidget(inhalt);
+    Raster r;
+    r.inhalt = new QWidget;
+    r.g = new QGridLayout(r.inhalt);
+    r.g->setHorizontalSpacing(6);
+    r.g->setVerticalSpacing(3);
+    r.g->setContentsMargins(6, 6, 6, 6);
+    scroll->setWidget(r.inhalt);
     aussen->addWidget(scroll);
 
-    Dataset* ds = &fahrzeuge();
-    // Column groups: label, field, filter button; three groups side by side.
-    int zeile[3] = {0, 0, 0};
-    auto zeileHinzu = [&](int gruppe, QLabel* label, QWidget* feldWidget) {
-        const int c = gruppe * 4;
-        if (label) {
-            beschriftungZuordnen(label, feldWidget);
-            g->addWidget(label, zeile[gruppe], c, Qt::AlignRight | Qt::AlignVCenter);
-        }
-        g->addWidget(feldWidget, zeile[gruppe], c + 1);
-        ++zeile[gruppe];
-    };
-    auto text = [&](int gruppe, const QString& titel, const QString& name, const QString& spalte) {
-        DBEdit* e = feld(inhalt, QStringLiteral("DBEdit") + name, spalte);
-        zeileHinzu(gruppe, beschriftung(titel, QStringLiteral("Lbl") + name, inhalt), e);
-        return e;
-    };
-    // Quick filters preset the search window with a column and a term; the
-    // button stands beside the last row of its group.
-    auto filterKnopf = [&](int gruppe, const QString& name, const QString& hinweis,
-                           const QString& spalte, std::function<QString()> begriff) {
-        auto* b = werkzeugknopf(name, QStringLiteral("F"), hinweis, inhalt);
-        b->setFixedWidth(22);
-        connect(b, &QToolButton::clicked, this,
-                [this, spalte, begriff] { emit schnellfilter(spalte, begriff()); });
-        g->addWidget(b, zeile[gruppe] - 1, gruppe * 4 + 2);
-    };
+    ersteGruppeAufbauen(r);
+    zweiteGruppeAufbauen(r);
+    // "Freifeld 11" to "Freifeld 20" of this page are columns 16 to 25; 11
+    // to 15 stand on the leasing page.
+    for (int i = 1; i <= 25; ++i)
+        if (i <= 10 || i >= 16)
+            textfeld(r, 2, QStringLiteral("Freifeld %1").arg(i <= 10 ? i : i - 5),
+                     QStringLiteral("Freifeld%1").arg(i), QStringLiteral("FREIFELD%1").arg(i));
 
-    kennzeichen_ = text(0, QStringLiteral("Kennzeichen"), QStringLiteral("Kennzeichen"),
-                        QStringLiteral("KENNZEICHEN"));
-    info_ = text(0, QStringLiteral("Info"), QStringLiteral("Info"), QStringLiteral("INFO"));
+    breitenSetzen(r, scroll);
+
+    feldnamenAnwenden();
+    antriebsartenFuellen();
+}
+
+void FahrzeugStammdatenSeite::zeileHinzu(Raster& r, int gruppe, QLabel* label,
+                                         QWidget* feldWidget) {
+    const int c = gruppe * 4;
+    if (label) {
+        beschriftungZuordnen(label, feldWidget);
+        r.g->addWidget(label, r.zeile[gruppe], c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    r.g->addWidget(feldWidget, r.zeile[gruppe], c + 1);
+    ++r.zeile[gruppe];
+}
+
+DBEdit* FahrzeugStammdatenSeite::textfeld(Raster& r, int gruppe, const QString& titel,
+                                          const QString& name, const QString& spalte) {
+    DBEdit* e = feld(r.inhalt, QStringLiteral("DBEdit") + name, spalte);
+    zeileHinzu(r, gruppe, beschriftung(titel, QStringLiteral("Lbl") + name, r.inhalt), e);
+    return e;
+}
+
+// Quick filters preset the search window with a column and a term; the
+// button stands beside the last row of its group.
+void FahrzeugStammdatenSeite::filterKnopf(Raster& r, int gruppe, const QString& name,
+                                          const QString& hinweis, const QString& spalte,
+                                          std::function<QString()> begriff) {
+    auto* b = werkzeugknopf(name, QStringLiteral("F"), hinweis, r.inhalt);
+    b->setFixedWidth(22);
+    connect(b, &QToolButton::clicked, this,
+            [this, spalte, begriff] { emit schnellfilter(spalte, begriff()); });
+    r.g->addWidget(b, r.zeile[gruppe] - 1, gruppe * 4 + 2);
+}
+
+// Identity, drop-downs, technical data and equipment.
+void FahrzeugStammdatenSeite::ersteGruppeAufbauen(Raster& r) {
+    kennzeichen_ = textfeld(r, 0, QStringLiteral("Kennzeichen"), QStringLiteral("Kennzeichen"),
+                            QStringLiteral("KENNZEICHEN"));
+    info_ = textfeld(r, 0, QStringLiteral("Info"), QStringLiteral("Info"), QStringLiteral("INFO"));
     // Drop-downs: caption, name, column, lookup table and its column (none:
     // the list is fixed), quick filter.
     struct Box {
@@ -78,17 +106,17 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
         {"Antriebsart", "Antriebsart", "ANTRIEBSART", nullptr, nullptr, "SpeedBtnAntriebsart"}};
     for (const Box& b : boxen) {
         const bool frei = b.tabelle != nullptr;
-        auto* box = new DBComboBox(frei, inhalt);
+        auto* box = new DBComboBox(frei, r.inhalt);
         box->setObjectName(QStringLiteral("DBCmbBox") + QLatin1String(b.name));
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(6);
-        box->binden(ds, QLatin1String(b.spalte));
-        zeileHinzu(0,
+        box->binden(&fahrzeuge(), QLatin1String(b.spalte));
+        zeileHinzu(r, 0,
                    beschriftung(QLatin1String(b.titel),
-                                QStringLiteral("Lbl") + QLatin1String(b.name), inhalt),
+                                QStringLiteral("Lbl") + QLatin1String(b.name), r.inhalt),
                    box);
         if (b.filter)
-            filterKnopf(0, QLatin1String(b.filter),
+            filterKnopf(r, 0, QLatin1String(b.filter),
                         QStringLiteral("Schnellfilter: %1 mit dem angezeigten Wert")
                             .arg(QLatin1String(b.spalte)),
                         QLatin1String(b.spalte), [box] { return box->currentText(); });
@@ -108,13 +136,17 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
         {"KW", "KW", "KW"},
         {"Baujahr", "BAUJAHR", "Baujahr"}};
     for (const auto& [titel, spalte, name] : technik)
-        text(0, QString::fromUtf8(titel), QLatin1String(name), QLatin1String(spalte));
+        textfeld(r, 0, QString::fromUtf8(titel), QLatin1String(name), QLatin1String(spalte));
     // The equipment closes the first group, so that no group is taller than
     // the page at the usual screen heights.
     for (int i = 1; i <= 5; ++i)
-        text(0, QStringLiteral("Ausstattung%1").arg(i), QStringLiteral("Ausstattung%1").arg(i),
-             QStringLiteral("AUSSTATTUNG%1").arg(i));
+        textfeld(r, 0, QStringLiteral("Ausstattung%1").arg(i),
+                 QStringLiteral("Ausstattung%1").arg(i), QStringLiteral("AUSSTATTUNG%1").arg(i));
+}
 
+// Dates, amounts and codes of the administration, the check boxes and the
+// record's own dates.
+void FahrzeugStammdatenSeite::zweiteGruppeAufbauen(Raster& r) {
     const std::tuple<const char*, const char*, const char*, bool> verwaltung[] = {
         {"Kaufdatum", "KAUFDATUM", "Kaufdatum", true},
         {"Erstzulassung", "ERSTZULASSUNGSDATUM", "Erstzulassung", true},
@@ -130,15 +162,15 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
         {"Kst.pausch/Km.", "KSTPAUSCH_KM", "KstPauschKm", false},
         {"Schadstoff/Km.(g)", "SCHADSTOFF_KM", "SchadstoffKm", false}};
     for (const auto& [titel, spalte, name, datum] : verwaltung) {
-        DBEdit* e = datum ? new DBDateEdit(inhalt) : new DBEdit(inhalt);
+        DBEdit* e = datum ? new DBDateEdit(r.inhalt) : new DBEdit(r.inhalt);
         e->setObjectName(QStringLiteral("DBEdit") + QLatin1String(name));
-        e->binden(ds, QLatin1String(spalte));
-        zeileHinzu(1,
+        e->binden(&fahrzeuge(), QLatin1String(spalte));
+        zeileHinzu(r, 1,
                    beschriftung(QString::fromUtf8(titel),
-                                QStringLiteral("Lbl") + QLatin1String(name), inhalt),
+                                QStringLiteral("Lbl") + QLatin1String(name), r.inhalt),
                    e);
         if (QLatin1String(spalte) == QLatin1String("VORLAGE_DATUM"))
-            filterKnopf(1, QStringLiteral("SpeedBtnFilterWiedervorlage"),
+            filterKnopf(r, 1, QStringLiteral("SpeedBtnFilterWiedervorlage"),
                         QStringLiteral("Schnellfilter: Fahrzeug-Wiedervorlage mit dem heutigen "
                                        "Tagesdatum"),
                         QStringLiteral("VORLAGE_DATUM"),
@@ -153,33 +185,28 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
                    {"Leasingfahrzeug", "LEASINGFAHRZEUG", "DBCheckBoxLeasingfahrzeug", "",
                     "SpeedBtnFilterLeasingFahrzeug", "Schnellfilter: Alle Leasingfahrzeuge"}};
     for (const auto& [titel, spalte, name, hinweis, filter, filterhinweis] : haken) {
-        auto* c = new DBCheckBox(QString::fromUtf8(titel), inhalt);
+        auto* c = new DBCheckBox(QString::fromUtf8(titel), r.inhalt);
         c->setObjectName(QLatin1String(name));
         c->setToolTip(QString::fromUtf8(hinweis));
-        c->binden(ds, QLatin1String(spalte));
+        c->binden(&fahrzeuge(), QLatin1String(spalte));
         if (QLatin1String(spalte) == QLatin1String("LEASINGFAHRZEUG"))
             c->setEnabled(false); // derived when the vehicle is saved
-        zeileHinzu(1, nullptr, c);
-        filterKnopf(1, QLatin1String(filter), QString::fromUtf8(filterhinweis),
+        zeileHinzu(r, 1, nullptr, c);
+        filterKnopf(r, 1, QLatin1String(filter), QString::fromUtf8(filterhinweis),
                     QLatin1String(spalte), [] { return QStringLiteral("J"); });
     }
     for (const auto& [titel, spalte, name] :
          {std::tuple{"Angelegt", "SEIT", "Seit"},
           std::tuple{"Geändert", "GEAENDERTAM", "Geaendertam"}}) {
         DBEdit* e =
-            feld(inhalt, QStringLiteral("DBEdit") + QLatin1String(name), QLatin1String(spalte));
+            feld(r.inhalt, QStringLiteral("DBEdit") + QLatin1String(name), QLatin1String(spalte));
         e->bindung().setNurLesen(true);
         e->setEnabled(false);
-        zeileHinzu(1, beschriftung(QString::fromUtf8(titel), {}, inhalt), e);
+        zeileHinzu(r, 1, beschriftung(QString::fromUtf8(titel), {}, r.inhalt), e);
     }
+}
 
-    // "Freifeld 11" to "Freifeld 20" of this page are columns 16 to 25; 11
-    // to 15 stand on the leasing page.
-    for (int i = 1; i <= 25; ++i)
-        if (i <= 10 || i >= 16)
-            text(2, QStringLiteral("Freifeld %1").arg(i <= 10 ? i : i - 5),
-                 QStringLiteral("Freifeld%1").arg(i), QStringLiteral("FREIFELD%1").arg(i));
-
+void FahrzeugStammdatenSeite::breitenSetzen(Raster& r, QScrollArea* scroll) {
     // Each group's fields are as wide as their contents need: a whole
     // chassis number (17 characters) in the first, dates, amounts and short
     // codes in the second, the start of a free text in the third. Wider
@@ -187,23 +214,20 @@ FahrzeugStammdatenSeite::FahrzeugStammdatenSeite(const Fensterdienste& dienste, 
     const QString muster[3] = {QString(17, QLatin1Char('M')), QString(15, QLatin1Char('0')),
                                QString(14, QLatin1Char('x'))};
     for (int gruppe = 0; gruppe < 3; ++gruppe)
-        for (int z = 0; z < zeile[gruppe]; ++z)
-            if (QLayoutItem* item = g->itemAtPosition(z, gruppe * 4 + 1))
+        for (int z = 0; z < r.zeile[gruppe]; ++z)
+            if (QLayoutItem* item = r.g->itemAtPosition(z, gruppe * 4 + 1))
                 if (auto* e = qobject_cast<QLineEdit*>(item->widget()))
                     mindestbreiteFuer(e, muster[gruppe]);
     for (int c : {1, 5, 9})
-        g->setColumnStretch(c, 1);
-    g->setColumnMinimumWidth(3, 10);
-    g->setColumnMinimumWidth(7, 10);
-    g->setRowStretch(std::max({zeile[0], zeile[1], zeile[2]}), 1);
+        r.g->setColumnStretch(c, 1);
+    r.g->setColumnMinimumWidth(3, 10);
+    r.g->setColumnMinimumWidth(7, 10);
+    r.g->setRowStretch(std::max({r.zeile[0], r.zeile[1], r.zeile[2]}), 1);
     // The page scrolls up and down only: it is never narrower than its
     // groups, and the list beside it yields instead.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMinimumWidth(inhalt->minimumSizeHint().width() +
+    scroll->setMinimumWidth(r.inhalt->minimumSizeHint().width() +
                             scroll->verticalScrollBar()->sizeHint().width());
-
-    feldnamenAnwenden();
-    antriebsartenFuellen();
 }
 
 void FahrzeugStammdatenSeite::antriebsartenFuellen() {

@@ -5,8 +5,12 @@
 
 #include "vehicles/gui/Fahrzeugseite.h"
 
+#include <functional>
+
 class DBComboBox;
 class DBEdit;
+class QLabel;
+class QScrollArea;
 
 class FahrzeugStammdatenSeite : public Fahrzeugseite {
     Q_OBJECT
@@ -25,6 +29,15 @@ signals:
     void schnellfilter(const QString& spalte, const QString& begriff);
 
 private:
+    struct Raster;
+    void zeileHinzu(Raster& r, int gruppe, QLabel* label, QWidget* feldWidget);
+    DBEdit* textfeld(Raster& r, int gruppe, const QString& titel, const QString& name,
+                     const QString& spalte);
+    void filterKnopf(Raster& r, int gruppe, const QString& name, const QString& hinweis,
+                     const QString& spalte, std::function<QString()> begriff);
+    void ersteGruppeAufbauen(Raster& r);
+    void zweiteGruppeAufbauen(Raster& r);
+    void breitenSetzen(Raster& r, QScrollArea* scroll);
     void antriebsartenFuellen();
 
     DBEdit* kennzeichen_ = nullptr;

@@ -173,21 +173,9 @@ void FixkostenSeite::aelterSichern() {
         // The month's old sum goes and the new one comes in one unit: a
         // failing insert leaves the old sum in place.
         Arbeitseinheit einheit(haupt);
-        if (vorhanden) {
-            try {
-                fb::Statement s(haupt, einheit.transaktion(),
-                                QStringLiteral("DELETE FROM FIXKOSTEN WHERE (KENNZEICHEN = :P1 and "
-                                               "EXTRACT(Month from GUELTIG_DATUM) = :P3 and "
-                                               "EXTRACT(Year from GUELTIG_DATUM) = :P4)"));
-                s.set(QStringLiteral("P1"), kennzeichen);
-                s.set(QStringLiteral("P3"), gueltig.month());
-                s.set(QStringLiteral("P4"), gueltig.year());
-                s.execute();
-            } catch (const fb::Error& f) {
-                qCWarning(lcKosten) << "older fixed costs, delete:" << f.text();
-                dienste_.dialoge.fehler(Meldung(1431));
-                return;
-            }
+        if (vorhanden && !FixkostenMonatLoeschen(haupt, kennzeichen, gueltig)) {
+            dienste_.dialoge.fehler(Meldung(1431));
+            return;
         }
         try {
             fix.aktualisieren();

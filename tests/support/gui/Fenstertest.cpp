@@ -1,9 +1,9 @@
 #include "support/gui/Fenstertest.h"
 
+#include "assembly/Regeln.h"
 #include "common/Feldpositionen.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
-#include "vehicles/Regeln.h"
 
 Fenstertest::Fenstertest() = default;
 Fenstertest::~Fenstertest() = default;

@@ -3,8 +3,8 @@
 // The main window on the test fleet, at the size of a common screen, with
 // its controls found by name.
 
+#include "shell/HauptFormular.h"
 #include "support/gui/Einzelfenstertest.h"
-#include "vehicles/gui/HauptFormular.h"
 
 #include <QApplication>
 

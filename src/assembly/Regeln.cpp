@@ -1,4 +1,4 @@
-#include "vehicles/Regeln.h"
+#include "assembly/Regeln.h"
 
 #include "costs/Kostenregeln.h"
 #include "disposition/Dispositionsregeln.h"

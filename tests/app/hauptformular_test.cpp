@@ -1,10 +1,10 @@
 #include "base/Format.h"
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
+#include "shell/HauptFormular.h"
 #include "support/gui/Hauptfenstertest.h"
 #include "support/gui/Steuerelement.h"
 #include "ui/DBWidgets.h"
-#include "vehicles/gui/HauptFormular.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

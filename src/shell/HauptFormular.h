@@ -1,8 +1,12 @@
 #pragma once
 
 // The main window: the vehicle list on the left, the pages of the current
-// vehicle on the right, toolbar, menus and status line. It only assembles:
-// each page is a class of its own and applies its rights itself.
+// vehicle on the right, toolbar, menus (Hauptmenue.cpp) and status line. It
+// assembles the pages, each a class of its own that applies its rights
+// itself, and opens every subsystem's window from its menus, each made at
+// its first use and reused. As HauptfensterAnbindung it passes what the
+// record rules ask of the window (a focus, button states, the booking
+// chart) on to the page concerned.
 
 #include "data/Fensteranbindung.h"
 #include "ui/Fensterdienste.h"
@@ -97,7 +101,12 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Hauptmenue.cpp: the menu bar, the toolbar and the windows they open.
     void menueAufbauen();
+    void sortiermenueAufbauen();
+    void fahrerfensterOeffnen();
+    void datenimportZeigen();
+    void fuhrparkkostenZeigen();
     void werkzeugleisteAufbauen();
     QWidget* kopfzeileAufbauen();
     QWidget* fahrzeuglisteAufbauen();
