@@ -22,12 +22,4 @@ void DispositionsregelnAnhaengen(TDataModuleFuhrpark& dm) {
     });
     dm.ZQueryDisposition.regel(
         E::NachLoeschen, [&dm](Dataset&) { dm.hauptfenster().dispositionsChartAktualisieren(); });
-    dm.ZQueryDisposition.regel(E::NachBlaettern, [&dm](Dataset& ds) {
-        ohneFehler(lcDisposition(), [&] {
-            const bool darf = dm.werte().Rechte.DispoAendern;
-            const bool pool =
-                dm.ZQueryStammdaten.text(QStringLiteral("POOLFAHRZEUG")) == QLatin1String("J");
-            dm.hauptfenster().dispoKnoepfe(darf && hatZeilen(ds), darf && pool);
-        });
-    });
 }

@@ -92,12 +92,10 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
         }
         ohneFehler(lcFahrzeuge(),
                    [&] { ds.setWert(QStringLiteral("GEAENDERTAM"), QDate::currentDate()); });
-        const QString leasingende =
-            dm.boxOderFeld(QStringLiteral("DBEditLeasingende"), ds, QStringLiteral("LEASING_ENDE"));
+        // The bound controls have handed their input to the record.
+        const QString leasingende = ds.text(QStringLiteral("LEASING_ENDE"));
         ohneFehler(lcFahrzeuge(), [&] {
-            const QString gesellschaft =
-                dm.boxOderFeld(QStringLiteral("DBCmbBoxLeasinggesellschaft"), ds,
-                               QStringLiteral("LEASINGGESELLSCHAFT"));
+            const QString gesellschaft = ds.text(QStringLiteral("LEASINGGESELLSCHAFT"));
             ds.setWert(QStringLiteral("LEASINGFAHRZEUG"),
                        gesellschaft.isEmpty() && leasingende.isEmpty() ? QStringLiteral("N")
                                                                        : QStringLiteral("J"));
@@ -111,17 +109,15 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
     });
     st.regel(E::NachSpeichern, [&dm](Dataset& ds) {
         dm.hauptfenster().kennzeichenEditierbar(false);
-        const std::tuple<const char*, const char*, const char*, const char*> listen[] = {
-            {"DBCmbBoxGruppe", "GRUPPE", "N_GRUPPEN", "Gruppe"},
-            {"DBCmbBoxStandort", "STANDORT", "N_STANDORTE", "Standort"},
-            {"DBCmbBoxKostenstelle", "KOSTENSTELLE", "N_KOSTENSTELLEN", "Kostenstelle"},
-            {"DBCmbBoxLeasinggesellschaft", "LEASINGGESELLSCHAFT", "N_LEASINGGESELLSCHAFTEN",
-             "Leasinggesellschaft"},
+        const std::tuple<const char*, const char*, const char*> listen[] = {
+            {"GRUPPE", "N_GRUPPEN", "Gruppe"},
+            {"STANDORT", "N_STANDORTE", "Standort"},
+            {"KOSTENSTELLE", "N_KOSTENSTELLEN", "Kostenstelle"},
+            {"LEASINGGESELLSCHAFT", "N_LEASINGGESELLSCHAFTEN", "Leasinggesellschaft"},
         };
-        for (const auto& [box, feld, tabelle, spalte] : listen) {
+        for (const auto& [feld, tabelle, spalte] : listen) {
             QString wert;
-            ohneFehler(lcFahrzeuge(),
-                       [&] { wert = dm.boxOderFeld(QLatin1String(box), ds, QLatin1String(feld)); });
+            ohneFehler(lcFahrzeuge(), [&] { wert = ds.text(QLatin1String(feld)); });
             // The value joins the list in the save's unit of work, or the
             // save does not happen.
             if (!NachschlagewertEintragen(dm.ZTblDropdown, QLatin1String(tabelle),
@@ -175,20 +171,6 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
                 dm.hauptfenster().infoHinweis(ds.text(QStringLiteral("INFO")));
         });
     });
-    for (E e : {E::VorBlaettern, E::NachBlaettern}) {
-        dm.ZQuerySchadensmanagement.regel(e, [&dm](Dataset& ds) {
-            ohneFehler(lcFahrzeuge(), [&] {
-                const bool hat = hatZeilen(ds);
-                dm.hauptfenster().schadenKnoepfe(hat, hat && dm.werte().Rechte.SchadenAendern);
-            });
-        });
-        dm.ZQueryHistorie.regel(e, [&dm](Dataset& ds) {
-            ohneFehler(lcFahrzeuge(), [&] {
-                const bool hat = hatZeilen(ds);
-                dm.hauptfenster().historieKnoepfe(hat, hat && dm.werte().Rechte.HistorieAendern);
-            });
-        });
-    }
     dm.ZQueryReifen.regel(E::VorSpeichern, [&dm](Dataset& ds) {
         ohneFehler(lcFahrzeuge(), [&] {
             if (ds.zustand() == Dataset::Zustand::Einfuegen)
@@ -197,31 +179,15 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
         });
     });
     dm.ZQueryReifen.regel(E::NachSpeichern, [&dm](Dataset& ds) {
-        for (const char* saison : {"So", "Wi"})
+        for (const char* saison : {"SO", "WI"})
             for (int achse = 1; achse <= 7; ++achse) {
-                const QString box = QStringLiteral("DBCmbBoxAchse%1Reifentyp%2")
-                                        .arg(achse)
-                                        .arg(QLatin1String(saison));
-                const QString feld = QStringLiteral("ACHSE%1_REIFENTYP_%2")
-                                         .arg(achse)
-                                         .arg(QString::fromLatin1(saison).toUpper());
+                const QString feld =
+                    QStringLiteral("ACHSE%1_REIFENTYP_%2").arg(achse).arg(QLatin1String(saison));
                 QString wert;
-                ohneFehler(lcFahrzeuge(), [&] { wert = dm.boxOderFeld(box, ds, feld); });
+                ohneFehler(lcFahrzeuge(), [&] { wert = ds.text(feld); });
                 NachschlagewertEintragen(dm.ZTblDropdown, QStringLiteral("N_REIFENTYP"),
                                          QStringLiteral("Reifentyp"), wert);
             }
         ohneFehler(lcFahrzeuge(), [&dm] { dm.hauptfenster().reifenKmBerechnen(); });
-    });
-    dm.ZQueryBilder.regel(E::DatenGeaendert, [&dm](Dataset& ds) {
-        try {
-            dm.hauptfenster().bilderZustand(hatZeilen(ds), dm.werte().Rechte.BilderAendern);
-        } catch (const fb::Error&) {
-            dm.hauptfenster().bilderZustand(false, false);
-        }
-    });
-    dm.ZQueryDokumente.regel(E::DatenGeaendert, [&dm](Dataset& ds) {
-        ohneFehler(lcFahrzeuge(), [&] {
-            dm.hauptfenster().dokumenteZustand(hatZeilen(ds), dm.werte().Rechte.DokumenteAendern);
-        });
     });
 }

@@ -107,6 +107,8 @@ DispositionSeite::DispositionSeite(const Fensterdienste& dienste, QWidget* paren
     connect(&ds, &Dataset::zeileEingefuegt, this, &DispositionSeite::chartPlanen);
     connect(&ds, &Dataset::zeileGeaendert, this, &DispositionSeite::chartPlanen);
     connect(&ds, &Dataset::geoeffnet, this, &DispositionSeite::spaltenEinrichten);
+    // The buttons follow the current booking, whoever moves the list.
+    connect(&ds, &Dataset::aktuelleZeileGewechselt, this, &DispositionSeite::knoepfeNachListe);
 
     spaltenEinrichten();
     DispoZeitraumEinstellen(jetzt(), zeitraumTage());

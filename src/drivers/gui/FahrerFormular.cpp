@@ -7,6 +7,7 @@
 #include "base/Meldungen.h"
 #include "common/Feldpositionen.h"
 #include "common/Nachschlagelisten.h"
+#include "data/Regelhilfen.h"
 #include "drivers/Fahrerdokumente.h"
 #include "drivers/Fahrertermine.h"
 #include "reports/Berichtstexte.h"
@@ -47,10 +48,6 @@ constexpr int kBerichtFahrertermine = 10;
 bool bearbeitet(const Dataset& ds) {
     return ds.zustand() == Dataset::Zustand::Bearbeiten ||
            ds.zustand() == Dataset::Zustand::Einfuegen;
-}
-
-bool hatZeilen(Dataset& ds) {
-    return ds.istOffen() && !ds.istLeer();
 }
 
 QToolButton* knopf(QWidget* parent, const char* name, const QString& text,
@@ -152,6 +149,14 @@ TFahrerFormular::TFahrerFormular(const Fensterdienste& dienste, QWidget* parent)
     modusAnzeigen();
     sortierungAnzeigen();
     dm_.setFahrerfenster(this);
+    // The detail lists set their own buttons, whoever moves them.
+    connect(&dm_.ZQueryFahrerHistorie, &Dataset::aktuelleZeileGewechselt, this, [this] {
+        ohneFehler(lcFahrer(),
+                   [this] { historieLoeschenKnopf(hatZeilen(dm_.ZQueryFahrerHistorie)); });
+    });
+    connect(&dm_.ZQueryFahrerDokumente, &Dataset::aktuelleZeileGewechselt, this, [this] {
+        ohneFehler(lcFahrer(), [this] { dokumentKnoepfe(hatZeilen(dm_.ZQueryFahrerDokumente)); });
+    });
     dienste_.layouts.registrieren(kLayout, &dm_.ZQueryFahrer, liste_);
 
     // FormCreate: the master data pages in front, the calendar on today.
@@ -1070,12 +1075,6 @@ void TFahrerFormular::stammdatenSeiteZeigen() {
 
 void TFahrerFormular::nameFokussieren() {
     name_->setFocus();
-}
-
-std::optional<QString> TFahrerFormular::boxText(const QString& box) {
-    if (auto* b = findChild<DBComboBox*>(box))
-        return b->currentText();
-    return std::nullopt;
 }
 
 void TFahrerFormular::fahrerGewechselt(int datensatznummer) {

@@ -56,10 +56,7 @@ public:
     // FahrerfensterAnbindung
     void stammdatenSeiteZeigen() override;
     void nameFokussieren() override;
-    std::optional<QString> boxText(const QString& box) override;
     void fahrerGewechselt(int datensatznummer) override;
-    void historieLoeschenKnopf(bool aktiv) override;
-    void dokumentKnoepfe(bool aktiv) override;
 
 signals:
     // The quick search over the driver list was asked for.
@@ -76,6 +73,9 @@ protected:
     void reject() override;
 
 private:
+    // The detail lists' buttons follow whether they hold rows.
+    void historieLoeschenKnopf(bool aktiv);
+    void dokumentKnoepfe(bool aktiv);
     QWidget* werkzeugleisteAufbauen();
     QWidget* listeAufbauen();
     QWidget* stammdatenAufbauen();
