@@ -20,13 +20,9 @@ public:
     virtual void kennzeichenFokussieren() {}    // DBEditKennzeichen
     virtual void kennzeichenEditierbar(bool) {} // editable without hint, or read-only
     virtual void fahrzeugGewechselt(int /*datensatznummer*/) {} // status, chart, tyres, evaluation
-    virtual void infoHinweis(const QString&) {}                 // hint of DBEditInfo
 
     // Bookings.
     virtual void dispositionsChartAktualisieren() {}
-
-    // Tyres.
-    virtual void reifenKmBerechnen() {}
 
     // Grid layouts (e.g. "Termin" after the due-date list opens).
     virtual void gridLayoutWiederherstellen(const QString&) {}

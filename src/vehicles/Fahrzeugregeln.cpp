@@ -165,12 +165,6 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
             dm.hauptfenster().fahrzeugGewechselt(ds.datensatznummer());
         });
     });
-    st.regel(E::DatenGeaendert, [&dm](Dataset& ds) {
-        ohneFehler(lcFahrzeuge(), [&] {
-            if (ds.istOffen())
-                dm.hauptfenster().infoHinweis(ds.text(QStringLiteral("INFO")));
-        });
-    });
     dm.ZQueryReifen.regel(E::VorSpeichern, [&dm](Dataset& ds) {
         ohneFehler(lcFahrzeuge(), [&] {
             if (ds.zustand() == Dataset::Zustand::Einfuegen)
@@ -188,6 +182,5 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
                 NachschlagewertEintragen(dm.ZTblDropdown, QStringLiteral("N_REIFENTYP"),
                                          QStringLiteral("Reifentyp"), wert);
             }
-        ohneFehler(lcFahrzeuge(), [&dm] { dm.hauptfenster().reifenKmBerechnen(); });
     });
 }

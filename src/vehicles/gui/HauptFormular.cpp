@@ -268,10 +268,6 @@ void THauptFormular::kennzeichenEditierbar(bool editierbar) {
     stammdaten_->stammdaten().kennzeichenEditierbar(editierbar);
 }
 
-void THauptFormular::infoHinweis(const QString& text) {
-    stammdaten_->stammdaten().infoHinweis(text);
-}
-
 TDispoFFFormularNeu* THauptFormular::freieFahrzeuge() {
     if (!freieFahrzeuge_) {
         freieFahrzeuge_ = new TDispoFFFormularNeu(dienste_, this);
@@ -904,11 +900,6 @@ void THauptFormular::dispositionsfensterZeigen(bool synchronisieren) {
 void THauptFormular::dispositionsChartAktualisieren() {
     if (dispoSeite_)
         dispoSeite_->chartAktualisieren();
-}
-
-void THauptFormular::reifenKmBerechnen() {
-    if (auto* reifen = findChild<ReifenSeite*>())
-        reifen->ReifenLaufleistungAnzeigen();
 }
 
 void THauptFormular::stammdatenblattDrucken(int ziel) {

@@ -79,8 +79,6 @@ public:
     void kennzeichenFokussieren() override;
     void kennzeichenEditierbar(bool editierbar) override;
     void fahrzeugGewechselt(int datensatznummer) override;
-    void infoHinweis(const QString& text) override;
-    void reifenKmBerechnen() override;
     void dispositionsChartAktualisieren() override;
 
 protected:
