@@ -10,6 +10,8 @@
 #include "data/Regelhilfen.h"
 #include "drivers/Fahrerdokumente.h"
 #include "drivers/Fahrertermine.h"
+#include "drivers/gui/FahrerDokumenteSeite.h"
+#include "drivers/gui/FahrerHistorieSeite.h"
 #include "reports/Berichtstexte.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "ui/Bedienelemente.h"
@@ -91,8 +93,13 @@ TFahrerFormular::TFahrerFormular(const Fensterdienste& dienste, QWidget* parent)
     innereSeiten_->addTab(termineAufbauen(), QStringLiteral("Termine/Fü.schein"));
     memoSeite_ = memoAufbauen();
     innereSeiten_->addTab(memoSeite_, QStringLiteral("Memo"));
-    innereSeiten_->addTab(dokumenteAufbauen(), QStringLiteral("Dokumente"));
-    innereSeiten_->addTab(historieAufbauen(), QStringLiteral("Historie"));
+    dokumente_ = new FahrerDokumenteSeite(
+        dienste_, [this](const QString& pfad) { return dokumentStarten(pfad); }, this);
+    connect(dokumente_, &FahrerDokumenteSeite::verschieben, this,
+            &TFahrerFormular::dokumentVerschieben);
+    innereSeiten_->addTab(dokumente_, QStringLiteral("Dokumente"));
+    historie_ = new FahrerHistorieSeite(dienste_, this);
+    innereSeiten_->addTab(historie_, QStringLiteral("Historie"));
     sl->addWidget(innereSeiten_, 1);
 
     // Status bar: record number, memo indicator, edit mode.
@@ -149,14 +156,6 @@ TFahrerFormular::TFahrerFormular(const Fensterdienste& dienste, QWidget* parent)
     modusAnzeigen();
     sortierungAnzeigen();
     dm_.setFahrerfenster(this);
-    // The detail lists set their own buttons, whoever moves them.
-    connect(&dm_.ZQueryFahrerHistorie, &Dataset::aktuelleZeileGewechselt, this, [this] {
-        ohneFehler(lcFahrer(),
-                   [this] { historieLoeschenKnopf(hatZeilen(dm_.ZQueryFahrerHistorie)); });
-    });
-    connect(&dm_.ZQueryFahrerDokumente, &Dataset::aktuelleZeileGewechselt, this, [this] {
-        ohneFehler(lcFahrer(), [this] { dokumentKnoepfe(hatZeilen(dm_.ZQueryFahrerDokumente)); });
-    });
     dienste_.layouts.registrieren(kLayout, &dm_.ZQueryFahrer, liste_);
 
     // FormCreate: the master data pages in front, the calendar on today.
@@ -453,77 +452,6 @@ QWidget* TFahrerFormular::memoAufbauen() {
     return seite;
 }
 
-QWidget* TFahrerFormular::dokumenteAufbauen() {
-    auto* seite = new QWidget(this);
-    seite->setObjectName(QStringLiteral("TabSheetFahrerDokumente"));
-    auto* l = new QVBoxLayout(seite);
-    auto* tb = new QHBoxLayout;
-    auto* neu = knopf(seite, "SpeedBtnFahrerDokumentNeu", QStringLiteral("&Neu"),
-                      QStringLiteral("Ordnet dem Fahrer ein Dokument zu"));
-    connect(neu, &QToolButton::clicked, this, &TFahrerFormular::dokumentNeu);
-    auto* speichern = knopf(seite, "SpeedBtnFahrerDokumentSpeichern", QStringLiteral("&Speichern"),
-                            QStringLiteral("Speichert die Änderungen der Dokumentenliste"));
-    connect(speichern, &QToolButton::clicked, this, &TFahrerFormular::dokumentSpeichern);
-    dokumentLoeschen_ = knopf(seite, "SpeedBtnFahrerDokumentLoeschen", QStringLiteral("L&öschen"),
-                              QStringLiteral("Löscht die markierte Dokumentenzuordnung"));
-    connect(dokumentLoeschen_, &QToolButton::clicked, this, &TFahrerFormular::dokumentLoeschen);
-    dokumentOeffnen_ = knopf(seite, "SpeedBtnFahrerDokumentOeffnen", QStringLiteral("Dok. &zeigen"),
-                             QStringLiteral("Öffnet das markierte Dokument"));
-    connect(dokumentOeffnen_, &QToolButton::clicked, this, &TFahrerFormular::dokumentZeigen);
-    auto* hoch = knopf(seite, "SpeedBtnFahrerDokumentHoch", QStringLiteral("▲"),
-                       QStringLiteral("Dokument nach oben verschieben"));
-    hoch->setArrowType(Qt::UpArrow);
-    connect(hoch, &QToolButton::clicked, this, [this] {
-        if (detailsAenderbar())
-            emit dokumentVerschieben(true);
-    });
-    auto* runter = knopf(seite, "SpeedBtnFahrerDokumentRunter", QStringLiteral("▼"),
-                         QStringLiteral("Dokument nach unten verschieben"));
-    runter->setArrowType(Qt::DownArrow);
-    connect(runter, &QToolButton::clicked, this, [this] {
-        if (detailsAenderbar())
-            emit dokumentVerschieben(false);
-    });
-    for (QToolButton* b : {neu, speichern, dokumentLoeschen_, dokumentOeffnen_, hoch, runter})
-        tb->addWidget(b);
-    detailAenderer_ << neu << speichern << hoch << runter;
-    tb->addStretch(1);
-    l->addLayout(tb);
-    dokumente_ = new DBGrid(seite);
-    dokumente_->setObjectName(QStringLiteral("DBGridFahrerDokumente"));
-    dokumente_->setDialogdienst(&dienste_.dialoge);
-    dokumente_->binden(&dm_.ZQueryFahrerDokumente);
-    l->addWidget(dokumente_, 1);
-    return seite;
-}
-
-QWidget* TFahrerFormular::historieAufbauen() {
-    auto* seite = new QWidget(this);
-    seite->setObjectName(QStringLiteral("TabSheetFahrerHistorie"));
-    auto* l = new QVBoxLayout(seite);
-    auto* tb = new QHBoxLayout;
-    auto* neu = knopf(seite, "SpeedBtnFahrerHistorieNeu", QStringLiteral("&Neu"),
-                      QStringLiteral("Neuer Historieneintrag"));
-    connect(neu, &QToolButton::clicked, this, &TFahrerFormular::historieNeu);
-    auto* speichern = knopf(seite, "SpeedBtnFahrerHistorieSpeichern", QStringLiteral("&Speichern"),
-                            QStringLiteral("Speichert den Historieneintrag"));
-    connect(speichern, &QToolButton::clicked, this, &TFahrerFormular::historieSpeichern);
-    historieLoeschen_ = knopf(seite, "SpeedBtnFahrerHistorieLoeschen", QStringLiteral("L&öschen"),
-                              QStringLiteral("Löscht den markierten Historieneintrag"));
-    connect(historieLoeschen_, &QToolButton::clicked, this, &TFahrerFormular::historieLoeschen);
-    for (QToolButton* b : {neu, speichern, historieLoeschen_})
-        tb->addWidget(b);
-    detailAenderer_ << neu << speichern;
-    tb->addStretch(1);
-    l->addLayout(tb);
-    historie_ = new DBGrid(seite);
-    historie_->setObjectName(QStringLiteral("DBGridFahrerHistorie"));
-    historie_->setDialogdienst(&dienste_.dialoge);
-    historie_->binden(&dm_.ZQueryFahrerHistorie);
-    l->addWidget(historie_, 1);
-    return seite;
-}
-
 QWidget* TFahrerFormular::faelligeTermineAufbauen() {
     auto* seite = new QWidget(this);
     seite->setObjectName(QStringLiteral("TabSheetFahrerFaelligeTermine"));
@@ -635,8 +563,6 @@ void TFahrerFormular::datensaetzeOeffnen() {
                 d->setNurLesen(!detailsAenderbar());
                 d->oeffnen();
             }
-        for (QToolButton* b : detailAenderer_)
-            b->setEnabled(detailsAenderbar());
         // The driver is the one of the list; the order key is the arrows'.
         for (auto [d, feld] : {std::pair{&dm_.ZQueryFahrerDokumente, "NAME"},
                                std::pair{&dm_.ZQueryFahrerDokumente, "SORTIERUNG"},
@@ -647,8 +573,8 @@ void TFahrerFormular::datensaetzeOeffnen() {
             }
         dienste_.layouts.FeldpositionenLaden(kLayout);
         fahrerGewechselt(fa.datensatznummer());
-        dokumentKnoepfe(hatZeilen(dm_.ZQueryFahrerDokumente));
-        historieLoeschenKnopf(hatZeilen(dm_.ZQueryFahrerHistorie));
+        dokumente_->knoepfeSetzen();
+        historie_->knoepfeSetzen();
     } catch (const fb::Error& f) {
         dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
@@ -822,149 +748,6 @@ void TFahrerFormular::kalenderGeklickt(const QDate& datum) {
     }
 }
 
-void TFahrerFormular::dokumentNeu() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& fa = dm_.ZQueryFahrer;
-    if (!fa.istOffen() || fa.aktuelleZeile() < 0)
-        return;
-    const QString pfad = dienste_.dialoge.dateiOeffnen(QStringLiteral("Dokument öffnen"), {},
-                                                       QStringLiteral("pdf (*.pdf)"));
-    // File dialogs may move the working folder; report projects are looked
-    // up in the program's folder.
-    if (!dienste_.werte().Programmverzeichnis.isEmpty())
-        QDir::setCurrent(dienste_.werte().Programmverzeichnis);
-    if (pfad.isEmpty())
-        return;
-    if (pfad.size() >= 256) {
-        dienste_.dialoge.warnung(Meldung(42));
-        return;
-    }
-    try {
-        if (FahrerDokumentAnhaengen(dm_.ZConMain(), fa.text(QStringLiteral("NAME")),
-                                    QDir::toNativeSeparators(pfad), QDate::currentDate()) ==
-            FahrerdokumentErgebnis::SchonZugeordnet) {
-            dienste_.dialoge.information(Meldung(1830));
-            return;
-        }
-        dm_.ZQueryFahrerDokumente.aktualisieren();
-        dokumentKnoepfe(hatZeilen(dm_.ZQueryFahrerDokumente));
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "attaching a document:" << f.text();
-        dienste_.dialoge.fehler(Meldung(37));
-    }
-}
-
-void TFahrerFormular::dokumentSpeichern() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& d = dm_.ZQueryFahrerDokumente;
-    if (!d.istOffen() || !bearbeitet(d))
-        return;
-    try {
-        if (d.speichern())
-            d.aktualisieren();
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "saving a document row:" << f.text();
-        d.abbrechen();
-    }
-}
-
-void TFahrerFormular::dokumentLoeschen() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& d = dm_.ZQueryFahrerDokumente;
-    if (!hatZeilen(d)) {
-        dienste_.dialoge.information(Meldung(35));
-        return;
-    }
-    if (!dienste_.dialoge.frage(Meldung(36)))
-        return;
-    try {
-        d.loeschen();
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "deleting a document row:" << f.text();
-    }
-    dokumentKnoepfe(hatZeilen(d));
-}
-
-void TFahrerFormular::dokumentZeigen() {
-    Dataset& d = dm_.ZQueryFahrerDokumente;
-    if (!hatZeilen(d)) {
-        dienste_.dialoge.information(Meldung(1831));
-        return;
-    }
-    try {
-        const QString pfad = d.text(QStringLiteral("DOKUMENTENPFAD")).trimmed();
-        if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) {
-            dienste_.dialoge.information(Meldung(38));
-            return;
-        }
-        if (!dokumentStarten(pfad))
-            dienste_.dialoge.information(Meldung(38));
-    } catch (const std::exception& f) {
-        qCWarning(lcFahrer) << "opening a document:" << f.what();
-        dienste_.dialoge.fehler(Meldung(37));
-    }
-}
-
-void TFahrerFormular::historieNeu() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& h = dm_.ZQueryFahrerHistorie;
-    try {
-        if (!h.istOffen() || dm_.ZQueryFahrer.aktuelleZeile() < 0 || !h.anhaengen())
-            return;
-        h.setWert(QStringLiteral("NAME"), dm_.ZQueryFahrer.text(QStringLiteral("NAME")));
-        h.setWert(QStringLiteral("DATUM"), QDate::currentDate());
-        historie_->setFocus();
-        for (int sp = 0; sp < historie_->model()->columnCount(); ++sp)
-            if (historie_->feldInSpalte(sp) == QLatin1String("DATUM"))
-                historie_->setCurrentIndex(
-                    historie_->model()->index(qMax(0, h.aktuelleZeile()), sp));
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "new history row:" << f.text();
-        dienste_.dialoge.fehler(Meldung(1850));
-    }
-}
-
-void TFahrerFormular::historieSpeichern() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& h = dm_.ZQueryFahrerHistorie;
-    if (!h.istOffen() || !bearbeitet(h))
-        return;
-    try {
-        h.speichern();
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "saving a history row:" << f.text();
-        dienste_.dialoge.fehler(Meldung(1851));
-    }
-    historieLoeschenKnopf(hatZeilen(h));
-}
-
-void TFahrerFormular::historieLoeschen() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& h = dm_.ZQueryFahrerHistorie;
-    if (!h.istOffen())
-        return;
-    if (h.zustand() == Dataset::Zustand::Einfuegen) {
-        h.abbrechen();
-        historieLoeschenKnopf(hatZeilen(h));
-        return;
-    }
-    if (h.aktuelleZeile() < 0 || !dienste_.dialoge.frage(Meldung(1852)))
-        return;
-    try {
-        h.loeschen();
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "deleting a history row:" << f.text();
-        dienste_.dialoge.fehler(Meldung(1853));
-    }
-    historieLoeschenKnopf(hatZeilen(h));
-}
-
 void TFahrerFormular::seiteGewechselt() {
     if (seiten_->currentWidget() == faelligSeite_ && !termineGeprueft_) {
         termineGeprueft_ = true;
@@ -1083,13 +866,4 @@ void TFahrerFormular::fahrerGewechselt(int datensatznummer) {
 
 bool TFahrerFormular::detailsAenderbar() const {
     return dienste_.rechte().FahrerstammdatenAendern;
-}
-
-void TFahrerFormular::historieLoeschenKnopf(bool aktiv) {
-    historieLoeschen_->setEnabled(aktiv && detailsAenderbar());
-}
-
-void TFahrerFormular::dokumentKnoepfe(bool aktiv) {
-    dokumentLoeschen_->setEnabled(aktiv && detailsAenderbar());
-    dokumentOeffnen_->setEnabled(aktiv);
 }

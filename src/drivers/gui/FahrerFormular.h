@@ -21,6 +21,8 @@ class DBEdit;
 class DBGrid;
 class DBMemo;
 class DBNavigator;
+class FahrerDokumenteSeite;
+class FahrerHistorieSeite;
 class QCalendarWidget;
 class QLabel;
 class QLineEdit;
@@ -73,16 +75,11 @@ protected:
     void reject() override;
 
 private:
-    // The detail lists' buttons follow whether they hold rows.
-    void historieLoeschenKnopf(bool aktiv);
-    void dokumentKnoepfe(bool aktiv);
     QWidget* werkzeugleisteAufbauen();
     QWidget* listeAufbauen();
     QWidget* stammdatenAufbauen();
     QWidget* termineAufbauen();
     QWidget* memoAufbauen();
-    QWidget* dokumenteAufbauen();
-    QWidget* historieAufbauen();
     QWidget* faelligeTermineAufbauen();
 
     // Documents and history may be added, changed, moved and deleted.
@@ -97,13 +94,6 @@ private:
     void memoAnzeigeAktualisieren();
     void fahrerSpeichern(int meldungNichtsZuTun);
     void kalenderGeklickt(const QDate& datum);
-    void dokumentNeu();
-    void dokumentSpeichern();
-    void dokumentLoeschen();
-    void dokumentZeigen();
-    void historieNeu();
-    void historieSpeichern();
-    void historieLoeschen();
     void seiteGewechselt();
     void faelligeTermineBeschriften();
     void terminFahrerZeigen();
@@ -139,14 +129,8 @@ private:
     std::array<QLabel*, 10> terminnamen_{};
     QPointer<DBDateEdit> letztesTerminfeld_;
     QHash<QString, QLabel*> sortbeschriftungen_;
-    DBGrid* dokumente_ = nullptr;
-    QToolButton* dokumentLoeschen_ = nullptr;
-    QToolButton* dokumentOeffnen_ = nullptr;
-    DBGrid* historie_ = nullptr;
-    QToolButton* historieLoeschen_ = nullptr;
-    // The buttons that change documents or history, apart from the two
-    // delete buttons, which also depend on rows being there.
-    QList<QToolButton*> detailAenderer_;
+    FahrerDokumenteSeite* dokumente_ = nullptr;
+    FahrerHistorieSeite* historie_ = nullptr;
     DBGrid* faellig_ = nullptr;
     QLabel* faelligUeberschrift_ = nullptr;
     QLineEdit* vorwarnzeit_ = nullptr;
