@@ -24,6 +24,74 @@ bool KennzeichenZeichenErlaubt(const QString& kennzeichen) {
     return true;
 }
 
+namespace {
+
+// Before a vehicle is saved: the plate, the texts for the workstation's
+// code page and the due dates are checked; the leasing mark and the
+// leasing due date follow the leasing fields.
+void FahrzeugVorSpeichern(TDataModuleFuhrpark& dm, Dataset& ds) {
+    QString kennzeichen;
+    try {
+        kennzeichen = ds.text(QStringLiteral("KENNZEICHEN"));
+    } catch (const fb::Error&) {
+        throw Abbruch{};
+    }
+    auto stop = [&dm](int nr) {
+        dm.dialoge().warnung(Meldung(nr));
+        ohneFehler(lcFahrzeuge(), [&dm] { dm.hauptfenster().kennzeichenFokussieren(); });
+        throw Abbruch{};
+    };
+    // A plate of blanks only is no plate either.
+    if (kennzeichen.trimmed().isEmpty())
+        stop(5);
+    if (!KennzeichenZeichenErlaubt(kennzeichen))
+        stop(15);
+    if (ds.zustand() == Dataset::Zustand::Einfuegen &&
+        KennzeichenVorhanden(dm.ZConMain(), kennzeichen))
+        stop(9);
+    // The free-vehicle list copies every column of the vehicle into the
+    // workstation's database, the due-date list and the fleet costs
+    // some of them: each text must fit its code page there.
+    QStringList textfelder;
+    for (const Feld& f : ds.felder())
+        if (f.typ == fb::ColumnType::Text || f.typ == fb::ColumnType::TextBlob)
+            textfelder << f.name;
+    if (const QString meldung = ArbeitsplatzzeichenPruefen(ds, textfelder); !meldung.isEmpty()) {
+        dm.dialoge().warnung(meldung);
+        throw Abbruch{};
+    }
+    Slottexte texte;
+    for (int i = 1; i <= termine::kSlots; ++i)
+        texte[static_cast<size_t>(i - 1)] = ds.text(termine::Spaltenname(i));
+    if (!Terminverwaltung::TerminwertePruefen(texte, dm.dialoge()))
+        throw Abbruch{};
+    for (int i = 1; i <= termine::kSlots; ++i) {
+        const QString& neu = texte[static_cast<size_t>(i - 1)];
+        const QString spalte = termine::Spaltenname(i);
+        if (neu != ds.text(spalte))
+            ds.setWert(spalte,
+                       neu.isEmpty() && ds.wert(spalte).isNull() ? fb::Value() : fb::Value(neu));
+    }
+    ohneFehler(lcFahrzeuge(),
+               [&] { ds.setWert(QStringLiteral("GEAENDERTAM"), QDate::currentDate()); });
+    // The bound controls have handed their input to the record.
+    const QString leasingende = ds.text(QStringLiteral("LEASING_ENDE"));
+    ohneFehler(lcFahrzeuge(), [&] {
+        const QString gesellschaft = ds.text(QStringLiteral("LEASINGGESELLSCHAFT"));
+        ds.setWert(QStringLiteral("LEASINGFAHRZEUG"),
+                   gesellschaft.isEmpty() && leasingende.isEmpty() ? QStringLiteral("N")
+                                                                   : QStringLiteral("J"));
+    });
+    ohneFehler(lcFahrzeuge(), [&] {
+        if (leasingende.isEmpty())
+            return;
+        if (auto d = DatumAusText(leasingende))
+            ds.setWert(QStringLiteral("TERMIN50"), KurzesDatum(*d));
+    });
+}
+
+} // namespace
+
 void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
     using E = Dataset::Ereignis;
     Dataset& st = dm.ZQueryStammdaten;
@@ -46,67 +114,7 @@ void FahrzeugregelnAnhaengen(TDataModuleFuhrpark& dm) {
         });
     });
     st.regel(E::NachEinfuegen, [&dm](Dataset&) { dm.hauptfenster().kennzeichenEditierbar(true); });
-    st.regel(E::VorSpeichern, [&dm](Dataset& ds) {
-        QString kennzeichen;
-        try {
-            kennzeichen = ds.text(QStringLiteral("KENNZEICHEN"));
-        } catch (const fb::Error&) {
-            throw Abbruch{};
-        }
-        auto stop = [&dm](int nr) {
-            dm.dialoge().warnung(Meldung(nr));
-            ohneFehler(lcFahrzeuge(), [&dm] { dm.hauptfenster().kennzeichenFokussieren(); });
-            throw Abbruch{};
-        };
-        // A plate of blanks only is no plate either.
-        if (kennzeichen.trimmed().isEmpty())
-            stop(5);
-        if (!KennzeichenZeichenErlaubt(kennzeichen))
-            stop(15);
-        if (ds.zustand() == Dataset::Zustand::Einfuegen &&
-            KennzeichenVorhanden(dm.ZConMain(), kennzeichen))
-            stop(9);
-        // The free-vehicle list copies every column of the vehicle into the
-        // workstation's database, the due-date list and the fleet costs
-        // some of them: each text must fit its code page there.
-        QStringList textfelder;
-        for (const Feld& f : ds.felder())
-            if (f.typ == fb::ColumnType::Text || f.typ == fb::ColumnType::TextBlob)
-                textfelder << f.name;
-        if (const QString meldung = ArbeitsplatzzeichenPruefen(ds, textfelder);
-            !meldung.isEmpty()) {
-            dm.dialoge().warnung(meldung);
-            throw Abbruch{};
-        }
-        Slottexte texte;
-        for (int i = 1; i <= termine::kSlots; ++i)
-            texte[static_cast<size_t>(i - 1)] = ds.text(termine::Spaltenname(i));
-        if (!Terminverwaltung::TerminwertePruefen(texte, dm.dialoge()))
-            throw Abbruch{};
-        for (int i = 1; i <= termine::kSlots; ++i) {
-            const QString& neu = texte[static_cast<size_t>(i - 1)];
-            const QString spalte = termine::Spaltenname(i);
-            if (neu != ds.text(spalte))
-                ds.setWert(spalte, neu.isEmpty() && ds.wert(spalte).isNull() ? fb::Value()
-                                                                             : fb::Value(neu));
-        }
-        ohneFehler(lcFahrzeuge(),
-                   [&] { ds.setWert(QStringLiteral("GEAENDERTAM"), QDate::currentDate()); });
-        // The bound controls have handed their input to the record.
-        const QString leasingende = ds.text(QStringLiteral("LEASING_ENDE"));
-        ohneFehler(lcFahrzeuge(), [&] {
-            const QString gesellschaft = ds.text(QStringLiteral("LEASINGGESELLSCHAFT"));
-            ds.setWert(QStringLiteral("LEASINGFAHRZEUG"),
-                       gesellschaft.isEmpty() && leasingende.isEmpty() ? QStringLiteral("N")
-                                                                       : QStringLiteral("J"));
-        });
-        ohneFehler(lcFahrzeuge(), [&] {
-            if (leasingende.isEmpty())
-                return;
-            if (auto d = DatumAusText(leasingende))
-                ds.setWert(QStringLiteral("TERMIN50"), KurzesDatum(*d));
-        });
-    });
+    st.regel(E::VorSpeichern, [&dm](Dataset& ds) { FahrzeugVorSpeichern(dm, ds); });
     st.regel(E::NachSpeichern, [&dm](Dataset& ds) {
         dm.hauptfenster().kennzeichenEditierbar(false);
         const std::tuple<const char*, const char*, const char*> listen[] = {
