@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 FahrerStammdatenSeite::FahrerStammdatenSeite(const Fensterdienste& dienste, QWidget* parent)
     : Fensterseite(dienste, QStringLiteral("TabSheetFahrerStammdaten"), nullptr, parent) {
     auto* rahmen = new QScrollArea(this);
@@ -30,26 +32,22 @@ FahrerStammdatenSeite::FahrerStammdatenSeite(const Fensterdienste& dienste, QWid
         g->addWidget(edit, zeile, spalte * 2 + 1);
         return l;
     };
-    auto edit = [&](const char* name, const QString& spalte) {
-        auto* e = new DBEdit(innen);
+    // A bound control of the driver's row, named for the tests and layouts.
+    auto gebunden = [&](auto* e, const char* name, const QString& spalte) {
         e->setObjectName(QLatin1String(name));
         e->bindung().setDialogdienst(&dienste_.dialoge);
         e->binden(fa, spalte);
         return e;
     };
+    auto edit = [&](const char* name, const QString& spalte) {
+        return gebunden(new DBEdit(innen), name, spalte);
+    };
     auto datum = [&](const char* name, const QString& spalte) {
-        auto* e = new DBDateEdit(innen);
-        e->setObjectName(QLatin1String(name));
-        e->bindung().setDialogdienst(&dienste_.dialoge);
-        e->binden(fa, spalte);
-        return e;
+        return gebunden(new DBDateEdit(innen), name, spalte);
     };
     auto box = [&](const char* name, const QString& spalte, const QString& tabelle,
                    const QString& listenspalte) {
-        auto* b = new DBComboBox(true, innen);
-        b->setObjectName(QLatin1String(name));
-        b->bindung().setDialogdienst(&dienste_.dialoge);
-        b->binden(fa, spalte);
+        auto* b = gebunden(new DBComboBox(true, innen), name, spalte);
         connect(b, &DBComboBox::listeWirdGeoeffnet, this, [this, b, tabelle, listenspalte] {
             QStringList eintraege;
             if (NachschlagelisteFuellen(dienste_.dm.ZTblDropdown, tabelle, listenspalte, eintraege))
@@ -71,18 +69,19 @@ FahrerStammdatenSeite::FahrerStammdatenSeite(const Fensterdienste& dienste, QWid
         feld(3, 0, QStringLiteral("Standort"), QStringLiteral("LblStandortFahrer"),
              box("DBCmbBoxStandortFahrer", QStringLiteral("STANDORT"),
                  QStringLiteral("N_STANDORTE"), QStringLiteral("Standort")));
-    feld(4, 0, QStringLiteral("Strasse"), QStringLiteral("LblStrasseFahrer"),
-         edit("DBEditStrasseFahrer", QStringLiteral("STRASSE")));
-    feld(5, 0, QStringLiteral("Plz."), QStringLiteral("LblPlzFahrer"),
-         edit("DBEditPlzFahrer", QStringLiteral("PLZ")));
-    feld(6, 0, QStringLiteral("Ort"), QStringLiteral("LblOrtFahrer"),
-         edit("DBEditOrtFahrer", QStringLiteral("ORT")));
-    feld(7, 0, QStringLiteral("Telefon"), QStringLiteral("LblTelefonFahrer"),
-         edit("DBEditTelefonFahrer", QStringLiteral("TELEFON")));
-    feld(8, 0, QStringLiteral("Mobil"), QStringLiteral("LblMobilFahrer"),
-         edit("DBEditMobilFahrer", QStringLiteral("MOBIL")));
-    feld(9, 0, QStringLiteral("Fax"), QStringLiteral("LblFaxFahrer"),
-         edit("DBEditFaxFahrer", QStringLiteral("FAX")));
+    // Address and phone: caption, control and column.
+    const std::tuple<const char*, const char*, const char*, const char*> adresse[] = {
+        {"Strasse", "LblStrasseFahrer", "DBEditStrasseFahrer", "STRASSE"},
+        {"Plz.", "LblPlzFahrer", "DBEditPlzFahrer", "PLZ"},
+        {"Ort", "LblOrtFahrer", "DBEditOrtFahrer", "ORT"},
+        {"Telefon", "LblTelefonFahrer", "DBEditTelefonFahrer", "TELEFON"},
+        {"Mobil", "LblMobilFahrer", "DBEditMobilFahrer", "MOBIL"},
+        {"Fax", "LblFaxFahrer", "DBEditFaxFahrer", "FAX"},
+    };
+    int zeile = 4;
+    for (const auto& [text, label, name, spalte] : adresse)
+        feld(zeile++, 0, QString::fromUtf8(text), QLatin1String(label),
+             edit(name, QLatin1String(spalte)));
     feld(10, 0, QStringLiteral("Geburtsdatum"), QStringLiteral("LblGeburtsdatumFahrer"),
          datum("DBEditGeburtsdatumFahrer", QStringLiteral("GEBURTSDATUM")));
     auto* nummer = edit("DBEditNummerFahrer", QStringLiteral("NUMMER"));
