@@ -4,85 +4,46 @@
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
-#include "data/Regelhilfen.h"
 #include "drivers/Fahrerdokumente.h"
-#include "ui/Bedienelemente.h"
-#include "ui/DBWidgets.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <tuple>
 
 FahrerDokumenteSeite::FahrerDokumenteSeite(const Fensterdienste& dienste,
                                            std::function<bool(const QString&)> starten,
                                            QWidget* parent)
-    : Fensterseite(dienste, QStringLiteral("TabSheetFahrerDokumente"), nullptr, parent),
+    : FahrerDetailseite(dienste, QStringLiteral("TabSheetFahrerDokumente"),
+                        dienste.dm.ZQueryFahrerDokumente, QStringLiteral("DBGridFahrerDokumente"),
+                        parent),
       starten_(std::move(starten)) {
-    auto* l = new QVBoxLayout(this);
-    auto* tb = new QHBoxLayout;
-    auto* neu = werkzeugknopf(QStringLiteral("SpeedBtnFahrerDokumentNeu"), QStringLiteral("&Neu"),
-                              QStringLiteral("Ordnet dem Fahrer ein Dokument zu"), this);
-    connect(neu, &QToolButton::clicked, this, &FahrerDokumenteSeite::neu);
-    auto* speichern = werkzeugknopf(
-        QStringLiteral("SpeedBtnFahrerDokumentSpeichern"), QStringLiteral("&Speichern"),
-        QStringLiteral("Speichert die Änderungen der Dokumentenliste"), this);
-    connect(speichern, &QToolButton::clicked, this, &FahrerDokumenteSeite::speichern);
-    loeschen_ =
-        werkzeugknopf(QStringLiteral("SpeedBtnFahrerDokumentLoeschen"), QStringLiteral("L&öschen"),
-                      QStringLiteral("Löscht die markierte Dokumentenzuordnung"), this);
-    connect(loeschen_, &QToolButton::clicked, this, &FahrerDokumenteSeite::loeschen);
-    oeffnen_ = werkzeugknopf(QStringLiteral("SpeedBtnFahrerDokumentOeffnen"),
-                             QStringLiteral("Dok. &zeigen"),
-                             QStringLiteral("Öffnet das markierte Dokument"), this);
-    connect(oeffnen_, &QToolButton::clicked, this, &FahrerDokumenteSeite::zeigen);
-    auto* hoch = werkzeugknopf(QStringLiteral("SpeedBtnFahrerDokumentHoch"), QStringLiteral("▲"),
-                               QStringLiteral("Dokument nach oben verschieben"), this);
-    hoch->setArrowType(Qt::UpArrow);
-    connect(hoch, &QToolButton::clicked, this, [this] {
-        if (darfAendern())
-            emit verschieben(true);
-    });
-    auto* runter =
-        werkzeugknopf(QStringLiteral("SpeedBtnFahrerDokumentRunter"), QStringLiteral("▼"),
-                      QStringLiteral("Dokument nach unten verschieben"), this);
-    runter->setArrowType(Qt::DownArrow);
-    connect(runter, &QToolButton::clicked, this, [this] {
-        if (darfAendern())
-            emit verschieben(false);
-    });
-    for (QToolButton* b : {neu, speichern, loeschen_, oeffnen_, hoch, runter})
-        tb->addWidget(b);
-    aenderer_ << neu << speichern << hoch << runter;
-    tb->addStretch(1);
-    l->addLayout(tb);
-    Dataset& d = dienste_.dm.ZQueryFahrerDokumente;
-    grid_ = new DBGrid(this);
-    grid_->setObjectName(QStringLiteral("DBGridFahrerDokumente"));
-    grid_->setDialogdienst(&dienste_.dialoge);
-    grid_->binden(&d);
-    l->addWidget(grid_, 1);
-    // The buttons follow the list, whoever moves it.
-    connect(&d, &Dataset::aktuelleZeileGewechselt, this,
-            &FahrerDokumenteSeite::zeilenknoepfeSetzen);
-}
-
-bool FahrerDokumenteSeite::darfAendern() const {
-    return dienste_.rechte().FahrerstammdatenAendern;
-}
-
-void FahrerDokumenteSeite::knoepfeSetzen() {
-    for (QToolButton* b : aenderer_)
-        b->setEnabled(darfAendern());
-    zeilenknoepfeSetzen();
-}
-
-void FahrerDokumenteSeite::zeilenknoepfeSetzen() {
-    bool hat = false;
-    ohneFehler(lcFahrer(), [&] { hat = hatZeilen(dienste_.dm.ZQueryFahrerDokumente); });
-    loeschen_->setEnabled(hat && darfAendern());
-    oeffnen_->setEnabled(hat);
+    connect(knopf(QStringLiteral("SpeedBtnFahrerDokumentNeu"), QStringLiteral("&Neu"),
+                  QStringLiteral("Ordnet dem Fahrer ein Dokument zu"), true, false),
+            &QToolButton::clicked, this, &FahrerDokumenteSeite::neu);
+    connect(knopf(QStringLiteral("SpeedBtnFahrerDokumentSpeichern"), QStringLiteral("&Speichern"),
+                  QStringLiteral("Speichert die Änderungen der Dokumentenliste"), true, false),
+            &QToolButton::clicked, this, &FahrerDokumenteSeite::speichern);
+    connect(knopf(QStringLiteral("SpeedBtnFahrerDokumentLoeschen"), QStringLiteral("L&öschen"),
+                  QStringLiteral("Löscht die markierte Dokumentenzuordnung"), true, true),
+            &QToolButton::clicked, this, &FahrerDokumenteSeite::loeschen);
+    connect(knopf(QStringLiteral("SpeedBtnFahrerDokumentOeffnen"), QStringLiteral("Dok. &zeigen"),
+                  QStringLiteral("Öffnet das markierte Dokument"), false, true),
+            &QToolButton::clicked, this, &FahrerDokumenteSeite::zeigen);
+    for (auto [nachOben, name, text, hinweis, pfeil] :
+         {std::tuple{true, "SpeedBtnFahrerDokumentHoch", "▲", "Dokument nach oben verschieben",
+                     Qt::UpArrow},
+          std::tuple{false, "SpeedBtnFahrerDokumentRunter", "▼", "Dokument nach unten verschieben",
+                     Qt::DownArrow}}) {
+        auto* k = knopf(QLatin1String(name), QString::fromUtf8(text), QString::fromUtf8(hinweis),
+                        true, false);
+        k->setArrowType(pfeil);
+        connect(k, &QToolButton::clicked, this, [this, oben = nachOben] {
+            if (darfAendern())
+                emit verschieben(oben);
+        });
+    }
+    leisteAbschliessen();
 }
 
 void FahrerDokumenteSeite::neu() {
@@ -110,7 +71,7 @@ void FahrerDokumenteSeite::neu() {
             dienste_.dialoge.information(Meldung(1830));
             return;
         }
-        dienste_.dm.ZQueryFahrerDokumente.aktualisieren();
+        liste_.aktualisieren();
         zeilenknoepfeSetzen();
     } catch (const fb::Error& f) {
         qCWarning(lcFahrer) << "attaching a document:" << f.text();
@@ -121,9 +82,8 @@ void FahrerDokumenteSeite::neu() {
 void FahrerDokumenteSeite::speichern() {
     if (!darfAendern())
         return;
-    Dataset& d = dienste_.dm.ZQueryFahrerDokumente;
-    if (!d.istOffen() ||
-        (d.zustand() != Dataset::Zustand::Bearbeiten && d.zustand() != Dataset::Zustand::Einfuegen))
+    Dataset& d = liste_;
+    if (!wirdBearbeitet())
         return;
     try {
         if (d.speichern())
@@ -137,8 +97,8 @@ void FahrerDokumenteSeite::speichern() {
 void FahrerDokumenteSeite::loeschen() {
     if (!darfAendern())
         return;
-    Dataset& d = dienste_.dm.ZQueryFahrerDokumente;
-    if (!hatZeilen(d)) {
+    Dataset& d = liste_;
+    if (!hatZeilen()) {
         dienste_.dialoge.information(Meldung(35));
         return;
     }
@@ -153,8 +113,8 @@ void FahrerDokumenteSeite::loeschen() {
 }
 
 void FahrerDokumenteSeite::zeigen() {
-    Dataset& d = dienste_.dm.ZQueryFahrerDokumente;
-    if (!hatZeilen(d)) {
+    Dataset& d = liste_;
+    if (!hatZeilen()) {
         dienste_.dialoge.information(Meldung(1831));
         return;
     }

@@ -4,65 +4,31 @@
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
-#include "data/Regelhilfen.h"
-#include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
 
 #include <QDate>
-#include <QHBoxLayout>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 FahrerHistorieSeite::FahrerHistorieSeite(const Fensterdienste& dienste, QWidget* parent)
-    : Fensterseite(dienste, QStringLiteral("TabSheetFahrerHistorie"), nullptr, parent) {
-    auto* l = new QVBoxLayout(this);
-    auto* tb = new QHBoxLayout;
-    auto* neu = werkzeugknopf(QStringLiteral("SpeedBtnFahrerHistorieNeu"), QStringLiteral("&Neu"),
-                              QStringLiteral("Neuer Historieneintrag"), this);
-    connect(neu, &QToolButton::clicked, this, &FahrerHistorieSeite::neu);
-    auto* speichern = werkzeugknopf(QStringLiteral("SpeedBtnFahrerHistorieSpeichern"),
-                                    QStringLiteral("&Speichern"),
-                                    QStringLiteral("Speichert den Historieneintrag"), this);
-    connect(speichern, &QToolButton::clicked, this, &FahrerHistorieSeite::speichern);
-    loeschen_ =
-        werkzeugknopf(QStringLiteral("SpeedBtnFahrerHistorieLoeschen"), QStringLiteral("L&öschen"),
-                      QStringLiteral("Löscht den markierten Historieneintrag"), this);
-    connect(loeschen_, &QToolButton::clicked, this, &FahrerHistorieSeite::loeschen);
-    for (QToolButton* b : {neu, speichern, loeschen_})
-        tb->addWidget(b);
-    aenderer_ << neu << speichern;
-    tb->addStretch(1);
-    l->addLayout(tb);
-    Dataset& h = dienste_.dm.ZQueryFahrerHistorie;
-    grid_ = new DBGrid(this);
-    grid_->setObjectName(QStringLiteral("DBGridFahrerHistorie"));
-    grid_->setDialogdienst(&dienste_.dialoge);
-    grid_->binden(&h);
-    l->addWidget(grid_, 1);
-    // The delete button follows the list, whoever moves it.
-    connect(&h, &Dataset::aktuelleZeileGewechselt, this, &FahrerHistorieSeite::zeilenknoepfeSetzen);
-}
-
-bool FahrerHistorieSeite::darfAendern() const {
-    return dienste_.rechte().FahrerstammdatenAendern;
-}
-
-void FahrerHistorieSeite::knoepfeSetzen() {
-    for (QToolButton* b : aenderer_)
-        b->setEnabled(darfAendern());
-    zeilenknoepfeSetzen();
-}
-
-void FahrerHistorieSeite::zeilenknoepfeSetzen() {
-    bool hat = false;
-    ohneFehler(lcFahrer(), [&] { hat = hatZeilen(dienste_.dm.ZQueryFahrerHistorie); });
-    loeschen_->setEnabled(hat && darfAendern());
+    : FahrerDetailseite(dienste, QStringLiteral("TabSheetFahrerHistorie"),
+                        dienste.dm.ZQueryFahrerHistorie, QStringLiteral("DBGridFahrerHistorie"),
+                        parent) {
+    connect(knopf(QStringLiteral("SpeedBtnFahrerHistorieNeu"), QStringLiteral("&Neu"),
+                  QStringLiteral("Neuer Historieneintrag"), true, false),
+            &QToolButton::clicked, this, &FahrerHistorieSeite::neu);
+    connect(knopf(QStringLiteral("SpeedBtnFahrerHistorieSpeichern"), QStringLiteral("&Speichern"),
+                  QStringLiteral("Speichert den Historieneintrag"), true, false),
+            &QToolButton::clicked, this, &FahrerHistorieSeite::speichern);
+    connect(knopf(QStringLiteral("SpeedBtnFahrerHistorieLoeschen"), QStringLiteral("L&öschen"),
+                  QStringLiteral("Löscht den markierten Historieneintrag"), true, true),
+            &QToolButton::clicked, this, &FahrerHistorieSeite::loeschen);
+    leisteAbschliessen();
 }
 
 void FahrerHistorieSeite::neu() {
     if (!darfAendern())
         return;
-    Dataset& h = dienste_.dm.ZQueryFahrerHistorie;
+    Dataset& h = liste_;
     try {
         if (!h.istOffen() || dienste_.dm.ZQueryFahrer.aktuelleZeile() < 0 || !h.anhaengen())
             return;
@@ -81,9 +47,8 @@ void FahrerHistorieSeite::neu() {
 void FahrerHistorieSeite::speichern() {
     if (!darfAendern())
         return;
-    Dataset& h = dienste_.dm.ZQueryFahrerHistorie;
-    if (!h.istOffen() ||
-        (h.zustand() != Dataset::Zustand::Bearbeiten && h.zustand() != Dataset::Zustand::Einfuegen))
+    Dataset& h = liste_;
+    if (!wirdBearbeitet())
         return;
     try {
         h.speichern();
@@ -97,7 +62,7 @@ void FahrerHistorieSeite::speichern() {
 void FahrerHistorieSeite::loeschen() {
     if (!darfAendern())
         return;
-    Dataset& h = dienste_.dm.ZQueryFahrerHistorie;
+    Dataset& h = liste_;
     if (!h.istOffen())
         return;
     if (h.zustand() == Dataset::Zustand::Einfuegen) {
