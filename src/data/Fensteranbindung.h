@@ -21,9 +21,6 @@ public:
     virtual void kennzeichenEditierbar(bool) {} // editable without hint, or read-only
     virtual void fahrzeugGewechselt(int /*datensatznummer*/) {} // status, chart, tyres, evaluation
 
-    // Bookings.
-    virtual void dispositionsChartAktualisieren() {}
-
     // Grid layouts (e.g. "Termin" after the due-date list opens).
     virtual void gridLayoutWiederherstellen(const QString&) {}
 };

@@ -20,6 +20,4 @@ void DispositionsregelnAnhaengen(TDataModuleFuhrpark& dm) {
         zusammen("DATUM_VON", "UHRZEIT_VON", "DATUM_UHRZEIT_VON");
         zusammen("DATUM_BIS", "UHRZEIT_BIS", "DATUM_UHRZEIT_BIS");
     });
-    dm.ZQueryDisposition.regel(
-        E::NachLoeschen, [&dm](Dataset&) { dm.hauptfenster().dispositionsChartAktualisieren(); });
 }

@@ -897,11 +897,6 @@ void THauptFormular::dispositionsfensterZeigen(bool synchronisieren) {
     dispositionsfenster()->zeigen(synchronisieren);
 }
 
-void THauptFormular::dispositionsChartAktualisieren() {
-    if (dispoSeite_)
-        dispoSeite_->chartAktualisieren();
-}
-
 void THauptFormular::stammdatenblattDrucken(int ziel) {
     // The vehicle's row read again; only a vehicle that exists is printed.
     const Wartecursor warten;

@@ -79,7 +79,6 @@ public:
     void kennzeichenFokussieren() override;
     void kennzeichenEditierbar(bool editierbar) override;
     void fahrzeugGewechselt(int datensatznummer) override;
-    void dispositionsChartAktualisieren() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
