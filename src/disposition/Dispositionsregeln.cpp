@@ -1,9 +1,6 @@
 #include "disposition/Dispositionsregeln.h"
 
-#include "base/Dialogdienst.h"
-#include "base/Logging.h"
 #include "data/DataModuleFuhrpark.h"
-#include "data/Regelhilfen.h"
 
 #include <QDateTime>
 
