@@ -33,19 +33,17 @@ void KostenregelnAnhaengen(TDataModuleFuhrpark& dm) {
     dm.ZQueryVarKosten.regel(E::VorSpeichern, [&dm](Dataset& ds) {
         if (ds.text(QStringLiteral("BELEGNUMMER")).isEmpty())
             ds.setWert(QStringLiteral("BELEGNUMMER"), QStringLiteral("ohne Belegnr."));
+        // The index is the cost type's place in the list the page offers
+        // for the vehicle; the record carries the type the box handed over.
         try {
-            std::optional<int> index = dm.hauptfenster().varKostenartIndex();
-            if (!index) {
-                QStringList namen;
-                for (int i = 1; i <= 20; ++i)
-                    namen << dm.ZTblSystem.text(
-                        QStringLiteral("NAME_VARKOSTEN_KOSTENART%1").arg(i));
-                const QStringList liste = VarKostenartenListe(
-                    dm.ZQueryStammdaten.text(QStringLiteral("ANTRIEBSART")), namen);
-                const QString art = ds.text(QStringLiteral("KOSTENART"));
-                index = art.isEmpty() ? -1 : static_cast<int>(liste.indexOf(art));
-            }
-            ds.setWert(QStringLiteral("KOSTENINDEX"), *index);
+            QStringList namen;
+            for (int i = 1; i <= 20; ++i)
+                namen << dm.ZTblSystem.text(QStringLiteral("NAME_VARKOSTEN_KOSTENART%1").arg(i));
+            const QStringList liste =
+                VarKostenartenListe(dm.ZQueryStammdaten.text(QStringLiteral("ANTRIEBSART")), namen);
+            const QString art = ds.text(QStringLiteral("KOSTENART"));
+            ds.setWert(QStringLiteral("KOSTENINDEX"),
+                       art.isEmpty() ? -1 : static_cast<int>(liste.indexOf(art)));
         } catch (const fb::Error&) {
             dm.dialoge().fehler(Meldung(1401));
         }
@@ -59,11 +57,4 @@ void KostenregelnAnhaengen(TDataModuleFuhrpark& dm) {
                 dm.ZQueryStammdaten.aktualisieren();
         });
     });
-    for (E e : {E::VorBlaettern, E::NachBlaettern})
-        dm.ZQueryVarKosten.regel(e, [&dm](Dataset& ds) {
-            ohneFehler(lcKosten(), [&] {
-                const bool hat = hatZeilen(ds);
-                dm.hauptfenster().varKostenKnoepfe(hat, hat && dm.werte().Rechte.VarKostenAendern);
-            });
-        });
 }

@@ -229,15 +229,3 @@ void TDataModuleFuhrpark::FahrzeuglisteSetzen(const FahrzeuglistenAbfrage& abfra
     if (offen)
         ZQueryStammdaten.oeffnen();
 }
-
-QString TDataModuleFuhrpark::boxOderFeld(const QString& box, Dataset& ds, const QString& feld) {
-    if (auto t = hauptfenster().boxText(box))
-        return *t;
-    return ds.text(feld);
-}
-
-QString TDataModuleFuhrpark::fahrerBoxOderFeld(const QString& box, const QString& feld) {
-    if (auto t = fahrerfenster().boxText(box))
-        return *t;
-    return ZQueryFahrer.text(feld);
-}

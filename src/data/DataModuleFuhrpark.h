@@ -129,10 +129,6 @@ public:
         return fahrerfenster_ ? *fahrerfenster_ : keinFahrerfenster_;
     }
     ImportKonfigAnbindung* importKonfigFenster() { return importfenster_; }
-    // The text of a box of the main window (driver window), or the field's
-    // value when the window has no such box.
-    QString boxOderFeld(const QString& box, Dataset& ds, const QString& feld);
-    QString fahrerBoxOderFeld(const QString& box, const QString& feld);
 
 private:
     void datasetsEinrichten();

@@ -303,6 +303,7 @@ void Dataset::setWert(const QString& feldname, const fb::Value& wert) {
 
 void Dataset::datenGeaendert() {
     ausloesen(Ereignis::DatenGeaendert);
+    emit inhaltGeaendert();
 }
 
 // ---------------------------------------------------------------------------

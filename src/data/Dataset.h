@@ -206,6 +206,8 @@ signals:
     void aktuelleZeileGewechselt(int zeile);
     void zustandGewechselt(Dataset::Zustand zustand);
     void feldGeaendert(const QString& feldname);
+    // After the rules of DatenGeaendert: windows follow the same moments.
+    void inhaltGeaendert();
 
 private:
     struct Zeile {

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the record rules need from the windows. The windows implement these
-// interfaces and register with the data module; without windows (command
-// line, tests) the rules take the record's own values, which the bound boxes
-// show anyway, and leave buttons and focus alone.
+// What the record rules need from the windows beyond the record: bring a
+// page forward, put the cursor into a field, show a hint. The windows
+// implement these interfaces and register with the data module; without
+// windows (command line, tests) the rules leave focus alone. Buttons are
+// no business of the rules: each page follows its own dataset.
 
 #include <QString>
 #include <QStringList>
@@ -18,31 +19,7 @@ public:
     virtual void stammdatenSeiteZeigen() {}     // page TabSheetMainStammdaten
     virtual void kennzeichenFokussieren() {}    // DBEditKennzeichen
     virtual void kennzeichenEditierbar(bool) {} // editable without hint, or read-only
-    // Text a box of the window shows, by control name; nothing when the
-    // window has no such box (the rule then takes the field value).
-    virtual std::optional<QString> boxText(const QString&) { return std::nullopt; }
     virtual void fahrzeugGewechselt(int /*datensatznummer*/) {} // status, chart, tyres, evaluation
-    virtual void infoHinweis(const QString&) {}                 // hint of DBEditInfo
-
-    // Bookings.
-    virtual void dispositionsChartAktualisieren() {}
-    virtual void dispoKnoepfe(bool /*aendernKopierenLoeschen*/, bool /*neu*/) {}
-
-    // Variable costs: position of the selected entry in the cost type box,
-    // -1 when none; nothing when the window has no such box.
-    virtual std::optional<int> varKostenartIndex() { return std::nullopt; }
-    virtual void varKostenKnoepfe(bool /*suchen*/, bool /*aendern*/) {}
-
-    // Damages and history.
-    virtual void schadenKnoepfe(bool /*zeigen*/, bool /*aendern*/) {}
-    virtual void historieKnoepfe(bool /*zeigen*/, bool /*aendern*/) {}
-
-    // Tyres.
-    virtual void reifenKmBerechnen() {}
-
-    // Pictures and documents.
-    virtual void bilderZustand(bool /*hatBilder*/, bool /*darfAendern*/) {}
-    virtual void dokumenteZustand(bool /*hatDokumente*/, bool /*darfAendern*/) {}
 
     // Grid layouts (e.g. "Termin" after the due-date list opens).
     virtual void gridLayoutWiederherstellen(const QString&) {}
@@ -53,10 +30,7 @@ public:
     virtual ~FahrerfensterAnbindung() = default;
     virtual void stammdatenSeiteZeigen() {} // PageCtrlFahrer / PageCtrlFahrerStammdaten
     virtual void nameFokussieren() {}       // DBEditNameFahrer
-    virtual std::optional<QString> boxText(const QString&) { return std::nullopt; }
     virtual void fahrerGewechselt(int /*datensatznummer*/) {} // PanFahrerStatus
-    virtual void historieLoeschenKnopf(bool) {}
-    virtual void dokumentKnoepfe(bool) {}
 };
 
 class ImportKonfigAnbindung {

@@ -1,9 +1,6 @@
 #include "disposition/Dispositionsregeln.h"
 
-#include "base/Dialogdienst.h"
-#include "base/Logging.h"
 #include "data/DataModuleFuhrpark.h"
-#include "data/Regelhilfen.h"
 
 #include <QDateTime>
 
@@ -19,15 +16,5 @@ void DispositionsregelnAnhaengen(TDataModuleFuhrpark& dm) {
         };
         zusammen("DATUM_VON", "UHRZEIT_VON", "DATUM_UHRZEIT_VON");
         zusammen("DATUM_BIS", "UHRZEIT_BIS", "DATUM_UHRZEIT_BIS");
-    });
-    dm.ZQueryDisposition.regel(
-        E::NachLoeschen, [&dm](Dataset&) { dm.hauptfenster().dispositionsChartAktualisieren(); });
-    dm.ZQueryDisposition.regel(E::NachBlaettern, [&dm](Dataset& ds) {
-        ohneFehler(lcDisposition(), [&] {
-            const bool darf = dm.werte().Rechte.DispoAendern;
-            const bool pool =
-                dm.ZQueryStammdaten.text(QStringLiteral("POOLFAHRZEUG")) == QLatin1String("J");
-            dm.hauptfenster().dispoKnoepfe(darf && hatZeilen(ds), darf && pool);
-        });
     });
 }

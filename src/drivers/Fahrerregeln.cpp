@@ -48,16 +48,13 @@ void FahrerregelnAnhaengen(TDataModuleFuhrpark& dm) {
         ohneFehler(lcFahrer(),
                    [&] { ds.setWert(QStringLiteral("GEAENDERTAM"), QDate::currentDate()); });
     });
-    fa.regel(E::NachSpeichern, [&dm](Dataset&) {
-        ohneFehler(lcFahrer(), [&dm] {
+    fa.regel(E::NachSpeichern, [&dm](Dataset& ds) {
+        ohneFehler(lcFahrer(), [&] {
             NachschlagewertEintragen(dm.ZTblDropdown, QStringLiteral("N_STANDORTE"),
                                      QStringLiteral("Standort"),
-                                     dm.fahrerBoxOderFeld(QStringLiteral("DBCmbBoxStandortFahrer"),
-                                                          QStringLiteral("STANDORT")));
+                                     ds.text(QStringLiteral("STANDORT")));
             NachschlagewertEintragen(dm.ZTblDropdown, QStringLiteral("N_GRUPPEN_FAHRER"),
-                                     QStringLiteral("Gruppe"),
-                                     dm.fahrerBoxOderFeld(QStringLiteral("DBCmbBoxGruppeFahrer"),
-                                                          QStringLiteral("GRUPPE")));
+                                     QStringLiteral("Gruppe"), ds.text(QStringLiteral("GRUPPE")));
         });
     });
     fa.regel(E::VorLoeschen, [&dm](Dataset& ds) {
@@ -82,13 +79,4 @@ void FahrerregelnAnhaengen(TDataModuleFuhrpark& dm) {
     fa.regel(E::NachBlaettern, [&dm](Dataset& ds) {
         ohneFehler(lcFahrer(), [&] { dm.fahrerfenster().fahrerGewechselt(ds.datensatznummer()); });
     });
-    for (E e : {E::NachOeffnen, E::NachBlaettern}) {
-        dm.ZQueryFahrerHistorie.regel(e, [&dm](Dataset& ds) {
-            ohneFehler(lcFahrer(),
-                       [&] { dm.fahrerfenster().historieLoeschenKnopf(hatZeilen(ds)); });
-        });
-        dm.ZQueryFahrerDokumente.regel(e, [&dm](Dataset& ds) {
-            ohneFehler(lcFahrer(), [&] { dm.fahrerfenster().dokumentKnoepfe(hatZeilen(ds)); });
-        });
-    }
 }

@@ -263,10 +263,6 @@ void THauptFormular::kennzeichenEditierbar(bool editierbar) {
     stammdaten_->stammdaten().kennzeichenEditierbar(editierbar);
 }
 
-void THauptFormular::infoHinweis(const QString& text) {
-    stammdaten_->stammdaten().infoHinweis(text);
-}
-
 TDispoFFFormularNeu* THauptFormular::freieFahrzeuge() {
     if (!freieFahrzeuge_) {
         freieFahrzeuge_ = new TDispoFFFormularNeu(dienste_, this);
@@ -625,18 +621,6 @@ void THauptFormular::loeschenAbfangen() {
         dialoge_.fehler(Meldung(13));
 }
 
-std::optional<QString> THauptFormular::boxText(const QString& box) {
-    if (auto* b = findChild<QComboBox*>(box))
-        return b->currentText();
-    if (auto* e = findChild<QLineEdit*>(box))
-        return e->text();
-    return std::nullopt;
-}
-
-std::optional<int> THauptFormular::varKostenartIndex() {
-    return varKosten_ ? std::optional<int>(varKosten_->kostenartIndex()) : std::nullopt;
-}
-
 void THauptFormular::fahrzeugGewechselt(int datensatznummer) {
     if (status_)
         status_->setText(datensatznummer > 0 ? QStringLiteral("Fahrzeug %1").arg(datensatznummer)
@@ -651,43 +635,6 @@ TDispositionsFormular* THauptFormular::dispositionsfenster() {
 
 void THauptFormular::dispositionsfensterZeigen(bool synchronisieren) {
     dispositionsfenster()->zeigen(synchronisieren);
-}
-
-void THauptFormular::dispositionsChartAktualisieren() {
-    if (dispoSeite_)
-        dispoSeite_->chartAktualisieren();
-}
-
-void THauptFormular::dispoKnoepfe(bool aendernKopierenLoeschen, bool neu) {
-    if (dispoSeite_)
-        dispoSeite_->knoepfeSetzen(aendernKopierenLoeschen, neu);
-}
-
-void THauptFormular::schadenKnoepfe(bool, bool) {
-    for (auto* seite : findChildren<SchadenHistorieSeite*>())
-        if (seite->art() == SchadenHistorieSeite::Art::Schaden)
-            seite->listeBewegt();
-}
-
-void THauptFormular::historieKnoepfe(bool, bool) {
-    for (auto* seite : findChildren<SchadenHistorieSeite*>())
-        if (seite->art() == SchadenHistorieSeite::Art::Historie)
-            seite->listeBewegt();
-}
-
-void THauptFormular::reifenKmBerechnen() {
-    if (auto* reifen = findChild<ReifenSeite*>())
-        reifen->ReifenLaufleistungAnzeigen();
-}
-
-void THauptFormular::bilderZustand(bool hatBilder, bool darfAendern) {
-    if (auto* bilder = findChild<BilderSeite*>())
-        bilder->listeGeaendert(hatBilder, darfAendern);
-}
-
-void THauptFormular::dokumenteZustand(bool hatDokumente, bool darfAendern) {
-    if (auto* dokumente = findChild<DokumenteSeite*>())
-        dokumente->listeGeaendert(hatDokumente, darfAendern);
 }
 
 void THauptFormular::stammdatenblattDrucken(int ziel) {

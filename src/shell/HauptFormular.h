@@ -82,17 +82,7 @@ public:
     void stammdatenSeiteZeigen() override;
     void kennzeichenFokussieren() override;
     void kennzeichenEditierbar(bool editierbar) override;
-    std::optional<QString> boxText(const QString& box) override;
     void fahrzeugGewechselt(int datensatznummer) override;
-    void infoHinweis(const QString& text) override;
-    std::optional<int> varKostenartIndex() override;
-    void schadenKnoepfe(bool zeigen, bool aendern) override;
-    void historieKnoepfe(bool zeigen, bool aendern) override;
-    void reifenKmBerechnen() override;
-    void bilderZustand(bool hatBilder, bool darfAendern) override;
-    void dokumenteZustand(bool hatDokumente, bool darfAendern) override;
-    void dispositionsChartAktualisieren() override;
-    void dispoKnoepfe(bool aendernKopierenLoeschen, bool neu) override;
 
 protected:
     void showEvent(QShowEvent* e) override;

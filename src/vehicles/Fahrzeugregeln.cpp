@@ -26,6 +26,70 @@ bool KennzeichenZeichenErlaubt(const QString& kennzeichen) {
 
 namespace {
 
+// Before a vehicle is saved: the plate, the texts for the workstation's
+// code page and the due dates are checked; the leasing mark and the
+// leasing due date follow the leasing fields.
+void FahrzeugVorSpeichern(TDataModuleFuhrpark& dm, Dataset& ds) {
+    QString kennzeichen;
+    try {
+        kennzeichen = ds.text(QStringLiteral("KENNZEICHEN"));
+    } catch (const fb::Error&) {
+        throw Abbruch{};
+    }
+    auto stop = [&dm](int nr) {
+        dm.dialoge().warnung(Meldung(nr));
+        ohneFehler(lcFahrzeuge(), [&dm] { dm.hauptfenster().kennzeichenFokussieren(); });
+        throw Abbruch{};
+    };
+    // A plate of blanks only is no plate either.
+    if (kennzeichen.trimmed().isEmpty())
+        stop(5);
+    if (!KennzeichenZeichenErlaubt(kennzeichen))
+        stop(15);
+    if (ds.zustand() == Dataset::Zustand::Einfuegen &&
+        KennzeichenVorhanden(dm.ZConMain(), kennzeichen))
+        stop(9);
+    // The free-vehicle list copies every column of the vehicle into the
+    // workstation's database, the due-date list and the fleet costs
+    // some of them: each text must fit its code page there.
+    QStringList textfelder;
+    for (const Feld& f : ds.felder())
+        if (f.typ == fb::ColumnType::Text || f.typ == fb::ColumnType::TextBlob)
+            textfelder << f.name;
+    if (const QString meldung = ArbeitsplatzzeichenPruefen(ds, textfelder); !meldung.isEmpty()) {
+        dm.dialoge().warnung(meldung);
+        throw Abbruch{};
+    }
+    Slottexte texte;
+    for (int i = 1; i <= termine::kSlots; ++i)
+        texte[static_cast<size_t>(i - 1)] = ds.text(termine::Spaltenname(i));
+    if (!Terminverwaltung::TerminwertePruefen(texte, dm.dialoge()))
+        throw Abbruch{};
+    for (int i = 1; i <= termine::kSlots; ++i) {
+        const QString& neu = texte[static_cast<size_t>(i - 1)];
+        const QString spalte = termine::Spaltenname(i);
+        if (neu != ds.text(spalte))
+            ds.setWert(spalte,
+                       neu.isEmpty() && ds.wert(spalte).isNull() ? fb::Value() : fb::Value(neu));
+    }
+    ohneFehler(lcFahrzeuge(),
+               [&] { ds.setWert(QStringLiteral("GEAENDERTAM"), QDate::currentDate()); });
+    // The bound controls have handed their input to the record.
+    const QString leasingende = ds.text(QStringLiteral("LEASING_ENDE"));
+    ohneFehler(lcFahrzeuge(), [&] {
+        const QString gesellschaft = ds.text(QStringLiteral("LEASINGGESELLSCHAFT"));
+        ds.setWert(QStringLiteral("LEASINGFAHRZEUG"),
+                   gesellschaft.isEmpty() && leasingende.isEmpty() ? QStringLiteral("N")
+                                                                   : QStringLiteral("J"));
+    });
+    ohneFehler(lcFahrzeuge(), [&] {
+        if (leasingende.isEmpty())
+            return;
+        if (auto d = DatumAusText(leasingende))
+            ds.setWert(QStringLiteral("TERMIN50"), KurzesDatum(*d));
+    });
+}
+
 // A new vehicle, its checks before saving, and what follows a save.
 void stammdatenSpeicherregeln(TDataModuleFuhrpark& dm) {
     using E = Dataset::Ereignis;
@@ -49,82 +113,18 @@ void stammdatenSpeicherregeln(TDataModuleFuhrpark& dm) {
         });
     });
     st.regel(E::NachEinfuegen, [&dm](Dataset&) { dm.hauptfenster().kennzeichenEditierbar(true); });
-    st.regel(E::VorSpeichern, [&dm](Dataset& ds) {
-        QString kennzeichen;
-        try {
-            kennzeichen = ds.text(QStringLiteral("KENNZEICHEN"));
-        } catch (const fb::Error&) {
-            throw Abbruch{};
-        }
-        auto stop = [&dm](int nr) {
-            dm.dialoge().warnung(Meldung(nr));
-            ohneFehler(lcFahrzeuge(), [&dm] { dm.hauptfenster().kennzeichenFokussieren(); });
-            throw Abbruch{};
-        };
-        // A plate of blanks only is no plate either.
-        if (kennzeichen.trimmed().isEmpty())
-            stop(5);
-        if (!KennzeichenZeichenErlaubt(kennzeichen))
-            stop(15);
-        if (ds.zustand() == Dataset::Zustand::Einfuegen &&
-            KennzeichenVorhanden(dm.ZConMain(), kennzeichen))
-            stop(9);
-        // The free-vehicle list copies every column of the vehicle into the
-        // workstation's database, the due-date list and the fleet costs
-        // some of them: each text must fit its code page there.
-        QStringList textfelder;
-        for (const Feld& f : ds.felder())
-            if (f.typ == fb::ColumnType::Text || f.typ == fb::ColumnType::TextBlob)
-                textfelder << f.name;
-        if (const QString meldung = ArbeitsplatzzeichenPruefen(ds, textfelder);
-            !meldung.isEmpty()) {
-            dm.dialoge().warnung(meldung);
-            throw Abbruch{};
-        }
-        Slottexte texte;
-        for (int i = 1; i <= termine::kSlots; ++i)
-            texte[static_cast<size_t>(i - 1)] = ds.text(termine::Spaltenname(i));
-        if (!Terminverwaltung::TerminwertePruefen(texte, dm.dialoge()))
-            throw Abbruch{};
-        for (int i = 1; i <= termine::kSlots; ++i) {
-            const QString& neu = texte[static_cast<size_t>(i - 1)];
-            const QString spalte = termine::Spaltenname(i);
-            if (neu != ds.text(spalte))
-                ds.setWert(spalte, neu.isEmpty() && ds.wert(spalte).isNull() ? fb::Value()
-                                                                             : fb::Value(neu));
-        }
-        ohneFehler(lcFahrzeuge(),
-                   [&] { ds.setWert(QStringLiteral("GEAENDERTAM"), QDate::currentDate()); });
-        const QString leasingende =
-            dm.boxOderFeld(QStringLiteral("DBEditLeasingende"), ds, QStringLiteral("LEASING_ENDE"));
-        ohneFehler(lcFahrzeuge(), [&] {
-            const QString gesellschaft =
-                dm.boxOderFeld(QStringLiteral("DBCmbBoxLeasinggesellschaft"), ds,
-                               QStringLiteral("LEASINGGESELLSCHAFT"));
-            ds.setWert(QStringLiteral("LEASINGFAHRZEUG"),
-                       gesellschaft.isEmpty() && leasingende.isEmpty() ? QStringLiteral("N")
-                                                                       : QStringLiteral("J"));
-        });
-        ohneFehler(lcFahrzeuge(), [&] {
-            if (leasingende.isEmpty())
-                return;
-            if (auto d = DatumAusText(leasingende))
-                ds.setWert(QStringLiteral("TERMIN50"), KurzesDatum(*d));
-        });
-    });
+    st.regel(E::VorSpeichern, [&dm](Dataset& ds) { FahrzeugVorSpeichern(dm, ds); });
     st.regel(E::NachSpeichern, [&dm](Dataset& ds) {
         dm.hauptfenster().kennzeichenEditierbar(false);
-        const std::tuple<const char*, const char*, const char*, const char*> listen[] = {
-            {"DBCmbBoxGruppe", "GRUPPE", "N_GRUPPEN", "Gruppe"},
-            {"DBCmbBoxStandort", "STANDORT", "N_STANDORTE", "Standort"},
-            {"DBCmbBoxKostenstelle", "KOSTENSTELLE", "N_KOSTENSTELLEN", "Kostenstelle"},
-            {"DBCmbBoxLeasinggesellschaft", "LEASINGGESELLSCHAFT", "N_LEASINGGESELLSCHAFTEN",
-             "Leasinggesellschaft"},
+        const std::tuple<const char*, const char*, const char*> listen[] = {
+            {"GRUPPE", "N_GRUPPEN", "Gruppe"},
+            {"STANDORT", "N_STANDORTE", "Standort"},
+            {"KOSTENSTELLE", "N_KOSTENSTELLEN", "Kostenstelle"},
+            {"LEASINGGESELLSCHAFT", "N_LEASINGGESELLSCHAFTEN", "Leasinggesellschaft"},
         };
-        for (const auto& [box, feld, tabelle, spalte] : listen) {
+        for (const auto& [feld, tabelle, spalte] : listen) {
             QString wert;
-            ohneFehler(lcFahrzeuge(),
-                       [&] { wert = dm.boxOderFeld(QLatin1String(box), ds, QLatin1String(feld)); });
+            ohneFehler(lcFahrzeuge(), [&] { wert = ds.text(QLatin1String(feld)); });
             // The value joins the list in the save's unit of work, or the
             // save does not happen.
             if (!NachschlagewertEintragen(dm.ZTblDropdown, QLatin1String(tabelle),
@@ -178,31 +178,11 @@ void stammdatenListenregeln(TDataModuleFuhrpark& dm) {
             dm.hauptfenster().fahrzeugGewechselt(ds.datensatznummer());
         });
     });
-    st.regel(E::DatenGeaendert, [&dm](Dataset& ds) {
-        ohneFehler(lcFahrzeuge(), [&] {
-            if (ds.istOffen())
-                dm.hauptfenster().infoHinweis(ds.text(QStringLiteral("INFO")));
-        });
-    });
 }
 
-// The vehicle's pages: damages, history, tyres, pictures and documents.
+// The vehicle's tyres.
 void seitenregeln(TDataModuleFuhrpark& dm) {
     using E = Dataset::Ereignis;
-    for (E e : {E::VorBlaettern, E::NachBlaettern}) {
-        dm.ZQuerySchadensmanagement.regel(e, [&dm](Dataset& ds) {
-            ohneFehler(lcFahrzeuge(), [&] {
-                const bool hat = hatZeilen(ds);
-                dm.hauptfenster().schadenKnoepfe(hat, hat && dm.werte().Rechte.SchadenAendern);
-            });
-        });
-        dm.ZQueryHistorie.regel(e, [&dm](Dataset& ds) {
-            ohneFehler(lcFahrzeuge(), [&] {
-                const bool hat = hatZeilen(ds);
-                dm.hauptfenster().historieKnoepfe(hat, hat && dm.werte().Rechte.HistorieAendern);
-            });
-        });
-    }
     dm.ZQueryReifen.regel(E::VorSpeichern, [&dm](Dataset& ds) {
         ohneFehler(lcFahrzeuge(), [&] {
             if (ds.zustand() == Dataset::Zustand::Einfuegen)
@@ -211,32 +191,15 @@ void seitenregeln(TDataModuleFuhrpark& dm) {
         });
     });
     dm.ZQueryReifen.regel(E::NachSpeichern, [&dm](Dataset& ds) {
-        for (const char* saison : {"So", "Wi"})
+        for (const char* saison : {"SO", "WI"})
             for (int achse = 1; achse <= 7; ++achse) {
-                const QString box = QStringLiteral("DBCmbBoxAchse%1Reifentyp%2")
-                                        .arg(achse)
-                                        .arg(QLatin1String(saison));
-                const QString feld = QStringLiteral("ACHSE%1_REIFENTYP_%2")
-                                         .arg(achse)
-                                         .arg(QString::fromLatin1(saison).toUpper());
+                const QString feld =
+                    QStringLiteral("ACHSE%1_REIFENTYP_%2").arg(achse).arg(QLatin1String(saison));
                 QString wert;
-                ohneFehler(lcFahrzeuge(), [&] { wert = dm.boxOderFeld(box, ds, feld); });
+                ohneFehler(lcFahrzeuge(), [&] { wert = ds.text(feld); });
                 NachschlagewertEintragen(dm.ZTblDropdown, QStringLiteral("N_REIFENTYP"),
                                          QStringLiteral("Reifentyp"), wert);
             }
-        ohneFehler(lcFahrzeuge(), [&dm] { dm.hauptfenster().reifenKmBerechnen(); });
-    });
-    dm.ZQueryBilder.regel(E::DatenGeaendert, [&dm](Dataset& ds) {
-        try {
-            dm.hauptfenster().bilderZustand(hatZeilen(ds), dm.werte().Rechte.BilderAendern);
-        } catch (const fb::Error&) {
-            dm.hauptfenster().bilderZustand(false, false);
-        }
-    });
-    dm.ZQueryDokumente.regel(E::DatenGeaendert, [&dm](Dataset& ds) {
-        ohneFehler(lcFahrzeuge(), [&] {
-            dm.hauptfenster().dokumenteZustand(hatZeilen(ds), dm.werte().Rechte.DokumenteAendern);
-        });
     });
 }
 

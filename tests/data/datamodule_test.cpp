@@ -539,17 +539,9 @@ TEST_F(DataModuleTest, BookingTyreAndImportConfigurationRules) {
 // A window that records what the rules ask of it.
 struct Protokollfenster : HauptfensterAnbindung {
     QStringList log;
-    std::optional<int> index;
     void kennzeichenEditierbar(bool e) override { log << QString("editierbar:%1").arg(e); }
     void kennzeichenFokussieren() override { log << "fokus"; }
     void fahrzeugGewechselt(int n) override { log << QString("fahrzeug:%1").arg(n); }
-    void dispoKnoepfe(bool a, bool n) override { log << QString("dispo:%1%2").arg(a).arg(n); }
-    std::optional<int> varKostenartIndex() override { return index; }
-    std::optional<QString> boxText(const QString& box) override {
-        if (box == "DBCmbBoxGruppe")
-            return QString("aus der Box");
-        return std::nullopt;
-    }
 };
 
 TEST_F(DataModuleTest, RulesReachTheWindowThroughItsInterface) {
@@ -562,17 +554,12 @@ TEST_F(DataModuleTest, RulesReachTheWindowThroughItsInterface) {
     EXPECT_FALSE(dm->ZQueryStammdaten.speichern());
     EXPECT_TRUE(f.log.contains("fokus"));
     dm->ZQueryStammdaten.setWert("KENNZEICHEN", "B-1");
+    // The pick list takes the value the record carries, not a control's.
+    dm->ZQueryStammdaten.setWert("GRUPPE", "aus dem Datensatz");
     ASSERT_TRUE(dm->ZQueryStammdaten.speichern());
-    EXPECT_EQ(wert("SELECT LIST(GRUPPE) FROM N_GRUPPEN"), "aus der Box");
+    EXPECT_EQ(wert("SELECT LIST(GRUPPE) FROM N_GRUPPEN"), "aus dem Datensatz");
     dm->ZQueryStammdaten.suchen("KENNZEICHEN", "M-AA 1");
     EXPECT_TRUE(f.log.contains("fahrzeug:2"));
-    EXPECT_TRUE(f.log.contains("dispo:01")); // pool vehicle without bookings
-    f.index = 7;
-    ASSERT_TRUE(dm->ZQueryVarKosten.anhaengen());
-    dm->ZQueryVarKosten.setWert("KENNZEICHEN", "M-AA 1");
-    dm->ZQueryVarKosten.setWert("DATUM", QDate(2024, 1, 1));
-    ASSERT_TRUE(dm->ZQueryVarKosten.speichern());
-    EXPECT_EQ(anzahl("SELECT KOSTENINDEX FROM VARKOSTEN"), 7);
     dm->setHauptfenster(nullptr);
 }
 

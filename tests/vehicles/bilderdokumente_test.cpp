@@ -8,12 +8,14 @@
 #include "vehicles/gui/DokumenteSeite.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -378,6 +380,50 @@ TEST_F(WithoutPictureAndDocumentRights, OnlyShowingIsAllowed) {
     dm->ZQueryStammdaten.erster();
     EXPECT_FALSE(knopf("SpeedBtnBildLoeschen")->isEnabled());
     EXPECT_FALSE(knopf("SpeedBtnDokumentLoeschen")->isEnabled());
+}
+
+// The pictures and documents pages on their own, without the main window:
+// their buttons follow their own lists.
+class SeitenOhneHauptfenster : public Einzelfenstertest<QWidget> {
+protected:
+    void fensterOeffnen() override {
+        fenster = std::make_unique<QWidget>();
+        auto* l = new QHBoxLayout(fenster.get());
+        l->addWidget(new BilderSeite(*dienste, fenster.get()));
+        l->addWidget(new DokumenteSeite(*dienste, fenster.get()));
+        fenster->show();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(SeitenOhneHauptfenster, PicturesAndDocumentsPagesSetTheirButtonsFromTheirOwnLists) {
+    struct Fall {
+        const char *tabelle, *pfadspalte, *zeigen, *loeschen;
+        Dataset& liste;
+    };
+    const Fall faelle[] = {
+        {"BILDER", "BILDPFAD", "SpeedBtnBildoeffnen", "SpeedBtnBildLoeschen", dm->ZQueryBilder},
+        {"DOKUMENTE", "DOKUMENTENPFAD", "SpeedBtnDokumentOeffnen", "SpeedBtnDokumentLoeschen",
+         dm->ZQueryDokumente},
+    };
+    const QString kennzeichen = dm->ZQueryStammdaten.text("KENNZEICHEN");
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.tabelle);
+        FB_OK(dm->ZConMain().execute(
+            QStringLiteral("DELETE FROM %1 WHERE KENNZEICHEN = :K").arg(f.tabelle),
+            {{"K", kennzeichen}}));
+        f.liste.aktualisieren();
+        EXPECT_FALSE(w<QToolButton>(f.zeigen)->isEnabled());
+        EXPECT_FALSE(w<QToolButton>(f.loeschen)->isEnabled());
+        FB_OK(dm->ZConMain().execute(
+            QStringLiteral("INSERT INTO %1 (KENNZEICHEN, SORTIERUNG, BEMERKUNG1, %2) VALUES "
+                           "(:K, 1, 'eins', '/ablage/eins.pdf')")
+                .arg(f.tabelle, f.pfadspalte),
+            {{"K", kennzeichen}}));
+        f.liste.aktualisieren();
+        EXPECT_TRUE(w<QToolButton>(f.zeigen)->isEnabled());
+        EXPECT_TRUE(w<QToolButton>(f.loeschen)->isEnabled());
+    }
 }
 
 } // namespace

@@ -98,8 +98,7 @@ void Buchungsbefehle::HauptDispositionAktualisieren() {
             // A rule stopped it after its own message.
         }
     });
-    ohneFehler(lcDisposition(),
-               [&] { dienste_.dm.hauptfenster().dispositionsChartAktualisieren(); });
+    emit hauptlisteNeuGelesen();
 }
 
 // ------------------------------------------------------------ main window

@@ -76,6 +76,9 @@ public:
 signals:
     // After every command that changed the bookings.
     void buchungenGeaendert();
+    // The main window's booking list was read again after a command: its
+    // chart draws at once.
+    void hauptlisteNeuGelesen();
 
 private:
     enum class Liste { AktuellePool, AllePool, Aenderung };

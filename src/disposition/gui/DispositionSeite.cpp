@@ -104,10 +104,15 @@ DispositionSeite::DispositionSeite(const Fensterdienste& dienste, QWidget* paren
     for (auto signal : {&Dataset::geoeffnet, &Dataset::geschlossen, &Dataset::neuGeladen})
         connect(&ds, signal, this, &DispositionSeite::chartPlanen);
     connect(&ds, &Dataset::zeilenAngefuegt, this, &DispositionSeite::chartPlanen);
-    connect(&ds, &Dataset::zeileEntfernt, this, &DispositionSeite::chartPlanen);
+    // A deleted booking leaves the chart at once, as does a command's re-read.
+    connect(&ds, &Dataset::zeileEntfernt, this, &DispositionSeite::chartAktualisieren);
+    connect(&befehle_, &Buchungsbefehle::hauptlisteNeuGelesen, this,
+            &DispositionSeite::chartAktualisieren);
     connect(&ds, &Dataset::zeileEingefuegt, this, &DispositionSeite::chartPlanen);
     connect(&ds, &Dataset::zeileGeaendert, this, &DispositionSeite::chartPlanen);
     connect(&ds, &Dataset::geoeffnet, this, &DispositionSeite::spaltenEinrichten);
+    // The buttons follow the current booking, whoever moves the list.
+    connect(&ds, &Dataset::aktuelleZeileGewechselt, this, &DispositionSeite::knoepfeNachListe);
 
     spaltenEinrichten();
     DispoZeitraumEinstellen(jetzt(), zeitraumTage());

@@ -31,10 +31,6 @@ public:
 
     // Rebuilds the chart from the booking list as it stands.
     void chartAktualisieren();
-    // The booking list's rule: change, copy and delete need the right and a
-    // booking, new needs the right and a pool vehicle.
-    void knoepfeSetzen(bool aendernKopierenLoeschen, bool neu);
-
     void rechteAnwenden(const Arbeitsplatzrechte& rechte) override;
 
     GanttDiagramm* diagramm() const { return chart_; }
@@ -52,6 +48,9 @@ private:
     void chartPlanen();
     void balkenGeklickt(int index);
     void knoepfeNachListe();
+    // Change, copy and delete need the right and a booking, new needs the
+    // right and a pool vehicle.
+    void knoepfeSetzen(bool aendernKopierenLoeschen, bool neu);
     void befehl(bool (Buchungsbefehle::*b)(QWidget*));
 
     Buchungsbefehle& befehle_;

@@ -9,33 +9,29 @@
 #include "common/Feldpositionen.h"
 #include "common/Nachschlagelisten.h"
 #include "data/Fahrzeugliste.h"
+#include "data/Regelhilfen.h"
 #include "drivers/Fahrerdokumente.h"
 #include "drivers/Fahrertermine.h"
+#include "drivers/gui/FahrerDokumenteSeite.h"
+#include "drivers/gui/FahrerFaelligeTermineSeite.h"
+#include "drivers/gui/FahrerHistorieSeite.h"
+#include "drivers/gui/FahrerMemoSeite.h"
+#include "drivers/gui/FahrerStammdatenSeite.h"
+#include "drivers/gui/FahrerTermineSeite.h"
 #include "reports/Berichtstexte.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
 #include "ui/Dateioeffner.h"
 
-#include <QApplication>
-#include <QCalendarWidget>
-#include <QClipboard>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,26 +40,10 @@ const QString kTitel = QStringLiteral("TEVANO Fuhrpark 2 - Fahrerverwaltung");
 const QString kLayout = QStringLiteral("Fahrer");
 const QString kFaelligeSeite = QStringLiteral("Fällige Temine");
 constexpr int kBerichtFahrerstammdaten = 3;
-constexpr int kBerichtFahrertermine = 10;
-
-bool bearbeitet(const Dataset& ds) {
-    return ds.zustand() == Dataset::Zustand::Bearbeiten ||
-           ds.zustand() == Dataset::Zustand::Einfuegen;
-}
-
-bool hatZeilen(Dataset& ds) {
-    return ds.istOffen() && !ds.istLeer();
-}
 
 QToolButton* knopf(QWidget* parent, const char* name, const QString& text,
                    const QString& hinweis = {}) {
     return werkzeugknopf(QLatin1String(name), text, hinweis, parent);
-}
-
-QString ohneMarke(const QString& titel) {
-    return titel.startsWith(QStringLiteral("▲ ")) || titel.startsWith(QStringLiteral("▼ "))
-               ? titel.mid(2)
-               : titel;
 }
 
 } // namespace
@@ -92,12 +72,23 @@ TFahrerFormular::TFahrerFormular(const Fensterdienste& dienste, QWidget* parent)
     sl->setContentsMargins(2, 2, 2, 2);
     innereSeiten_ = new QTabWidget(stammdatenSeite_);
     innereSeiten_->setObjectName(QStringLiteral("PageCtrlFahrerStammdaten"));
-    innereSeiten_->addTab(stammdatenAufbauen(), QStringLiteral("Stammdaten"));
-    innereSeiten_->addTab(termineAufbauen(), QStringLiteral("Termine/Fü.schein"));
-    memoSeite_ = memoAufbauen();
-    innereSeiten_->addTab(memoSeite_, QStringLiteral("Memo"));
-    innereSeiten_->addTab(dokumenteAufbauen(), QStringLiteral("Dokumente"));
-    innereSeiten_->addTab(historieAufbauen(), QStringLiteral("Historie"));
+    stammdaten_ = new FahrerStammdatenSeite(dienste_, this);
+    innereSeiten_->addTab(stammdaten_, QStringLiteral("Stammdaten"));
+    termine_ = new FahrerTermineSeite(dienste_, this);
+    connect(termine_, &FahrerTermineSeite::einstellungenGewuenscht, this,
+            &TFahrerFormular::einstellungenGewuenscht);
+    innereSeiten_->addTab(termine_, QStringLiteral("Termine/Fü.schein"));
+    memo_ = new FahrerMemoSeite(dienste_, this);
+    connect(memo_, &FahrerMemoSeite::memoGeaendert, this,
+            &TFahrerFormular::memoAnzeigeAktualisieren);
+    innereSeiten_->addTab(memo_, QStringLiteral("Memo"));
+    dokumente_ = new FahrerDokumenteSeite(
+        dienste_, [this](const QString& pfad) { return dokumentStarten(pfad); }, this);
+    connect(dokumente_, &FahrerDokumenteSeite::verschieben, this,
+            &TFahrerFormular::dokumentVerschieben);
+    innereSeiten_->addTab(dokumente_, QStringLiteral("Dokumente"));
+    historie_ = new FahrerHistorieSeite(dienste_, this);
+    innereSeiten_->addTab(historie_, QStringLiteral("Historie"));
     sl->addWidget(innereSeiten_, 1);
 
     // Status bar: record number, memo indicator, edit mode.
@@ -123,8 +114,9 @@ TFahrerFormular::TFahrerFormular(const Fensterdienste& dienste, QWidget* parent)
     sl->addWidget(statusleiste);
     seiten_->addTab(stammdatenSeite_, QStringLiteral("Stammdaten"));
 
-    faelligSeite_ = faelligeTermineAufbauen();
-    seiten_->addTab(faelligSeite_, kFaelligeSeite);
+    faellig_ = new FahrerFaelligeTermineSeite(
+        dienste_, [this] { return termine_->terminnamen(); }, this);
+    seiten_->addTab(faellig_, kFaelligeSeite);
     splitter_->addWidget(seiten_);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({splitterPosition_, 800});
@@ -136,18 +128,8 @@ TFahrerFormular::TFahrerFormular(const Fensterdienste& dienste, QWidget* parent)
 
     connect(seiten_, &QTabWidget::currentChanged, this, &TFahrerFormular::seiteGewechselt);
     connect(innereSeiten_, &QTabWidget::currentChanged, this, [this] {
-        if (innereSeiten_->currentWidget() == memoSeite_)
-            memo_->setFocus();
-    });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* jetzt) {
-        // The calendar takes the focus when clicked; the date field that had
-        // it before stays the target. Any other control ends that.
-        if (jetzt == kalender_ || (jetzt && kalender_->isAncestorOf(jetzt)))
-            return;
-        letztesTerminfeld_ = nullptr;
-        for (DBDateEdit* f : terminfelder_)
-            if (f == jetzt)
-                letztesTerminfeld_ = f;
+        if (innereSeiten_->currentWidget() == memo_)
+            memo_->fokussieren();
     });
 
     beschriftungenLesen();
@@ -159,8 +141,7 @@ TFahrerFormular::TFahrerFormular(const Fensterdienste& dienste, QWidget* parent)
     // FormCreate: the master data pages in front, the calendar on today.
     seiten_->setCurrentWidget(stammdatenSeite_);
     innereSeiten_->setCurrentIndex(0);
-    kalender_->setSelectedDate(QDate::currentDate());
-    name_->setFocus();
+    stammdaten_->nameFokussieren();
 }
 
 TFahrerFormular::~TFahrerFormular() {
@@ -263,336 +244,9 @@ QWidget* TFahrerFormular::listeAufbauen() {
     return panel;
 }
 
-QWidget* TFahrerFormular::stammdatenAufbauen() {
-    auto* seite = new QWidget(this);
-    seite->setObjectName(QStringLiteral("TabSheetFahrerStammdaten"));
-    auto* rahmen = new QScrollArea(seite);
-    rahmen->setWidgetResizable(true);
-    rahmen->setFrameShape(QFrame::NoFrame);
-    auto* innen = new QWidget(rahmen);
-    auto* g = new QGridLayout(innen);
-    g->setHorizontalSpacing(8);
-    g->setVerticalSpacing(4);
-    Dataset* fa = &dm_.ZQueryFahrer;
-
-    auto feld = [&](int zeile, int spalte, const QString& text, const QString& labelName,
-                    QWidget* edit) {
-        auto* l = beschriftung(text, labelName, innen);
-        beschriftungZuordnen(l, edit);
-        g->addWidget(l, zeile, spalte * 2);
-        g->addWidget(edit, zeile, spalte * 2 + 1);
-        return l;
-    };
-    auto edit = [&](const char* name, const QString& spalte) {
-        auto* e = new DBEdit(innen);
-        e->setObjectName(QLatin1String(name));
-        e->bindung().setDialogdienst(&dienste_.dialoge);
-        e->binden(fa, spalte);
-        return e;
-    };
-    auto datum = [&](const char* name, const QString& spalte) {
-        auto* e = new DBDateEdit(innen);
-        e->setObjectName(QLatin1String(name));
-        e->bindung().setDialogdienst(&dienste_.dialoge);
-        e->binden(fa, spalte);
-        return e;
-    };
-    auto box = [&](const char* name, const QString& spalte, const QString& tabelle,
-                   const QString& listenspalte) {
-        auto* b = new DBComboBox(true, innen);
-        b->setObjectName(QLatin1String(name));
-        b->bindung().setDialogdienst(&dienste_.dialoge);
-        b->binden(fa, spalte);
-        connect(b, &DBComboBox::listeWirdGeoeffnet, this, [this, b, tabelle, listenspalte] {
-            QStringList eintraege;
-            if (NachschlagelisteFuellen(dm_.ZTblDropdown, tabelle, listenspalte, eintraege))
-                b->eintraegeSetzen(eintraege);
-        });
-        return b;
-    };
-
-    name_ = edit("DBEditNameFahrer", QStringLiteral("NAME"));
-    sortbeschriftungen_[QStringLiteral("Name")] =
-        feld(0, 0, QStringLiteral("Name"), QStringLiteral("LblNameFahrer"), name_);
-    sortbeschriftungen_[QStringLiteral("Gruppe")] =
-        feld(1, 0, QStringLiteral("Gruppe"), QStringLiteral("LblGruppeFahrer"),
-             box("DBCmbBoxGruppeFahrer", QStringLiteral("GRUPPE"),
-                 QStringLiteral("N_GRUPPEN_FAHRER"), QStringLiteral("Gruppe")));
-    feld(2, 0, QStringLiteral("Info"), QStringLiteral("LblInfoFahrer"),
-         edit("DBEditInfoFahrer", QStringLiteral("INFO")));
-    sortbeschriftungen_[QStringLiteral("Standort")] =
-        feld(3, 0, QStringLiteral("Standort"), QStringLiteral("LblStandortFahrer"),
-             box("DBCmbBoxStandortFahrer", QStringLiteral("STANDORT"),
-                 QStringLiteral("N_STANDORTE"), QStringLiteral("Standort")));
-    feld(4, 0, QStringLiteral("Strasse"), QStringLiteral("LblStrasseFahrer"),
-         edit("DBEditStrasseFahrer", QStringLiteral("STRASSE")));
-    feld(5, 0, QStringLiteral("Plz."), QStringLiteral("LblPlzFahrer"),
-         edit("DBEditPlzFahrer", QStringLiteral("PLZ")));
-    feld(6, 0, QStringLiteral("Ort"), QStringLiteral("LblOrtFahrer"),
-         edit("DBEditOrtFahrer", QStringLiteral("ORT")));
-    feld(7, 0, QStringLiteral("Telefon"), QStringLiteral("LblTelefonFahrer"),
-         edit("DBEditTelefonFahrer", QStringLiteral("TELEFON")));
-    feld(8, 0, QStringLiteral("Mobil"), QStringLiteral("LblMobilFahrer"),
-         edit("DBEditMobilFahrer", QStringLiteral("MOBIL")));
-    feld(9, 0, QStringLiteral("Fax"), QStringLiteral("LblFaxFahrer"),
-         edit("DBEditFaxFahrer", QStringLiteral("FAX")));
-    feld(10, 0, QStringLiteral("Geburtsdatum"), QStringLiteral("LblGeburtsdatumFahrer"),
-         datum("DBEditGeburtsdatumFahrer", QStringLiteral("GEBURTSDATUM")));
-    auto* nummer = edit("DBEditNummerFahrer", QStringLiteral("NUMMER"));
-    nummer->bindung().setNurLesen(true);
-    nummer->setToolTip(QStringLiteral("Die Fahrernummer wird automatisch vergeben"));
-    feld(11, 0, QStringLiteral("Nummer"), QStringLiteral("LblNummerFahrer"), nummer);
-    auto* seit = datum("DBEditSeitFahrer", QStringLiteral("SEIT"));
-    seit->bindung().setNurLesen(true);
-    feld(12, 0, QStringLiteral("Seit"), QStringLiteral("LblSeitFahrer"), seit);
-    auto* geaendert = datum("DBEditGeaendertAmFahrer", QStringLiteral("GEAENDERTAM"));
-    geaendert->bindung().setNurLesen(true);
-    feld(13, 0, QStringLiteral("Geändert Am"), QStringLiteral("LblGeaendertAmFahrer"), geaendert);
-    feld(14, 0, QStringLiteral("Führersch.-Nr."), QStringLiteral("LblFuehrerscheinNrFahrer"),
-         edit("DBEditFuehrerscheinNrFahrer", QStringLiteral("FUEHRERSCHEINNUMMER")));
-    feld(15, 0, QStringLiteral("Führersch.-Datum"), QStringLiteral("LblFuehrerscheinDatumFahrer"),
-         datum("DBEditFuehrerscheinDatumFahrer", QStringLiteral("FUEHRERSCHEINDATUM")));
-    feld(16, 0, QStringLiteral("Führersch.-Beh."), QStringLiteral("LblFuehrerscheinBehFahrer"),
-         edit("DBEditFuehrerscheinBehFahrer", QStringLiteral("FUEHRERSCHEINBEHOERDE")));
-    for (int i = 1; i <= 15; ++i) {
-        const QByteArray name = QStringLiteral("DBEditFreifeld%1Fahrer").arg(i).toLatin1();
-        QLabel* l = feld(i - 1, 1, QStringLiteral("Freifeld %1").arg(i),
-                         QStringLiteral("LblFreifeld%1Fahrer").arg(i),
-                         edit(name.constData(), QStringLiteral("FREIFELD%1").arg(i)));
-        if (i == 1)
-            sortbeschriftungen_[QStringLiteral("Freifeld1")] = l;
-    }
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    g->setRowStretch(17, 1);
-    rahmen->setWidget(innen);
-    auto* l = new QVBoxLayout(seite);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(rahmen);
-    return seite;
-}
-
-QWidget* TFahrerFormular::termineAufbauen() {
-    auto* seite = new QWidget(this);
-    seite->setObjectName(QStringLiteral("TabSheetFahrerTermine"));
-    auto* l = new QVBoxLayout(seite);
-    auto* tb = new QHBoxLayout;
-    auto* speichern = knopf(seite, "SpeedBtnFahrerTermineSpeichern", QStringLiteral("&Speichern"),
-                            QStringLiteral("Speichert die Fahrertermine"));
-    connect(speichern, &QToolButton::clicked, this, [this] { fahrerSpeichern(1820); });
-    tb->addWidget(speichern);
-    auto* bezeichnungen = knopf(
-        seite, "SpeedBtnFahrerTerminbezeichnungen", QStringLiteral("Termin-/Feldbezeichnungen"),
-        QStringLiteral("Hier öffnen sich die Einstellungen mit den Fahrer-Feldbezeichnungen"));
-    connect(bezeichnungen, &QToolButton::clicked, this,
-            [this] { emit einstellungenGewuenscht(QStringLiteral("Fahrer Feldbezeichnungen")); });
-    tb->addWidget(bezeichnungen);
-    tb->addStretch(1);
-    l->addLayout(tb);
-
-    auto* mitte = new QHBoxLayout;
-    auto* g = new QGridLayout;
-    g->addWidget(beschriftung(QStringLiteral("Terminbezeichnung"),
-                              QStringLiteral("LblFahrerTerminSpalte1"), seite),
-                 0, 0);
-    g->addWidget(beschriftung(QStringLiteral("Datum/Gültig bis"),
-                              QStringLiteral("LblFahrerTerminSpalte2"), seite),
-                 0, 1);
-    g->addWidget(beschriftung(QStringLiteral("Bemerkung/Beschränkung"),
-                              QStringLiteral("LblFahrerTerminSpalte3"), seite),
-                 0, 2);
-    for (int i = 1; i <= 10; ++i) {
-        auto* name = beschriftung(QStringLiteral("Termin%1").arg(i),
-                                  QStringLiteral("LblNameFahrerTermin%1").arg(i), seite);
-        auto* datum = new DBDateEdit(seite);
-        datum->setObjectName(QStringLiteral("DBEditFahrerTermin%1").arg(i));
-        datum->bindung().setDialogdienst(&dienste_.dialoge);
-        datum->binden(&dm_.ZQueryFahrer, QStringLiteral("GUELTIGBIS%1").arg(i));
-        mindestbreiteFuer(datum, QStringLiteral("00.00.00000"));
-        beschriftungZuordnen(name, datum);
-        auto* bemerkung = new DBEdit(seite);
-        bemerkung->setObjectName(QStringLiteral("DBEditFahrerTerminBemerkung%1").arg(i));
-        bemerkung->bindung().setDialogdienst(&dienste_.dialoge);
-        bemerkung->binden(&dm_.ZQueryFahrer, QStringLiteral("BESCHRAENKUNGEN%1").arg(i));
-        g->addWidget(name, i, 0);
-        g->addWidget(datum, i, 1);
-        g->addWidget(bemerkung, i, 2);
-        terminnamen_[static_cast<size_t>(i - 1)] = name;
-        terminfelder_[static_cast<size_t>(i - 1)] = datum;
-    }
-    g->setColumnStretch(2, 1);
-    g->setRowStretch(11, 1);
-    mitte->addLayout(g, 1);
-    kalender_ = new QCalendarWidget(seite);
-    kalender_->setObjectName(QStringLiteral("MonthCalendarFahrer"));
-    kalender_->setGridVisible(true);
-    kalender_->setFirstDayOfWeek(Qt::Monday);
-    connect(kalender_, &QCalendarWidget::clicked, this, &TFahrerFormular::kalenderGeklickt);
-    mitte->addWidget(kalender_, 0, Qt::AlignTop);
-    l->addLayout(mitte, 1);
-    return seite;
-}
-
-QWidget* TFahrerFormular::memoAufbauen() {
-    auto* seite = new QWidget(this);
-    seite->setObjectName(QStringLiteral("TabSheetFahrerMemo"));
-    auto* l = new QVBoxLayout(seite);
-    auto* speichern = knopf(seite, "SpeedBtnFahrerMemoSpeichern", QStringLiteral("&Speichern"),
-                            QStringLiteral("Speichert das Memo"));
-    connect(speichern, &QToolButton::clicked, this, [this] { fahrerSpeichern(1870); });
-    l->addWidget(speichern, 0, Qt::AlignLeft);
-    memo_ = new DBMemo(seite);
-    memo_->setObjectName(QStringLiteral("DBMemoFahrer"));
-    memo_->bindung().setDialogdienst(&dienste_.dialoge);
-    memo_->binden(&dm_.ZQueryFahrer, QStringLiteral("MEMO"));
-    connect(memo_, &QPlainTextEdit::textChanged, this, &TFahrerFormular::memoAnzeigeAktualisieren);
-    l->addWidget(memo_, 1);
-    return seite;
-}
-
-QWidget* TFahrerFormular::dokumenteAufbauen() {
-    auto* seite = new QWidget(this);
-    seite->setObjectName(QStringLiteral("TabSheetFahrerDokumente"));
-    auto* l = new QVBoxLayout(seite);
-    auto* tb = new QHBoxLayout;
-    auto* neu = knopf(seite, "SpeedBtnFahrerDokumentNeu", QStringLiteral("&Neu"),
-                      QStringLiteral("Ordnet dem Fahrer ein Dokument zu"));
-    connect(neu, &QToolButton::clicked, this, &TFahrerFormular::dokumentNeu);
-    auto* speichern = knopf(seite, "SpeedBtnFahrerDokumentSpeichern", QStringLiteral("&Speichern"),
-                            QStringLiteral("Speichert die Änderungen der Dokumentenliste"));
-    connect(speichern, &QToolButton::clicked, this, &TFahrerFormular::dokumentSpeichern);
-    dokumentLoeschen_ = knopf(seite, "SpeedBtnFahrerDokumentLoeschen", QStringLiteral("L&öschen"),
-                              QStringLiteral("Löscht die markierte Dokumentenzuordnung"));
-    connect(dokumentLoeschen_, &QToolButton::clicked, this, &TFahrerFormular::dokumentLoeschen);
-    dokumentOeffnen_ = knopf(seite, "SpeedBtnFahrerDokumentOeffnen", QStringLiteral("Dok. &zeigen"),
-                             QStringLiteral("Öffnet das markierte Dokument"));
-    connect(dokumentOeffnen_, &QToolButton::clicked, this, &TFahrerFormular::dokumentZeigen);
-    auto* hoch = knopf(seite, "SpeedBtnFahrerDokumentHoch", QStringLiteral("▲"),
-                       QStringLiteral("Dokument nach oben verschieben"));
-    hoch->setArrowType(Qt::UpArrow);
-    connect(hoch, &QToolButton::clicked, this, [this] {
-        if (detailsAenderbar())
-            emit dokumentVerschieben(true);
-    });
-    auto* runter = knopf(seite, "SpeedBtnFahrerDokumentRunter", QStringLiteral("▼"),
-                         QStringLiteral("Dokument nach unten verschieben"));
-    runter->setArrowType(Qt::DownArrow);
-    connect(runter, &QToolButton::clicked, this, [this] {
-        if (detailsAenderbar())
-            emit dokumentVerschieben(false);
-    });
-    for (QToolButton* b : {neu, speichern, dokumentLoeschen_, dokumentOeffnen_, hoch, runter})
-        tb->addWidget(b);
-    detailAenderer_ << neu << speichern << hoch << runter;
-    tb->addStretch(1);
-    l->addLayout(tb);
-    dokumente_ = new DBGrid(seite);
-    dokumente_->setObjectName(QStringLiteral("DBGridFahrerDokumente"));
-    dokumente_->setDialogdienst(&dienste_.dialoge);
-    dokumente_->binden(&dm_.ZQueryFahrerDokumente);
-    l->addWidget(dokumente_, 1);
-    return seite;
-}
-
-QWidget* TFahrerFormular::historieAufbauen() {
-    auto* seite = new QWidget(this);
-    seite->setObjectName(QStringLiteral("TabSheetFahrerHistorie"));
-    auto* l = new QVBoxLayout(seite);
-    auto* tb = new QHBoxLayout;
-    auto* neu = knopf(seite, "SpeedBtnFahrerHistorieNeu", QStringLiteral("&Neu"),
-                      QStringLiteral("Neuer Historieneintrag"));
-    connect(neu, &QToolButton::clicked, this, &TFahrerFormular::historieNeu);
-    auto* speichern = knopf(seite, "SpeedBtnFahrerHistorieSpeichern", QStringLiteral("&Speichern"),
-                            QStringLiteral("Speichert den Historieneintrag"));
-    connect(speichern, &QToolButton::clicked, this, &TFahrerFormular::historieSpeichern);
-    historieLoeschen_ = knopf(seite, "SpeedBtnFahrerHistorieLoeschen", QStringLiteral("L&öschen"),
-                              QStringLiteral("Löscht den markierten Historieneintrag"));
-    connect(historieLoeschen_, &QToolButton::clicked, this, &TFahrerFormular::historieLoeschen);
-    for (QToolButton* b : {neu, speichern, historieLoeschen_})
-        tb->addWidget(b);
-    detailAenderer_ << neu << speichern;
-    tb->addStretch(1);
-    l->addLayout(tb);
-    historie_ = new DBGrid(seite);
-    historie_->setObjectName(QStringLiteral("DBGridFahrerHistorie"));
-    historie_->setDialogdienst(&dienste_.dialoge);
-    historie_->binden(&dm_.ZQueryFahrerHistorie);
-    l->addWidget(historie_, 1);
-    return seite;
-}
-
-QWidget* TFahrerFormular::faelligeTermineAufbauen() {
-    auto* seite = new QWidget(this);
-    seite->setObjectName(QStringLiteral("TabSheetFahrerFaelligeTermine"));
-    auto* l = new QVBoxLayout(seite);
-    auto* tb = new QHBoxLayout;
-    auto* pruefen = knopf(seite, "SpeedBtnFahrerTerminePruefen", QStringLiteral("&Termine prüfen"),
-                          QStringLiteral("Prüft alle Fahrertermine und zeigt die fälligen Termine "
-                                         "in der Liste"));
-    connect(pruefen, &QToolButton::clicked, this, &TFahrerFormular::FahrerTermineAufbauen);
-    auto* fahrer =
-        knopf(seite, "SpeedBtnFahrerFaelligeTerminlisteFahrer", QStringLiteral("&Fahrer"),
-              QStringLiteral("Zeigt den zum Termin gehörigen Fahrer"));
-    connect(fahrer, &QToolButton::clicked, this, &TFahrerFormular::terminFahrerZeigen);
-    auto* drucken = knopf(seite, "SpeedBtnFahrerTerminlisteDrucken", QStringLiteral("&Drucken"),
-                          QStringLiteral("Druckt die Terminliste"));
-    connect(drucken, &QToolButton::clicked, this, [this] { terminlisteDrucken(true); });
-    auto* vorschau = knopf(seite, "SpeedBtnFahrerTerminlisteVorschau", QStringLiteral("&Vorschau"),
-                           QStringLiteral("Zeigt die Terminliste zunächst in der Vorschau"));
-    connect(vorschau, &QToolButton::clicked, this, [this] { terminlisteDrucken(false); });
-    for (QToolButton* b : {pruefen, fahrer, drucken, vorschau})
-        tb->addWidget(b);
-    tb->addStretch(1);
-    l->addLayout(tb);
-
-    auto* panel = new QFrame(seite);
-    panel->setObjectName(QStringLiteral("PanelFahrerFaelligeTermine"));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto* pl = new QHBoxLayout(panel);
-    faelligUeberschrift_ = beschriftung(QStringLiteral("Fällige Fahrertermine"),
-                                        QStringLiteral("LblFahrerFaelligeTermine"), panel);
-    QFont f = faelligUeberschrift_->font();
-    f.setBold(true);
-    faelligUeberschrift_->setFont(f);
-    pl->addWidget(faelligUeberschrift_);
-    pl->addStretch(1);
-    auto* vl = beschriftung(QStringLiteral("Vorwarnzeit/Tage 0..99:"),
-                            QStringLiteral("LblFahrerVorwarnzeit"), panel);
-    pl->addWidget(vl);
-    auto* vorwarn = new DBEdit(panel);
-    vorwarn->setObjectName(QStringLiteral("DBEditFahrerVorwarnzeit"));
-    // 0 to 99 days and nothing else: the value is stored with the
-    // workstation's settings, whose save would fail on anything else.
-    vorwarn->setHoechstlaenge(2);
-    vorwarn->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), vorwarn));
-    vorwarn->bindung().setDialogdienst(&dienste_.dialoge);
-    vorwarn->binden(&dm_.ZTblSystemPrv, QStringLiteral("FAHRER_VORWARNZEIT_FILTER"));
-    mindestbreiteFuer(vorwarn, QStringLiteral("000"));
-    vorwarn->setMaximumWidth(feldbreite(vorwarn, QStringLiteral("0000")));
-    beschriftungZuordnen(vl, vorwarn);
-    vorwarnzeit_ = vorwarn;
-    pl->addWidget(vorwarn);
-    l->addWidget(panel);
-
-    faellig_ = new DBGrid(seite);
-    faellig_->setObjectName(QStringLiteral("DBGridFahrerFaelligeTermine"));
-    faellig_->setDialogdienst(&dienste_.dialoge);
-    faellig_->binden(&dm_.ZQueryFahrerFaelligeTermine);
-    connect(faellig_, &DBGrid::titelGeklickt, this, [this](const QString& feld) {
-        TitelklickSortierung(dm_.ZQueryFahrerFaelligeTermine, feld,
-                             [this](const QString& text) { dienste_.dialoge.fehler(text); });
-        faelligeTermineBeschriften();
-    });
-    l->addWidget(faellig_, 1);
-    return seite;
-}
-
 void TFahrerFormular::beschriftungenLesen() {
     try {
-        const auto namen = FahrerterminNamenLesen(dm_.ZConMain());
-        for (size_t i = 0; i < namen.size(); ++i)
-            terminnamen_[i]->setText(namen[i]);
+        termine_->setTerminnamen(FahrerterminNamenLesen(dm_.ZConMain()));
         Berichtsangaben a;
         systembeschriftungenLesen(dm_.ZConMain(), a);
         for (int i = 1; i <= 15; ++i) {
@@ -632,8 +286,6 @@ void TFahrerFormular::datensaetzeOeffnen() {
                 d->setNurLesen(!detailsAenderbar());
                 d->oeffnen();
             }
-        for (QToolButton* b : detailAenderer_)
-            b->setEnabled(detailsAenderbar());
         // The driver is the one of the list; the order key is the arrows'.
         for (auto [d, feld] : {std::pair{&dm_.ZQueryFahrerDokumente, "NAME"},
                                std::pair{&dm_.ZQueryFahrerDokumente, "SORTIERUNG"},
@@ -644,8 +296,8 @@ void TFahrerFormular::datensaetzeOeffnen() {
             }
         dienste_.layouts.FeldpositionenLaden(kLayout);
         fahrerGewechselt(fa.datensatznummer());
-        dokumentKnoepfe(hatZeilen(dm_.ZQueryFahrerDokumente));
-        historieLoeschenKnopf(hatZeilen(dm_.ZQueryFahrerHistorie));
+        dokumente_->knoepfeSetzen();
+        historie_->knoepfeSetzen();
     } catch (const fb::Error& f) {
         dienste_.dialoge.fehler(Datenbankfehlertext(f));
     }
@@ -725,7 +377,8 @@ void TFahrerFormular::FahrerSortierungSetzen(const QString& feld) {
 }
 
 void TFahrerFormular::sortierungAnzeigen() {
-    for (auto it = sortbeschriftungen_.begin(); it != sortbeschriftungen_.end(); ++it) {
+    const auto& beschriftungen = stammdaten_->sortbeschriftungen();
+    for (auto it = beschriftungen.begin(); it != beschriftungen.end(); ++it) {
         QFont f = it.value()->font();
         const bool aktiv = it.key() == sortfeld_;
         f.setBold(aktiv);
@@ -777,288 +430,26 @@ void TFahrerFormular::tabellenbreite() {
 }
 
 void TFahrerFormular::memoAnzeigeAktualisieren() {
-    const bool voll = !memo_->toPlainText().isEmpty();
+    const bool voll = memo_->hatText();
     QPalette p = memoLed_->palette();
     p.setColor(QPalette::Window, voll ? QColor(Qt::red) : palette().color(QPalette::Button));
     memoLed_->setPalette(p);
 }
 
-void TFahrerFormular::fahrerSpeichern(int meldungNichtsZuTun) {
-    Dataset& fa = dm_.ZQueryFahrer;
-    if (!fa.istOffen() || !bearbeitet(fa)) {
-        dienste_.dialoge.information(Meldung(meldungNichtsZuTun));
-        return;
-    }
-    try {
-        fa.speichern();
-    } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(Datenbankfehlertext(f));
-    }
-}
-
-void TFahrerFormular::kalenderGeklickt(const QDate& datum) {
-    QGuiApplication::clipboard()->setText(KurzesDatum(datum));
-    DBDateEdit* feld = letztesTerminfeld_;
-    if (!feld)
-        return;
-    Dataset& fa = dm_.ZQueryFahrer;
-    try {
-        if (!fa.istOffen() || fa.nurLesen() || fa.aktuelleZeile() < 0)
-            return;
-        if (!bearbeitet(fa) && !fa.bearbeiten())
-            return;
-        fa.setWert(feld->bindung().feldname(), datum);
-        feld->bindung().anzeigenAktualisieren();
-        feld->setFocus();
-    } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(Datenbankfehlertext(f));
-    }
-}
-
-void TFahrerFormular::dokumentNeu() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& fa = dm_.ZQueryFahrer;
-    if (!fa.istOffen() || fa.aktuelleZeile() < 0)
-        return;
-    const QString pfad = dienste_.dialoge.dateiOeffnen(QStringLiteral("Dokument öffnen"), {},
-                                                       QStringLiteral("pdf (*.pdf)"));
-    // File dialogs may move the working folder; report projects are looked
-    // up in the program's folder.
-    if (!dienste_.werte().Programmverzeichnis.isEmpty())
-        QDir::setCurrent(dienste_.werte().Programmverzeichnis);
-    if (pfad.isEmpty())
-        return;
-    if (pfad.size() >= 256) {
-        dienste_.dialoge.warnung(Meldung(42));
-        return;
-    }
-    try {
-        if (FahrerDokumentAnhaengen(dm_.ZConMain(), fa.text(QStringLiteral("NAME")),
-                                    QDir::toNativeSeparators(pfad), QDate::currentDate()) ==
-            FahrerdokumentErgebnis::SchonZugeordnet) {
-            dienste_.dialoge.information(Meldung(1830));
-            return;
-        }
-        dm_.ZQueryFahrerDokumente.aktualisieren();
-        dokumentKnoepfe(hatZeilen(dm_.ZQueryFahrerDokumente));
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "attaching a document:" << f.text();
-        dienste_.dialoge.fehler(Meldung(37));
-    }
-}
-
-void TFahrerFormular::dokumentSpeichern() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& d = dm_.ZQueryFahrerDokumente;
-    if (!d.istOffen() || !bearbeitet(d))
-        return;
-    try {
-        if (d.speichern())
-            d.aktualisieren();
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "saving a document row:" << f.text();
-        d.abbrechen();
-    }
-}
-
-void TFahrerFormular::dokumentLoeschen() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& d = dm_.ZQueryFahrerDokumente;
-    if (!hatZeilen(d)) {
-        dienste_.dialoge.information(Meldung(35));
-        return;
-    }
-    if (!dienste_.dialoge.frage(Meldung(36)))
-        return;
-    try {
-        d.loeschen();
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "deleting a document row:" << f.text();
-    }
-    dokumentKnoepfe(hatZeilen(d));
-}
-
-void TFahrerFormular::dokumentZeigen() {
-    Dataset& d = dm_.ZQueryFahrerDokumente;
-    if (!hatZeilen(d)) {
-        dienste_.dialoge.information(Meldung(1831));
-        return;
-    }
-    try {
-        const QString pfad = d.text(QStringLiteral("DOKUMENTENPFAD")).trimmed();
-        if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) {
-            dienste_.dialoge.information(Meldung(38));
-            return;
-        }
-        if (!dokumentStarten(pfad))
-            dienste_.dialoge.information(Meldung(38));
-    } catch (const std::exception& f) {
-        qCWarning(lcFahrer) << "opening a document:" << f.what();
-        dienste_.dialoge.fehler(Meldung(37));
-    }
-}
-
-void TFahrerFormular::historieNeu() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& h = dm_.ZQueryFahrerHistorie;
-    try {
-        if (!h.istOffen() || dm_.ZQueryFahrer.aktuelleZeile() < 0 || !h.anhaengen())
-            return;
-        h.setWert(QStringLiteral("NAME"), dm_.ZQueryFahrer.text(QStringLiteral("NAME")));
-        h.setWert(QStringLiteral("DATUM"), QDate::currentDate());
-        historie_->setFocus();
-        for (int sp = 0; sp < historie_->model()->columnCount(); ++sp)
-            if (historie_->feldInSpalte(sp) == QLatin1String("DATUM"))
-                historie_->setCurrentIndex(
-                    historie_->model()->index(qMax(0, h.aktuelleZeile()), sp));
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "new history row:" << f.text();
-        dienste_.dialoge.fehler(Meldung(1850));
-    }
-}
-
-void TFahrerFormular::historieSpeichern() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& h = dm_.ZQueryFahrerHistorie;
-    if (!h.istOffen() || !bearbeitet(h))
-        return;
-    try {
-        h.speichern();
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "saving a history row:" << f.text();
-        dienste_.dialoge.fehler(Meldung(1851));
-    }
-    historieLoeschenKnopf(hatZeilen(h));
-}
-
-void TFahrerFormular::historieLoeschen() {
-    if (!detailsAenderbar())
-        return;
-    Dataset& h = dm_.ZQueryFahrerHistorie;
-    if (!h.istOffen())
-        return;
-    if (h.zustand() == Dataset::Zustand::Einfuegen) {
-        h.abbrechen();
-        historieLoeschenKnopf(hatZeilen(h));
-        return;
-    }
-    if (h.aktuelleZeile() < 0 || !dienste_.dialoge.frage(Meldung(1852)))
-        return;
-    try {
-        h.loeschen();
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "deleting a history row:" << f.text();
-        dienste_.dialoge.fehler(Meldung(1853));
-    }
-    historieLoeschenKnopf(hatZeilen(h));
-}
-
 void TFahrerFormular::seiteGewechselt() {
-    if (seiten_->currentWidget() == faelligSeite_ && !termineGeprueft_) {
+    if (seiten_->currentWidget() == faellig_ && !termineGeprueft_) {
         termineGeprueft_ = true;
-        FahrerTermineAufbauen();
+        faellig_->aufbauen();
     }
-    faelligeTermineBeschriften();
-}
-
-void TFahrerFormular::faelligeTermineBeschriften() {
-    Dataset& ds = dm_.ZQueryFahrerFaelligeTermine;
-    if (!ds.istOffen())
-        return;
-    const std::pair<const char*, const char*> titel[] = {{"FAHRER_NUMMER", "NUMMER"},
-                                                         {"FAHRER_NAME", "NAME"},
-                                                         {"TERMINBEZEICHNUNG", "TERMINBEZEICHNUNG"},
-                                                         {"DATUMFAELLIG", "DATUM/FAELLIG"},
-                                                         {"BEMERKUNG", "BEMERKUNG/BESCHRÄNKUNG"}};
-    bool markiert = false;
-    for (const Feld& f : ds.felder())
-        markiert = markiert || ohneMarke(f.anzeigename) != f.anzeigename;
-    for (const auto& [spalte, text] : titel) {
-        Feld* f = ds.feld(QLatin1String(spalte));
-        if (!f)
-            continue;
-        const QString alt = f->anzeigename;
-        const QString marke = ohneMarke(alt) != alt ? alt.left(2) : QString();
-        f->anzeigename = marke + QString::fromUtf8(text);
-    }
-    // The list is ordered by name until a title click orders it otherwise.
-    if (!markiert)
-        if (Feld* f = ds.feld(QStringLiteral("FAHRER_NAME")))
-            f->anzeigename = QStringLiteral("▲ NAME");
-    ds.setFeldreihenfolge(ds.feldreihenfolge());
+    faellig_->beschriften();
 }
 
 void TFahrerFormular::FahrerTermineAufbauen() {
-    Dataset& liste = dm_.ZQueryFahrerFaelligeTermine;
-    const int tage = FahrerVorwarntage(vorwarnzeit_->text());
-    std::array<QString, 10> namen;
-    for (size_t i = 0; i < namen.size(); ++i)
-        namen[i] = terminnamen_[i]->text();
-    liste.schliessen();
-    try {
-        const FahrertermineErgebnis e = ::FahrerTermineAufbauen(dm_.ZConMain(), dm_.ZConPrv(), tage,
-                                                                QDate::currentDate(), namen);
-        stichtag_ = e.grenze;
-        faelligUeberschrift_->setText(e.ueberschrift);
-    } catch (const fb::Error& f) {
-        // The list keeps the last complete check, and its heading with it.
-        qCWarning(lcFahrer) << "driver due-date check:" << f.text();
-        dienste_.dialoge.fehler(Datenbankfehlertext(f));
-    }
-    try {
-        liste.oeffnen();
-        faelligeTermineBeschriften();
-    } catch (const fb::Error& f) {
-        dienste_.dialoge.fehler(Datenbankfehlertext(f));
-    }
+    faellig_->aufbauen();
 }
 
-void TFahrerFormular::terminFahrerZeigen() {
-    Dataset& liste = dm_.ZQueryFahrerFaelligeTermine;
-    Dataset& fa = dm_.ZQueryFahrer;
-    try {
-        if (!hatZeilen(liste) || !fa.istOffen())
-            return;
-        const fb::Value nummer = liste.wert(QStringLiteral("FAHRER_NUMMER"));
-        const QString name = liste.text(QStringLiteral("FAHRER_NAME"));
-        fa.allesHolen();
-        const int nr = fa.feldIndex(QStringLiteral("NUMMER"));
-        const int nm = fa.feldIndex(QStringLiteral("NAME"));
-        for (int z = 0; z < fa.geholteZeilen(); ++z)
-            if (fa.wertIn(z, nm).toString() == name &&
-                fa.wertIn(z, nr).toString() == nummer.toString()) {
-                fa.geheZu(z);
-                return;
-            }
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "driver of a due date:" << f.text();
-    }
-}
-
-void TFahrerFormular::terminlisteDrucken(bool drucker) {
-    Dataset& liste = dm_.ZQueryFahrerFaelligeTermine;
-    bool leer = true;
-    try {
-        leer = !hatZeilen(liste);
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "driver due-date list:" << f.text();
-    }
-    if (leer) {
-        dienste_.dialoge.information(Meldung(1880));
-        return;
-    }
-    Berichtsauswahl auswahl = berichtsauswahl(dienste_);
-    auswahl.stichtag = stichtag_;
-    // The list in the order the grid shows.
-    auswahl.sql = liste.sql();
-    auswahl.aktuelleZeile = [&liste] { return datensatzzeile(liste); };
-    berichtAusgeben(dienste_, kBerichtFahrertermine,
-                    drucker ? Berichtsziel::Drucker : Berichtsziel::Vorschau, auswahl);
+QDate TFahrerFormular::stichtag() const {
+    return faellig_->stichtag();
 }
 
 void TFahrerFormular::stammdatenSeiteZeigen() {
@@ -1067,13 +458,7 @@ void TFahrerFormular::stammdatenSeiteZeigen() {
 }
 
 void TFahrerFormular::nameFokussieren() {
-    name_->setFocus();
-}
-
-std::optional<QString> TFahrerFormular::boxText(const QString& box) {
-    if (auto* b = findChild<DBComboBox*>(box))
-        return b->currentText();
-    return std::nullopt;
+    stammdaten_->nameFokussieren();
 }
 
 void TFahrerFormular::fahrerGewechselt(int datensatznummer) {
@@ -1082,13 +467,4 @@ void TFahrerFormular::fahrerGewechselt(int datensatznummer) {
 
 bool TFahrerFormular::detailsAenderbar() const {
     return dienste_.rechte().FahrerstammdatenAendern;
-}
-
-void TFahrerFormular::historieLoeschenKnopf(bool aktiv) {
-    historieLoeschen_->setEnabled(aktiv && detailsAenderbar());
-}
-
-void TFahrerFormular::dokumentKnoepfe(bool aktiv) {
-    dokumentLoeschen_->setEnabled(aktiv && detailsAenderbar());
-    dokumentOeffnen_->setEnabled(aktiv);
 }

@@ -1,29 +1,28 @@
 #pragma once
 
-// The driver window: the driver list, each driver's master data, ten dated
-// driver due dates with remarks, memo, documents and history, and the page
-// of falling-due driver dates with its report. Shown modally from the main
-// window; the datasets are the data module's and open while it is shown.
+// The driver window: the driver list, and pages for each driver's master
+// data, ten dated driver due dates with remarks, memo, documents and
+// history (each a class of its own), and the page of falling-due driver
+// dates with its report. Shown modally from the main window; the datasets
+// are the data module's and open while it is shown.
 
 #include "data/Fensteranbindung.h"
 #include "ui/Fensterdienste.h"
 
 #include <QDate>
 #include <QDialog>
-#include <QList>
-#include <QPointer>
 
-#include <array>
 #include <functional>
 
-class DBDateEdit;
-class DBEdit;
 class DBGrid;
-class DBMemo;
 class DBNavigator;
-class QCalendarWidget;
+class FahrerDokumenteSeite;
+class FahrerFaelligeTermineSeite;
+class FahrerHistorieSeite;
+class FahrerMemoSeite;
+class FahrerStammdatenSeite;
+class FahrerTermineSeite;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QSplitter;
 class QTabWidget;
@@ -47,7 +46,7 @@ public:
     // "&Termine prüfen": rebuilds the list of falling-due driver dates.
     void FahrerTermineAufbauen();
     // The limit date of the last successful check; invalid before one.
-    QDate stichtag() const { return stichtag_; }
+    QDate stichtag() const;
 
     // Opens a document file with the application the system has for it;
     // true when it started. Tests put in one that records the paths.
@@ -56,10 +55,7 @@ public:
     // FahrerfensterAnbindung
     void stammdatenSeiteZeigen() override;
     void nameFokussieren() override;
-    std::optional<QString> boxText(const QString& box) override;
     void fahrerGewechselt(int datensatznummer) override;
-    void historieLoeschenKnopf(bool aktiv) override;
-    void dokumentKnoepfe(bool aktiv) override;
 
 signals:
     // The quick search over the driver list was asked for.
@@ -78,12 +74,6 @@ protected:
 private:
     QWidget* werkzeugleisteAufbauen();
     QWidget* listeAufbauen();
-    QWidget* stammdatenAufbauen();
-    QWidget* termineAufbauen();
-    QWidget* memoAufbauen();
-    QWidget* dokumenteAufbauen();
-    QWidget* historieAufbauen();
-    QWidget* faelligeTermineAufbauen();
 
     // Documents and history may be added, changed, moved and deleted.
     bool detailsAenderbar() const;
@@ -95,19 +85,7 @@ private:
     void stammdatenDrucken(bool drucker);
     void tabellenbreite();
     void memoAnzeigeAktualisieren();
-    void fahrerSpeichern(int meldungNichtsZuTun);
-    void kalenderGeklickt(const QDate& datum);
-    void dokumentNeu();
-    void dokumentSpeichern();
-    void dokumentLoeschen();
-    void dokumentZeigen();
-    void historieNeu();
-    void historieSpeichern();
-    void historieLoeschen();
     void seiteGewechselt();
-    void faelligeTermineBeschriften();
-    void terminFahrerZeigen();
-    void terminlisteDrucken(bool drucker);
 
     Fensterdienste dienste_;
     TDataModuleFuhrpark& dm_;
@@ -117,37 +95,22 @@ private:
     bool rechteGeprueft_ = false;
     bool termineGeprueft_ = false;
     int splitterPosition_ = 357;
-    QDate stichtag_;
 
     QTabWidget* seiten_ = nullptr;       // PageCtrlFahrer
     QTabWidget* innereSeiten_ = nullptr; // PageCtrlFahrerStammdaten
     QWidget* stammdatenSeite_ = nullptr;
-    QWidget* faelligSeite_ = nullptr;
-    QWidget* memoSeite_ = nullptr;
     QSplitter* splitter_ = nullptr;
     DBGrid* liste_ = nullptr;
     DBNavigator* navigator_ = nullptr;
     QToolButton* schreibschutz_ = nullptr;
     QMenu* sortiermenue_ = nullptr;
-    DBEdit* name_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* memoLed_ = nullptr;
     QLabel* bearbeitungsmodus_ = nullptr;
-    DBMemo* memo_ = nullptr;
-    QCalendarWidget* kalender_ = nullptr;
-    std::array<DBDateEdit*, 10> terminfelder_{};
-    std::array<QLabel*, 10> terminnamen_{};
-    QPointer<DBDateEdit> letztesTerminfeld_;
-    QHash<QString, QLabel*> sortbeschriftungen_;
-    DBGrid* dokumente_ = nullptr;
-    QToolButton* dokumentLoeschen_ = nullptr;
-    QToolButton* dokumentOeffnen_ = nullptr;
-    DBGrid* historie_ = nullptr;
-    QToolButton* historieLoeschen_ = nullptr;
-    // The buttons that change documents or history, apart from the two
-    // delete buttons, which also depend on rows being there.
-    QList<QToolButton*> detailAenderer_;
-    DBGrid* faellig_ = nullptr;
-    QLabel* faelligUeberschrift_ = nullptr;
-    QLineEdit* vorwarnzeit_ = nullptr;
+    FahrerStammdatenSeite* stammdaten_ = nullptr;
+    FahrerTermineSeite* termine_ = nullptr;
+    FahrerMemoSeite* memo_ = nullptr;
+    FahrerDokumenteSeite* dokumente_ = nullptr;
+    FahrerHistorieSeite* historie_ = nullptr;
+    FahrerFaelligeTermineSeite* faellig_ = nullptr;
 };

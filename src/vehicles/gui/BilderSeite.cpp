@@ -152,7 +152,9 @@ BilderSeite::BilderSeite(const Fensterdienste& dienste, QWidget* parent)
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({320, 600});
     v->addWidget(splitter, 1);
-    listeGeaendert(hatBilder(), darfAendern_);
+    // The page follows its own list, whoever moves or changes it.
+    connect(&ds, &Dataset::inhaltGeaendert, this, &BilderSeite::listeGeaendert);
+    listeGeaendert();
 }
 
 bool BilderSeite::hatBilder() const {
@@ -167,7 +169,7 @@ void BilderSeite::rechteAnwenden(const Arbeitsplatzrechte& rechte) {
     darfAendern_ = rechte.BilderAendern;
     grid_->setBearbeitbar(darfAendern_);
     neu_->setEnabled(darfAendern_);
-    listeGeaendert(hatBilder(), darfAendern_);
+    listeGeaendert();
 }
 
 void BilderSeite::vorschauLeeren() {
@@ -176,8 +178,9 @@ void BilderSeite::vorschauLeeren() {
     vorgemerkt_.clear();
 }
 
-void BilderSeite::listeGeaendert(bool hatBilder, bool darfAendern) {
-    darfAendern = darfAendern && darfAendern_;
+void BilderSeite::listeGeaendert() {
+    const bool hatBilder = this->hatBilder();
+    const bool darfAendern = darfAendern_ && dienste_.rechte().BilderAendern;
     if (!speichernLaeuft_)
         vorschauLeeren();
     oeffnen_->setEnabled(hatBilder);

@@ -44,10 +44,6 @@ public:
     // Shows the picture file in the preview; false when it is missing (with
     // message 17) or cannot be read.
     bool BildAnzeigen(const QString& pfad);
-    // The list changed (another vehicle, another row, a refresh): the
-    // preview and the picture chosen but not stored are dropped, except
-    // while a picture is being stored; the buttons follow the list.
-    void listeGeaendert(bool hatBilder, bool darfAendern);
 
     // The buttons' actions.
     void neu();
@@ -63,6 +59,10 @@ public:
 private:
     void vorschauLeeren();
     bool hatBilder() const;
+    // The list changed (another vehicle, another row, a refresh): the
+    // preview and the picture chosen but not stored are dropped, except
+    // while a picture is being stored; the buttons follow the list.
+    void listeGeaendert();
 
     bool darfAendern_ = true;
     bool speichernLaeuft_ = false;

@@ -78,7 +78,9 @@ DokumenteSeite::DokumenteSeite(const Fensterdienste& dienste, QWidget* parent)
     grid_->binden(&ds);
     unten->addWidget(grid_, 1);
     v->addLayout(unten, 1);
-    listeGeaendert(hatDokumente(), darfAendern_);
+    // The page follows its own list, whoever moves or changes it.
+    connect(&ds, &Dataset::inhaltGeaendert, this, &DokumenteSeite::listeGeaendert);
+    listeGeaendert();
 }
 
 bool DokumenteSeite::hatDokumente() const {
@@ -93,11 +95,12 @@ void DokumenteSeite::rechteAnwenden(const Arbeitsplatzrechte& rechte) {
     darfAendern_ = rechte.DokumenteAendern;
     grid_->setBearbeitbar(darfAendern_);
     neu_->setEnabled(darfAendern_);
-    listeGeaendert(hatDokumente(), darfAendern_);
+    listeGeaendert();
 }
 
-void DokumenteSeite::listeGeaendert(bool hatDokumente, bool darfAendern) {
-    darfAendern = darfAendern && darfAendern_;
+void DokumenteSeite::listeGeaendert() {
+    const bool hatDokumente = this->hatDokumente();
+    const bool darfAendern = darfAendern_ && dienste_.rechte().DokumenteAendern;
     oeffnen_->setEnabled(hatDokumente);
     for (QToolButton* k : {aendern_, loeschen_, auf_, ab_})
         k->setEnabled(hatDokumente && darfAendern);

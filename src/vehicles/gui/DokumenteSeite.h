@@ -15,8 +15,6 @@ public:
     explicit DokumenteSeite(const Fensterdienste& dienste, QWidget* parent = nullptr);
 
     void rechteAnwenden(const Arbeitsplatzrechte& rechte) override;
-    // The list changed: the buttons follow it.
-    void listeGeaendert(bool hatDokumente, bool darfAendern);
 
     // The buttons' actions.
     void neu();
@@ -27,6 +25,8 @@ public:
 
 private:
     bool hatDokumente() const;
+    // The list changed: the buttons follow it.
+    void listeGeaendert();
 
     bool darfAendern_ = true;
     DBGrid* grid_ = nullptr;

@@ -76,6 +76,11 @@ ReifenSeite::ReifenSeite(const Fensterdienste& dienste, QWidget* parent)
     for (auto signal : {&Dataset::neuGeladen, &Dataset::geoeffnet, &Dataset::geschlossen})
         connect(&r, signal, this, [this] { ReifenLaufleistungAnzeigen(); });
     connect(&r, &Dataset::aktuelleZeileGewechselt, this, [this] { ReifenLaufleistungAnzeigen(); });
+    // A saved (or dropped) tyre row shows its distances again.
+    connect(&r, &Dataset::zustandGewechselt, this, [this](Dataset::Zustand z) {
+        if (z == Dataset::Zustand::Anzeigen)
+            ReifenLaufleistungAnzeigen();
+    });
     connect(&fahrzeuge(), &Dataset::aktuelleZeileGewechselt, this,
             [this] { ReifenLaufleistungAnzeigen(); });
     ReifenLaufleistungAnzeigen();

@@ -1,6 +1,7 @@
 #include "vehicles/gui/StammdatenSeite.h"
 
 #include "base/Logging.h"
+#include "data/Regelhilfen.h"
 #include "vehicles/gui/BilderSeite.h"
 #include "vehicles/gui/DokumenteSeite.h"
 #include "vehicles/gui/FahrzeugStammdatenSeite.h"
@@ -60,6 +61,13 @@ StammdatenSeite::StammdatenSeite(const Fensterdienste& dienste, QWidget* parent)
     connect(&st, &Dataset::neuGeladen, this, &StammdatenSeite::memoAnzeigen);
     connect(&st, &Dataset::zeileGeaendert, this, &StammdatenSeite::memoAnzeigen);
     connect(memo, &MemoSeite::memoGeaendert, this, &StammdatenSeite::memoLedSetzen);
+    // The info field's hint shows the whole text of the current vehicle.
+    connect(&st, &Dataset::inhaltGeaendert, this, [this, &st] {
+        ohneFehler(lcFahrzeuge(), [&] {
+            if (st.istOffen())
+                stammdaten_->infoHinweis(st.text(QStringLiteral("INFO")));
+        });
+    });
     memoAnzeigen();
 }
 
