@@ -33,6 +33,8 @@ const Art kArten[] = {
     {Dateiart::Konfiguration, "Die Konfigurationsdatei", 1 * MB},
     {Dateiart::Importdatei, "Die Importdatei", 200 * MB},
     {Dateiart::Bild, "Das Bild", 100 * MB},
+    // A help text of many pages with a few pictures stays far below this.
+    {Dateiart::Hilfetext, "Der Hilfetext", 16 * MB},
 };
 
 const Art& art(Dateiart a) {

@@ -17,6 +17,7 @@ enum class Dateiart {
     Konfiguration,   // Fuhrpini.txt, Datenbank.ini
     Importdatei,     // fuel-card statements
     Bild,            // pictures shown and printed
+    Hilfetext,       // Hilfe.rtf
 };
 
 // The largest file of the kind, in bytes.
