@@ -34,7 +34,9 @@ QLabel* wert(const QString& name, const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->setWordWrap(true);
+    // One line each: a wrapped path or version is cut off by the form's row
+    // height, and a path is copied more easily whole.
+    l->setWordWrap(false);
     return l;
 }
 
