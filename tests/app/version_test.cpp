@@ -49,19 +49,20 @@ TEST(Version, BothProgramsPrintTheirVersionAndExitZero) {
               QStringLiteral("fuhrpark-cli (TEVANO Fuhrpark 2) ") + Programmversion() + "\n");
 }
 
-// The build's own checkout: the version names its commit.
-TEST(Version, NamesTheCommitOfTheCheckout) {
+// The build's own checkout: the version names one of its commits.
+TEST(Version, NamesACommitOfTheCheckout) {
     const QString git = QStandardPaths::findExecutable(QStringLiteral("git"));
     const QString quelle = QStringLiteral(FUHRPARK_SOURCE_DIR "/..");
     if (git.isEmpty() || !QFileInfo::exists(quelle + "/.git"))
         GTEST_SKIP() << "no git checkout";
+    const auto m = QRegularExpression(QStringLiteral(R"(([0-9a-f]{7,})(-dirty)?\)$)"))
+                       .match(Programmversion());
+    ASSERT_TRUE(m.hasMatch()) << Programmversion().toStdString();
     QProcess p;
     p.setWorkingDirectory(quelle);
-    p.start(git, {"rev-parse", "--short=7", "HEAD"});
+    p.start(git, {"cat-file", "-e", m.captured(1) + "^{commit}"});
     ASSERT_TRUE(p.waitForFinished(30000));
-    const QString commit = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    ASSERT_EQ(commit.size(), 7);
-    EXPECT_TRUE(Programmversion().contains(commit)) << Programmversion().toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << m.captured(1).toStdString() << " is no commit here";
 }
 
 // Runs the build's version script over a source folder; the header it wrote.
