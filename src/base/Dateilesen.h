@@ -18,6 +18,7 @@ enum class Dateiart {
     Importdatei,     // fuel-card statements
     Bild,            // pictures shown and printed
     Hilfetext,       // Hilfe.rtf
+    Lizenztext,      // the libraries' copyright files, shown in the about box
 };
 
 // The largest file of the kind, in bytes.

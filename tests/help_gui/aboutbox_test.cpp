@@ -6,9 +6,14 @@
 #include "support/gui/Einzelfenstertest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +52,34 @@ TEST_F(AboutBoxTest, NamesEveryShippedLibraryAndItsLicence) {
                              "BSD", "libsodium", "ISC", "nlohmann/json", "MIT"})
         EXPECT_TRUE(lizenzen.contains(QString::fromLatin1(teil))) << teil;
     EXPECT_TRUE(lizenzen.contains(QString::fromLatin1(qVersion())));
+}
+
+TEST_F(AboutBoxTest, ALicenceLinkShowsTheFullTextInTheProgram) {
+    QTemporaryDir tmp;
+    const QString datei = tmp.filePath("copyright");
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+                "License: ISC\n");
+    }
+    QString gezeigt;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            if (auto* t = d->findChild<QPlainTextEdit*>("MemoLizenztext"))
+                gezeigt = t->toPlainText();
+            d->reject();
+        }
+    });
+    emit w<QTextBrowser>("MemoLizenzen")->anchorClicked(QUrl::fromLocalFile(datei));
+    EXPECT_TRUE(gezeigt.contains("License: ISC")) << gezeigt.toStdString();
+    EXPECT_TRUE(dialoge.gezeigt.isEmpty());
+
+    // A file that is gone is said in German, and nothing else opens.
+    emit w<QTextBrowser>("MemoLizenzen")->anchorClicked(QUrl::fromLocalFile(datei + "-weg"));
+    ASSERT_EQ(dialoge.gezeigt.size(), 1);
+    EXPECT_TRUE(dialoge.gezeigt[0].text.startsWith("Der Lizenztext"))
+        << dialoge.gezeigt[0].text.toStdString();
 }
 
 TEST(Modusname, AsFuhrpiniNamesThem) {

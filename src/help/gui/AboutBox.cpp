@@ -1,5 +1,7 @@
 #include "help/gui/AboutBox.h"
 
+#include "base/Dateilesen.h"
+#include "base/Dialogdienst.h"
 #include "base/Logging.h"
 #include "base/Programmversion.h"
 #include "fb/Firebird.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -65,7 +68,8 @@ QString lizenzenHtml() {
 
 } // namespace
 
-TAboutBox::TAboutBox(const Fensterdienste& dienste, QWidget* parent) : QDialog(parent) {
+TAboutBox::TAboutBox(const Fensterdienste& dienste, QWidget* parent)
+    : QDialog(parent), dialoge_(dienste.dialoge) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Über TEVANO Fuhrpark 2"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -120,7 +124,9 @@ TAboutBox::TAboutBox(const Fensterdienste& dienste, QWidget* parent) : QDialog(p
     v->addWidget(lizenzenTitel);
     auto* lizenzen = new QTextBrowser(this);
     lizenzen->setObjectName(QStringLiteral("MemoLizenzen"));
-    lizenzen->setOpenExternalLinks(true);
+    // A full text opens here, not in whatever program the desktop picks.
+    lizenzen->setOpenLinks(false);
+    connect(lizenzen, &QTextBrowser::anchorClicked, this, &TAboutBox::lizenztextZeigen);
     lizenzen->setHtml(lizenzenHtml());
     v->addWidget(lizenzen, 1);
 
@@ -130,4 +136,31 @@ TAboutBox::TAboutBox(const Fensterdienste& dienste, QWidget* parent) : QDialog(p
     ok->setDefault(true);
     connect(knoepfe, &QDialogButtonBox::accepted, this, &QDialog::accept);
     v->addWidget(knoepfe);
+}
+
+void TAboutBox::lizenztextZeigen(const QUrl& datei) {
+    const QString pfad = datei.toLocalFile();
+    QString fehler;
+    const auto inhalt = DateiLesen(pfad, Dateiart::Lizenztext, &fehler);
+    if (!inhalt) {
+        dialoge_.fehler(fehler);
+        return;
+    }
+    QDialog fenster(this);
+    fenster.setObjectName(QStringLiteral("Lizenztext"));
+    fenster.setWindowTitle(QStringLiteral("Lizenztext"));
+    fenster.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    fenster.resize(720, 560);
+    auto* v = new QVBoxLayout(&fenster);
+    auto* text = new QPlainTextEdit(QString::fromUtf8(*inhalt), &fenster);
+    text->setObjectName(QStringLiteral("MemoLizenztext"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    v->addWidget(new QLabel(QDir::toNativeSeparators(pfad), &fenster));
+    v->addWidget(text, 1);
+    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Close, &fenster);
+    knoepfe->button(QDialogButtonBox::Close)->setText(QStringLiteral("Schließen"));
+    connect(knoepfe, &QDialogButtonBox::rejected, &fenster, &QDialog::reject);
+    v->addWidget(knoepfe);
+    fenster.exec();
 }
