@@ -12,6 +12,8 @@
 #include "duedates/gui/KalenderFormular.h"
 #include "duedates/gui/TerminInfoDlg.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
+#include "help/gui/AboutBox.h"
+#include "help/gui/HilfeFormular.h"
 #include "import/Beispielabrechnung.h"
 #include "import/gui/DatenImportFormular.h"
 #include "import/gui/ImportKonfigurationsFormular.h"
@@ -318,6 +320,16 @@ std::vector<Fensterfabrik> buchungsUndEinstellungsfenster() {
             auto w = std::make_unique<TEinstellungenFormular>(d, haupt);
             w->setModal(false); // a modal dialog would count as an unexpected message
             return w;
+        },
+        // "Erste Schritte" with the shipped help text, and the about box.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<THilfeFormular>(d, haupt);
+            if (!w->laden())
+                throw std::runtime_error("der Hilfetext wurde nicht gelesen");
+            return w;
+        },
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            return std::make_unique<TAboutBox>(d, haupt);
         },
     };
 }

@@ -4,6 +4,7 @@
 #include "assembly/Regeln.h"
 #include "base/Fehlertexte.h"
 #include "base/Logging.h"
+#include "base/Programmversion.h"
 #include "common/Beendigungssignale.h"
 #include "common/Feldpositionen.h"
 #include "data/DataModuleFuhrpark.h"
@@ -115,6 +116,12 @@ int programm(QApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Answered before anything needs a display or a database.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--version") == 0) {
+            std::printf("%s\n", qPrintable(Versionszeile(QStringLiteral("TEVANO Fuhrpark 2"))));
+            return 0;
+        }
     BeendigungssignaleAbfangen(signalEmpfangen);
     // When the display goes away Qt ends the process through exit().
     std::atexit(engineBeenden);

@@ -33,6 +33,10 @@ const Art kArten[] = {
     {Dateiart::Konfiguration, "Die Konfigurationsdatei", 1 * MB},
     {Dateiart::Importdatei, "Die Importdatei", 200 * MB},
     {Dateiart::Bild, "Das Bild", 100 * MB},
+    // A help text of many pages with a few pictures stays far below this.
+    {Dateiart::Hilfetext, "Der Hilfetext", 16 * MB},
+    // Debian's copyright files run to a few hundred kilobytes.
+    {Dateiart::Lizenztext, "Der Lizenztext", 4 * MB},
 };
 
 const Art& art(Dateiart a) {

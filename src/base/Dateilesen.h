@@ -17,6 +17,8 @@ enum class Dateiart {
     Konfiguration,   // Fuhrpini.txt, Datenbank.ini
     Importdatei,     // fuel-card statements
     Bild,            // pictures shown and printed
+    Hilfetext,       // Hilfe.rtf
+    Lizenztext,      // the libraries' copyright files, shown in the about box
 };
 
 // The largest file of the kind, in bytes.

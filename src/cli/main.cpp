@@ -1,5 +1,6 @@
 #include "cli/Befehle.h"
 
+#include "base/Programmversion.h"
 #include "common/Beendigungssignale.h"
 #include "fb/Firebird.h"
 
@@ -78,6 +79,11 @@ int main(int argc, char** argv) {
     if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
         name == QLatin1String("hilfe"))
         return hilfe(stdout);
+    if (name == QLatin1String("--version")) {
+        QTextStream(stdout) << Versionszeile(QStringLiteral("fuhrpark-cli (TEVANO Fuhrpark 2)"))
+                            << "\n";
+        return 0;
+    }
     for (const CliBefehl& b : cliBefehle())
         if (name == QLatin1String(b.name))
             return b.ausfuehren(args);

@@ -322,6 +322,13 @@ bool shutdownEngine(int timeoutMs);
 // that a shutdown would have to roll back or release.
 int openAttachments();
 
+// Version of the client library in use, as precise as it tells: the file
+// name of the loaded library gives "3.0.11", the interface only "3.0".
+QString clientVersion();
+// Version of the engine behind the connection ("3.0.11"), from the engine
+// itself; an fb::Error when it cannot be asked.
+QString serverVersion(Connection& c);
+
 // Convenience: first column of the first row, or null.
 Value queryValue(Connection& c, const QString& sql,
                  const std::vector<std::pair<QString, Value>>& params = {});

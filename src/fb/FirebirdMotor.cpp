@@ -212,6 +212,29 @@ bool shutdownEngine(int timeoutMs) {
     return finished.wait_for(std::chrono::milliseconds(timeoutMs)) == std::future_status::ready;
 }
 
+QString clientVersion() {
+    const unsigned v = util()->getClientVersion();
+    const QString kurz = QStringLiteral("%1.%2").arg(v >> 8).arg(v & 0xff);
+    // libfbclient.so.3.0.11: the link's target carries the full version.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&fb_get_master_interface), &info) && info.dli_fname) {
+        const QString name =
+            QFileInfo(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath())
+                .fileName();
+        const QString vorsatz = QStringLiteral(".so.") + kurz;
+        const qsizetype p = name.indexOf(vorsatz);
+        if (p >= 0)
+            return name.mid(p + 4);
+    }
+    return kurz;
+}
+
+QString serverVersion(Connection& c) {
+    return queryValue(c, QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') "
+                                        "FROM RDB$DATABASE"))
+        .toString();
+}
+
 int openAttachments() {
     return liveAttachments;
 }

@@ -70,35 +70,6 @@ bool rechtsbuendig(const Exportspalte& s) {
     return s.format == Feldformat::Zahl || s.format == Feldformat::Geld;
 }
 
-// ---- RTF ----------------------------------------------------------------
-
-QByteArray rtfText(const QString& text) {
-    QByteArray out;
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QChar c : t) {
-        const char16_t u = c.unicode();
-        if (u == '\\' || u == '{' || u == '}') {
-            out += '\\';
-            out += static_cast<char>(u);
-        } else if (u == '\n') {
-            out += "\\line ";
-        } else if (u == '\t') {
-            out += "\\tab ";
-        } else if (u < 0x20) {
-            // other control characters have no place in a cell
-        } else if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else {
-            // \uN with a signed 16-bit number, then the replacement for
-            // readers without Unicode.
-            out += "\\u" + QByteArray::number(static_cast<int16_t>(u)) + "?";
-        }
-    }
-    return out;
-}
-
 // ---- csv ----------------------------------------------------------------
 
 // A text a spreadsheet would read as a formula (or whose first character
@@ -796,6 +767,35 @@ public:
 };
 
 } // namespace
+
+// ---- RTF ----------------------------------------------------------------
+
+QByteArray rtfText(const QString& text) {
+    QByteArray out;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += '\\';
+            out += static_cast<char>(u);
+        } else if (u == '\n') {
+            out += "\\line ";
+        } else if (u == '\t') {
+            out += "\\tab ";
+        } else if (u < 0x20) {
+            // other control characters have no place in a cell
+        } else if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else {
+            // \uN with a signed 16-bit number, then the replacement for
+            // readers without Unicode.
+            out += "\\u" + QByteArray::number(static_cast<int16_t>(u)) + "?";
+        }
+    }
+    return out;
+}
 
 QString exportzelleAlsText(const fb::Value& wert, const Exportspalte& spalte,
                            bool tausenderpunkte) {

@@ -57,6 +57,11 @@ QByteArray exportAlsXml(const Exporttabelle& tabelle);
 // without thousands points in csv), short dates, amounts with two decimals.
 QString exportzelleAlsText(const fb::Value& wert, const Exportspalte& spalte, bool tausenderpunkte);
 
+// Text for an RTF file: the RTF characters escaped, line breaks and tabs
+// as control words, everything beyond ASCII as \uN with "?" for readers
+// without Unicode. Also the help text's writer uses it.
+QByteArray rtfText(const QString& text);
+
 // An element name for XML made from a column name: characters an XML name
 // cannot hold become "_", a name that cannot start one gets "_" in front.
 QString xmlElementname(const QString& spaltenname);

@@ -12,6 +12,8 @@
 #include "data/DataModuleFuhrpark.h"
 #include "drivers/gui/FahrerFormular.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
+#include "help/gui/AboutBox.h"
+#include "help/gui/HilfeFormular.h"
 #include "import/gui/DatenImportFormular.h"
 #include "search/gui/NurSuchenFormular.h"
 #include "ui/Bedienelemente.h"
@@ -35,18 +37,11 @@ void THauptFormular::menueAufbauen() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    auto spaeter = [](QMenu* m, const QString& name, const QString& text) {
-        QAction* a = m->addAction(text);
-        a->setObjectName(name);
-        a->setEnabled(false); // the window comes with a later version
-        return a;
-    };
 
     QMenu* datei = mb->addMenu(QStringLiteral("&Datei"));
     datei->setObjectName(QStringLiteral("Datei1"));
-    aktion(
-        datei, QStringLiteral("Info1"), QStringLiteral("Info über TEVANO Fuhrpark 2..."),
-        [this] { dialoge_.information(QStringLiteral("TEVANO Fuhrpark 2\rFuhrparkverwaltung")); });
+    auto ueber = [this] { TAboutBox(dienste_, this).exec(); };
+    aktion(datei, QStringLiteral("Info1"), QStringLiteral("Info über TEVANO Fuhrpark 2..."), ueber);
     QMenu* stamm = datei->addMenu(QStringLiteral("Stammdaten"));
     stamm->setObjectName(QStringLiteral("Stammdaten1"));
     aktion(stamm, QStringLiteral("Fahrer1"), QStringLiteral("Fahrer"),
@@ -107,11 +102,14 @@ void THauptFormular::menueAufbauen() {
 
     QMenu* hilfe = mb->addMenu(QStringLiteral("&Hilfe"));
     hilfe->setObjectName(QStringLiteral("Hilfe1"));
-    spaeter(hilfe, QStringLiteral("ErsteSchritte1"), QStringLiteral("Erste Schritte"));
+    aktion(hilfe, QStringLiteral("ErsteSchritte1"), QStringLiteral("Erste Schritte"),
+           [this] { THilfeFormular(dienste_, this).zeigen(); });
     aktion(hilfe, QStringLiteral("Handbuch1"), QStringLiteral("Handbuch"),
            &THauptFormular::handbuch);
     aktion(hilfe, QStringLiteral("Kalender1"), QStringLiteral("Kalender"),
            [this] { terminverwaltung()->kalenderZeigen(); });
+    hilfe->addSeparator();
+    aktion(hilfe, QStringLiteral("Ueber1"), QStringLiteral("Über TEVANO Fuhrpark 2 …"), ueber);
 
     sortiermenueAufbauen();
 }

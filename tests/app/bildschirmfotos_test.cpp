@@ -147,7 +147,8 @@ TEST_F(ScreenshotTour, WritesOnePictureOfTheWindowSizeForEachPageAndSubPage) {
           "THauptFormular-Stammdaten-Termine.png", "THauptFormular-Stammdaten-Memo.png",
           "THauptFormular-Stammdaten-Leasing.png",
           "THauptFormular-Reifenverwaltung-Sommerreifen.png",
-          "THauptFormular-Reifenverwaltung-Winterreifen.png"})
+          "THauptFormular-Reifenverwaltung-Winterreifen.png", "THilfeFormular.png",
+          "TAboutBox.png"})
         EXPECT_TRUE(geschrieben.contains(QLatin1String(erwartet)))
             << erwartet << " missing; written: " << geschrieben.join(' ').toStdString();
 

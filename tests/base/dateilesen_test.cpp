@@ -26,6 +26,8 @@ const Art kArten[] = {
     {Dateiart::Konfiguration, "Die Konfigurationsdatei", "1 MB", 1024 * 1024},
     {Dateiart::Importdatei, "Die Importdatei", "200 MB", 200LL * 1024 * 1024},
     {Dateiart::Bild, "Das Bild", "100 MB", 100LL * 1024 * 1024},
+    {Dateiart::Hilfetext, "Der Hilfetext", "16 MB", 16LL * 1024 * 1024},
+    {Dateiart::Lizenztext, "Der Lizenztext", "4 MB", 4LL * 1024 * 1024},
 };
 
 // A sparse file of the given size: no time, no room.

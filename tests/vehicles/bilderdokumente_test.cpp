@@ -384,7 +384,7 @@ TEST_F(WithoutPictureAndDocumentRights, OnlyShowingIsAllowed) {
 
 // The pictures and documents pages on their own, without the main window:
 // their buttons follow their own lists.
-class SeitenOhneHauptfenster : public Einzelfenstertest<QWidget> {
+class PagesWithoutMainWindow : public Einzelfenstertest<QWidget> {
 protected:
     void fensterOeffnen() override {
         fenster = std::make_unique<QWidget>();
@@ -396,7 +396,7 @@ protected:
     }
 };
 
-TEST_F(SeitenOhneHauptfenster, PicturesAndDocumentsPagesSetTheirButtonsFromTheirOwnLists) {
+TEST_F(PagesWithoutMainWindow, PicturesAndDocumentsPagesSetTheirButtonsFromTheirOwnLists) {
     struct Fall {
         const char *tabelle, *pfadspalte, *zeigen, *loeschen;
         Dataset& liste;
