@@ -10,6 +10,7 @@
 #include "fb/Firebird.h"
 #include "reports/gui/QtBerichtsausgabe.h"
 #include "ui/Fensterdienste.h"
+#include "ui/Handbuch.h"
 #include "ui/Programmstart.h"
 #include "ui/QtDialogdienst.h"
 #include "vehicles/Regeln.h"
@@ -94,6 +95,9 @@ int programm(QApplication& app) {
     THauptFormular haupt(dienste);
     dialoge.setElternfenster(&haupt);
     berichte.setElternfenster(&haupt);
+    // F1 in any window opens the handbook at that window's chapter.
+    HandbuchTaste f1(dialoge);
+    app.installEventFilter(&f1);
     // Workstation settings applied at start: rights, the due-date check,
     // the caption of a local installation.
     haupt.RechteAnwenden();
