@@ -22,7 +22,7 @@ fehler() {
 }
 
 # Errors fail, warnings are shown.
-if ! lintian --no-tag-display-limit "$paket" >"$tmp/lintian.txt" 2>&1; then
+if ! lintian --tag-display-limit 0 "$paket" >"$tmp/lintian.txt" 2>&1; then
   if grep -q '^E: ' "$tmp/lintian.txt"; then
     cat "$tmp/lintian.txt" >&2
     fehler "lintian meldet Fehler."

@@ -158,7 +158,7 @@ TEST(ReportProject, DefaultSharedFolderLiesBesideTheProgramFolder) {
     schreiben(datei, "{}");
     const QString gefunden = projektdateiFinden(name, Berichtsorte{arbeit.path(), arbeit.path()});
     QFile::remove(datei);
-    QDir().rmpath(geteilt.path());
+    QDir().rmdir(geteilt.path());
     EXPECT_EQ(QDir::cleanPath(gefunden), QDir::cleanPath(datei));
 }
 
