@@ -21,7 +21,8 @@ if [ ! -f "$build/CPackConfig.cmake" ]; then
   cmake -S "$wurzel" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DFUHRPARK_BUILD_TESTS=OFF -DFUHRPARK_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" -j "${PAKET_JOBS:-$(nproc)}"
+# Build output to stderr: stdout carries only the package path.
+cmake --build "$build" -j "${PAKET_JOBS:-$(nproc)}" >&2
 
 ausgabe="$build/deb"
 rm -rf "$ausgabe"
