@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
     pdf.setCreator(QStringLiteral("TEVANO Fuhrpark 2"));
     pdf.setResolution(300);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                  QMarginsF(18, 15, 18, 15), QPageLayout::Millimeter));
-    // print() lays the document out on the writer's pages and numbers them.
+                                  QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    // print() lays the document out on the pages with margins of 2 cm of
+    // its own and numbers the pages.
     dokument.print(&pdf);
     if (!QFileInfo(args[2]).isFile() || QFileInfo(args[2]).size() == 0) {
         std::fprintf(stderr, "%s wurde nicht geschrieben.\n", qPrintable(args[2]));
