@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 # Every C++ file is formatted as .clang-format says.
-find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+find src tests bench fuzz werkzeuge \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run -Werror
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
@@ -27,3 +27,8 @@ set +a
 export FUHRPARK_SERVERTESTS=1
 
 ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+
+# The Debian package, packed from the main build (no second compile), and
+# its fuhrpark-cli run from the unpacked tree against a fresh installation.
+paket=$(PAKET_BUILD_DIR=build ./scripts/paket.sh | tail -n 1)
+./scripts/paket-pruefen.sh "$paket"

@@ -13,6 +13,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils fonts-dejavu-core poppler-utils
   tzdata clang-format
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 
 missing=()

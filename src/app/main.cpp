@@ -13,6 +13,7 @@
 #include "reports/gui/QtBerichtsausgabe.h"
 #include "shell/HauptFormular.h"
 #include "ui/Fensterdienste.h"
+#include "ui/Handbuch.h"
 #include "ui/Programmstart.h"
 #include "ui/QtDialogdienst.h"
 
@@ -95,6 +96,9 @@ int programm(QApplication& app) {
     THauptFormular haupt(dienste);
     dialoge.setElternfenster(&haupt);
     berichte.setElternfenster(&haupt);
+    // F1 in any window opens the handbook at that window's chapter.
+    HandbuchTaste f1(dialoge);
+    app.installEventFilter(&f1);
     // Workstation settings applied at start: rights, the due-date check,
     // the caption of a local installation.
     haupt.RechteAnwenden();

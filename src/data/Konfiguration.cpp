@@ -31,6 +31,11 @@ QString Programmverzeichnis() {
     return mitTrenner(QCoreApplication::applicationDirPath());
 }
 
+QString Programmdaten() {
+    return mitTrenner(QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                      QStringLiteral("/../share/tevano-fuhrpark")));
+}
+
 QString OeffentlicheDokumente() {
     QString ordner = qEnvironmentVariable("TEVANO_PUBLIC_DIR");
     if (ordner.isEmpty()) {

@@ -33,6 +33,11 @@ struct StartFehler {
 // Folder of the program file, with a trailing separator.
 QString Programmverzeichnis();
 
+// The program's read-only files of an installation (report projects, help,
+// handbook): "../share/tevano-fuhrpark" beside the program folder, as a
+// package or "cmake --install" lays them out; with a trailing separator.
+QString Programmdaten();
+
 // The folder shared by all users of this machine, with a trailing separator;
 // created when missing; empty when it cannot be determined or created.
 // TEVANO_PUBLIC_DIR overrides the system's choice.

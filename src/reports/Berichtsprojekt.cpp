@@ -382,6 +382,12 @@ QString projektdateiFinden(const QString& dateiname, const Berichtsorte& orte) {
                                     .filePath(dateiname);
     if (QFileInfo(installiert).isFile())
         return installiert;
+    const QString geteilt =
+        QDir(orte.geteilteVorlagen.isEmpty() ? Programmdaten() + QStringLiteral("berichte")
+                                             : orte.geteilteVorlagen)
+            .filePath(dateiname);
+    if (QFileInfo(geteilt).isFile())
+        return geteilt;
     const QString eingebaut = QStringLiteral(":/berichte/") + dateiname;
     if (QFileInfo(eingebaut).isFile())
         return eingebaut;

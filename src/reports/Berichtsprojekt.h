@@ -119,11 +119,12 @@ std::optional<Berichtsprojekt> projektLaden(const QString& pfad, QString* fehler
 bool projektSpeichern(const Berichtsprojekt& p, const QString& pfad, QString* fehler);
 
 // Where project files are looked for: the working folder first (a user's
-// edited copy), then the defaults installed with the program, then those
-// compiled into the program.
+// edited copy), then the defaults installed beside the program, then those
+// of an installation's share folder, then those compiled into the program.
 struct Berichtsorte {
-    QString arbeitsordner;        // empty: the process's current folder
-    QString installierteVorlagen; // empty: Programmverzeichnis() + "berichte"
+    QString arbeitsordner;         // empty: the process's current folder
+    QString installierteVorlagen;  // empty: Programmverzeichnis() + "berichte"
+    QString geteilteVorlagen = {}; // empty: Programmdaten() + "berichte"
 };
 
 // Full path of the project file to use (":/berichte/NAME" for the

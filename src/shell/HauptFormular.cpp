@@ -23,6 +23,8 @@
 #include "settings/gui/EinstellungenFormular.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
+#include "ui/Dateioeffner.h"
+#include "ui/Handbuch.h"
 #include "vehicles/gui/BilderSeite.h"
 #include "vehicles/gui/DokumenteSeite.h"
 #include "vehicles/gui/FahrzeugStammdatenSeite.h"
@@ -560,12 +562,14 @@ void THauptFormular::programmEnde() {
 
 void THauptFormular::handbuch() {
     try {
-        const QString datei = QDir::current().filePath(QStringLiteral("Handbuch.pdf"));
-        if (!QFileInfo::exists(datei)) {
+        // The working folder first, then beside the program and in the
+        // installation's share folder, where a package puts it.
+        const QString datei = handbuchDatei(QStringLiteral("Handbuch.pdf"));
+        if (datei.isEmpty()) {
             dialoge_.information(Meldung(38));
             return;
         }
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(datei)))
+        if (!dateiMitStandardprogrammOeffnen(datei))
             dialoge_.fehler(Meldung(37));
     } catch (const std::exception& f) {
         qCWarning(lcOberflaeche) << "opening the handbook:" << f.what();

@@ -14,6 +14,10 @@ using Dateioeffner = std::function<bool(const QString& pfad)>;
 // Opens pfad; false when the desktop could not.
 bool dateiMitStandardprogrammOeffnen(const QString& pfad);
 
+// Opens pfad at the place anker names, an HTML file's chapter. The opener
+// is handed "pfad#anker".
+bool dateiAnStelleOeffnen(const QString& pfad, const QString& anker);
+
 // Replaces the opener (an empty function restores the desktop's); returns
 // the one in use before.
 Dateioeffner setDateioeffner(Dateioeffner oeffner);

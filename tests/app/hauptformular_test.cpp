@@ -1,14 +1,19 @@
 #include "base/Format.h"
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
+#include "data/Konfiguration.h"
 #include "shell/HauptFormular.h"
 #include "support/gui/Hauptfenstertest.h"
 #include "support/gui/Steuerelement.h"
 #include "ui/DBWidgets.h"
+#include "ui/Dateioeffner.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -499,4 +504,34 @@ TEST_F(HauptFormularTest, UnsavedVehicleChangesAreAskedAboutBeforeTheyWouldBeLos
     EXPECT_TRUE(fenster->close());
     EXPECT_TRUE(wert("SELECT INFO FROM STAMMDATEN WHERE KENNZEICHEN = '" + kennzeichen + "'")
                     .contains(" neu"));
+}
+
+// An installed program finds its handbook in share/tevano-fuhrpark beside
+// the program folder; without one anywhere the user hears so.
+TEST_F(HauptFormularTest, HandbookMenuOpensTheHandbookOfTheShareFolder) {
+    for (const QString& ordner : {QDir::currentPath(), Programmverzeichnis()})
+        ASSERT_FALSE(QFileInfo::exists(QDir(ordner).filePath("Handbuch.pdf")));
+    QStringList geoeffnet;
+    const Dateioeffner alt = setDateioeffner([&](const QString& pfad) {
+        geoeffnet << pfad;
+        return true;
+    });
+    dialoge.leeren();
+    w<QAction>("Handbuch1")->trigger();
+    EXPECT_TRUE(geoeffnet.isEmpty());
+    EXPECT_EQ(dialoge.texte(), QStringList({Meldung(38)}));
+
+    QDir().mkpath(Programmdaten());
+    const QString datei = QDir(Programmdaten()).filePath("Handbuch.pdf");
+    {
+        QFile f(datei);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    dialoge.leeren();
+    w<QAction>("Handbuch1")->trigger();
+    QFile::remove(datei);
+    setDateioeffner(alt);
+    EXPECT_TRUE(dialoge.texte().isEmpty()) << dialoge.texte().join("|").toStdString();
+    EXPECT_EQ(geoeffnet, QStringList{datei});
 }

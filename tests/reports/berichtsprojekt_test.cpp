@@ -1,7 +1,9 @@
+#include "data/Konfiguration.h"
 #include "reports/Berichtskatalog.h"
 #include "reports/Berichtsprojekt.h"
 #include "support/TestUtil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -127,17 +129,37 @@ TEST(ReportProject, EveryCatalogueReportHasALoadableDefault) {
     }
 }
 
-TEST(ReportProject, WorkingFolderCopyComesBeforeInstalledAndBuiltInDefaults) {
-    QTemporaryDir arbeit, installiert;
-    const Berichtsorte orte{arbeit.path(), installiert.path()};
+TEST(ReportProject, WorkingFolderCopyComesBeforeInstalledSharedAndBuiltInDefaults) {
+    QTemporaryDir arbeit, installiert, geteilt;
+    const Berichtsorte orte{arbeit.path(), installiert.path(), geteilt.path()};
     const QString name = QStringLiteral("Termine.lst");
     EXPECT_EQ(projektdateiFinden(name, orte), QStringLiteral(":/berichte/Termine.lst"));
+    schreiben(geteilt.filePath(name), "{}");
+    EXPECT_EQ(projektdateiFinden(name, orte), geteilt.filePath(name));
     schreiben(installiert.filePath(name), "{}");
     EXPECT_EQ(projektdateiFinden(name, orte), installiert.filePath(name));
     schreiben(arbeit.filePath(name), "{}");
     EXPECT_EQ(projektdateiFinden(name, orte), arbeit.filePath(name));
     EXPECT_EQ(projektdateiZumSpeichern(name, orte), arbeit.filePath(name));
     EXPECT_TRUE(projektdateiFinden(QStringLiteral("Unbekannt.lst"), orte).isEmpty());
+}
+
+// A package puts the projects into share/tevano-fuhrpark/berichte beside the
+// bin folder; an unpacked package tree finds them there as well.
+TEST(ReportProject, DefaultSharedFolderLiesBesideTheProgramFolder) {
+    const QString erwartet = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                             QStringLiteral("/../share/tevano-fuhrpark"));
+    EXPECT_EQ(QDir::cleanPath(Programmdaten()), erwartet);
+    const QDir geteilt(Programmdaten() + QStringLiteral("berichte"));
+    QTemporaryDir arbeit;
+    const QString name = QStringLiteral("Kein_Projekt_so.lst");
+    QDir().mkpath(geteilt.path());
+    const QString datei = geteilt.filePath(name);
+    schreiben(datei, "{}");
+    const QString gefunden = projektdateiFinden(name, Berichtsorte{arbeit.path(), arbeit.path()});
+    QFile::remove(datei);
+    QDir().rmdir(geteilt.path());
+    EXPECT_EQ(QDir::cleanPath(gefunden), QDir::cleanPath(datei));
 }
 
 TEST(ReportCatalogue, KindsByTitleAndFileName) {
