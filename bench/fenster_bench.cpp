@@ -6,6 +6,7 @@
 // is FUHRPARK_BENCH_FAHRZEUGE (10 000 when unset). The windows run in this
 // process: the peak memory printed is the command's.
 
+#include "assembly/Regeln.h"
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
 #include "common/Feldpositionen.h"
@@ -15,7 +16,6 @@
 #include "duedates/Terminverwaltung.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
 #include "ui/Fensterdienste.h"
-#include "assembly/Regeln.h"
 
 #include <QApplication>
 #include <QDate>

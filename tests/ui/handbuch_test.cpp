@@ -152,13 +152,27 @@ TEST(HandbookFiles, BuiltHandbookHasAChapterForEveryWindow) {
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << datei.toStdString();
     const QString html = QString::fromUtf8(f.readAll());
-    for (const char* fenster :
-         {"THauptFormular", "TTerminverwaltungsFormular", "TKalenderFormular", "TTerminInfoDlg",
-          "TFahrerFormular", "TDispositionsFormular", "TDispositionEingabeFormular",
-          "TDispoFFFormularNeu", "TFuhrparkKostenFormular", "TFixkostenMonatFormular",
-          "TSuchFormular", "TNurSuchenFormular", "TDatenImportFormular",
-          "TImportKonfigurationsFormular", "TExportFormular", "TBerichtsdesigner",
-          "TBerichtsvorschau", "TEinstellungenFormular", "TPasswordDlg"})
+    for (const char* fenster : {"THauptFormular",
+                                "TTerminverwaltungsFormular",
+                                "TKalenderFormular",
+                                "TTerminInfoDlg",
+                                "TFahrerFormular",
+                                "TDispositionsFormular",
+                                "TDispositionEingabeFormular",
+                                "TDispoFFFormularNeu",
+                                "TFuhrparkKostenFormular",
+                                "TFixkostenMonatFormular",
+                                "TSuchFormular",
+                                "TNurSuchenFormular",
+                                "TDatenImportFormular",
+                                "TImportKonfigurationsFormular",
+                                "TExportFormular",
+                                "TBerichtsdesigner",
+                                "TBerichtsvorschau",
+                                "TEinstellungenFormular",
+                                "TPasswordDlg",
+                                "THilfeFormular",
+                                "TAboutBox"})
         EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(fenster))) << fenster;
 }
 
