@@ -41,12 +41,14 @@ int befehlDemo(const QStringList& args) {
     auto v = cliVerbinden();
     if (!v)
         return 1;
-    bool zeileOffen = false; // progress line on stderr still without its line break
+    // Rewritten in place on a terminal, whole lines a few seconds apart into
+    // a log.
+    KonsolenFortschritt fortschritt;
+    bool begonnen = false;
     try {
         o.arbeitsplatz =
             fb::queryValue(v->privat, QStringLiteral("SELECT ARBEITSSTATIONSNAME FROM SYSTEMPRV"))
                 .toString();
-        int zuletzt = -1;
         QElapsedTimer uhr;
         uhr.start();
         // Forced writes stay as they are: the fleet is written in one
@@ -54,18 +56,12 @@ int befehlDemo(const QStringList& args) {
         // database less durable than it found it.
         const DemoErgebnis ergebnis =
             DemoFuhrparkAnlegen(v->haupt, o, [&](int erledigt, int gesamt) {
-                const int prozent = int(qint64(erledigt) * 100 / gesamt);
-                if (prozent == zuletzt)
-                    return;
-                zuletzt = prozent;
-                zeileOffen = true;
-                fehler() << "\rDemo-Fuhrpark: " << erledigt << " von " << gesamt << " Fahrzeugen ("
-                         << prozent << " %)";
-                fehler().flush();
+                if (!begonnen)
+                    fortschritt.beginnen(gesamt, QStringLiteral("Demo-Fuhrpark"));
+                begonnen = true;
+                fortschritt.setzen(erledigt);
             });
-        if (zeileOffen)
-            fehler() << "\n";
-        zeileOffen = false;
+        fortschritt.beenden();
         aus() << "Demo-Fuhrpark angelegt (Startwert " << o.seed << ", Stichtag "
               << o.heute.toString(QStringLiteral("dd.MM.yyyy")) << ", "
               << QString::number(double(uhr.elapsed()) / 1000.0, 'f', 1) << " s):\n";
@@ -85,8 +81,7 @@ int befehlDemo(const QStringList& args) {
         for (const auto& [tabelle, zeilen] : dateien)
             aus() << "  " << tabelle.leftJustified(18) << " " << zeilen << "\n";
     } catch (const fb::Error& e) {
-        if (zeileOffen)
-            fehler() << "\n";
+        fortschritt.beenden();
         fehler() << "Der Demo-Fuhrpark wurde nicht angelegt: " << Datenbankfehlertext(e) << "\n";
         return 1;
     }

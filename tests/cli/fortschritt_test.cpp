@@ -59,3 +59,22 @@ TEST(KonsolenFortschritt, WithoutATerminalWritesWholeLinesSecondsApart) {
 }
 
 } // namespace
+
+namespace {
+
+// The demo's progress goes through the same line: into a pipe it never
+// rewrites a line with "\r", and each line it writes is whole.
+TEST(KonsolenFortschritt, TheDemoWritesWholeLinesIntoAPipe) {
+    TestDatenbanken db;
+    ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+    const CliLauf l =
+        cliAusfuehren({"demo", "--fahrzeuge", "1500", "--seed", "3"}, db.oeffentlich());
+    ASSERT_EQ(l.rc, 0) << l.fehler.toStdString();
+    EXPECT_FALSE(l.fehler.contains('\r')) << l.fehler.toStdString();
+    static const QRegularExpression zeile(QStringLiteral("^Demo-Fuhrpark: \\d+ %$"));
+    for (const QString& z : l.fehler.split('\n', Qt::SkipEmptyParts)) {
+        EXPECT_TRUE(zeile.match(z).hasMatch()) << z.toStdString();
+    }
+}
+
+} // namespace
