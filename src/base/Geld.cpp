@@ -102,6 +102,9 @@ QString Geld::text() const {
     QString t = c < 0 ? QStringLiteral("-") : QString();
     t += QString::number(betrag / 100u);
     t += QLatin1Char(',');
-    t += QStringLiteral("%1").arg(betrag % 100u, 2, 10, QLatin1Char('0'));
+    // The cents as two digits; arg() would parse a format for every amount.
+    const auto cents = static_cast<unsigned>(betrag % 100u);
+    t += QLatin1Char(static_cast<char>('0' + cents / 10u));
+    t += QLatin1Char(static_cast<char>('0' + cents % 10u));
     return t;
 }

@@ -252,11 +252,26 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
         const Kostenspalten sp(rs);
         const QDate beginn = zeitraum.beginn();
         QString letztesKennzeichen;
+        // The plate's bytes as the engine sends them: a row of the same
+        // plate as the one before is known without decoding its text.
+        std::string letzteBytes;
+        bool letzteRoh = false;
         Platte* platte = nullptr;
         bool ersteZeile = true;
         while (rs.next()) {
-            const QString kennzeichen = rs.value(kz).toString();
-            if (ersteZeile || kennzeichen != letztesKennzeichen) {
+            std::string_view bytes;
+            const bool roh = fb::textBytesAn(rs, kz, &bytes);
+            const bool gleicheBytes = !ersteZeile && roh && letzteRoh && bytes == letzteBytes;
+            QString kennzeichenNeu;
+            const bool neu =
+                !gleicheBytes &&
+                (ersteZeile || (kennzeichenNeu = rs.value(kz).toString()) != letztesKennzeichen);
+            if (roh && !gleicheBytes)
+                letzteBytes.assign(bytes);
+            letzteRoh = roh;
+            // Equal to this row's plate from here on.
+            const QString& kennzeichen = letztesKennzeichen;
+            if (neu) {
                 // Reading the costs is the long part: a finished vehicle
                 // moves the progress on.
                 if (platte) {
@@ -267,15 +282,17 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
                     }
                 }
                 ersteZeile = false;
-                letztesKennzeichen = kennzeichen;
+                letztesKennzeichen =
+                    kennzeichenNeu.isNull() ? rs.value(kz).toString() : std::move(kennzeichenNeu);
                 const auto it = plattenIndex.constFind(KennzeichenSchluessel(kennzeichen));
                 platte =
                     it == plattenIndex.constEnd() ? nullptr : &platten[static_cast<size_t>(*it)];
             }
             if (!platte)
                 continue;
-            const QDate datum = rs.value(sp.datum).toDate();
-            const int km = rs.isNull(sp.kmStand) ? 0 : rs.value(sp.kmStand).toInt();
+            const QDate datum = fb::datumAn(rs, sp.datum);
+            const int km =
+                rs.isNull(sp.kmStand) ? 0 : static_cast<int>(fb::int64An(rs, sp.kmStand));
             platte->kilometer.zeile(datum, km);
             if (datum < beginn)
                 continue;

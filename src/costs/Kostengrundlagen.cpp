@@ -53,7 +53,7 @@ bool zahlLesen(const fb::ResultSet& rs, int spalte, double* wert) {
     if (spalte < 0 || rs.isNull(spalte))
         return true;
     bool ok = false;
-    *wert = rs.value(spalte).toDouble(&ok);
+    *wert = fb::doubleAn(rs, spalte, &ok);
     return ok && std::isfinite(*wert);
 }
 
@@ -62,7 +62,13 @@ bool zahlLesen(const fb::ResultSet& rs, int spalte, double* wert) {
 void KostenLesen(const fb::ResultSet& rs, const Kostenspalten& sp, const Kostenarten& arten,
                  Kostenzeile* z) {
     try {
-        z->kostenart = KostenartIndex(arten, rs, sp.kostenart);
+        std::string_view art;
+        z->kostenart = sp.kostenart >= 0 && fb::textBytesAn(rs, sp.kostenart, &art)
+                           ? sp.artIndex.wert(art,
+                                              [&](std::string_view) {
+                                                  return KostenartIndex(arten, rs, sp.kostenart);
+                                              })
+                           : KostenartIndex(arten, rs, sp.kostenart);
         if (z->kostenart < 1)
             return;
         double kosten = 0.0;
@@ -82,9 +88,9 @@ Kostenzeile KostenzeileLesen(const fb::ResultSet& rs, const Kostenspalten& sp,
                              const Kostenarten& arten) {
     Kostenzeile z;
     try {
-        z.datum = rs.value(sp.datum).toDate();
+        z.datum = fb::datumAn(rs, sp.datum);
         if (sp.kmStand >= 0 && !rs.isNull(sp.kmStand))
-            z.kmStand = rs.value(sp.kmStand).toInt();
+            z.kmStand = static_cast<int>(fb::int64An(rs, sp.kmStand));
     } catch (const fb::Error&) {
         z.kostenart = -2;
         return z;

@@ -5,6 +5,7 @@
 
 #include "base/Geld.h"
 #include "fb/Firebird.h"
+#include "fb/Zeilenzugriff.h"
 
 #include <QDate>
 #include <QHash>
@@ -76,9 +77,12 @@ struct Kostenzeile {
 };
 
 // Column positions of a VARKOSTEN result, looked up once per statement.
+// The cost types met are looked up once per distinct text: a statement's
+// rows are read with one Kostenarten.
 struct Kostenspalten {
     int datum = -1, kmStand = -1, kostenart = -1, kosten = -1, menge = -1;
     explicit Kostenspalten(const fb::ResultSet& rs);
+    mutable fb::Textzuordnung<int> artIndex;
 };
 
 // Reads the current row. An amount or quantity that cannot be turned into

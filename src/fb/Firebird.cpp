@@ -1,4 +1,5 @@
 #include "fb/FirebirdIntern.h"
+#include "fb/Zeilenzugriff.h"
 
 #include "fb/Win1252.h"
 
@@ -667,6 +668,63 @@ bool ResultSet::isNull(int i) const {
     short nul;
     std::memcpy(&nul, &d_->buf[c.nullOffset], sizeof nul);
     return nul != 0;
+}
+
+RawField ResultSet::raw(int i) const {
+    RawField f;
+    if (!d_ || !d_->atRow || i < 0 || i >= columnCount())
+        return f;
+    const Column& c = d_->cols[static_cast<size_t>(i)];
+    f.charset = d_->stmt->con->charset();
+    f.scale = c.info.scale;
+    // The physical type: a scaled integer is an integer here.
+    switch (c.sqlType) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+        f.type = ColumnType::Text;
+        f.octets = (c.charset & 0xFF) == kCsOctets;
+        break;
+    case SQL_SHORT:
+        f.type = ColumnType::Int16;
+        break;
+    case SQL_LONG:
+        f.type = ColumnType::Int32;
+        break;
+    case SQL_INT64:
+        f.type = ColumnType::Int64;
+        break;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        f.type = ColumnType::Double;
+        break;
+    case SQL_TYPE_DATE:
+        f.type = ColumnType::Date;
+        break;
+    default:
+        f.type = ColumnType::Other; // read through value()
+    }
+    short nul;
+    std::memcpy(&nul, &d_->buf[c.nullOffset], sizeof nul);
+    if (nul != 0)
+        return f;
+    const unsigned char* p = &d_->buf[c.offset];
+    f.data = p;
+    f.length = c.byteLength;
+    if (c.sqlType == SQL_VARYING) {
+        ISC_USHORT len;
+        std::memcpy(&len, p, sizeof len);
+        f.data = p + sizeof len;
+        f.length = len;
+    } else if (c.sqlType == SQL_TEXT && !f.octets) {
+        // As value(): the padding of fixed-width text is not data.
+        while (f.length > 0 && p[f.length - 1] == ' ')
+            --f.length;
+    }
+    return f;
+}
+
+Charset ResultSet::charset() const {
+    return d_ && d_->stmt ? d_->stmt->con->charset() : Charset::Utf8;
 }
 
 Value ResultSet::value(int i) const {

@@ -208,6 +208,7 @@ struct ColumnInfo {
 };
 
 class ResultSet;
+struct RawField;
 
 // A text or binary blob that is read only when asked for.
 class Blob {
@@ -279,6 +280,9 @@ public:
     Value value(const QString& name) const;
     Blob blob(int i) const;
     bool isNull(int i) const;
+    // The field as delivered, for the typed reads of fb/Zeilenzugriff.h.
+    RawField raw(int i) const;
+    Charset charset() const;
 
 private:
     std::unique_ptr<ResultSetData> d_;

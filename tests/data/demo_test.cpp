@@ -539,7 +539,8 @@ TEST(DemoBefehl, ChecksItsOptionsFillsTheFleetOnceAndBooksInTheWorkstationsName)
 
     ASSERT_EQ(cli({"demo", "--fahrzeuge", "12", "--seed", "4"}, pub, &aus, &err), 0)
         << err.toStdString();
-    EXPECT_TRUE(err.contains("12 von 12")) << err.toStdString();
+    // Into a pipe the progress comes as whole lines, none for work this short.
+    EXPECT_FALSE(err.contains('\r')) << err.toStdString();
     EXPECT_TRUE(aus.contains("STAMMDATEN")) << aus.toStdString();
 
     EXPECT_EQ(cli({"demo", "--fahrzeuge", "3"}, pub, &aus, &err), 1);

@@ -1,7 +1,10 @@
 #include "fb/Firebird.h"
+#include "fb/Zeilenzugriff.h"
 #include "support/TestUtil.h"
 
 #include <QTemporaryDir>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,62 @@ protected:
     QTemporaryDir dir;
     Connection con;
 };
+
+// The typed reads give what value() gives, for every kind of column and
+// for NULL; text bytes are what value() decodes, padding left off.
+TEST_P(FirebirdTest, TypedReadsAgreeWithValue) {
+    FB_OK(con.execute("CREATE TABLE Z (I INTEGER, B BIGINT, S SMALLINT, D DOUBLE PRECISION, "
+                      "TX VARCHAR(30), C CHAR(8), DT DATE, TS TIMESTAMP, N NUMERIC(12,2))"));
+    FB_OK(con.execute("INSERT INTO Z VALUES (-7, 9000000000, 12, 2.75, ' 3.5 ', 'Wäsche', "
+                      "'2024-02-29', '2024-03-01 10:00:00', 12.34)"));
+    FB_OK(con.execute("INSERT INTO Z VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                      "NULL)"));
+    FB_OK(con.execute("INSERT INTO Z VALUES (0, 0, 0, 0, '', '', '1858-11-17', NULL, 0)"));
+    FB_OK({
+        Transaction tr(con);
+        Statement sel(con, tr, "SELECT Z.*, TX AS T2 FROM Z");
+        ResultSet rs = sel.query();
+        int zeilen = 0;
+        while (rs.next()) {
+            ++zeilen;
+            for (int i = 0; i < rs.columnCount(); ++i) {
+                const Value v = rs.value(i);
+                bool okWert = false, okTyp = false;
+                const double d = v.toDouble(&okWert);
+                EXPECT_EQ(doubleAn(rs, i, &okTyp), d) << zeilen << " " << i;
+                EXPECT_EQ(okTyp, okWert) << zeilen << " " << i;
+                const int64_t n = v.toInt64(&okWert);
+                EXPECT_EQ(int64An(rs, i, &okTyp), n) << zeilen << " " << i;
+                EXPECT_EQ(okTyp, okWert) << zeilen << " " << i;
+                EXPECT_EQ(datumAn(rs, i), v.toDate()) << zeilen << " " << i;
+                std::string_view bytes;
+                const bool text = textBytesAn(rs, i, &bytes);
+                EXPECT_EQ(text, v.kind() == Value::Kind::Text) << zeilen << " " << i;
+                if (text) {
+                    const QByteArray b(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                    EXPECT_EQ(GetParam() == Charset::Utf8 ? QString::fromUtf8(b)
+                                                          : QString::fromLatin1(b),
+                              v.toString())
+                        << zeilen << " " << i;
+                }
+            }
+        }
+        EXPECT_EQ(zeilen, 3);
+    });
+}
+
+// A text column's values mapped once per distinct text.
+TEST(Textzuordnung, ComputesOncePerDistinctText) {
+    Textzuordnung<int> z;
+    int berechnet = 0;
+    auto laenge = [&](std::string_view b) {
+        ++berechnet;
+        return static_cast<int>(b.size());
+    };
+    for (const char* t : {"Diesel", "Benzin", "Diesel", "", "Benzin", "", "Dies"})
+        EXPECT_EQ(z.wert(t, laenge), static_cast<int>(std::strlen(t))) << t;
+    EXPECT_EQ(berechnet, 4);
+}
 
 // run() writes like execute() without asking for the count; one prepared
 // statement takes values of other kinds and lengths from row to row.
