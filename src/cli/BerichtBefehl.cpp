@@ -16,12 +16,23 @@
 #include "reports/Berichtsvorbereitung.h"
 #include "reports/Rechtebedarf.h"
 
-int befehlBericht(const QStringList& args) {
-    Argumente a(args,
-                {QStringLiteral("kennzeichen"), QStringLiteral("fahrer"), QStringLiteral("termin"),
-                 QStringLiteral("jahr"), QStringLiteral("monat"), QStringLiteral("tage"),
-                 QStringLiteral("pdf"), QStringLiteral("text"), QStringLiteral("html")},
-                {});
+namespace {
+
+// What the command line asks for, checked before anything is connected.
+struct Aufrufangaben {
+    const Berichtsart* art = nullptr;
+    std::optional<QString> pdf;
+    std::optional<QString> text;
+    std::optional<QString> html;
+    std::optional<QString> kennzeichen;
+    int slot = 0;
+    std::optional<qint64> fahrer;
+    std::optional<Auswertungszeitraum> periode;
+    int tage = 0;
+};
+
+// The report and its output files; the exit code of a wrong call otherwise.
+std::optional<int> berichtUndZieleLesen(const Argumente& a, Aufrufangaben& b) {
     if (!a.ok())
         return falscherAufruf("bericht", a.fehlerText());
     if (a.positionell().size() != 1)
@@ -29,62 +40,162 @@ int befehlBericht(const QStringList& args) {
             "bericht", a.positionell().isEmpty()
                            ? QStringLiteral("Der Name des Berichts fehlt.")
                            : QStringLiteral("Zu viele Angaben: %1").arg(a.positionell().join(' ')));
-    const Berichtsart* art = berichtsartNachName(a.positionell().first());
-    if (!art)
+    b.art = berichtsartNachName(a.positionell().first());
+    if (!b.art)
         return falscherAufruf(
             "bericht", QStringLiteral("Unbekannter Bericht: %1").arg(a.positionell().first()));
     // The PDF is the output; the text and HTML forms are for comparisons.
-    const auto pdf = a.wert(QStringLiteral("pdf"));
-    const auto text = a.wert(QStringLiteral("text"));
-    const auto html = a.wert(QStringLiteral("html"));
-    if (!pdf && !text && !html)
+    b.pdf = a.wert(QStringLiteral("pdf"));
+    b.text = a.wert(QStringLiteral("text"));
+    b.html = a.wert(QStringLiteral("html"));
+    if (!b.pdf && !b.text && !b.html)
         return falscherAufruf("bericht", QStringLiteral("Die Zieldatei (--pdf) fehlt."));
+    return std::nullopt;
+}
 
-    const auto kennzeichen = a.wert(QStringLiteral("kennzeichen"));
-    const bool brauchtKennzeichen =
-        art->art == 1 || art->art == 2 || (art->art >= 7 && art->art <= 9);
-    if (brauchtKennzeichen && !kennzeichen)
+// The record or period the report's kind needs, and the warning days; the
+// exit code of a wrong call otherwise.
+std::optional<int> auswahlLesen(const Argumente& a, Aufrufangaben& b) {
+    const int art = b.art->art;
+    b.kennzeichen = a.wert(QStringLiteral("kennzeichen"));
+    const bool brauchtKennzeichen = art == 1 || art == 2 || (art >= 7 && art <= 9);
+    if (brauchtKennzeichen && !b.kennzeichen)
         return falscherAufruf("bericht", QStringLiteral("Das Kennzeichen (--kennzeichen) fehlt."));
-    if (kennzeichen)
-        if (const auto rc = kennzeichenZuLang("bericht", *kennzeichen))
+    if (b.kennzeichen)
+        if (const auto rc = kennzeichenZuLang("bericht", *b.kennzeichen))
             return *rc;
     const auto termin = a.wert(QStringLiteral("termin"));
-    int slot = 0;
-    if (art->art == 1) {
-        slot = termin ? termine::Slotnummer(termin->toUpper()) : 0;
-        if (!slot)
+    if (art == 1) {
+        b.slot = termin ? termine::Slotnummer(termin->toUpper()) : 0;
+        if (!b.slot)
             return falscherAufruf("bericht",
                                   QStringLiteral("Die Terminspalte (--termin TERMIN1 bis TERMIN50) "
                                                  "fehlt oder ist ungültig."));
     }
-    std::optional<qint64> fahrer;
-    if (art->art == 3) {
+    if (art == 3) {
         qint64 nummer = 0;
         if (const auto rc = fahrernummerLesen("bericht", a.wert(QStringLiteral("fahrer")), &nummer))
             return *rc;
-        fahrer = nummer;
+        b.fahrer = nummer;
     }
-    std::optional<Auswertungszeitraum> periode;
-    if (art->art == 4 || art->art == 5 || (art->art >= 7 && art->art <= 9)) {
+    if (art == 4 || art == 5 || (art >= 7 && art <= 9)) {
         QString fehlertext;
-        periode = zeitraumLesen(a, &fehlertext);
-        if (!periode)
+        b.periode = zeitraumLesen(a, &fehlertext);
+        if (!b.periode)
             return falscherAufruf("bericht", fehlertext);
     }
-    int tage = 0;
     if (const auto t = a.wert(QStringLiteral("tage"))) {
         const auto n = GanzzahlAusText(*t);
         if (!n || *n < 0 || *n > 99)
             return falscherAufruf(
                 "bericht",
                 QStringLiteral("Die Vorwarnzeit muss zwischen 0 und 99 Tagen liegen: %1").arg(*t));
-        tage = static_cast<int>(*n);
+        b.tage = static_cast<int>(*n);
     }
+    return std::nullopt;
+}
+
+// The evaluations the selection points to; they live as long as the report
+// is prepared.
+struct Auswertungen {
+    std::optional<FuhrparkkostenErgebnis> fuhrparkkosten;
+    std::optional<Fahrzeugauswertung> fahrzeugauswertung;
+};
+
+// The data the window would show: the evaluations are computed and the work
+// tables built as the windows do it. The exit code when there is nothing to
+// show.
+std::optional<int> datenBereitstellen(Datenbankverbindungen& db, const Aufrufangaben& b,
+                                      Dialogdienst& dialog, Fortschritt& fortschritt,
+                                      Auswertungen& auswertungen, Berichtsauswahl& auswahl) {
+    switch (b.art->art) {
+    case 4:
+    case 5:
+        auswertungen.fuhrparkkosten = FuhrparkkostenBerechnen(
+            db.haupt, db.privat, *b.periode, Fahrzeugauswahl{}, dialog, fortschritt);
+        auswahl.fuhrparkkosten = &*auswertungen.fuhrparkkosten;
+        break;
+    case 6: {
+        Terminverwaltung tv(dialog);
+        tv.EinstellungenLaden(db.haupt, db.privat);
+        tv.Stichtag = tv.Heute();
+        tv.ZeitraumSetzen(Zeitraum::Jahr, tv.Stichtag);
+        tv.VorwarnungenZeigen = true;
+        tv.TermineAufbauen(db.haupt, db.privat, true, fortschritt);
+        break;
+    }
+    case 7:
+    case 8:
+    case 9:
+        auswertungen.fahrzeugauswertung = FahrzeugauswertungBerechnen(
+            db.haupt, *b.kennzeichen, *b.periode, GrafikWert::Varkosten);
+        if (!auswertungen.fahrzeugauswertung) {
+            fehler() << "Es gibt kein Fahrzeug mit dem Kennzeichen " << *b.kennzeichen << ".\n";
+            return 1;
+        }
+        auswahl.fahrzeugauswertung = &*auswertungen.fahrzeugauswertung;
+        break;
+    case 10:
+        auswahl.stichtag = FahrerTermineAufbauen(db.haupt, db.privat, b.tage, QDate::currentDate(),
+                                                 FahrerterminNamenLesen(db.haupt))
+                               .grenze;
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Writes the prepared report into the files asked for; the exit code.
+int berichtSchreiben(const Berichtsjob& job, const Aufrufangaben& b) {
+    QString schreibfehler;
+    int seiten = 0;
+    // The PDF alone is written as it is laid out; the comparison forms
+    // need the whole document.
+    if (b.pdf && !b.text && !b.html) {
+        if (!berichtAlsPdf(job, *b.pdf, &schreibfehler, &seiten)) {
+            fehler() << schreibfehler << "\n";
+            return 1;
+        }
+        aus() << b.art->titel << ": " << seiten << " Seite(n)\n";
+        return 0;
+    }
+    const Berichtsdokument dokument = job.setzen();
+    const std::pair<std::optional<QString>, Berichtsformat> ziele[] = {
+        {b.pdf, Berichtsformat::Pdf},
+        {b.text, Berichtsformat::Text},
+        {b.html, Berichtsformat::Html}};
+    for (const auto& [datei, format] : ziele) {
+        if (!datei)
+            continue;
+        if (!rendererErzeugen(format)->schreiben(dokument, *datei, &schreibfehler)) {
+            fehler() << schreibfehler << "\n";
+            return 1;
+        }
+    }
+    aus() << b.art->titel << ": " << dokument.seiten.size() << " Seite(n)\n";
+    return 0;
+}
+
+} // namespace
+
+int befehlBericht(const QStringList& args) {
+    Argumente a(args,
+                {QStringLiteral("kennzeichen"), QStringLiteral("fahrer"), QStringLiteral("termin"),
+                 QStringLiteral("jahr"), QStringLiteral("monat"), QStringLiteral("tage"),
+                 QStringLiteral("pdf"), QStringLiteral("text"), QStringLiteral("html")},
+                {});
+    Aufrufangaben b;
+    if (const auto rc = berichtUndZieleLesen(a, b))
+        return *rc;
+    if (const auto rc = auswahlLesen(a, b))
+        return *rc;
+    const Berichtsart& art = *b.art;
 
     auto db = cliVerbinden();
     if (!db)
         return 1;
-    if (const auto rc = rechteFehlen(db->privat, "bericht", Berichtswahl(*art)))
+    if (const auto rc = rechteFehlen(db->privat, "bericht", Berichtswahl(art)))
         return *rc;
     KonsolenDialogdienst dialog;
     KonsolenFortschritt fortschritt;
@@ -95,81 +206,21 @@ int befehlBericht(const QStringList& args) {
     Berichtsauswahl auswahl;
     auswahl.programmstart = QDate::currentDate();
     auswahl.grafikordner = OeffentlicheDokumente() + QStringLiteral("Tevano/");
-    auswahl.kennzeichen = kennzeichen.value_or(QString());
-    auswahl.terminslot = slot;
-    auswahl.fahrer = fahrer.value_or(0);
+    auswahl.kennzeichen = b.kennzeichen.value_or(QString());
+    auswahl.terminslot = b.slot;
+    auswahl.fahrer = b.fahrer.value_or(0);
     try {
-        // The data the window would show: the evaluations are computed and
-        // the work tables built as the windows do it.
-        std::optional<FuhrparkkostenErgebnis> fuhrparkkosten;
-        std::optional<Fahrzeugauswertung> fahrzeugauswertung;
-        switch (art->art) {
-        case 4:
-        case 5:
-            fuhrparkkosten = FuhrparkkostenBerechnen(db->haupt, db->privat, *periode,
-                                                     Fahrzeugauswahl{}, dialog, fortschritt);
-            auswahl.fuhrparkkosten = &*fuhrparkkosten;
-            break;
-        case 6: {
-            Terminverwaltung tv(dialog);
-            tv.EinstellungenLaden(db->haupt, db->privat);
-            tv.Stichtag = tv.Heute();
-            tv.ZeitraumSetzen(Zeitraum::Jahr, tv.Stichtag);
-            tv.VorwarnungenZeigen = true;
-            tv.TermineAufbauen(db->haupt, db->privat, true, fortschritt);
-            break;
-        }
-        case 7:
-        case 8:
-        case 9:
-            fahrzeugauswertung = FahrzeugauswertungBerechnen(db->haupt, *kennzeichen, *periode,
-                                                             GrafikWert::Varkosten);
-            if (!fahrzeugauswertung) {
-                fehler() << "Es gibt kein Fahrzeug mit dem Kennzeichen " << *kennzeichen << ".\n";
-                return 1;
-            }
-            auswahl.fahrzeugauswertung = &*fahrzeugauswertung;
-            break;
-        case 10:
-            auswahl.stichtag =
-                FahrerTermineAufbauen(db->haupt, db->privat, tage, QDate::currentDate(),
-                                      FahrerterminNamenLesen(db->haupt))
-                    .grenze;
-            break;
-        default:
-            break;
-        }
-        const Berichtsvorbereitung v = berichtVorbereiten(db->haupt, art->art, auswahl);
+        Auswertungen auswertungen;
+        if (const auto rc = datenBereitstellen(*db, b, dialog, fortschritt, auswertungen, auswahl))
+            return *rc;
+        const Berichtsvorbereitung v = berichtVorbereiten(db->haupt, art.art, auswahl);
         const Berichtsjob job =
-            dienst.jobVorbereiten(auftragFuerArt(*art, 0, false, v.quelle), v.angaben);
-        if (art->einzelsatz && job.daten.zeilenanzahl() == 0) {
-            fehler() << "Für den Bericht " << art->titel << " gibt es keinen Datensatz.\n";
+            dienst.jobVorbereiten(auftragFuerArt(art, 0, false, v.quelle), v.angaben);
+        if (art.einzelsatz && job.daten.zeilenanzahl() == 0) {
+            fehler() << "Für den Bericht " << art.titel << " gibt es keinen Datensatz.\n";
             return 1;
         }
-        QString schreibfehler;
-        int seiten = 0;
-        // The PDF alone is written as it is laid out; the comparison forms
-        // need the whole document.
-        if (pdf && !text && !html) {
-            if (!berichtAlsPdf(job, *pdf, &schreibfehler, &seiten)) {
-                fehler() << schreibfehler << "\n";
-                return 1;
-            }
-            aus() << art->titel << ": " << seiten << " Seite(n)\n";
-            return 0;
-        }
-        const Berichtsdokument dokument = job.setzen();
-        const std::pair<std::optional<QString>, Berichtsformat> ziele[] = {
-            {pdf, Berichtsformat::Pdf}, {text, Berichtsformat::Text}, {html, Berichtsformat::Html}};
-        for (const auto& [datei, format] : ziele) {
-            if (!datei)
-                continue;
-            if (!rendererErzeugen(format)->schreiben(dokument, *datei, &schreibfehler)) {
-                fehler() << schreibfehler << "\n";
-                return 1;
-            }
-        }
-        aus() << art->titel << ": " << dokument.seiten.size() << " Seite(n)\n";
+        return berichtSchreiben(job, b);
     } catch (const Berichtsfehler& e) {
         fehler() << e.text() << "\n";
         return 1;
@@ -177,5 +228,4 @@ int befehlBericht(const QStringList& args) {
         fehler() << "Der Bericht konnte nicht erstellt werden: " << Datenbankfehlertext(e) << "\n";
         return 1;
     }
-    return 0;
 }

@@ -55,6 +55,162 @@ double balkenwert(const Sammler& jahr, GrafikWert w) {
     return 0.0;
 }
 
+// What the evaluation reads of one vehicle, in one snapshot.
+struct Fahrzeugdaten {
+    Kostenarten kostenarten;
+    double fixkostenSumme = 0.0;     // of the ten fixed cost columns
+    std::vector<Kostenzeile> zeilen; // ascending DATUM
+    std::vector<AeltereFixkosten> aeltere;
+};
+
+// Nothing when there is no vehicle with this plate.
+std::optional<Fahrzeugdaten> fahrzeugdatenLesen(fb::Connection& haupt, const QString& kennzeichen,
+                                                const Auswertungszeitraum& zeitraum) {
+    Fahrzeugdaten d;
+    fb::Transaction t(haupt, {.readOnly = true, .snapshot = true});
+    d.kostenarten = Kostenarten::lesen(haupt, t);
+    {
+        QStringList spalten;
+        for (int i = 1; i <= 10; ++i)
+            spalten << QStringLiteral("FIXKOSTEN%1").arg(i);
+        fb::Statement s(haupt, t,
+                        QStringLiteral("SELECT %1 FROM STAMMDATEN WHERE KENNZEICHEN = :P1")
+                            .arg(spalten.join(QStringLiteral(", "))));
+        s.set(QStringLiteral("P1"), kennzeichen);
+        fb::ResultSet rs = s.query();
+        if (!rs.next())
+            return std::nullopt;
+        for (int i = 0; i < 10; ++i) {
+            if (rs.isNull(i))
+                continue;
+            bool ok = false;
+            const double b = rs.value(i).toDouble(&ok);
+            d.fixkostenSumme += ok ? b : NAN;
+        }
+    }
+    {
+        fb::Statement s(haupt, t,
+                        QStringLiteral("SELECT DATUM, KMSTAND, KOSTENART, KOSTEN, MENGE "
+                                       "FROM VARKOSTEN WHERE Kennzeichen = :Kennzeichen "
+                                       "ORDER BY Datum ASC"));
+        s.set(QStringLiteral("Kennzeichen"), kennzeichen);
+        fb::ResultSet rs = s.query();
+        const Kostenspalten sp(rs);
+        while (rs.next())
+            d.zeilen.push_back(KostenzeileLesen(rs, sp, d.kostenarten));
+    }
+    {
+        fb::Statement s(haupt, t,
+                        QStringLiteral("SELECT KOSTEN, GUELTIG_DATUM FROM FIXKOSTEN "
+                                       "WHERE (Kennzeichen = :Kennzeichen) AND "
+                                       "GUELTIG_DATUM >= :P1 AND GUELTIG_DATUM < :P2 "
+                                       "ORDER BY GUELTIG_DATUM, KOSTEN"));
+        s.set(QStringLiteral("Kennzeichen"), kennzeichen);
+        s.set(QStringLiteral("P1"), QDate(zeitraum.jahr, 1, 1));
+        s.set(QStringLiteral("P2"), QDate(zeitraum.jahr + 1, 1, 1));
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+            bool ok = true;
+            const double kosten = rs.isNull(0) ? 0.0 : rs.value(0).toDouble(&ok);
+            d.aeltere.push_back({rs.value(1).toDate().month(), ok ? kosten : NAN});
+        }
+    }
+    t.commit();
+    return d;
+}
+
+// The costs and quantities of the chosen year or month, walking the costs
+// newest first as the page lists them. Rows whose amount overflows a sum are
+// marked in ausgelassen.
+void zeitraumSammeln(Fahrzeugauswertung& a, const std::vector<Kostenzeile>& zeilen,
+                     const Auswertungszeitraum& zeitraum, std::vector<bool>& ausgelassen) {
+    Sammler zeitraumSammler;
+    for (size_t i = zeilen.size(); i-- > 0;)
+        if (zeitraum.enthaelt(zeilen[i].datum) && !zeitraumSammler.hinzufuegen(zeilen[i]))
+            ausgelassen[i] = true;
+    a.kosten = zeitraumSammler.kosten;
+    a.menge = zeitraumSammler.menge;
+    a.varkosten = zeitraumSammler.varkosten;
+}
+
+// Kilometres of the period from the odometer readings of all cost rows.
+int kilometerBerechnen(const std::vector<Kostenzeile>& zeilen,
+                       const Auswertungszeitraum& zeitraum) {
+    std::vector<Ablesung> ablesungen;
+    ablesungen.reserve(zeilen.size());
+    for (const Kostenzeile& z : zeilen)
+        ablesungen.push_back({z.datum, z.kmStand});
+    return GefahreneKilometerBerechnen(ablesungen, zeitraum.jahr,
+                                       zeitraum.monatsmodus() ? zeitraum.monat : 0)
+        .kilometer;
+}
+
+// The sum, the costs per kilometre and the consumption of the period, from
+// its costs and kilometres.
+void kennzahlenBerechnen(Fahrzeugauswertung& a) {
+    a.summe = a.varkosten;
+    a.summe.addieren(a.fixkosten);
+    const int km = a.kilometer;
+    if (km > 0 && a.varkosten > Geld())
+        a.kostenProKm = a.summe.geteiltDurch(km);
+    const double benzin = a.menge[kKostenartBenzin - 1];
+    const double diesel = a.menge[kKostenartDiesel - 1];
+    const double strom = a.menge[kKostenartStrom - 1];
+    if (km > 0 && benzin > 0)
+        a.literPro100Km = benzin * 100 / km;
+    else if (km > 0 && diesel > 0)
+        a.literPro100Km = diesel * 100 / km;
+    if (km > 0 && strom > 0)
+        a.kwhPro100Km = strom * 100 / km;
+    a.kostenanteileSichtbar = a.varkosten > Geld();
+}
+
+// The whole history, newest year first, one bar per year with costs, and
+// the sums over all years. Rows whose amount overflows a year's sum are
+// marked in ausgelassen.
+void entwicklungSammeln(Fahrzeugauswertung& a, const std::vector<Kostenzeile>& zeilen,
+                        const Auswertungszeitraum& zeitraum, GrafikWert grafikWert,
+                        std::vector<bool>& ausgelassen) {
+    std::optional<int> sammeljahr;
+    Sammler jahr;
+    Sammler gesamt;
+    auto jahrAbschliessen = [&](int j) {
+        a.jahre.push_back({j, balkenwert(jahr, grafikWert), j == zeitraum.jahr});
+        // A year's sums that the whole history cannot take are one value
+        // left out.
+        Sammler neu = gesamt;
+        bool ok = neu.varkosten.addieren(jahr.varkosten);
+        for (size_t k = 0; k < kAnzahlKostenarten; ++k) {
+            ok = neu.kosten[k].addieren(jahr.kosten[k]) && ok;
+            neu.menge[k] += jahr.menge[k];
+        }
+        if (ok)
+            gesamt = neu;
+        else
+            a.nichtAddiert.zaehlen(a.kennzeichen);
+        jahr = Sammler();
+    };
+    for (size_t i = zeilen.size(); i-- > 0;) {
+        const Kostenzeile& z = zeilen[i];
+        if (!z.datum.isValid())
+            continue;
+        const int j = z.datum.year();
+        if (sammeljahr && *sammeljahr != j)
+            jahrAbschliessen(*sammeljahr);
+        sammeljahr = j;
+        if (!jahr.hinzufuegen(z))
+            ausgelassen[i] = true;
+    }
+    jahrAbschliessen(sammeljahr.value_or(0));
+    a.kostenGesamtzeit = gesamt.kosten;
+    a.mengeGesamtzeit = gesamt.menge;
+    a.varkostenGesamtzeit = gesamt.varkosten;
+    a.grafikTitel = QStringLiteral("Kennz.: ") + a.kennzeichen + QStringLiteral("  ") +
+                    GrafikTitelZusatz(grafikWert);
+    a.grafikLegendentitel = GrafikLegendentitel(grafikWert);
+    a.entwicklungSichtbar = a.varkostenGesamtzeit > Geld();
+}
+
 } // namespace
 
 QString GrafikTitelZusatz(GrafikWert w) {
@@ -90,8 +246,12 @@ std::optional<Fahrzeugauswertung> FahrzeugauswertungBerechnen(fb::Connection& ha
                                                               const Auswertungszeitraum& zeitraum,
                                                               GrafikWert grafikWert,
                                                               Dialogdienst* dialog) {
+    std::optional<Fahrzeugdaten> d = fahrzeugdatenLesen(haupt, kennzeichen, zeitraum);
+    if (!d)
+        return std::nullopt;
     Fahrzeugauswertung a;
     a.kennzeichen = kennzeichen;
+    a.kostenarten = std::move(d->kostenarten);
     a.zeitraumText =
         zeitraum.monatsmodus()
             ? QStringLiteral("Monat %1 %2").arg(Monatsname(zeitraum.monat)).arg(zeitraum.jahr)
@@ -99,141 +259,20 @@ std::optional<Fahrzeugauswertung> FahrzeugauswertungBerechnen(fb::Connection& ha
     a.ueberschrift =
         QStringLiteral("Fahrzeug Kostenauswertung - Auswertungszeitraum: ") + a.zeitraumText;
 
-    double fixkostenSumme = 0.0;
-    std::vector<Kostenzeile> zeilen; // ascending DATUM
-    std::vector<AeltereFixkosten> aeltere;
-    {
-        fb::Transaction t(haupt, {.readOnly = true, .snapshot = true});
-        a.kostenarten = Kostenarten::lesen(haupt, t);
-        {
-            QStringList spalten;
-            for (int i = 1; i <= 10; ++i)
-                spalten << QStringLiteral("FIXKOSTEN%1").arg(i);
-            fb::Statement s(haupt, t,
-                            QStringLiteral("SELECT %1 FROM STAMMDATEN WHERE KENNZEICHEN = :P1")
-                                .arg(spalten.join(QStringLiteral(", "))));
-            s.set(QStringLiteral("P1"), kennzeichen);
-            fb::ResultSet rs = s.query();
-            if (!rs.next())
-                return std::nullopt;
-            for (int i = 0; i < 10; ++i) {
-                if (rs.isNull(i))
-                    continue;
-                bool ok = false;
-                const double b = rs.value(i).toDouble(&ok);
-                fixkostenSumme += ok ? b : NAN;
-            }
-        }
-        {
-            fb::Statement s(haupt, t,
-                            QStringLiteral("SELECT DATUM, KMSTAND, KOSTENART, KOSTEN, MENGE "
-                                           "FROM VARKOSTEN WHERE Kennzeichen = :Kennzeichen "
-                                           "ORDER BY Datum ASC"));
-            s.set(QStringLiteral("Kennzeichen"), kennzeichen);
-            fb::ResultSet rs = s.query();
-            const Kostenspalten sp(rs);
-            while (rs.next())
-                zeilen.push_back(KostenzeileLesen(rs, sp, a.kostenarten));
-        }
-        {
-            fb::Statement s(haupt, t,
-                            QStringLiteral("SELECT KOSTEN, GUELTIG_DATUM FROM FIXKOSTEN "
-                                           "WHERE (Kennzeichen = :Kennzeichen) AND "
-                                           "GUELTIG_DATUM >= :P1 AND GUELTIG_DATUM < :P2 "
-                                           "ORDER BY GUELTIG_DATUM, KOSTEN"));
-            s.set(QStringLiteral("Kennzeichen"), kennzeichen);
-            s.set(QStringLiteral("P1"), QDate(zeitraum.jahr, 1, 1));
-            s.set(QStringLiteral("P2"), QDate(zeitraum.jahr + 1, 1, 1));
-            fb::ResultSet rs = s.query();
-            while (rs.next()) {
-                bool ok = true;
-                const double kosten = rs.isNull(0) ? 0.0 : rs.value(0).toDouble(&ok);
-                aeltere.push_back({rs.value(1).toDate().month(), ok ? kosten : NAN});
-            }
-        }
-        t.commit();
-    }
-
     // Rows that cannot be added: unreadable ones now, overflowing ones as
     // the sums meet them.
+    const std::vector<Kostenzeile>& zeilen = d->zeilen;
     std::vector<bool> ausgelassen(zeilen.size(), false);
     for (size_t i = 0; i < zeilen.size(); ++i)
         ausgelassen[i] = zeilen[i].kostenart == -2;
 
-    // The period, walking the costs newest first as the page lists them.
-    Sammler zeitraumSammler;
-    for (size_t i = zeilen.size(); i-- > 0;)
-        if (zeitraum.enthaelt(zeilen[i].datum) && !zeitraumSammler.hinzufuegen(zeilen[i]))
-            ausgelassen[i] = true;
-    a.kosten = zeitraumSammler.kosten;
-    a.menge = zeitraumSammler.menge;
-    a.varkosten = zeitraumSammler.varkosten;
+    zeitraumSammeln(a, zeilen, zeitraum, ausgelassen);
     a.fixkosten =
-        FixkostenBerechnen(fixkostenSumme, aeltere, zeitraum.monatsmodus()).value_or(Geld());
+        FixkostenBerechnen(d->fixkostenSumme, d->aeltere, zeitraum.monatsmodus()).value_or(Geld());
+    a.kilometer = kilometerBerechnen(zeilen, zeitraum);
+    kennzahlenBerechnen(a);
+    entwicklungSammeln(a, zeilen, zeitraum, grafikWert, ausgelassen);
 
-    std::vector<Ablesung> ablesungen;
-    ablesungen.reserve(zeilen.size());
-    for (const Kostenzeile& z : zeilen)
-        ablesungen.push_back({z.datum, z.kmStand});
-    a.kilometer = GefahreneKilometerBerechnen(ablesungen, zeitraum.jahr,
-                                              zeitraum.monatsmodus() ? zeitraum.monat : 0)
-                      .kilometer;
-
-    a.summe = a.varkosten;
-    a.summe.addieren(a.fixkosten);
-    const int km = a.kilometer;
-    if (km > 0 && a.varkosten > Geld())
-        a.kostenProKm = a.summe.geteiltDurch(km);
-    const double benzin = a.menge[kKostenartBenzin - 1];
-    const double diesel = a.menge[kKostenartDiesel - 1];
-    const double strom = a.menge[kKostenartStrom - 1];
-    if (km > 0 && benzin > 0)
-        a.literPro100Km = benzin * 100 / km;
-    else if (km > 0 && diesel > 0)
-        a.literPro100Km = diesel * 100 / km;
-    if (km > 0 && strom > 0)
-        a.kwhPro100Km = strom * 100 / km;
-    a.kostenanteileSichtbar = a.varkosten > Geld();
-
-    // The whole history, newest year first, one bar per year with costs.
-    std::optional<int> sammeljahr;
-    Sammler jahr;
-    Sammler gesamt;
-    auto jahrAbschliessen = [&](int j) {
-        a.jahre.push_back({j, balkenwert(jahr, grafikWert), j == zeitraum.jahr});
-        // A year's sums that the whole history cannot take are one value
-        // left out.
-        Sammler neu = gesamt;
-        bool ok = neu.varkosten.addieren(jahr.varkosten);
-        for (size_t k = 0; k < kAnzahlKostenarten; ++k) {
-            ok = neu.kosten[k].addieren(jahr.kosten[k]) && ok;
-            neu.menge[k] += jahr.menge[k];
-        }
-        if (ok)
-            gesamt = neu;
-        else
-            a.nichtAddiert.zaehlen(kennzeichen);
-        jahr = Sammler();
-    };
-    for (size_t i = zeilen.size(); i-- > 0;) {
-        const Kostenzeile& z = zeilen[i];
-        if (!z.datum.isValid())
-            continue;
-        const int j = z.datum.year();
-        if (sammeljahr && *sammeljahr != j)
-            jahrAbschliessen(*sammeljahr);
-        sammeljahr = j;
-        if (!jahr.hinzufuegen(z))
-            ausgelassen[i] = true;
-    }
-    jahrAbschliessen(sammeljahr.value_or(0));
-    a.kostenGesamtzeit = gesamt.kosten;
-    a.mengeGesamtzeit = gesamt.menge;
-    a.varkostenGesamtzeit = gesamt.varkosten;
-    a.grafikTitel = QStringLiteral("Kennz.: ") + kennzeichen + QStringLiteral("  ") +
-                    GrafikTitelZusatz(grafikWert);
-    a.grafikLegendentitel = GrafikLegendentitel(grafikWert);
-    a.entwicklungSichtbar = a.varkostenGesamtzeit > Geld();
     for (const bool aus : ausgelassen)
         if (aus)
             a.nichtAddiert.zaehlen(kennzeichen);
