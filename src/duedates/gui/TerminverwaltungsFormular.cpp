@@ -52,6 +52,28 @@ QString ohneSortiermarke(const QString& titel) {
                : titel;
 }
 
+// The menu a tool button opens.
+QMenu* knopfmenue(QToolButton* knopf, const char* name) {
+    auto* menue = new QMenu(knopf);
+    menue->setObjectName(QLatin1String(name));
+    return menue;
+}
+
+QAction* menuepunkt(QMenu* menue, const char* text, const char* name) {
+    QAction* a = menue->addAction(QString::fromUtf8(text));
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+// The menu opens at the first click and ends with "Abbrechen", which only
+// closes it.
+void menueAbschliessen(QToolButton* knopf, QMenu* menue) {
+    menue->addSeparator();
+    menue->addAction(QStringLiteral("Abbrechen"));
+    knopf->setMenu(menue);
+    knopf->setPopupMode(QToolButton::InstantPopup);
+}
+
 void hintergrund(QLabel* l, const QColor& farbe) {
     // Invalid colour: the face colour of the window again.
     l->setAutoFillBackground(farbe.isValid());
@@ -165,19 +187,13 @@ QWidget* TTerminverwaltungsFormular::werkzeugleisteAufbauen() {
             &TTerminverwaltungsFormular::MarkiertenTerminFortschreiben);
     auto* termine = knopf("ToolBtnFahrzeugTermineFortschreiben", "Termine",
                           "Termine eines oder aller Fahrzeuge fortschreiben");
-    auto* termineMenue = new QMenu(termine);
-    termineMenue->setObjectName(QStringLiteral("PopupMenuTermineFortschreiben"));
-    QAction* a = termineMenue->addAction(QStringLiteral("Mark. Fahrzeug / Termine fortschreiben"));
-    a->setObjectName(QStringLiteral("AlleFahrzeugtermine1"));
-    connect(a, &QAction::triggered, this,
-            &TTerminverwaltungsFormular::FahrzeugTermineFortschreiben);
-    a = termineMenue->addAction(QStringLiteral("Alle Termine fortschreiben"));
-    a->setObjectName(QStringLiteral("AlleTermine1"));
-    connect(a, &QAction::triggered, this, &TTerminverwaltungsFormular::AlleTermineFortschreiben);
-    termineMenue->addSeparator();
-    termineMenue->addAction(QStringLiteral("Abbrechen"));
-    termine->setMenu(termineMenue);
-    termine->setPopupMode(QToolButton::InstantPopup);
+    QMenu* termineMenue = knopfmenue(termine, "PopupMenuTermineFortschreiben");
+    connect(
+        menuepunkt(termineMenue, "Mark. Fahrzeug / Termine fortschreiben", "AlleFahrzeugtermine1"),
+        &QAction::triggered, this, &TTerminverwaltungsFormular::FahrzeugTermineFortschreiben);
+    connect(menuepunkt(termineMenue, "Alle Termine fortschreiben", "AlleTermine1"),
+            &QAction::triggered, this, &TTerminverwaltungsFormular::AlleTermineFortschreiben);
+    menueAbschliessen(termine, termineMenue);
     leiste->addSeparator();
     connect(knopf("ToolBtnZeigeFahrzeug", "Zeigen",
                   "Zeigt in den Fahrzeug-Stammdaten das markierte Fahrzueg"),
@@ -193,18 +209,16 @@ QWidget* TTerminverwaltungsFormular::werkzeugleisteAufbauen() {
             &QToolButton::clicked, this, [this] { TermineDrucken(true); });
     leiste->addSeparator();
     auto* optionen = knopf("ToolBtnTermineOptionen", "Optionen", "");
-    auto* optionenMenue = new QMenu(optionen);
-    optionenMenue->setObjectName(QStringLiteral("PopupMenuTermineOptionen"));
-    farbig_ = optionenMenue->addAction(QStringLiteral("Termine farbig markieren"));
-    farbig_->setObjectName(QStringLiteral("Terminefarbigmarkieren1"));
+    QMenu* optionenMenue = knopfmenue(optionen, "PopupMenuTermineOptionen");
+    farbig_ = menuepunkt(optionenMenue, "Termine farbig markieren", "Terminefarbigmarkieren1");
     farbig_->setCheckable(true);
     farbig_->setChecked(tv_.TermineFarbig);
     connect(farbig_, &QAction::triggered, this, [this](bool an) {
         tv_.TermineFarbig = an;
         TermineNeuAufbauen();
     });
-    vorwarnungen_ = optionenMenue->addAction(QStringLiteral("Terminvorwarnungen zeigen"));
-    vorwarnungen_->setObjectName(QStringLiteral("Terminvorwarnungenzeigen1"));
+    vorwarnungen_ =
+        menuepunkt(optionenMenue, "Terminvorwarnungen zeigen", "Terminvorwarnungenzeigen1");
     vorwarnungen_->setCheckable(true);
     vorwarnungen_->setChecked(tv_.VorwarnungenZeigen);
     connect(vorwarnungen_, &QAction::triggered, this, [this](bool an) {
@@ -213,13 +227,9 @@ QWidget* TTerminverwaltungsFormular::werkzeugleisteAufbauen() {
         TermineNeuAufbauen();
     });
     optionenMenue->addSeparator();
-    a = optionenMenue->addAction(QStringLiteral("Kalender"));
-    a->setObjectName(QStringLiteral("Kalender1"));
-    connect(a, &QAction::triggered, this, &TTerminverwaltungsFormular::kalenderZeigen);
-    optionenMenue->addSeparator();
-    optionenMenue->addAction(QStringLiteral("Abbrechen"));
-    optionen->setMenu(optionenMenue);
-    optionen->setPopupMode(QToolButton::InstantPopup);
+    connect(menuepunkt(optionenMenue, "Kalender", "Kalender1"), &QAction::triggered, this,
+            &TTerminverwaltungsFormular::kalenderZeigen);
+    menueAbschliessen(optionen, optionenMenue);
     return leiste;
 }
 
@@ -569,6 +579,15 @@ QString TTerminverwaltungsFormular::TerminfeldMarkiert() {
     return feld;
 }
 
+QString TTerminverwaltungsFormular::markierterTermin(QString& wert) {
+    if (!TermineVorhanden())
+        return {};
+    const QString feld = TerminfeldMarkiert();
+    if (!feld.isEmpty())
+        wert = Terminverwaltung::MarkeEntfernen(ds_.text(feld));
+    return feld;
+}
+
 QString TTerminverwaltungsFormular::spaltentitel(const QString& feld) const {
     const Feld* f = ds_.feld(feld);
     return f ? ohneSortiermarke(f->anzeigename) : feld;
@@ -590,12 +609,10 @@ void TTerminverwaltungsFormular::ersteSpalteWaehlen() {
 }
 
 void TTerminverwaltungsFormular::MarkiertenTerminFortschreiben() {
-    if (!TermineVorhanden())
-        return;
-    const QString feld = TerminfeldMarkiert();
+    QString wert;
+    const QString feld = markierterTermin(wert);
     if (feld.isEmpty())
         return;
-    const QString wert = Terminverwaltung::MarkeEntfernen(ds_.text(feld));
     const QString kennzeichen = ds_.text(kKennzeichen);
     if (wert.isEmpty()) {
         dienste_.dialoge.information(Meldung(504));
@@ -696,12 +713,10 @@ void TTerminverwaltungsFormular::ZeigeFahrzeug() {
 }
 
 void TTerminverwaltungsFormular::TerminInfoZeigen() {
-    if (!TermineVorhanden())
-        return;
-    const QString feld = TerminfeldMarkiert();
+    QString wert;
+    const QString feld = markierterTermin(wert);
     if (feld.isEmpty())
         return;
-    const QString wert = Terminverwaltung::MarkeEntfernen(ds_.text(feld));
     if (wert.isEmpty())
         return;
     if (!terminInfo_)

@@ -82,6 +82,10 @@ private:
     bool TermineVorhanden();
     // Field of the selected column; empty after message 503.
     QString TerminfeldMarkiert();
+    // Field of the marked due-date cell (empty when the list is empty or no
+    // due-date column is marked, after the message); wert gets the cell's
+    // value without its mark.
+    QString markierterTermin(QString& wert);
     // Advances every listed slot of the current row; false for none.
     void zeileFortschreiben();
     void fahrzeuglisteAktualisieren();

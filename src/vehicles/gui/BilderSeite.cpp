@@ -73,102 +73,63 @@ void Bildvorschau::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------
 // BilderSeite
 
+namespace {
+
+Anhangart bilderart() {
+    return {
+        QStringLiteral("TabSheetBilder"),
+        &Arbeitsplatzrechte::BilderSehen,
+        &Arbeitsplatzrechte::BilderAendern,
+        &TDataModuleFuhrpark::ZQueryBilder,
+        Sortierliste::Bilder,
+        "picture",
+        {"SpeedBtnBildNeu", QStringLiteral("&Neu"),
+         QStringLiteral("Laden Sie ein neues Bild zu diesem Fahrzeug")},
+        {"SpeedBtnBildAendern", QStringLiteral("&Speichern"),
+         QString::fromUtf8("Speichern Sie Änderungen der Zuordnungsdaten des markierten Bildes")},
+        {"SpeedBtnBildLoeschen", QString::fromUtf8("L&öschen"),
+         QString::fromUtf8(
+             "Löschen Sie nach einer Sicherheitsabfrage die Bildzuordnung zu diesem Fahrzeug")},
+        {"SpeedBtnBildoeffnen", QStringLiteral("Bild &zeigen"),
+         QStringLiteral("Zeigt das in der Tabelle markierte Bild")},
+        {"SpeedBtnBildauf", QString(),
+         QStringLiteral("Markiertes Bild in der Tabelle eine Zeile nach oben sortieren")},
+        {"SpeedBtnBildab", QString(),
+         QStringLiteral("Markiertes Bild in der Tabelle eine Zeile nach unten sortieren")},
+        "DBGridBildinformationen",
+        QStringLiteral("ANGELEGT AM"),
+        21,
+        26,
+        16,
+    };
+}
+
+} // namespace
+
 BilderSeite::BilderSeite(const Fensterdienste& dienste, QWidget* parent)
-    : Fensterseite(dienste, QStringLiteral("TabSheetBilder"), &Arbeitsplatzrechte::BilderSehen,
-                   parent) {
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(4, 4, 4, 4);
-    auto* leiste = new QHBoxLayout;
-    neu_ = werkzeugknopf(QStringLiteral("SpeedBtnBildNeu"), QStringLiteral("&Neu"),
-                         QStringLiteral("Laden Sie ein neues Bild zu diesem Fahrzeug"), this);
-    aendern_ = werkzeugknopf(
-        QStringLiteral("SpeedBtnBildAendern"), QStringLiteral("&Speichern"),
-        QString::fromUtf8("Speichern Sie Änderungen der Zuordnungsdaten des markierten Bildes"),
-        this);
-    loeschen_ = werkzeugknopf(
-        QStringLiteral("SpeedBtnBildLoeschen"), QString::fromUtf8("L&öschen"),
-        QString::fromUtf8(
-            "Löschen Sie nach einer Sicherheitsabfrage die Bildzuordnung zu diesem Fahrzeug"),
-        this);
-    oeffnen_ = werkzeugknopf(QStringLiteral("SpeedBtnBildoeffnen"), QStringLiteral("Bild &zeigen"),
-                             QStringLiteral("Zeigt das in der Tabelle markierte Bild"), this);
+    : Anhangseite(dienste, bilderart(), parent) {
     inTabelle_ = werkzeugknopf(
         QStringLiteral("SpeedBtnBildInTabelleSpeichern"), QStringLiteral("Bild&pfad in Datenbank"),
         QStringLiteral("Speichert den Datenpfad des neuen Bildes zum aktuellen Fahrzeug"), this);
-    for (QToolButton* k : {neu_, aendern_, loeschen_, oeffnen_, inTabelle_})
-        leiste->addWidget(k);
-    leiste->addStretch(1);
+    // After "Bild &zeigen", before the stretch.
+    leiste_->insertWidget(4, inTabelle_);
+    QWidget::setTabOrder(oeffnenKnopf(), inTabelle_);
     titel_ = new QLabel(this);
     titel_->setObjectName(QStringLiteral("LblBildOben"));
-    leiste->addWidget(titel_);
-    v->addLayout(leiste);
-    connect(neu_, &QToolButton::clicked, this, &BilderSeite::neu);
-    connect(aendern_, &QToolButton::clicked, this, &BilderSeite::aenderungenSpeichern);
-    connect(loeschen_, &QToolButton::clicked, this, &BilderSeite::loeschen);
-    connect(oeffnen_, &QToolButton::clicked, this, &BilderSeite::zeigen);
+    leiste_->addWidget(titel_);
     connect(inTabelle_, &QToolButton::clicked, this, &BilderSeite::pfadSpeichern);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setObjectName(QStringLiteral("SplitterBild"));
     splitter->setChildrenCollapsible(false);
-    auto* links = new QWidget(splitter);
-    auto* l = new QHBoxLayout(links);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto* pfeile = new QVBoxLayout;
-    auf_ = werkzeugknopf(
-        QStringLiteral("SpeedBtnBildauf"), QString(),
-        QStringLiteral("Markiertes Bild in der Tabelle eine Zeile nach oben sortieren"), links);
-    ab_ = werkzeugknopf(
-        QStringLiteral("SpeedBtnBildab"), QString(),
-        QStringLiteral("Markiertes Bild in der Tabelle eine Zeile nach unten sortieren"), links);
-    for (auto [knopf, pfeil] : {std::pair{auf_, Qt::UpArrow}, std::pair{ab_, Qt::DownArrow}}) {
-        knopf->setArrowType(pfeil);
-        knopf->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    }
-    pfeile->addWidget(auf_);
-    pfeile->addWidget(ab_);
-    pfeile->addStretch(1);
-    l->addLayout(pfeile);
-    connect(auf_, &QToolButton::clicked, this, [this] { verschieben(true); });
-    connect(ab_, &QToolButton::clicked, this, [this] { verschieben(false); });
-
-    Dataset& ds = dienste_.dm.ZQueryBilder;
-    for (const char* verborgen : {"KENNZEICHEN", "SORTIERUNG"})
-        if (Feld* f = ds.feld(QLatin1String(verborgen)))
-            f->sichtbar = false;
-    if (Feld* f = ds.feld(QStringLiteral("DATUM")))
-        f->anzeigename = QStringLiteral("ANGELEGT AM");
-    ds.setFeldreihenfolge(ds.feldreihenfolge());
-    grid_ = new DBGrid(links);
-    grid_->setObjectName(QStringLiteral("DBGridBildinformationen"));
-    grid_->setDialogdienst(&dienste_.dialoge);
-    grid_->binden(&ds);
-    l->addWidget(grid_, 1);
     vorschau_ = new Bildvorschau(splitter);
     vorschau_->setObjectName(QStringLiteral("ImgBild"));
-    splitter->addWidget(links);
+    splitter->addWidget(listenbereich_);
     splitter->addWidget(vorschau_);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({320, 600});
-    v->addWidget(splitter, 1);
-    // The page follows its own list, whoever moves or changes it.
-    connect(&ds, &Dataset::inhaltGeaendert, this, &BilderSeite::listeGeaendert);
-    listeGeaendert();
-}
-
-bool BilderSeite::hatBilder() const {
-    try {
-        return hatZeilen(dienste_.dm.ZQueryBilder);
-    } catch (const fb::Error&) {
-        return false;
-    }
-}
-
-void BilderSeite::rechteAnwenden(const Arbeitsplatzrechte& rechte) {
-    darfAendern_ = rechte.BilderAendern;
-    grid_->setBearbeitbar(darfAendern_);
-    neu_->setEnabled(darfAendern_);
+    static_cast<QVBoxLayout*>(layout())->addWidget(splitter, 1);
     listeGeaendert();
 }
 
@@ -178,14 +139,10 @@ void BilderSeite::vorschauLeeren() {
     vorgemerkt_.clear();
 }
 
-void BilderSeite::listeGeaendert() {
-    const bool hatBilder = this->hatBilder();
-    const bool darfAendern = darfAendern_ && dienste_.rechte().BilderAendern;
+void BilderSeite::listeGefolgt(bool hatBilder, bool darfAendern) {
     if (!speichernLaeuft_)
         vorschauLeeren();
-    oeffnen_->setEnabled(hatBilder);
-    for (QToolButton* k : {aendern_, loeschen_, inTabelle_, auf_, ab_})
-        k->setEnabled(hatBilder && darfAendern);
+    inTabelle_->setEnabled(hatBilder && darfAendern);
 }
 
 bool BilderSeite::BildAnzeigen(const QString& pfad) {
@@ -226,7 +183,7 @@ bool BilderSeite::BildAnzeigen(const QString& pfad) {
 }
 
 void BilderSeite::neu() {
-    if (!darfAendern_)
+    if (!darfAendern())
         return;
     const QString datei = bildWaehlen(dienste_.dialoge);
     if (datei.isEmpty()) {
@@ -245,7 +202,7 @@ void BilderSeite::neu() {
 }
 
 void BilderSeite::pfadSpeichern() {
-    if (!darfAendern_)
+    if (!darfAendern())
         return;
     Dialogdienst& dialoge = dienste_.dialoge;
     if (vorgemerkt_.size() > kMaxZuordnungspfad) {
@@ -285,56 +242,20 @@ void BilderSeite::pfadSpeichern() {
     }
 }
 
-void BilderSeite::aenderungenSpeichern() {
-    if (darfAendern_)
-        ZuordnungslisteSpeichern(dienste_.dm.ZQueryBilder, "picture");
-}
-
-void BilderSeite::loeschen() {
-    if (!darfAendern_)
-        return;
-    Dataset& ds = dienste_.dm.ZQueryBilder;
-    if (!hatBilder()) {
-        dienste_.dialoge.information(Meldung(21));
-        return;
-    }
-    if (!dienste_.dialoge.frage(Meldung(26)))
-        return;
-    try {
-        ds.loeschen();
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrzeuge) << "deleting a picture:" << f.text();
-    } catch (const Abbruch&) {
-    }
-    if (hatBilder())
+void BilderSeite::geloescht() {
+    if (hatEintraege())
         zeigen();
     else
         vorschauLeeren();
 }
 
-void BilderSeite::zeigen() {
-    if (!hatBilder()) {
-        dienste_.dialoge.information(Meldung(16));
-        return;
-    }
+void BilderSeite::markiertesZeigen() {
     QString pfad;
     try {
-        pfad = dienste_.dm.ZQueryBilder.text(QStringLiteral("BILDPFAD"));
+        pfad = liste().text(QStringLiteral("BILDPFAD"));
     } catch (const fb::Error& f) {
         qCWarning(lcFahrzeuge) << "reading a picture path:" << f.text();
         return;
     }
     BildAnzeigen(pfad);
-}
-
-void BilderSeite::verschieben(bool nachOben) {
-    if (!darfAendern_)
-        return;
-    try {
-        SortierungTauschen(nachOben ? Sortierrichtung::Anfang : Sortierrichtung::Ende,
-                           Sortierliste::Bilder, dienste_.dm.ZQueryBilder, dienste_.dm.ZConMain(),
-                           dienste_.dialoge);
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrzeuge) << "moving a picture:" << f.text();
-    }
 }

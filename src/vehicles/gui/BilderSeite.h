@@ -4,11 +4,10 @@
 // the current vehicle (only their paths are stored) in a user-defined
 // order, and a preview of the marked or newly chosen picture.
 
-#include "ui/Fensterseite.h"
+#include "vehicles/gui/Anhangseite.h"
 
 #include <QImage>
 
-class DBGrid;
 class QLabel;
 class QSplitter;
 class QToolButton;
@@ -34,42 +33,35 @@ private:
     bool strecken_ = true;
 };
 
-class BilderSeite : public Fensterseite {
+class BilderSeite : public Anhangseite {
     Q_OBJECT
 public:
     explicit BilderSeite(const Fensterdienste& dienste, QWidget* parent = nullptr);
-
-    void rechteAnwenden(const Arbeitsplatzrechte& rechte) override;
 
     // Shows the picture file in the preview; false when it is missing (with
     // message 17) or cannot be read.
     bool BildAnzeigen(const QString& pfad);
 
-    // The buttons' actions.
-    void neu();
+    // Chooses a picture and shows it; "Bild&pfad in Datenbank" stores it.
+    void neu() override;
     void pfadSpeichern();
-    void aenderungenSpeichern();
-    void loeschen();
-    void zeigen();
-    void verschieben(bool nachOben);
 
     // The full path of a picture chosen with "&Neu" and not stored yet.
     const QString& vorgemerkterPfad() const { return vorgemerkt_; }
 
+protected:
+    // The preview and the picture chosen but not stored are dropped,
+    // except while a picture is being stored.
+    void listeGefolgt(bool hatBilder, bool darfAendern) override;
+    void geloescht() override;
+    void markiertesZeigen() override;
+
 private:
     void vorschauLeeren();
-    bool hatBilder() const;
-    // The list changed (another vehicle, another row, a refresh): the
-    // preview and the picture chosen but not stored are dropped, except
-    // while a picture is being stored; the buttons follow the list.
-    void listeGeaendert();
 
-    bool darfAendern_ = true;
     bool speichernLaeuft_ = false;
     QString vorgemerkt_;
-    DBGrid* grid_ = nullptr;
     Bildvorschau* vorschau_ = nullptr;
     QLabel* titel_ = nullptr;
-    QToolButton *neu_ = nullptr, *aendern_ = nullptr, *loeschen_ = nullptr, *oeffnen_ = nullptr,
-                *inTabelle_ = nullptr, *auf_ = nullptr, *ab_ = nullptr;
+    QToolButton* inTabelle_ = nullptr;
 };
