@@ -69,6 +69,19 @@ void pdfEinrichten(QPdfWriter& pdf, const QString& titel, const QSizeF& seitengr
                                   QPageLayout::Millimeter));
 }
 
+// Starts drawing into the PDF; when the painter will not start, the target
+// is thrown away and the message names the user's file.
+bool pdfMalen(QPainter& maler, QPdfWriter& pdf, Zieldatei& ziel, const QString& datei,
+              QString* fehler) {
+    if (maler.begin(&pdf))
+        return true;
+    ziel.verwerfen();
+    if (fehler)
+        *fehler = QStringLiteral("Die PDF-Datei \"%1\" kann nicht angelegt werden.")
+                      .arg(QDir::toNativeSeparators(datei));
+    return false;
+}
+
 // Text, lines and pictures: the same for every paint device.
 class PdfRenderer : public Berichtsrenderer {
 public:
@@ -85,13 +98,8 @@ public:
             QPdfWriter pdf(&ziel);
             pdfEinrichten(pdf, dokument.titel, dokument.seitengroesse);
             QPainter maler;
-            if (!maler.begin(&pdf)) {
-                ziel.verwerfen();
-                if (fehler)
-                    *fehler = QStringLiteral("Die PDF-Datei \"%1\" kann nicht angelegt werden.")
-                                  .arg(QDir::toNativeSeparators(datei));
+            if (!pdfMalen(maler, pdf, ziel, datei, fehler))
                 return false;
-            }
             seitenMalen(dokument, maler, pdf);
             maler.end();
         }
@@ -248,13 +256,8 @@ bool berichtSchreiben(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten
         QPdfWriter pdf(&ziel);
         pdfEinrichten(pdf, berichtstitel, seitengroesseMm(projekt));
         QPainter maler;
-        if (!maler.begin(&pdf)) {
-            ziel.verwerfen();
-            if (fehler)
-                *fehler = QStringLiteral("Die PDF-Datei \"%1\" kann nicht angelegt werden.")
-                              .arg(QDir::toNativeSeparators(datei));
+        if (!pdfMalen(maler, pdf, ziel, datei, fehler))
             return false;
-        }
         const double dpi = pdf.logicalDpiX();
         bool erste = true;
         const int seiten = berichtSeitenweiseSetzen(projekt, daten, variablen, berichtstitel, heute,
