@@ -55,6 +55,13 @@ TEST(Version, NamesACommitOfTheCheckout) {
     const QString quelle = QStringLiteral(FUHRPARK_SOURCE_DIR "/..");
     if (git.isEmpty() || !QFileInfo::exists(quelle + "/.git"))
         GTEST_SKIP() << "no git checkout";
+    // A checkout git will not read (another owner, say) gives the build no
+    // description either.
+    QProcess lesbar;
+    lesbar.setWorkingDirectory(quelle);
+    lesbar.start(git, {"rev-parse", "HEAD"});
+    if (!lesbar.waitForFinished(30000) || lesbar.exitCode() != 0)
+        GTEST_SKIP() << "git does not read this checkout";
     const auto m = QRegularExpression(QStringLiteral(R"(([0-9a-f]{7,})(-dirty)?\)$)"))
                        .match(Programmversion());
     ASSERT_TRUE(m.hasMatch()) << Programmversion().toStdString();
