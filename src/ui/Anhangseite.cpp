@@ -1,4 +1,4 @@
-#include "vehicles/gui/Anhangseite.h"
+#include "ui/Anhangseite.h"
 
 #include "base/Dialogdienst.h"
 #include "base/Logging.h"
