@@ -8,42 +8,73 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QToolButton>
-#include <tuple>
+#include <QVBoxLayout>
+
+namespace {
+
+// The driver's list saves only a row being created or changed; a row that
+// cannot be saved is given up.
+void dokumentzeileSpeichern(Dataset& d) {
+    if (!d.istOffen() ||
+        (d.zustand() != Dataset::Zustand::Bearbeiten && d.zustand() != Dataset::Zustand::Einfuegen))
+        return;
+    try {
+        if (d.speichern())
+            d.aktualisieren();
+    } catch (const fb::Error& f) {
+        qCWarning(lcFahrer) << "saving a document row:" << f.text();
+        d.abbrechen();
+    }
+}
+
+Anhangart fahrerdokumentenart(FahrerDokumenteSeite* seite) {
+    Anhangart art{
+        QStringLiteral("TabSheetFahrerDokumente"),
+        nullptr,
+        &Arbeitsplatzrechte::FahrerstammdatenAendern,
+        &TDataModuleFuhrpark::ZQueryFahrerDokumente,
+        Sortierliste::Dokumente,
+        "document",
+        {"SpeedBtnFahrerDokumentNeu", QStringLiteral("&Neu"),
+         QStringLiteral("Ordnet dem Fahrer ein Dokument zu"), true, false},
+        {"SpeedBtnFahrerDokumentSpeichern", QStringLiteral("&Speichern"),
+         QStringLiteral("Speichert die Änderungen der Dokumentenliste"), true, false},
+        {"SpeedBtnFahrerDokumentLoeschen", QStringLiteral("L&öschen"),
+         QStringLiteral("Löscht die markierte Dokumentenzuordnung"), true, true},
+        {"SpeedBtnFahrerDokumentOeffnen", QStringLiteral("Dok. &zeigen"),
+         QStringLiteral("Öffnet das markierte Dokument"), false, true},
+        {"SpeedBtnFahrerDokumentHoch", QStringLiteral("▲"),
+         QStringLiteral("Dokument nach oben verschieben"), true, false},
+        {"SpeedBtnFahrerDokumentRunter", QStringLiteral("▼"),
+         QStringLiteral("Dokument nach unten verschieben"), true, false},
+        "DBGridFahrerDokumente",
+        QString(),
+        35,
+        36,
+        1831,
+        lcFahrer,
+        dokumentzeileSpeichern,
+        // The driver window moves the document: it knows the driver.
+        [seite](bool nachOben) { emit seite->verschieben(nachOben); },
+    };
+    // The driver window hides the list's own fields once it has opened it.
+    art.verborgen.clear();
+    art.pfeileInLeiste = true;
+    return art;
+}
+
+} // namespace
 
 FahrerDokumenteSeite::FahrerDokumenteSeite(const Fensterdienste& dienste,
                                            std::function<bool(const QString&)> starten,
                                            QWidget* parent)
-    : FahrerDetailseite(dienste, QStringLiteral("TabSheetFahrerDokumente"),
-                        dienste.dm.ZQueryFahrerDokumente, QStringLiteral("DBGridFahrerDokumente"),
-                        parent),
-      starten_(std::move(starten)) {
-    connect(knopf(QStringLiteral("SpeedBtnFahrerDokumentNeu"), QStringLiteral("&Neu"),
-                  QStringLiteral("Ordnet dem Fahrer ein Dokument zu"), true, false),
-            &QToolButton::clicked, this, &FahrerDokumenteSeite::neu);
-    connect(knopf(QStringLiteral("SpeedBtnFahrerDokumentSpeichern"), QStringLiteral("&Speichern"),
-                  QStringLiteral("Speichert die Änderungen der Dokumentenliste"), true, false),
-            &QToolButton::clicked, this, &FahrerDokumenteSeite::speichern);
-    connect(knopf(QStringLiteral("SpeedBtnFahrerDokumentLoeschen"), QStringLiteral("L&öschen"),
-                  QStringLiteral("Löscht die markierte Dokumentenzuordnung"), true, true),
-            &QToolButton::clicked, this, &FahrerDokumenteSeite::loeschen);
-    connect(knopf(QStringLiteral("SpeedBtnFahrerDokumentOeffnen"), QStringLiteral("Dok. &zeigen"),
-                  QStringLiteral("Öffnet das markierte Dokument"), false, true),
-            &QToolButton::clicked, this, &FahrerDokumenteSeite::zeigen);
-    for (auto [nachOben, name, text, hinweis, pfeil] :
-         {std::tuple{true, "SpeedBtnFahrerDokumentHoch", "▲", "Dokument nach oben verschieben",
-                     Qt::UpArrow},
-          std::tuple{false, "SpeedBtnFahrerDokumentRunter", "▼", "Dokument nach unten verschieben",
-                     Qt::DownArrow}}) {
-        auto* k = knopf(QLatin1String(name), QString::fromUtf8(text), QString::fromUtf8(hinweis),
-                        true, false);
-        k->setArrowType(pfeil);
-        connect(k, &QToolButton::clicked, this, [this, oben = nachOben] {
-            if (darfAendern())
-                emit verschieben(oben);
-        });
-    }
-    leisteAbschliessen();
+    : Anhangseite(dienste, fahrerdokumentenart(this), parent), starten_(std::move(starten)) {
+    static_cast<QVBoxLayout*>(layout())->addWidget(listenbereich_, 1);
+    listeGeaendert();
+}
+
+void FahrerDokumenteSeite::knoepfeSetzen() {
+    rechteAnwenden(dienste_.rechte());
 }
 
 void FahrerDokumenteSeite::neu() {
@@ -71,55 +102,17 @@ void FahrerDokumenteSeite::neu() {
             dienste_.dialoge.information(Meldung(1830));
             return;
         }
-        liste_.aktualisieren();
-        zeilenknoepfeSetzen();
+        liste().aktualisieren();
+        listeGeaendert();
     } catch (const fb::Error& f) {
         qCWarning(lcFahrer) << "attaching a document:" << f.text();
         dienste_.dialoge.fehler(Meldung(37));
     }
 }
 
-void FahrerDokumenteSeite::speichern() {
-    if (!darfAendern())
-        return;
-    Dataset& d = liste_;
-    if (!wirdBearbeitet())
-        return;
+void FahrerDokumenteSeite::markiertesZeigen() {
     try {
-        if (d.speichern())
-            d.aktualisieren();
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "saving a document row:" << f.text();
-        d.abbrechen();
-    }
-}
-
-void FahrerDokumenteSeite::loeschen() {
-    if (!darfAendern())
-        return;
-    Dataset& d = liste_;
-    if (!hatZeilen()) {
-        dienste_.dialoge.information(Meldung(35));
-        return;
-    }
-    if (!dienste_.dialoge.frage(Meldung(36)))
-        return;
-    try {
-        d.loeschen();
-    } catch (const fb::Error& f) {
-        qCWarning(lcFahrer) << "deleting a document row:" << f.text();
-    }
-    zeilenknoepfeSetzen();
-}
-
-void FahrerDokumenteSeite::zeigen() {
-    Dataset& d = liste_;
-    if (!hatZeilen()) {
-        dienste_.dialoge.information(Meldung(1831));
-        return;
-    }
-    try {
-        const QString pfad = d.text(QStringLiteral("DOKUMENTENPFAD")).trimmed();
+        const QString pfad = liste().text(QStringLiteral("DOKUMENTENPFAD")).trimmed();
         if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) {
             dienste_.dialoge.information(Meldung(38));
             return;

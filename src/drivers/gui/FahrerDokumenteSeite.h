@@ -4,11 +4,11 @@
 // current driver (only their paths are stored) in the user's order. The
 // page follows the driver's document list for its buttons.
 
-#include "drivers/gui/FahrerDetailseite.h"
+#include "ui/Anhangseite.h"
 
 #include <functional>
 
-class FahrerDokumenteSeite : public FahrerDetailseite {
+class FahrerDokumenteSeite : public Anhangseite {
     Q_OBJECT
 public:
     // starten opens a document file with the system's application; true
@@ -16,15 +16,19 @@ public:
     FahrerDokumenteSeite(const Fensterdienste& dienste, std::function<bool(const QString&)> starten,
                          QWidget* parent = nullptr);
 
-    // The buttons' actions.
-    void neu();
-    void speichern();
-    void loeschen();
-    void zeigen();
+    // The lists have been opened: the buttons follow the right and the rows.
+    void knoepfeSetzen();
+
+    // Chooses a document and attaches it to the current driver.
+    void neu() override;
 
 signals:
     // The selected document should move one place up or down.
     void verschieben(bool nachOben);
+
+protected:
+    void markiertesZeigen() override;
+    void geloescht() override { listeGeaendert(); }
 
 private:
     std::function<bool(const QString&)> starten_;

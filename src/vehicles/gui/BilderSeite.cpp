@@ -84,14 +84,14 @@ Anhangart bilderart() {
         Sortierliste::Bilder,
         "picture",
         {"SpeedBtnBildNeu", QStringLiteral("&Neu"),
-         QStringLiteral("Laden Sie ein neues Bild zu diesem Fahrzeug")},
+         QStringLiteral("Laden Sie ein neues Bild zu diesem Fahrzeug"), true, false},
         {"SpeedBtnBildAendern", QStringLiteral("&Speichern"),
          QString::fromUtf8("Speichern Sie Änderungen der Zuordnungsdaten des markierten Bildes")},
         {"SpeedBtnBildLoeschen", QString::fromUtf8("L&öschen"),
          QString::fromUtf8(
              "Löschen Sie nach einer Sicherheitsabfrage die Bildzuordnung zu diesem Fahrzeug")},
         {"SpeedBtnBildoeffnen", QStringLiteral("Bild &zeigen"),
-         QStringLiteral("Zeigt das in der Tabelle markierte Bild")},
+         QStringLiteral("Zeigt das in der Tabelle markierte Bild"), false, true},
         {"SpeedBtnBildauf", QString(),
          QStringLiteral("Markiertes Bild in der Tabelle eine Zeile nach oben sortieren")},
         {"SpeedBtnBildab", QString(),
@@ -101,6 +101,8 @@ Anhangart bilderart() {
         21,
         26,
         16,
+        lcFahrzeuge,
+        [](Dataset& d) { ZuordnungslisteSpeichern(d, "picture"); },
     };
 }
 

@@ -4,7 +4,7 @@
 // the current vehicle (only their paths are stored) in a user-defined
 // order, and a preview of the marked or newly chosen picture.
 
-#include "vehicles/gui/Anhangseite.h"
+#include "ui/Anhangseite.h"
 
 #include <QImage>
 

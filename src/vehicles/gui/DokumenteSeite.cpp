@@ -22,14 +22,14 @@ Anhangart dokumentenart() {
         Sortierliste::Dokumente,
         "document",
         {"SpeedBtnDokumentNeu", QStringLiteral("&Neu"),
-         QStringLiteral("Laden Sie ein neues Dokument zu diesem Fahrzeug")},
+         QStringLiteral("Laden Sie ein neues Dokument zu diesem Fahrzeug"), true, false},
         {"SpeedBtnDokumentAendern", QStringLiteral("&Speichern"),
          QString::fromUtf8("Speichern Sie Änderungen der Daten des markierten Dokumentes")},
         {"SpeedBtnDokumentLoeschen", QString::fromUtf8("L&öschen"),
          QString::fromUtf8("Löschen Sie nach einer Sicherheitsabfrage die Dokumentenzuordnung zu "
                            "diesem Fahrzeug")},
         {"SpeedBtnDokumentOeffnen", QStringLiteral("Dok. &zeigen"),
-         QStringLiteral("Zeigt das in der Tabelle markierte Dokument")},
+         QStringLiteral("Zeigt das in der Tabelle markierte Dokument"), false, true},
         {"SpeedBtnDokumentAuf", QString(),
          QStringLiteral(
              "Markierte Dokumentenzuordnung in der Tabelle eine Zeile nach oben sortieren")},
@@ -41,6 +41,8 @@ Anhangart dokumentenart() {
         35,
         36,
         39,
+        lcFahrzeuge,
+        [](Dataset& d) { ZuordnungslisteSpeichern(d, "document"); },
     };
 }
 

@@ -4,7 +4,7 @@
 // attached to the current vehicle (only their paths are stored) in a
 // user-defined order; a document opens in the desktop's PDF application.
 
-#include "vehicles/gui/Anhangseite.h"
+#include "ui/Anhangseite.h"
 
 class DokumenteSeite : public Anhangseite {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "vehicles/gui/Anhangseite.h"
+#include "ui/Anhangseite.h"
 
 #include "base/Dialogdienst.h"
 #include "base/Logging.h"
@@ -6,7 +6,6 @@
 #include "data/Regelhilfen.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
-#include "vehicles/Zuordnungen.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -31,7 +30,6 @@ Anhangseite::Anhangseite(const Fensterdienste& dienste, const Anhangart& art, QW
     oeffnen_ = knopfBauen(art_.oeffnen, this);
     for (QToolButton* k : {neu_, aendern_, loeschen_, oeffnen_})
         leiste_->addWidget(k);
-    leiste_->addStretch(1);
     v->addLayout(leiste_);
     connect(neu_, &QToolButton::clicked, this, [this] { neu(); });
     connect(aendern_, &QToolButton::clicked, this, &Anhangseite::aenderungenSpeichern);
@@ -46,23 +44,29 @@ Anhangseite::Anhangseite(const Fensterdienste& dienste, const Anhangart& art, QW
     ab_ = knopfBauen(art_.ab, listenbereich_);
     for (auto [knopf, pfeil] : {std::pair{auf_, Qt::UpArrow}, std::pair{ab_, Qt::DownArrow}}) {
         knopf->setArrowType(pfeil);
-        knopf->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        if (art_.pfeileInLeiste) {
+            knopf->setParent(this);
+            leiste_->addWidget(knopf);
+        } else {
+            knopf->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            pfeile->addWidget(knopf);
+        }
     }
-    pfeile->addWidget(auf_);
-    pfeile->addWidget(ab_);
+    leiste_->addStretch(1);
     pfeile->addStretch(1);
     l->addLayout(pfeile);
     connect(auf_, &QToolButton::clicked, this, [this] { verschieben(true); });
     connect(ab_, &QToolButton::clicked, this, [this] { verschieben(false); });
 
     Dataset& ds = liste();
-    for (const char* verborgen : {"KENNZEICHEN", "SORTIERUNG"})
-        if (Feld* f = ds.feld(QLatin1String(verborgen)))
+    for (const QString& verborgen : art_.verborgen)
+        if (Feld* f = ds.feld(verborgen))
             f->sichtbar = false;
     if (!art_.datumsname.isEmpty())
         if (Feld* f = ds.feld(QStringLiteral("DATUM")))
             f->anzeigename = art_.datumsname;
-    ds.setFeldreihenfolge(ds.feldreihenfolge());
+    if (!art_.verborgen.isEmpty() || !art_.datumsname.isEmpty())
+        ds.setFeldreihenfolge(ds.feldreihenfolge());
     grid_ = new DBGrid(listenbereich_);
     grid_->setObjectName(QLatin1String(art_.gridname));
     grid_->setDialogdienst(&dienste_.dialoge);
@@ -70,6 +74,7 @@ Anhangseite::Anhangseite(const Fensterdienste& dienste, const Anhangart& art, QW
     l->addWidget(grid_, 1);
     // The page follows its own list, whoever moves or changes it.
     connect(&ds, &Dataset::inhaltGeaendert, this, &Anhangseite::listeGeaendert);
+    connect(&ds, &Dataset::aktuelleZeileGewechselt, this, &Anhangseite::listeGeaendert);
 }
 
 Dataset& Anhangseite::liste() const {
@@ -87,7 +92,6 @@ bool Anhangseite::hatEintraege() const {
 void Anhangseite::rechteAnwenden(const Arbeitsplatzrechte& rechte) {
     darfAendern_ = rechte.*art_.aenderrecht;
     grid_->setBearbeitbar(darfAendern_);
-    neu_->setEnabled(darfAendern_);
     listeGeaendert();
 }
 
@@ -95,16 +99,18 @@ void Anhangseite::listeGeaendert() {
     const bool hat = hatEintraege();
     const bool darf = darfAendern_ && dienste_.rechte().*art_.aenderrecht;
     listeGefolgt(hat, darf);
-    oeffnen_->setEnabled(hat);
-    for (QToolButton* k : {aendern_, loeschen_, auf_, ab_})
-        k->setEnabled(hat && darf);
+    for (auto [knopf, art] :
+         {std::pair{neu_, &art_.neu}, std::pair{aendern_, &art_.aendern},
+          std::pair{loeschen_, &art_.loeschen}, std::pair{oeffnen_, &art_.oeffnen},
+          std::pair{auf_, &art_.auf}, std::pair{ab_, &art_.ab}})
+        knopf->setEnabled((!art->zeile || hat) && (!art->aendernd || darf));
 }
 
 void Anhangseite::listeGefolgt(bool, bool) {}
 
 void Anhangseite::aenderungenSpeichern() {
     if (darfAendern_)
-        ZuordnungslisteSpeichern(liste(), art_.wort);
+        art_.speichern(liste());
 }
 
 void Anhangseite::loeschen() {
@@ -119,7 +125,7 @@ void Anhangseite::loeschen() {
     try {
         liste().loeschen();
     } catch (const fb::Error& f) {
-        qCWarning(lcFahrzeuge) << "deleting a" << art_.wort << f.text();
+        qCWarning(art_.protokoll) << "deleting a" << art_.wort << f.text();
     } catch (const Abbruch&) {
     }
     geloescht();
@@ -136,10 +142,14 @@ void Anhangseite::zeigen() {
 void Anhangseite::verschieben(bool nachOben) {
     if (!darfAendern_)
         return;
+    if (art_.verschieben) {
+        art_.verschieben(nachOben);
+        return;
+    }
     try {
         SortierungTauschen(nachOben ? Sortierrichtung::Anfang : Sortierrichtung::Ende,
                            art_.sortierliste, liste(), dienste_.dm.ZConMain(), dienste_.dialoge);
     } catch (const fb::Error& f) {
-        qCWarning(lcFahrzeuge) << "moving a" << art_.wort << f.text();
+        qCWarning(art_.protokoll) << "moving a" << art_.wort << f.text();
     }
 }

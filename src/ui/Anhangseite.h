@@ -1,13 +1,17 @@
 #pragma once
 
-// What the vehicle's pictures and documents pages share: a list of file
-// paths attached to the current vehicle in the user's order, the buttons
-// to add, store, delete, show and move an entry, the rights and the button
-// states that follow the list. What differs between the two is passed in
-// as an Anhangart; adding and showing an entry are each page's own.
+// What the pictures and documents pages of vehicles and drivers share: a
+// list of file paths attached to the current record in the user's order,
+// the buttons to add, store, delete, show and move an entry, the rights and
+// the button states that follow the list. What differs is passed in as an
+// Anhangart; adding and showing an entry are each page's own.
 
 #include "common/Sortierung.h"
 #include "ui/Fensterseite.h"
+
+#include <QLoggingCategory>
+#include <QStringList>
+#include <functional>
 
 class DBGrid;
 class Dataset;
@@ -15,11 +19,14 @@ class QHBoxLayout;
 class QToolButton;
 class TDataModuleFuhrpark;
 
-// A button of the page: object name, caption and hint.
+// A button of the page: object name, caption and hint; whether it needs
+// the right to change and whether it needs an entry.
 struct Anhangknopf {
     const char* name;
     QString text;
     QString hinweis;
+    bool aendernd = true;
+    bool zeile = true;
 };
 
 struct Anhangart {
@@ -36,6 +43,16 @@ struct Anhangart {
     QString datumsname;
     // Messages: nothing to delete, the question before deleting, nothing to show.
     int keinEintragLoeschen, loeschfrage, keinEintragZeigen;
+    // The log the page writes to.
+    const QLoggingCategory& (*protokoll)() = nullptr;
+    // Stores the changed rows of the list.
+    std::function<void(Dataset&)> speichern{};
+    // Moves the marked entry; empty: swaps it in the sortierliste.
+    std::function<void(bool nachOben)> verschieben{};
+    // Fields of the list that are not shown.
+    QStringList verborgen{QStringLiteral("KENNZEICHEN"), QStringLiteral("SORTIERUNG")};
+    // The move arrows sit in the button bar instead of beside the list.
+    bool pfeileInLeiste = false;
 };
 
 class Anhangseite : public Fensterseite {
