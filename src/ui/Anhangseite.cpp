@@ -84,7 +84,9 @@ Dataset& Anhangseite::liste() const {
 bool Anhangseite::hatEintraege() const {
     try {
         return hatZeilen(liste());
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& f) {
+        // Buttons stay off for a list that cannot be read; the cause is kept.
+        qCWarning(art_.protokoll) << "reading the" << art_.wort << "list:" << f.text();
         return false;
     }
 }
@@ -127,6 +129,7 @@ void Anhangseite::loeschen() {
     } catch (const fb::Error& f) {
         qCWarning(art_.protokoll) << "deleting a" << art_.wort << f.text();
     } catch (const Abbruch&) {
+        // A rule refused the delete and has told the user why.
     }
     geloescht();
 }
