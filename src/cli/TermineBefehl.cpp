@@ -18,9 +18,19 @@ std::string utf8(const QString& s) {
     return s.toStdString();
 }
 
-} // namespace
+// What the command line asks of the due-date check.
+struct TermineAngaben {
+    std::optional<QDate> stichtag;
+    std::optional<QDate> beginn;
+    Zeitraum zeitraum = Zeitraum::Jahr;
+    Werkstattmodus werkstatt = Werkstattmodus::Heute;
+    bool zaehlen = false;
+    bool json = false;
+    bool vorwarnungen = true;
+};
 
-int befehlTermine(const QStringList& args) {
+// Reads the arguments into `an`; a wrong call yields its exit code.
+std::optional<int> termineAngabenLesen(const QStringList& args, TermineAngaben& an) {
     Argumente a(
         args,
         {QStringLiteral("stichtag"), QStringLiteral("beginn"), QStringLiteral("zeitraum"),
@@ -32,53 +42,133 @@ int befehlTermine(const QStringList& args) {
         return falscherAufruf(
             "termine", QStringLiteral("Zu viele Angaben: %1").arg(a.positionell().join(' ')));
 
-    std::optional<QDate> stichtag;
     if (const auto t = a.wert(QStringLiteral("stichtag"))) {
-        stichtag = cliDatum(*t);
-        if (!stichtag)
+        an.stichtag = cliDatum(*t);
+        if (!an.stichtag)
             return falscherAufruf(
                 "termine", QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*t));
     }
     // The start of the watched period, as the window keeps it: moving the
     // reference date leaves it, choosing the period sets it anew.
-    std::optional<QDate> beginn;
     if (const auto t = a.wert(QStringLiteral("beginn"))) {
-        beginn = cliDatum(*t);
-        if (!beginn)
+        an.beginn = cliDatum(*t);
+        if (!an.beginn)
             return falscherAufruf(
                 "termine", QStringLiteral("Ungültiges Datum: %1 (erwartet TT.MM.JJJJ)").arg(*t));
     }
-    Zeitraum zeitraum = Zeitraum::Jahr;
     if (const auto t = a.wert(QStringLiteral("zeitraum"))) {
         const QString z = t->toLower();
         if (z == QLatin1String("jahr"))
-            zeitraum = Zeitraum::Jahr;
+            an.zeitraum = Zeitraum::Jahr;
         else if (z == QLatin1String("monat"))
-            zeitraum = Zeitraum::Monat;
+            an.zeitraum = Zeitraum::Monat;
         else if (z == QLatin1String("woche"))
-            zeitraum = Zeitraum::Woche;
+            an.zeitraum = Zeitraum::Woche;
         else if (z == QLatin1String("tag"))
-            zeitraum = Zeitraum::Tag;
+            an.zeitraum = Zeitraum::Tag;
         else
             return falscherAufruf("termine", QStringLiteral("Unbekannter Zeitraum: %1").arg(*t));
     }
-    Werkstattmodus werkstatt = Werkstattmodus::Heute;
     if (const auto t = a.wert(QStringLiteral("werkstatt"))) {
         const QString w = t->toLower();
         if (w == QLatin1String("heute"))
-            werkstatt = Werkstattmodus::Heute;
+            an.werkstatt = Werkstattmodus::Heute;
         else if (w == QLatin1String("morgen"))
-            werkstatt = Werkstattmodus::Morgen;
+            an.werkstatt = Werkstattmodus::Morgen;
         else if (w == QLatin1String("7tage"))
-            werkstatt = Werkstattmodus::SiebenTage;
+            an.werkstatt = Werkstattmodus::SiebenTage;
         else
             return falscherAufruf("termine",
                                   QStringLiteral("Unbekannte Werkstatt-Überwachung: %1").arg(*t));
     }
-    const bool zaehlen = a.schalter(QStringLiteral("zaehlen"));
-    const bool json = a.schalter(QStringLiteral("json"));
-    if (zaehlen && a.schalter(QStringLiteral("ohne-vorwarnung")))
+    an.zaehlen = a.schalter(QStringLiteral("zaehlen"));
+    an.json = a.schalter(QStringLiteral("json"));
+    an.vorwarnungen = !a.schalter(QStringLiteral("ohne-vorwarnung"));
+    if (an.zaehlen && !an.vorwarnungen)
         return falscherAufruf("termine", QStringLiteral("--zaehlen prüft immer mit Vorwarnungen."));
+
+    return std::nullopt;
+}
+
+// Lists the rebuilt due dates, as text written out in blocks or as JSON.
+void termineAuflisten(fb::Connection& privat, Terminverwaltung& tv, bool json, int anzahl) {
+    nlohmann::ordered_json liste = nlohmann::ordered_json::array();
+    fb::Transaction t(privat, {.readOnly = true});
+    fb::Statement s(privat, t, QStringLiteral("SELECT * FROM TERMINE ORDER BY KENNZEICHEN ASC"));
+    fb::ResultSet rs = s.query();
+    // Columns looked up once, not by name for every row and slot.
+    const int spalteKennzeichen = rs.indexOf(QStringLiteral("KENNZEICHEN"));
+    const int spalteInfo = rs.indexOf(QStringLiteral("INFO"));
+    const int spalteKm = rs.indexOf(QStringLiteral("KMSTAND"));
+    struct Slot {
+        int spalte;
+        QString name;     // column name
+        QString anzeige;  // name shown in the listing
+        std::string json; // key in the json listing
+    };
+    std::vector<Slot> terminspalten;
+    for (int i = 1; i <= termine::kSlots; ++i) {
+        const QString spalte = termine::Spaltenname(i);
+        const QString& name = tv.Terminnamen[static_cast<size_t>(i - 1)];
+        terminspalten.push_back(
+            {rs.indexOf(spalte), spalte, name.isEmpty() ? spalte : name, utf8(spalte)});
+    }
+    QString zeilen; // the text listing, written out in blocks
+    while (rs.next()) {
+        const QString kennzeichen = rs.value(spalteKennzeichen).toString();
+        const QString info = rs.value(spalteInfo).toString();
+        const qint64 km = rs.value(spalteKm).toInt64();
+        nlohmann::ordered_json zeile;
+        nlohmann::ordered_json dringlichkeit;
+        if (json) {
+            zeile = {{"KENNZEICHEN", utf8(kennzeichen)}, {"INFO", utf8(info)}, {"KMSTAND", km}};
+            dringlichkeit = nlohmann::ordered_json::object();
+        } else {
+            zeilen += kennzeichen;
+            if (!info.isEmpty())
+                zeilen += QStringLiteral(" - ") + info;
+            zeilen += QStringLiteral(" (KM-Stand: ") + QString::number(km) + QStringLiteral(")\n");
+        }
+        for (const Slot& slot : terminspalten) {
+            if (slot.spalte < 0 || rs.isNull(slot.spalte))
+                continue;
+            const QString wert = rs.value(slot.spalte).toString();
+            if (wert.isEmpty())
+                continue;
+            const int klasse = tv.TerminDringlichkeit(
+                slot.name, Terminverwaltung::MarkeEntfernen(wert), km, tv.Zeitraumbeginn);
+            if (json) {
+                zeile[slot.json] = utf8(wert);
+                dringlichkeit[slot.json] = klasse;
+            } else {
+                zeilen += QStringLiteral("  ") + slot.anzeige + QStringLiteral(" (") + slot.name +
+                          QStringLiteral("): ") + wert + QStringLiteral(" - Dringlichkeit ") +
+                          QString::number(klasse) + QLatin1Char('\n');
+            }
+        }
+        if (json) {
+            zeile["DRINGLICHKEIT"] = dringlichkeit;
+            liste.push_back(std::move(zeile));
+        } else if (zeilen.size() >= 64 * 1024) {
+            aus() << zeilen;
+            zeilen.clear();
+        }
+    }
+    aus() << zeilen;
+    if (json)
+        aus() << QString::fromStdString(
+                     nlohmann::ordered_json{{"anzahl", anzahl}, {"termine", liste}}.dump(2))
+              << "\n";
+    else
+        aus() << "Fahrzeuge: " << anzahl << "\n";
+}
+
+} // namespace
+
+int befehlTermine(const QStringList& args) {
+    TermineAngaben an;
+    if (const auto rc = termineAngabenLesen(args, an))
+        return *rc;
 
     auto v = cliVerbinden();
     if (!v)
@@ -89,17 +179,17 @@ int befehlTermine(const QStringList& args) {
     Terminverwaltung tv(dialoge);
     try {
         tv.EinstellungenLaden(v->haupt, v->privat);
-        tv.Stichtag = stichtag.value_or(tv.Heute());
-        if (beginn)
-            tv.Zeitraumbeginn = *beginn;
+        tv.Stichtag = an.stichtag.value_or(tv.Heute());
+        if (an.beginn)
+            tv.Zeitraumbeginn = *an.beginn;
         else
-            tv.ZeitraumSetzen(zeitraum, tv.Heute());
-        tv.WerkstattmodusSetzen(werkstatt);
-        tv.VorwarnungenZeigen = !a.schalter(QStringLiteral("ohne-vorwarnung"));
+            tv.ZeitraumSetzen(an.zeitraum, tv.Heute());
+        tv.WerkstattmodusSetzen(an.werkstatt);
+        tv.VorwarnungenZeigen = an.vorwarnungen;
 
-        if (zaehlen) {
+        if (an.zaehlen) {
             const int n = tv.FaelligeFahrzeugeZaehlen(v->haupt, true);
-            if (json)
+            if (an.json)
                 aus() << QString::fromStdString(nlohmann::ordered_json{{"anzahl", n}}.dump(2))
                       << "\n";
             else
@@ -111,78 +201,7 @@ int befehlTermine(const QStringList& args) {
         const int anzahl =
             tv.TermineAufbauen(v->haupt, v->privat, tv.VorwarnungenZeigen, fortschritt);
 
-        nlohmann::ordered_json liste = nlohmann::ordered_json::array();
-        fb::Transaction t(v->privat, {.readOnly = true});
-        fb::Statement s(v->privat, t,
-                        QStringLiteral("SELECT * FROM TERMINE ORDER BY KENNZEICHEN ASC"));
-        fb::ResultSet rs = s.query();
-        // Columns looked up once, not by name for every row and slot.
-        const int spalteKennzeichen = rs.indexOf(QStringLiteral("KENNZEICHEN"));
-        const int spalteInfo = rs.indexOf(QStringLiteral("INFO"));
-        const int spalteKm = rs.indexOf(QStringLiteral("KMSTAND"));
-        struct Slot {
-            int spalte;
-            QString name;     // column name
-            QString anzeige;  // name shown in the listing
-            std::string json; // key in the json listing
-        };
-        std::vector<Slot> terminspalten;
-        for (int i = 1; i <= termine::kSlots; ++i) {
-            const QString spalte = termine::Spaltenname(i);
-            const QString& name = tv.Terminnamen[static_cast<size_t>(i - 1)];
-            terminspalten.push_back(
-                {rs.indexOf(spalte), spalte, name.isEmpty() ? spalte : name, utf8(spalte)});
-        }
-        QString zeilen; // the text listing, written out in blocks
-        while (rs.next()) {
-            const QString kennzeichen = rs.value(spalteKennzeichen).toString();
-            const QString info = rs.value(spalteInfo).toString();
-            const qint64 km = rs.value(spalteKm).toInt64();
-            nlohmann::ordered_json zeile;
-            nlohmann::ordered_json dringlichkeit;
-            if (json) {
-                zeile = {{"KENNZEICHEN", utf8(kennzeichen)}, {"INFO", utf8(info)}, {"KMSTAND", km}};
-                dringlichkeit = nlohmann::ordered_json::object();
-            } else {
-                zeilen += kennzeichen;
-                if (!info.isEmpty())
-                    zeilen += QStringLiteral(" - ") + info;
-                zeilen +=
-                    QStringLiteral(" (KM-Stand: ") + QString::number(km) + QStringLiteral(")\n");
-            }
-            for (const Slot& slot : terminspalten) {
-                if (slot.spalte < 0 || rs.isNull(slot.spalte))
-                    continue;
-                const QString wert = rs.value(slot.spalte).toString();
-                if (wert.isEmpty())
-                    continue;
-                const int klasse = tv.TerminDringlichkeit(
-                    slot.name, Terminverwaltung::MarkeEntfernen(wert), km, tv.Zeitraumbeginn);
-                if (json) {
-                    zeile[slot.json] = utf8(wert);
-                    dringlichkeit[slot.json] = klasse;
-                } else {
-                    zeilen += QStringLiteral("  ") + slot.anzeige + QStringLiteral(" (") +
-                              slot.name + QStringLiteral("): ") + wert +
-                              QStringLiteral(" - Dringlichkeit ") + QString::number(klasse) +
-                              QLatin1Char('\n');
-                }
-            }
-            if (json) {
-                zeile["DRINGLICHKEIT"] = dringlichkeit;
-                liste.push_back(std::move(zeile));
-            } else if (zeilen.size() >= 64 * 1024) {
-                aus() << zeilen;
-                zeilen.clear();
-            }
-        }
-        aus() << zeilen;
-        if (json)
-            aus() << QString::fromStdString(
-                         nlohmann::ordered_json{{"anzahl", anzahl}, {"termine", liste}}.dump(2))
-                  << "\n";
-        else
-            aus() << "Fahrzeuge: " << anzahl << "\n";
+        termineAuflisten(v->privat, tv, an.json, anzahl);
     } catch (const fb::Error& e) {
         fehler() << "Die Termine konnten nicht geprüft werden: " << datenbankfehler(e) << "\n";
         return 1;

@@ -182,6 +182,200 @@ QString FuhrparkVarkostenSql() {
                           "FROM VARKOSTEN WHERE DATUM < :P1 ORDER BY KENNZEICHEN, DATUM");
 }
 
+namespace {
+
+// The state of one computation, handed from step to step.
+struct Kostenlauf {
+    fb::Connection& haupt;
+    fb::Transaction& t; // the one snapshot for every read
+    const Auswertungszeitraum& zeitraum;
+    Fortschritt& fortschritt;
+    FuhrparkkostenErgebnis& e;
+    Fahrzeuge& fahrzeuge;
+    // Only plates of active vehicles collect costs.
+    QHash<QString, int> plattenIndex;
+    std::deque<Platte> platten; // in blocks, like the vehicles
+    int gemeldet = 0;           // vehicles the progress has shown
+};
+
+void plattenZuordnen(Kostenlauf& l) {
+    l.plattenIndex.reserve(static_cast<qsizetype>(l.fahrzeuge.size()));
+    for (Fahrzeug& f : l.fahrzeuge) {
+        if (!f.aktiv)
+            continue;
+        const QString schluessel = KennzeichenSchluessel(f.texte.feld(Fahrzeugtexte::Kennzeichen));
+        auto it = l.plattenIndex.find(schluessel);
+        if (it == l.plattenIndex.end()) {
+            it = l.plattenIndex.insert(schluessel, static_cast<int>(l.platten.size()));
+            l.platten.emplace_back(l.zeitraum);
+        }
+        f.platte = *it;
+    }
+}
+
+// Older fixed-cost sums of the year, once for the fleet.
+void aeltereFixkostenLesen(Kostenlauf& l) {
+    fb::Statement s(l.haupt, l.t,
+                    QStringLiteral("SELECT KENNZEICHEN, KOSTEN, GUELTIG_DATUM FROM FIXKOSTEN "
+                                   "WHERE GUELTIG_DATUM >= :P1 AND GUELTIG_DATUM < :P2 "
+                                   "ORDER BY KENNZEICHEN, GUELTIG_DATUM, KOSTEN"));
+    s.set(QStringLiteral("P1"), QDate(l.zeitraum.jahr, 1, 1));
+    s.set(QStringLiteral("P2"), QDate(l.zeitraum.jahr + 1, 1, 1));
+    fb::ResultSet rs = s.query();
+    while (rs.next()) {
+        const auto it = l.plattenIndex.constFind(KennzeichenSchluessel(rs.value(0).toString()));
+        if (it == l.plattenIndex.constEnd())
+            continue;
+        bool ok = true;
+        const double kosten = rs.isNull(1) ? 0.0 : rs.value(1).toDouble(&ok);
+        l.platten[static_cast<size_t>(*it)].fixkosten.push_back(
+            {rs.value(2).toDate().month(), ok ? kosten : NAN});
+    }
+}
+
+// The variable costs, once for the fleet, by plate and date: each plate's
+// rows arrive together and in date order. False when cancelled.
+bool varkostenLesen(Kostenlauf& l) {
+    fb::Statement s(l.haupt, l.t, FuhrparkVarkostenSql());
+    s.set(QStringLiteral("P1"), l.zeitraum.ende());
+    fb::ResultSet rs = s.query();
+    const int kz = rs.indexOf(QStringLiteral("KENNZEICHEN"));
+    const Kostenspalten sp(rs);
+    const QDate beginn = l.zeitraum.beginn();
+    QString letztesKennzeichen;
+    // The plate's bytes as the engine sends them: a row of the same
+    // plate as the one before is known without decoding its text.
+    std::string letzteBytes;
+    bool letzteRoh = false;
+    Platte* platte = nullptr;
+    bool ersteZeile = true;
+    while (rs.next()) {
+        std::string_view bytes;
+        const bool roh = fb::textBytesAn(rs, kz, &bytes);
+        const bool gleicheBytes = !ersteZeile && roh && letzteRoh && bytes == letzteBytes;
+        QString kennzeichenNeu;
+        const bool neu =
+            !gleicheBytes &&
+            (ersteZeile || (kennzeichenNeu = rs.value(kz).toString()) != letztesKennzeichen);
+        if (roh && !gleicheBytes)
+            letzteBytes.assign(bytes);
+        letzteRoh = roh;
+        // Equal to this row's plate from here on.
+        const QString& kennzeichen = letztesKennzeichen;
+        if (neu) {
+            // Reading the costs is the long part: a finished vehicle
+            // moves the progress on.
+            if (platte) {
+                l.fortschritt.setzen(++l.gemeldet);
+                if (l.fortschritt.abgebrochen()) {
+                    l.e.abgebrochen = true;
+                    return false;
+                }
+            }
+            ersteZeile = false;
+            letztesKennzeichen =
+                kennzeichenNeu.isNull() ? rs.value(kz).toString() : std::move(kennzeichenNeu);
+            const auto it = l.plattenIndex.constFind(KennzeichenSchluessel(kennzeichen));
+            platte =
+                it == l.plattenIndex.constEnd() ? nullptr : &l.platten[static_cast<size_t>(*it)];
+        }
+        if (!platte)
+            continue;
+        const QDate datum = fb::datumAn(rs, sp.datum);
+        const int km = rs.isNull(sp.kmStand) ? 0 : static_cast<int>(fb::int64An(rs, sp.kmStand));
+        platte->kilometer.zeile(datum, km);
+        if (datum < beginn)
+            continue;
+        Kostenzeile z;
+        KostenLesen(rs, sp, l.e.kostenarten, &z);
+        if (z.kostenart == -2)
+            l.e.nichtAddiert.zaehlen(kennzeichen);
+        if (!z.zaehlt())
+            continue;
+        // A row that would overflow the sums is left out, and said so.
+        const auto k = static_cast<size_t>(z.kostenart - 1);
+        Geld art = platte->kosten[k];
+        Geld summe = platte->summe;
+        if (!art.addieren(z.kosten) || !summe.addieren(z.kosten)) {
+            l.e.nichtAddiert.zaehlen(kennzeichen);
+            continue;
+        }
+        platte->kosten[k] = art;
+        platte->summe = summe;
+        platte->menge[k] += z.menge;
+    }
+    return true;
+}
+
+// A vehicle's line of the work table; its sums go into the fleet's.
+AuswertungZeile fahrzeugZeileBilden(Kostenlauf& l, Fahrzeug& f, const Platte& p) {
+    if (const auto fix =
+            FixkostenBerechnen(f.fixkostenSumme, p.fixkosten, l.zeitraum.monatsmodus())) {
+        Geld neu = l.e.fixkostenFuhrpark;
+        if (neu.addieren(*fix))
+            l.e.fixkostenFuhrpark = neu;
+    }
+
+    AuswertungZeile z;
+    z.kennzeichen = f.texte.feld(Fahrzeugtexte::Kennzeichen);
+    z.bezeichnung = f.texte.feld(Fahrzeugtexte::Info);
+    z.hersteller = f.texte.feld(Fahrzeugtexte::Hersteller);
+    z.typ = f.texte.feld(Fahrzeugtexte::Typ);
+    z.gruppe = f.texte.feld(Fahrzeugtexte::Gruppe);
+    z.kostenstelle = f.texte.feld(Fahrzeugtexte::Kostenstelle);
+    z.standort = f.texte.feld(Fahrzeugtexte::Standort);
+    f.texte = {}; // written and, unless kept, let go
+    z.kilometer = p.kilometer.ergebnis();
+    l.e.kilometerFuhrpark += z.kilometer;
+    z.kosten = p.kosten;
+    z.gesamtkosten = p.summe;
+    // A vehicle's sums that the fleet's cannot take are one value left
+    // out.
+    bool ok = true;
+    for (size_t k = 0; k < kAnzahlKostenarten; ++k) {
+        Geld neu = l.e.kostenFuhrpark[k];
+        if (neu.addieren(p.kosten[k]))
+            l.e.kostenFuhrpark[k] = neu;
+        else
+            ok = false;
+        l.e.mengeFuhrpark[k] += p.menge[k];
+    }
+    z.verbrauch = VerbrauchBerechnen(p.menge, z.kilometer);
+    Geld neu = l.e.varkostenFuhrpark;
+    if (neu.addieren(p.summe))
+        l.e.varkostenFuhrpark = neu;
+    else
+        ok = false;
+    if (!ok)
+        l.e.nichtAddiert.zaehlen(z.kennzeichen);
+    return z;
+}
+
+// Writes the vehicles in the selection's order, each row as it is made.
+// False when cancelled.
+bool auswertungSchreiben(Kostenlauf& l, fb::Statement& einfuegen, bool zeilenBehalten) {
+    int xindex = 0;
+    int gelesen = 0;
+    for (Fahrzeug& f : l.fahrzeuge) {
+        if (++gelesen > l.gemeldet)
+            l.fortschritt.setzen(l.gemeldet = gelesen);
+        if (!f.aktiv)
+            continue;
+        AuswertungZeile z = fahrzeugZeileBilden(l, f, l.platten[static_cast<size_t>(f.platte)]);
+        z.xindex = xindex++;
+        AuswertungZeileSchreiben(einfuegen, z);
+        if (xindex % 512 == 0 && l.fortschritt.abgebrochen()) {
+            l.e.abgebrochen = true;
+            return false;
+        }
+        if (zeilenBehalten)
+            l.e.zeilen.push_back(std::move(z));
+    }
+    return true;
+}
+
+} // namespace
+
 FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connection& privat,
                                                const Auswertungszeitraum& zeitraum,
                                                const Fahrzeugauswahl& auswahl, Dialogdienst& dialog,
@@ -205,116 +399,11 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     fortschritt.beginnen(e.fahrzeugeGelesen, QStringLiteral("Fuhrparkkosten"));
     const FortschrittBeenden beenden(fortschritt);
 
-    // Only plates of active vehicles collect costs.
-    QHash<QString, int> plattenIndex;
-    plattenIndex.reserve(static_cast<qsizetype>(fahrzeuge.size()));
-    std::deque<Platte> platten; // in blocks, like the vehicles
-    for (Fahrzeug& f : fahrzeuge) {
-        if (!f.aktiv)
-            continue;
-        const QString schluessel = KennzeichenSchluessel(f.texte.feld(Fahrzeugtexte::Kennzeichen));
-        auto it = plattenIndex.find(schluessel);
-        if (it == plattenIndex.end()) {
-            it = plattenIndex.insert(schluessel, static_cast<int>(platten.size()));
-            platten.emplace_back(zeitraum);
-        }
-        f.platte = *it;
-    }
-
-    // Older fixed-cost sums of the year, once for the fleet.
-    {
-        fb::Statement s(haupt, t,
-                        QStringLiteral("SELECT KENNZEICHEN, KOSTEN, GUELTIG_DATUM FROM FIXKOSTEN "
-                                       "WHERE GUELTIG_DATUM >= :P1 AND GUELTIG_DATUM < :P2 "
-                                       "ORDER BY KENNZEICHEN, GUELTIG_DATUM, KOSTEN"));
-        s.set(QStringLiteral("P1"), QDate(zeitraum.jahr, 1, 1));
-        s.set(QStringLiteral("P2"), QDate(zeitraum.jahr + 1, 1, 1));
-        fb::ResultSet rs = s.query();
-        while (rs.next()) {
-            const auto it = plattenIndex.constFind(KennzeichenSchluessel(rs.value(0).toString()));
-            if (it == plattenIndex.constEnd())
-                continue;
-            bool ok = true;
-            const double kosten = rs.isNull(1) ? 0.0 : rs.value(1).toDouble(&ok);
-            platten[static_cast<size_t>(*it)].fixkosten.push_back(
-                {rs.value(2).toDate().month(), ok ? kosten : NAN});
-        }
-    }
-
-    // The variable costs, once for the fleet, by plate and date: each
-    // plate's rows arrive together and in date order.
-    int gemeldet = 0;
-    {
-        fb::Statement s(haupt, t, FuhrparkVarkostenSql());
-        s.set(QStringLiteral("P1"), zeitraum.ende());
-        fb::ResultSet rs = s.query();
-        const int kz = rs.indexOf(QStringLiteral("KENNZEICHEN"));
-        const Kostenspalten sp(rs);
-        const QDate beginn = zeitraum.beginn();
-        QString letztesKennzeichen;
-        // The plate's bytes as the engine sends them: a row of the same
-        // plate as the one before is known without decoding its text.
-        std::string letzteBytes;
-        bool letzteRoh = false;
-        Platte* platte = nullptr;
-        bool ersteZeile = true;
-        while (rs.next()) {
-            std::string_view bytes;
-            const bool roh = fb::textBytesAn(rs, kz, &bytes);
-            const bool gleicheBytes = !ersteZeile && roh && letzteRoh && bytes == letzteBytes;
-            QString kennzeichenNeu;
-            const bool neu =
-                !gleicheBytes &&
-                (ersteZeile || (kennzeichenNeu = rs.value(kz).toString()) != letztesKennzeichen);
-            if (roh && !gleicheBytes)
-                letzteBytes.assign(bytes);
-            letzteRoh = roh;
-            // Equal to this row's plate from here on.
-            const QString& kennzeichen = letztesKennzeichen;
-            if (neu) {
-                // Reading the costs is the long part: a finished vehicle
-                // moves the progress on.
-                if (platte) {
-                    fortschritt.setzen(++gemeldet);
-                    if (fortschritt.abgebrochen()) {
-                        e.abgebrochen = true;
-                        return e;
-                    }
-                }
-                ersteZeile = false;
-                letztesKennzeichen =
-                    kennzeichenNeu.isNull() ? rs.value(kz).toString() : std::move(kennzeichenNeu);
-                const auto it = plattenIndex.constFind(KennzeichenSchluessel(kennzeichen));
-                platte =
-                    it == plattenIndex.constEnd() ? nullptr : &platten[static_cast<size_t>(*it)];
-            }
-            if (!platte)
-                continue;
-            const QDate datum = fb::datumAn(rs, sp.datum);
-            const int km =
-                rs.isNull(sp.kmStand) ? 0 : static_cast<int>(fb::int64An(rs, sp.kmStand));
-            platte->kilometer.zeile(datum, km);
-            if (datum < beginn)
-                continue;
-            Kostenzeile z;
-            KostenLesen(rs, sp, e.kostenarten, &z);
-            if (z.kostenart == -2)
-                e.nichtAddiert.zaehlen(kennzeichen);
-            if (!z.zaehlt())
-                continue;
-            // A row that would overflow the sums is left out, and said so.
-            const auto k = static_cast<size_t>(z.kostenart - 1);
-            Geld art = platte->kosten[k];
-            Geld summe = platte->summe;
-            if (!art.addieren(z.kosten) || !summe.addieren(z.kosten)) {
-                e.nichtAddiert.zaehlen(kennzeichen);
-                continue;
-            }
-            platte->kosten[k] = art;
-            platte->summe = summe;
-            platte->menge[k] += z.menge;
-        }
-    }
+    Kostenlauf l{haupt, t, zeitraum, fortschritt, e, fahrzeuge, {}, {}, 0};
+    plattenZuordnen(l);
+    aeltereFixkostenLesen(l);
+    if (!varkostenLesen(l))
+        return e;
     t.commit();
 
     // The work table is replaced in one transaction, all or nothing: a row
@@ -329,64 +418,8 @@ FuhrparkkostenErgebnis FuhrparkkostenBerechnen(fb::Connection& haupt, fb::Connec
     if (zeilenBehalten)
         e.zeilen.reserve(fahrzeuge.size());
 
-    // The vehicles in the selection's order.
-    int xindex = 0;
-    int gelesen = 0;
-    for (Fahrzeug& f : fahrzeuge) {
-        if (++gelesen > gemeldet)
-            fortschritt.setzen(gemeldet = gelesen);
-        if (!f.aktiv)
-            continue;
-        const Platte& p = platten[static_cast<size_t>(f.platte)];
-
-        if (const auto fix =
-                FixkostenBerechnen(f.fixkostenSumme, p.fixkosten, zeitraum.monatsmodus())) {
-            Geld neu = e.fixkostenFuhrpark;
-            if (neu.addieren(*fix))
-                e.fixkostenFuhrpark = neu;
-        }
-
-        AuswertungZeile z;
-        z.kennzeichen = f.texte.feld(Fahrzeugtexte::Kennzeichen);
-        z.bezeichnung = f.texte.feld(Fahrzeugtexte::Info);
-        z.hersteller = f.texte.feld(Fahrzeugtexte::Hersteller);
-        z.typ = f.texte.feld(Fahrzeugtexte::Typ);
-        z.gruppe = f.texte.feld(Fahrzeugtexte::Gruppe);
-        z.kostenstelle = f.texte.feld(Fahrzeugtexte::Kostenstelle);
-        z.standort = f.texte.feld(Fahrzeugtexte::Standort);
-        f.texte = {}; // written and, unless kept, let go
-        z.kilometer = p.kilometer.ergebnis();
-        e.kilometerFuhrpark += z.kilometer;
-        z.kosten = p.kosten;
-        z.gesamtkosten = p.summe;
-        // A vehicle's sums that the fleet's cannot take are one value left
-        // out.
-        bool ok = true;
-        for (size_t k = 0; k < kAnzahlKostenarten; ++k) {
-            Geld neu = e.kostenFuhrpark[k];
-            if (neu.addieren(p.kosten[k]))
-                e.kostenFuhrpark[k] = neu;
-            else
-                ok = false;
-            e.mengeFuhrpark[k] += p.menge[k];
-        }
-        z.verbrauch = VerbrauchBerechnen(p.menge, z.kilometer);
-        Geld neu = e.varkostenFuhrpark;
-        if (neu.addieren(p.summe))
-            e.varkostenFuhrpark = neu;
-        else
-            ok = false;
-        if (!ok)
-            e.nichtAddiert.zaehlen(z.kennzeichen);
-        z.xindex = xindex++;
-        AuswertungZeileSchreiben(einfuegen, z);
-        if (xindex % 512 == 0 && fortschritt.abgebrochen()) {
-            e.abgebrochen = true;
-            return e;
-        }
-        if (zeilenBehalten)
-            e.zeilen.push_back(std::move(z));
-    }
+    if (!auswertungSchreiben(l, einfuegen, zeilenBehalten))
+        return e;
     e.gesamtkostenFuhrpark = e.varkostenFuhrpark;
     e.gesamtkostenFuhrpark.addieren(e.fixkostenFuhrpark);
 
