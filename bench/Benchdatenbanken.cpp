@@ -261,8 +261,6 @@ Demoflotte::Demoflotte(int n)
     merken(QStringLiteral("fertig"), QStringLiteral("1"));
 }
 
-namespace {
-
 double median(std::vector<double> v) {
     if (v.empty())
         return 0;
@@ -270,8 +268,6 @@ double median(std::vector<double> v) {
     const size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
-
-} // namespace
 
 void Paarmessung::paar(double m, double r, long spitzeKb) {
     messung.push_back(m);

@@ -109,6 +109,10 @@ void zeilenNeuSchreiben(fb::Connection& c, const QString& tabelle, const Tabelle
 // nor the measured work pays for the other's leftovers.
 void altversionenEntfernen(fb::Connection& c, const QString& tabelle);
 
+// The middle value (the mean of the two middle ones for an even count); 0
+// for none.
+double median(std::vector<double> werte);
+
 // The fleet size of the benchmarks measured on the demo fleet:
 // FUHRPARK_BENCH_FAHRZEUGE, 10 000 when unset (1 000 for a smoke run).
 int benchFahrzeuge();

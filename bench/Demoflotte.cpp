@@ -10,18 +10,6 @@
 #include <map>
 #include <memory>
 
-namespace {
-
-double median(std::vector<double> werte) {
-    if (werte.empty())
-        return 0;
-    std::sort(werte.begin(), werte.end());
-    const size_t m = werte.size() / 2;
-    return werte.size() % 2 ? werte[m] : (werte[m - 1] + werte[m]) / 2;
-}
-
-} // namespace
-
 Benchdatenbanken& demoflotte(int fahrzeuge) {
     static std::map<int, std::unique_ptr<Benchdatenbanken>> flotten;
     auto& f = flotten[fahrzeuge];

@@ -123,6 +123,10 @@ QString mitUrsache(const QString& satz, const fb::Error& e) {
 
 } // namespace
 
+QString BekannteBetriebssystemUrsache(int fehlernummer) {
+    return ursacheAus(fehlernummer);
+}
+
 QString BetriebssystemUrsache(int fehlernummer) {
     const QString text = ursacheAus(fehlernummer);
     if (!text.isEmpty())

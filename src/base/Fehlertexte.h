@@ -16,6 +16,9 @@
 // ENOENT -> "Die Datei oder der Ordner existiert nicht". 0 and numbers the
 // table does not know give "Unbekannter Fehler des Betriebssystems".
 QString BetriebssystemUrsache(int fehlernummer);
+// The table's own sentence for the number; empty for a number it does not
+// know (callers then word the unknown case for their context).
+QString BekannteBetriebssystemUrsache(int fehlernummer);
 
 // The same for the English text the C library or Qt made of such a number
 // ("No such file or directory", "Unknown error"); a text that is not one of

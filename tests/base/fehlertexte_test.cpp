@@ -1,4 +1,5 @@
 #include "base/Fehlertexte.h"
+#include "support/StummerServer.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -23,35 +24,6 @@ fb::Error fehler(std::vector<long> codes, int os = 0, QStringList texte = {},
     return fb::Error(QStringLiteral("English text of the engine"), erster, 0,
                      {std::move(codes), std::move(zahlen), std::move(texte), os, {}});
 }
-
-// A socket that takes connections (the kernel completes them) and never
-// answers; or, closed again, a port where nobody listens.
-class Lauscher {
-public:
-    Lauscher() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
-    }
-    ~Lauscher() { schliessen(); }
-    void schliessen() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 fb::Error anmeldefehler(const fb::ConnectionParams& p) {
     try {
@@ -238,7 +210,7 @@ TEST(Datenbankfehlertext, WhatTheEngineReportsIsTranslated) {
 // A server that takes the connection and never answers, and a port where
 // nobody listens.
 TEST(Datenbankfehlertext, SilentAndAbsentServers) {
-    Lauscher still;
+    StummerServer still;
     ASSERT_NE(still.port(), 0);
     fb::ConnectionParams p;
     p.database = QStringLiteral("127.0.0.1/%1:/daten/FUHRPARK.GDB").arg(still.port());
@@ -247,7 +219,7 @@ TEST(Datenbankfehlertext, SilentAndAbsentServers) {
     p.connectTimeout = 1;
     EXPECT_EQ(Datenbankfehlertext(anmeldefehler(p)), "Der Datenbankserver antwortet nicht.");
 
-    Lauscher weg;
+    StummerServer weg;
     const int port = weg.port();
     weg.schliessen();
     p.database = QStringLiteral("127.0.0.1/%1:/daten/FUHRPARK.GDB").arg(port);

@@ -2,6 +2,7 @@
 // that never waits longer than it should, run through fuhrpark-cli.
 
 #include "data/Konfiguration.h"
+#include "support/StummerServer.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
 
@@ -100,33 +101,6 @@ TEST(SeveralProcesses, ProcessesOfOneMachineShareALocalDatabase) {
                   .toInt(),
               2);
 }
-
-// A "server" that takes TCP connections (the kernel completes them) and never
-// says a word.
-class StummerServer {
-public:
-    StummerServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
-    }
-    ~StummerServer() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 struct StillerServerArbeitsplatz {
     StummerServer server;
