@@ -38,8 +38,7 @@ Benchdatenbanken& demoflotte(int fahrzeuge) {
 void paareMessen(benchmark::State& state, const std::string& zeile, Benchdatenbanken& db,
                  const std::function<double()>& referenz, const QStringList& befehl,
                  const Benchziel& ziel) {
-    std::vector<double> befehlszeiten, referenzzeiten, verhaeltnisse;
-    long spitzeKb = 0;
+    Paarmessung p;
     for (auto _ : state) {
         for (int i = 0; i < benchPaare(); ++i) {
             const double r = referenz();
@@ -50,27 +49,8 @@ void paareMessen(benchmark::State& state, const std::string& zeile, Benchdatenba
                                         .c_str());
                 return;
             }
-            referenzzeiten.push_back(r);
-            befehlszeiten.push_back(lauf.sekunden);
-            verhaeltnisse.push_back(r > 0 ? lauf.sekunden / r : 0);
-            spitzeKb = std::max(spitzeKb, lauf.spitzenspeicherKb);
+            p.paar(lauf.sekunden, r, lauf.spitzenspeicherKb);
         }
     }
-    const double b = median(befehlszeiten), r = median(referenzzeiten);
-    const double v = median(verhaeltnisse);
-    const double mb = static_cast<double>(spitzeKb) / 1024.0;
-    const bool zeitVerfehlt = v > ziel.faktor;
-    const bool speicherVerfehlt = ziel.speicherMb > 0 && mb > ziel.speicherMb;
-    state.counters["befehl_s"] = b;
-    state.counters["referenz_s"] = r;
-    state.counters["verhaeltnis"] = v;
-    state.counters["ziel"] = ziel.faktor;
-    state.counters["spitzenspeicher_mb"] = mb;
-    state.counters["verfehlt"] = zeitVerfehlt || speicherVerfehlt ? 1 : 0;
-    std::fprintf(stderr,
-                 "%s bei %d Fahrzeugen: %.2f s, Referenz %.2f s, Verhältnis %.2f (Ziel ≤ %.2f)%s, "
-                 "Spitzenspeicher %.0f MB (Ziel ≤ %.0f MB)%s — Median aus %zu Paaren\n",
-                 zeile.c_str(), benchFahrzeuge(), b, r, v, ziel.faktor,
-                 zeitVerfehlt ? " verfehlt" : "", mb, ziel.speicherMb,
-                 speicherVerfehlt ? " verfehlt" : "", verhaeltnisse.size());
+    paareMelden(state, QString::fromStdString(zeile), p, ziel.faktor, ziel.speicherMb);
 }
