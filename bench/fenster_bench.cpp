@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -103,6 +104,31 @@ private:
     const QElapsedTimer& uhr_;
 };
 
+// One interleaved pair: the command as a whole process, then the window in
+// a program of its own on the same databases, timed by fensterZeit. False
+// (with the benchmark skipped) when either side cannot run.
+bool fensterPaar(benchmark::State& state, Demoflotte& f, const QStringList& befehlsangaben,
+                 Paarmessung& p, const std::function<double(Programm&)>& fensterZeit) {
+    const auto befehl = f.befehlAusfuehren(befehlsangaben);
+    if (befehl.rc != 0) {
+        state.SkipWithError(qPrintable(befehl.fehler));
+        return false;
+    }
+    f.trennen();
+    double sekunden = 0;
+    {
+        Programm prog(f);
+        if (!prog.fehler.isEmpty()) {
+            state.SkipWithError(qPrintable(prog.fehler));
+            return false;
+        }
+        sekunden = fensterZeit(prog);
+    }
+    f.verbinden();
+    p.paar(sekunden, befehl.sekunden, befehl.spitzenspeicherKb);
+    return true;
+}
+
 // Showing the due-date window until its rebuilt list is open and painted,
 // beside fuhrpark-cli termine; the list as the day left it (the daily case).
 void BM_TerminfensterOeffnen(benchmark::State& state) {
@@ -119,32 +145,22 @@ void BM_TerminfensterOeffnen(benchmark::State& state) {
     Paarmessung p;
     for (auto _ : state) {
         for (int i = 0; i < benchPaare(); ++i) {
-            const auto befehl = f.befehlAusfuehren({QStringLiteral("termine")});
-            if (befehl.rc != 0) {
-                state.SkipWithError(qPrintable(befehl.fehler));
+            const bool ok =
+                fensterPaar(state, f, {QStringLiteral("termine")}, p, [](Programm& prog) {
+                    // From creating the window, as a running program opens it.
+                    QElapsedTimer uhr;
+                    uhr.start();
+                    auto fenster = std::make_unique<TTerminverwaltungsFormular>(*prog.dienste);
+                    fenster->show();
+                    Dataset& ds = prog.dm->ZQueryTerminePrv;
+                    warten([&] { return ds.istOffen() && fenster->statusBar()->isVisible(); });
+                    QApplication::processEvents();
+                    const double sekunden = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
+                    fenster->close();
+                    return sekunden;
+                });
+            if (!ok)
                 return;
-            }
-            f.trennen();
-            double sekunden = 0;
-            {
-                Programm prog(f);
-                if (!prog.fehler.isEmpty()) {
-                    state.SkipWithError(qPrintable(prog.fehler));
-                    return;
-                }
-                // From creating the window, as a running program opens it.
-                QElapsedTimer uhr;
-                uhr.start();
-                auto fenster = std::make_unique<TTerminverwaltungsFormular>(*prog.dienste);
-                fenster->show();
-                Dataset& ds = prog.dm->ZQueryTerminePrv;
-                warten([&] { return ds.istOffen() && fenster->statusBar()->isVisible(); });
-                QApplication::processEvents();
-                sekunden = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
-                fenster->close();
-            }
-            f.verbinden();
-            p.paar(sekunden, befehl.sekunden, befehl.spitzenspeicherKb);
         }
     }
     // Here the window is the measured side and the command the reference.
@@ -165,34 +181,24 @@ void BM_FuhrparkkostenfensterOeffnen(benchmark::State& state) {
     std::vector<double> rahmen;
     for (auto _ : state) {
         for (int i = 0; i < benchPaare(); ++i) {
-            const auto befehl =
-                f.befehlAusfuehren({QStringLiteral("kosten"), QStringLiteral("--jahr"), jahr});
-            if (befehl.rc != 0) {
-                state.SkipWithError(qPrintable(befehl.fehler));
+            const bool ok = fensterPaar(
+                state, f, {QStringLiteral("kosten"), QStringLiteral("--jahr"), jahr}, p,
+                [&rahmen](Programm& prog) {
+                    QElapsedTimer uhr;
+                    auto fenster = std::make_unique<TFuhrparkKostenFormular>(*prog.dienste);
+                    fenster->resize(1100, 720);
+                    Malprotokoll malen(fenster.get(), uhr);
+                    uhr.start();
+                    fenster->show();
+                    warten([&] { return fenster->ergebnis().has_value(); });
+                    QApplication::processEvents();
+                    const double sekunden = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
+                    rahmen.push_back(static_cast<double>(malen.ersteMalMs) / 1000.0);
+                    fenster->close();
+                    return sekunden;
+                });
+            if (!ok)
                 return;
-            }
-            f.trennen();
-            double sekunden = 0;
-            {
-                Programm prog(f);
-                if (!prog.fehler.isEmpty()) {
-                    state.SkipWithError(qPrintable(prog.fehler));
-                    return;
-                }
-                QElapsedTimer uhr;
-                auto fenster = std::make_unique<TFuhrparkKostenFormular>(*prog.dienste);
-                fenster->resize(1100, 720);
-                Malprotokoll malen(fenster.get(), uhr);
-                uhr.start();
-                fenster->show();
-                warten([&] { return fenster->ergebnis().has_value(); });
-                QApplication::processEvents();
-                sekunden = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
-                rahmen.push_back(static_cast<double>(malen.ersteMalMs) / 1000.0);
-                fenster->close();
-            }
-            f.verbinden();
-            p.paar(sekunden, befehl.sekunden, befehl.spitzenspeicherKb);
         }
     }
     paareMelden(state,
