@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth x11-utils fonts-dejavu-core poppler-utils
   tzdata clang-format
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
+  openbox libical-dev libcurl4-openssl-dev python3-aiosmtpd python3-icalendar
 )
 
 missing=()
