@@ -12,6 +12,7 @@
 #include "support/gui/Einzelfenstertest.h"
 #include "support/gui/Steuerelement.h"
 #include "ui/DBWidgets.h"
+#include "ui/FixierteSpalten.h"
 
 #include <QAction>
 #include <QApplication>

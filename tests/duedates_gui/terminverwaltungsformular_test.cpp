@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -167,6 +168,139 @@ TEST_F(TerminverwaltungsFormularTest, MovingTheReferenceDateKeepsThePeriodStartU
     picker->setDate(heute);
     QApplication::processEvents();
     EXPECT_FALSE(w<QLabel>("LblTermineBis")->autoFillBackground());
+}
+
+TEST_F(TerminverwaltungsFormularTest, WatchedPeriodIsShownAsDatesBesideThePeriodChoice) {
+    auto* zeitraum = w<QComboBox>("CmbBoxTermineZeitraum");
+    auto* picker = w<QDateEdit>("DateTimePckTermine");
+    auto* text = w<QLabel>("LblUeberwachterZeitraum");
+    EXPECT_EQ(text->parentWidget(), zeitraum->parentWidget());
+    EXPECT_EQ(text->text(), "überwacht: " + datum(heute.addDays(-365)) + " – " + datum(heute));
+
+    const struct {
+        int index;
+        int tage;
+    } wahl[] = {{1, 30}, {2, 7}, {3, 0}, {0, 365}};
+    for (const auto& f : wahl) {
+        zeitraum->setCurrentIndex(f.index);
+        emit zeitraum->activated(f.index);
+        QApplication::processEvents();
+        EXPECT_EQ(text->text(),
+                  "überwacht: " + datum(heute.addDays(-f.tage)) + " – " + datum(heute))
+            << s(zeitraum->currentText());
+        EXPECT_EQ(termine->Zeitraumbeginn, heute.addDays(-f.tage));
+    }
+
+    // A new reference day moves the end; the start stays until the period
+    // is chosen again.
+    picker->setDate(heute.addDays(10));
+    QApplication::processEvents();
+    EXPECT_EQ(text->text(),
+              "überwacht: " + datum(heute.addDays(-365)) + " – " + datum(heute.addDays(10)));
+    emit zeitraum->activated(1);
+    QApplication::processEvents();
+    EXPECT_EQ(text->text(),
+              "überwacht: " + datum(heute.addDays(-20)) + " – " + datum(heute.addDays(10)));
+    EXPECT_TRUE(text->isVisible());
+}
+
+TEST_F(TerminverwaltungsFormularTest, PlateAndInfoStayInViewWhenScrolledToTheFarRight) {
+    fenster->resize(640, 500);
+    QApplication::processEvents();
+    DBGrid* g = grid();
+    auto* fixiert = w<FixierteSpalten>("DBGridTerminverwaltungFixiert");
+    EXPECT_EQ(fixiert->fixierteFelder(), (QStringList{"KENNZEICHEN", "INFO"}));
+
+    QScrollBar* quer = g->horizontalScrollBar();
+    ASSERT_GT(quer->maximum(), 0) << "the list must be wider than the window";
+    quer->setValue(quer->maximum());
+    QApplication::processEvents();
+    // The grid itself has scrolled plate and description out of its view ...
+    EXPECT_LT(g->columnViewportPosition(spalte("KENNZEICHEN")), 0);
+    const int letzte = g->horizontalHeader()->logicalIndex(g->horizontalHeader()->count() - 1);
+    EXPECT_LE(g->columnViewportPosition(letzte) + g->columnWidth(letzte), g->viewport()->width());
+
+    // ... and the frozen part shows them at its left edge, over the grid.
+    ASSERT_TRUE(fixiert->isVisible());
+    EXPECT_EQ(fixiert->fixierteBreite(),
+              g->columnWidth(spalte("KENNZEICHEN")) + g->columnWidth(spalte("INFO")));
+    const QPoint links = g->viewport()->mapTo(g, QPoint(0, 0));
+    EXPECT_EQ(fixiert->geometry().left(), links.x());
+    EXPECT_EQ(fixiert->width(), fixiert->fixierteBreite());
+    const int zeile = kennzeichen().indexOf("K-MM 5");
+    const QModelIndex kz = g->model()->index(zeile, spalte("KENNZEICHEN"));
+    const QRect zelle = fixiert->visualRect(kz);
+    EXPECT_EQ(zelle.left(), 0);
+    EXPECT_EQ(fixiert->columnWidth(spalte("KENNZEICHEN")), g->columnWidth(spalte("KENNZEICHEN")));
+    EXPECT_EQ(fixiert->columnWidth(spalte("INFO")), g->columnWidth(spalte("INFO")));
+    const QPoint mitte = fixiert->viewport()->mapTo(g, zelle.center());
+    EXPECT_EQ(g->childAt(mitte), fixiert->viewport());
+    EXPECT_EQ(fixiert->indexAt(zelle.center()), kz);
+    EXPECT_EQ(fixiert->model()->data(kz).toString(), "K-MM 5");
+    EXPECT_EQ(fixiert->model()->headerData(spalte("KENNZEICHEN"), Qt::Horizontal).toString(),
+              "▲ KENNZEICHEN");
+    EXPECT_TRUE(fixiert->isColumnHidden(spalte("TERMIN28")));
+
+    // A click there chooses that vehicle's row, as in the grid.
+    QTest::mouseClick(fixiert->viewport(), Qt::LeftButton, {}, zelle.center());
+    QApplication::processEvents();
+    EXPECT_EQ(ds().text("KENNZEICHEN"), "K-MM 5");
+    EXPECT_EQ(g->currentIndex(), kz);
+
+    // A cell chosen while it lies under the frozen part is moved out from
+    // under it, by the mouse as by the keys.
+    quer->setValue(quer->maximum());
+    QApplication::processEvents();
+    ASSERT_LT(g->columnViewportPosition(spalte("TERMIN1")), fixiert->fixierteBreite());
+    g->setCurrentIndex(g->model()->index(zeile, spalte("TERMIN1")));
+    QApplication::processEvents();
+    EXPECT_GE(g->columnViewportPosition(spalte("TERMIN1")), fixiert->fixierteBreite());
+    quer->setValue(quer->maximum());
+    QApplication::processEvents();
+    QTest::keyClick(g, Qt::Key_Left);
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentIndex().column(), spalte("KMSTAND"));
+    EXPECT_GE(g->columnViewportPosition(spalte("KMSTAND")), fixiert->fixierteBreite());
+}
+
+TEST_F(TerminverwaltungsFormularTest, LegendExplainsTheColoursAndMarksTheGridUses) {
+    auto* legende = w<QWidget>("PanTerminLegende");
+    EXPECT_TRUE(legende->isVisible());
+    QLabel* vorwarnung = w<QLabel>("LblLegendeVorwarnung");
+    QLabel* faellig = w<QLabel>("LblLegendeFaellig");
+    QLabel* ueberzogen = w<QLabel>("LblLegendeUeberzogen");
+    QLabel* info = w<QLabel>("LblLegendeInfo");
+    QLabel* werkstatt = w<QLabel>("LblLegendeWerkstatt");
+    EXPECT_EQ(vorwarnung->text(), "Vorwarnzeit: fällig in höchstens 30 Tagen bzw. 1.000 km");
+    EXPECT_EQ(faellig->text(), "fällig, noch nicht überzogen");
+    EXPECT_EQ(ueberzogen->text(), "überzogen: seit mindestens 14 Tagen bzw. 500 km fällig");
+    EXPECT_EQ(info->text(), "* Termin-Informationen vorhanden");
+    EXPECT_EQ(werkstatt->text(), "! Werkstatt-Termin heute vereinbart");
+
+    // In the colours and faces the grid gives such cells.
+    EXPECT_EQ(stil("B-ZZ 9", "TERMIN27").hintergrund, kLime);
+    EXPECT_EQ(vorwarnung->palette().color(QPalette::Window), kLime);
+    EXPECT_EQ(stil("B-ZZ 9", "TERMIN26").hintergrund, kGelb);
+    EXPECT_EQ(ueberzogen->palette().color(QPalette::Window), kGelb);
+    EXPECT_FALSE(faellig->autoFillBackground());
+    EXPECT_EQ(werkstatt->palette().color(QPalette::Window), kRot);
+    EXPECT_TRUE(werkstatt->autoFillBackground());
+    EXPECT_TRUE(info->font().bold());
+    EXPECT_TRUE(werkstatt->font().bold());
+
+    klick("SpeedBtnWerkstattermine");
+    EXPECT_EQ(werkstatt->text(), "! Werkstatt-Termin morgen vereinbart");
+    klick("SpeedBtnWerkstattermine");
+    EXPECT_EQ(werkstatt->text(), "! Werkstatt-Termin in den nächsten 7 Tagen vereinbart");
+
+    // Without colours only the marks are explained.
+    menue("Terminefarbigmarkieren1");
+    EXPECT_FALSE(vorwarnung->isVisible());
+    EXPECT_FALSE(ueberzogen->isVisible());
+    EXPECT_FALSE(faellig->isVisible());
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_FALSE(info->font().bold());
+    EXPECT_FALSE(werkstatt->autoFillBackground());
 }
 
 TEST_F(TerminverwaltungsFormularTest, PreWarningsOffStrikeOutTheirLabelsAndDropPreWarnedSlots) {

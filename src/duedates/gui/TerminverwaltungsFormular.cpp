@@ -8,6 +8,7 @@
 #include "base/Meldungen.h"
 #include "common/Feldpositionen.h"
 #include "data/DataModuleFuhrpark.h"
+#include "duedates/Terminlegende.h"
 #include "duedates/Terminverwaltung.h"
 #include "duedates/Terminzellen.h"
 #include "duedates/gui/KalenderFormular.h"
@@ -15,12 +16,14 @@
 #include "reports/gui/Berichtsaufruf.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
+#include "ui/FixierteSpalten.h"
 #include "ui/QtDialogdienst.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -143,11 +146,16 @@ TTerminverwaltungsFormular::TTerminverwaltungsFormular(const Fensterdienste& die
     grid_->setDialogdienst(&dienste_.dialoge);
     grid_->setItemDelegate(new TerminZellenDelegat(grid_, tv_));
     v->addWidget(grid_, 1);
+    v->addWidget(legendeAufbauen());
     setCentralWidget(zentral);
     statusAufbauen();
 
     ds_.setNurLesen(true);
     grid_->binden(&ds_);
+    // Plate and description stay beside the slots however far the list
+    // scrolls to the right.
+    auto* fixiert = new FixierteSpalten(grid_, {kKennzeichen, QStringLiteral("INFO")});
+    fixiert->setObjectName(QStringLiteral("DBGridTerminverwaltungFixiert"));
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { TerminInfoZeigen(); });
     connect(grid_, &DBGrid::titelGeklickt, this, [this](const QString& feld) {
         TitelklickSortierung(ds_, feld,
@@ -162,6 +170,7 @@ TTerminverwaltungsFormular::TTerminverwaltungsFormular(const Fensterdienste& die
     });
     dienste_.layouts.registrieren(kLayout, &ds_, grid_);
     SchwellenAnzeigen();
+    zeitraumAnzeigen();
 }
 
 TTerminverwaltungsFormular::~TTerminverwaltungsFormular() {
@@ -215,6 +224,7 @@ QWidget* TTerminverwaltungsFormular::werkzeugleisteAufbauen() {
     farbig_->setChecked(tv_.TermineFarbig);
     connect(farbig_, &QAction::triggered, this, [this](bool an) {
         tv_.TermineFarbig = an;
+        legendeAnzeigen();
         TermineNeuAufbauen();
     });
     vorwarnungen_ =
@@ -286,6 +296,10 @@ QWidget* TTerminverwaltungsFormular::kopfAufbauen() {
                          QStringLiteral("Tag")});
     zeitraum_->setCurrentIndex(0);
     zl->addWidget(zeitraum_);
+    zeitraumText_ = new QLabel(zeitraumPanel_);
+    zeitraumText_->setObjectName(QStringLiteral("LblUeberwachterZeitraum"));
+    zeitraumText_->setContentsMargins(4, 0, 4, 0);
+    zl->addWidget(zeitraumText_);
     stichtagLabel_ =
         beschriftung(QStringLiteral("Stichtag:"), QStringLiteral("LblTermineBis"), zeitraumPanel_);
     stichtagLabel_->setContentsMargins(4, 0, 4, 0);
@@ -455,6 +469,78 @@ void TTerminverwaltungsFormular::SchwellenAnzeigen() {
         f.setStrikeOut(!tv_.VorwarnungenZeigen);
         l->setFont(f);
     }
+    legendeAnzeigen();
+}
+
+QWidget* TTerminverwaltungsFormular::legendeAufbauen() {
+    auto* legende = new QWidget;
+    legende->setObjectName(QStringLiteral("PanTerminLegende"));
+    legende->setToolTip(QStringLiteral("Bedeutung der Farben und Zeichen in der Terminliste"));
+    auto* g = new QGridLayout(legende);
+    g->setContentsMargins(0, 2, 0, 2);
+    g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(2);
+    auto eintrag = [legende](const char* name) {
+        auto* l = new QLabel(legende);
+        l->setObjectName(QLatin1String(name));
+        l->setFrameShape(QFrame::Box);
+        l->setContentsMargins(4, 1, 4, 1);
+        // A narrow window breaks the texts instead of growing for them.
+        l->setWordWrap(true);
+        return l;
+    };
+    legendeVorwarnung_ = eintrag("LblLegendeVorwarnung");
+    legendeFaellig_ = eintrag("LblLegendeFaellig");
+    legendeUeberzogen_ = eintrag("LblLegendeUeberzogen");
+    legendeInfo_ = eintrag("LblLegendeInfo");
+    legendeWerkstatt_ = eintrag("LblLegendeWerkstatt");
+    // Painted as the grid paints such cells.
+    auto farbe = [](QLabel* l, const QColor& c) {
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, c);
+        p.setColor(QPalette::WindowText, Qt::black);
+        l->setPalette(p);
+    };
+    farbe(legendeVorwarnung_, QColor(0, 255, 0));
+    farbe(legendeUeberzogen_, QColor(255, 255, 0));
+    farbe(legendeWerkstatt_, QColor(255, 0, 0));
+    for (QLabel* l : {legendeInfo_, legendeWerkstatt_}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    g->addWidget(beschriftung(QStringLiteral("Legende:"), {}, legende), 0, 0);
+    g->addWidget(legendeVorwarnung_, 0, 1);
+    g->addWidget(legendeFaellig_, 0, 2);
+    g->addWidget(legendeUeberzogen_, 0, 3);
+    g->addWidget(legendeInfo_, 1, 1);
+    g->addWidget(legendeWerkstatt_, 1, 2, 1, 2);
+    g->setColumnStretch(4, 1);
+    return legende;
+}
+
+void TTerminverwaltungsFormular::legendeAnzeigen() {
+    if (!legendeVorwarnung_)
+        return;
+    const Terminlegende l = Terminlegende::fuer(Terminschwellen::von(tv_));
+    legendeVorwarnung_->setText(l.vorwarnung);
+    legendeFaellig_->setText(l.faellig);
+    legendeUeberzogen_->setText(l.ueberzogen);
+    legendeInfo_->setText(l.info);
+    legendeWerkstatt_->setText(l.werkstatt);
+    // Without colours the grid marks only by "*" and "!".
+    for (QLabel* farbig : {legendeVorwarnung_, legendeFaellig_, legendeUeberzogen_})
+        farbig->setVisible(tv_.TermineFarbig);
+    legendeWerkstatt_->setAutoFillBackground(tv_.TermineFarbig);
+    QFont f = legendeInfo_->font();
+    f.setBold(tv_.TermineFarbig);
+    legendeInfo_->setFont(f);
+    legendeWerkstatt_->setFont(f);
+}
+
+void TTerminverwaltungsFormular::zeitraumAnzeigen() {
+    zeitraumText_->setText(UeberwachterZeitraum(tv_.Zeitraumbeginn, tv_.Stichtag));
 }
 
 void TTerminverwaltungsFormular::SpaltenbreitenSetzen() {
@@ -528,12 +614,14 @@ void TTerminverwaltungsFormular::zeitraumGewaehlt(int index) {
         break;
     }
     tv_.ZeitraumSetzen(z, stichtag_->date());
+    zeitraumAnzeigen();
     TermineNeuAufbauen();
 }
 
 void TTerminverwaltungsFormular::stichtagGewaehlt() {
     tv_.Stichtag = stichtag_->date();
     hintergrund(stichtagLabel_, tv_.Stichtag != tv_.Heute() ? QColor(255, 0, 0) : QColor());
+    zeitraumAnzeigen();
     TermineNeuAufbauen();
 }
 
@@ -552,6 +640,7 @@ void TTerminverwaltungsFormular::werkstattWechseln() {
         werkstattLabel_->setText(QStringLiteral("Heute"));
         break;
     }
+    legendeAnzeigen();
     TermineNeuAufbauen();
 }
 

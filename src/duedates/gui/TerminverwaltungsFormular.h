@@ -90,6 +90,9 @@ private:
     void zeileFortschreiben();
     void fahrzeuglisteAktualisieren();
     void SchwellenAnzeigen();
+    QWidget* legendeAufbauen();
+    void legendeAnzeigen();
+    void zeitraumAnzeigen();
     void SpaltenbreitenSetzen();
     void TerminSpaltenBeschriften();
     void TerminSpaltenSichtbarkeit();
@@ -112,6 +115,12 @@ private:
     QGroupBox* zeitraumPanel_ = nullptr;
     QComboBox* zeitraum_ = nullptr;
     QDateEdit* stichtag_ = nullptr;
+    QLabel* zeitraumText_ = nullptr;
+    QLabel* legendeVorwarnung_ = nullptr;
+    QLabel* legendeFaellig_ = nullptr;
+    QLabel* legendeUeberzogen_ = nullptr;
+    QLabel* legendeInfo_ = nullptr;
+    QLabel* legendeWerkstatt_ = nullptr;
     QLabel* stichtagLabel_ = nullptr;
     QLabel* werkstattLabel_ = nullptr;
     DBGrid* grid_ = nullptr;
