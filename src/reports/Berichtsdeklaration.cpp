@@ -42,6 +42,8 @@ void deklarieren(const QString& projekt, const Berichtsangaben& a, Berichtsvaria
         zeile(v, a.aktuelleZeile);
         v.setzen(QStringLiteral("TERMINE_AKTUELLES_DATUM"), KurzesDatum(a.programmstart));
         liste(v, "TERMINE_BEZEICHNUNG_SPALTE", a.terminnamen);
+        v.setzen(QStringLiteral("TERMINE_LEGENDE_ZEICHEN"), a.terminlegendeZeichen);
+        v.setzen(QStringLiteral("TERMINE_LEGENDE_FARBEN"), a.terminlegendeFarben);
     } else if (ist(projekt, "TermInfo.lst")) {
         zeile(v, a.aktuelleZeile);
         liste(v, "TERMININFO_NAME_FREIFELD", a.terminInfoFreifelder);

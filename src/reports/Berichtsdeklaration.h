@@ -38,6 +38,9 @@ struct Berichtsangaben {
 
     QDate programmstart;                 // TERMINE_AKTUELLES_DATUM
     std::array<QString, 50> terminnamen; // NAME_TERMIN1..50 of SYSTEM
+    // The legend of the due-date list: its marks, and what the window's
+    // colours stand for (TERMINE_LEGENDE_ZEICHEN, TERMINE_LEGENDE_FARBEN).
+    QString terminlegendeZeichen, terminlegendeFarben;
 
     // Appointment details (TermInfo.lst).
     std::array<QString, 4> terminInfoFreifelder; // NAME_TERMININFO_FREIFELD1..4

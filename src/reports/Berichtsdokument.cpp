@@ -506,9 +506,9 @@ private:
             const Aufzaehlung& a = *b.aufzaehlung;
             for (int n = a.von; n <= a.bis; ++n) {
                 const QString nr = QString::number(n);
-                const QString wert =
-                    wertFormatieren(daten_.wert(QString(a.feld).replace(QLatin1Char('#'), nr)),
-                                    b.format, b.nachkommastellen);
+                const QString wert = aufzaehlungswertFormatieren(
+                    daten_.wert(QString(a.feld).replace(QLatin1Char('#'), nr)), b.format,
+                    b.nachkommastellen);
                 if (wert.trimmed().isEmpty())
                     continue;
                 const QString name =
@@ -762,6 +762,23 @@ QString wertFormatieren(const fb::Value& wert, Feldformat format, int nachkommas
     }
     }
     return wert.toString();
+}
+
+QString aufzaehlungswertFormatieren(const fb::Value& wert, Feldformat format,
+                                    int nachkommastellen) {
+    if (format != Feldformat::Zahl || wert.isNull())
+        return wertFormatieren(wert, Feldformat::Text, nachkommastellen);
+    const QString text = alsText(wert).trimmed();
+    const bool marke = !text.isEmpty() && !text.at(0).isDigit();
+    const QString zahl = marke ? text.mid(1) : text;
+    bool ok = !zahl.isEmpty();
+    for (const QChar c : zahl)
+        ok = ok && c.isDigit();
+    const qlonglong n = ok ? zahl.toLongLong(&ok) : 0;
+    if (!ok)
+        return text;
+    return (marke ? text.left(1) : QString()) +
+           ZahlAlsText(static_cast<double>(n), nachkommastellen, true);
 }
 
 QString textEinsetzen(const QString& vorlage, const Berichtsdatenquelle* daten,

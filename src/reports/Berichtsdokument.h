@@ -77,6 +77,11 @@ QString textEinsetzen(const QString& vorlage, const Berichtsdatenquelle* daten,
 
 // A value in a column's format: "12.345,60 €", "01.02.2025", "1.234,5".
 QString wertFormatieren(const fb::Value& wert, Feldformat format, int nachkommastellen);
+// A value of a numbered list: in a number column a whole number, also one
+// behind a one-character mark ("*25100"), gets its thousands points
+// ("*25.100"); anything else (a date slot) is written as wertFormatieren
+// writes it in a text column.
+QString aufzaehlungswertFormatieren(const fb::Value& wert, Feldformat format, int nachkommastellen);
 
 // The page size of a project in mm, in its orientation.
 QSizeF seitengroesseMm(const Berichtsprojekt& projekt);

@@ -63,10 +63,11 @@ void terminInfoEintragen(fb::Connection& haupt, const Berichtsauswahl& w, Berich
             wert = Terminverwaltung::MarkeEntfernen(rs.value(1).toString()).trimmed();
         }
     }
-    // In the normal form the due-date list shows it.
+    // In the normal form the due-date list shows it; a reading with its
+    // thousands points, as the printed list has it.
     if (termine::IstKmSlot(w.terminslot)) {
         if (const auto km = termine::KmWert(wert))
-            wert = QString::number(*km);
+            wert = ZahlAlsText(*km, 0, true);
     } else if (const auto datum = termine::Datumswert(wert)) {
         wert = KurzesDatum(*datum);
     }
@@ -74,6 +75,46 @@ void terminInfoEintragen(fb::Connection& haupt, const Berichtsauswahl& w, Berich
     a.terminWert = wert;
     a.terminInfoLabel1 = terminInfoUeberschrift(w.kennzeichen, a.terminBezeichnung, wert);
     a.terminInfoLabel2 = info;
+}
+
+// The margins of the installation as the due-date window reads them at
+// start: an empty or negative value counts as 0.
+Terminschwellen terminschwellenLesen(fb::Connection& haupt) {
+    Terminschwellen s;
+    fb::Transaction t(haupt, {.readOnly = true});
+    fb::Statement st(haupt, t,
+                     QStringLiteral("SELECT TERMINVORWARNZEIT_TAGE, TERMINVORWARNZEIT_KM, "
+                                    "TERMINUEBERZIEHUNG_TAGE, TERMINUEBERZIEHUNG_KM FROM SYSTEM"));
+    fb::ResultSet rs = st.query();
+    if (!rs.next())
+        return s;
+    auto wert = [&](int i) {
+        bool ok = false;
+        const int n = rs.value(i).toString().trimmed().toInt(&ok);
+        return ok && n > 0 ? n : 0;
+    };
+    s.vorwarnzeitTage = wert(0);
+    s.vorwarnungKm = wert(1);
+    s.ueberziehungTage = wert(2);
+    s.ueberziehungKm = wert(3);
+    return s;
+}
+
+void terminlegendeEintragen(fb::Connection& haupt, const Berichtsauswahl& w, Berichtsangaben& a) {
+    Terminschwellen s;
+    if (w.terminschwellen) {
+        s = *w.terminschwellen;
+    } else {
+        try {
+            s = terminschwellenLesen(haupt);
+        } catch (const fb::Error& f) {
+            // The list still prints; its legend then names margins of 0.
+            qCWarning(lcBerichte) << "due-date margins not read for the legend:" << f.text();
+        }
+    }
+    const Terminlegende l = Terminlegende::fuer(s);
+    a.terminlegendeZeichen = l.zeichenzeile();
+    a.terminlegendeFarben = l.farbenzeile();
 }
 
 } // namespace
@@ -122,6 +163,7 @@ Berichtsvorbereitung berichtVorbereiten(fb::Connection& haupt, int art, const Be
         }
         break;
     case 6:
+        terminlegendeEintragen(haupt, w, a);
         break;
     case 7:
     case 8:

@@ -9,6 +9,7 @@
 
 #include "costs/Fahrzeugauswertung.h"
 #include "costs/Fuhrparkkosten.h"
+#include "duedates/Terminlegende.h"
 #include "reports/Berichtsausgabe.h"
 #include "reports/Berichtsgrafik.h"
 
@@ -43,6 +44,10 @@ struct Berichtsauswahl {
     std::optional<Grafikdaten> grafik;
 
     QDate stichtag; // kind 10: limit date of the last driver due-date check
+
+    // Kind 6: the margins and watch mode the due-date window works with
+    // (unset: the installation's margins and the watch mode "Heute").
+    std::optional<Terminschwellen> terminschwellen;
 };
 
 struct Berichtsvorbereitung {

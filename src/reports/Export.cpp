@@ -363,8 +363,8 @@ exportzeilenSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
             if (s.aufzaehlung) {
                 QStringList teile;
                 for (const auto& g : q.glieder) {
-                    const QString wert =
-                        wertFormatieren(daten.wertAn(g.feld), s.format, s.nachkommastellen);
+                    const QString wert = aufzaehlungswertFormatieren(daten.wertAn(g.feld), s.format,
+                                                                     s.nachkommastellen);
                     if (wert.trimmed().isEmpty())
                         continue;
                     const QString name = textEinsetzen(g.beschriftung, &daten, variablen);

@@ -431,6 +431,22 @@ TEST_F(TerminverwaltungsFormularTest, PrintAndPreviewHandTheListInItsSortOrderTo
         reihe << daten.wert("KENNZEICHEN").toString();
     EXPECT_EQ(reihe, (QStringList{"K-MM 5", "B-ZZ 9"}));
     EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << s(dialoge.texte().join('|'));
+
+    // The printed legend names the window's margins and watch mode.
+    EXPECT_EQ(job.variablen.wert("TERMINE_LEGENDE_ZEICHEN"),
+              "Zeichen: * Termin-Informationen vorhanden · ! Werkstatt-Termin heute vereinbart");
+    klick("SpeedBtnWerkstattermine");
+    klick("ToolBtnTermineVorschau");
+    ASSERT_EQ(berichte.auftraege.size(), 3u);
+    const Berichtsvariablen& v = berichte.auftraege[2].job.variablen;
+    EXPECT_EQ(v.wert("TERMINE_LEGENDE_ZEICHEN"),
+              "Zeichen: * Termin-Informationen vorhanden · ! Werkstatt-Termin morgen vereinbart");
+    EXPECT_TRUE(v.wert("TERMINE_LEGENDE_FARBEN")
+                    .contains("grün = Vorwarnzeit: fällig in höchstens 30 Tagen bzw. 1.000 km"))
+        << s(v.wert("TERMINE_LEGENDE_FARBEN"));
+    EXPECT_TRUE(v.wert("TERMINE_LEGENDE_FARBEN")
+                    .contains("gelb = überzogen: seit mindestens 14 Tagen bzw. 500 km fällig"))
+        << s(v.wert("TERMINE_LEGENDE_FARBEN"));
 }
 
 // No vehicle with a due slot.

@@ -292,6 +292,70 @@ TEST_F(ReportCommand, DriverSheetNamesTheDriverOnceAndItsDueDatesByTheirNames) {
     EXPECT_FALSE(text.contains(QStringLiteral("gültig bis"))) << text.toStdString();
 }
 
+TEST_F(ReportCommand, DueDateReportsWriteOdometerReadingsWithThousandsPoints) {
+    {
+        fb::Connection haupt = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+        haupt.execute(QStringLiteral(
+            "UPDATE SYSTEM SET ANZAHL_SICHTBARER_KM_TERMINE = 2, "
+            "ANZAHL_SICHTBARER_DATUM_TERMINE = 1, NAME_TERMIN1 = 'Inspektion', NAME_TERMIN2 = "
+            "'Reifen', NAME_TERMIN26 = 'HU', TERMINVORWARNZEIT_KM = 1000"));
+        // 123.456 km: slot 1 long reached and marked, slot 2 reached, the
+        // date slot in its usual form.
+        haupt.execute(QStringLiteral("UPDATE STAMMDATEN SET TERMIN1 = '25100', TERMIN2 = "
+                                     "'123000', TERMIN26 = :P1 WHERE KENNZEICHEN = 'B-GO 1'"),
+                      {{QStringLiteral("P1"), KurzesDatum(QDate::currentDate())}});
+        haupt.execute(QStringLiteral("INSERT INTO TERMININFO (KENNZEICHEN, TERMINNAME) VALUES "
+                                     "('B-GO 1', 'TERMIN1')"));
+    }
+    const QString liste = arbeit.filePath(QStringLiteral("t.txt"));
+    const QString text = berichtstext(cli({"bericht", "Termine", "--text", liste}), liste);
+    EXPECT_TRUE(text.contains(QStringLiteral("B-GO 1 | Dienstwagen | 123.456 | Inspektion: "
+                                             "*25.100\nReifen: 123.000\nHU: ") +
+                              KurzesDatum(QDate::currentDate())))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("25100"))) << text.toStdString();
+
+    const QString info = arbeit.filePath(QStringLiteral("i.txt"));
+    const QString infotext = berichtstext(cli({"bericht", "TerminInfo", "--kennzeichen", "B-GO 1",
+                                               "--termin", "TERMIN1", "--text", info}),
+                                          info);
+    EXPECT_TRUE(infotext.contains(QStringLiteral("Fällig: | 25.100"))) << infotext.toStdString();
+    EXPECT_TRUE(infotext.contains(QStringLiteral("Inspektion-Termin: 25.100")))
+        << infotext.toStdString();
+}
+
+TEST_F(ReportCommand, DueDateListExplainsItsMarksAndTheWindowsColours) {
+    fb::Connection::attach(testutil::embedded(db.hauptPfad()))
+        .execute(QStringLiteral("UPDATE SYSTEM SET TERMINVORWARNZEIT_TAGE = 21, "
+                                "TERMINVORWARNZEIT_KM = 1500, TERMINUEBERZIEHUNG_TAGE = 7, "
+                                "TERMINUEBERZIEHUNG_KM = -5"));
+    const QString liste = arbeit.filePath(QStringLiteral("t.txt"));
+    const QStringList zeilen =
+        berichtstext(cli({"bericht", "Termine", "--text", liste}), liste).split(QLatin1Char('\n'));
+    ASSERT_GE(zeilen.size(), 6);
+    EXPECT_EQ(zeilen.at(3).toStdString(),
+              "Zeichen: * Termin-Informationen vorhanden · ! Werkstatt-Termin heute vereinbart");
+    EXPECT_EQ(zeilen.at(4).toStdString(),
+              "Farben im Fenster: grün = Vorwarnzeit: fällig in höchstens 21 Tagen bzw. 1.500 km "
+              "· ohne Farbe = fällig, noch nicht überzogen · gelb = überzogen: seit mindestens 7 "
+              "Tagen bzw. 0 km fällig");
+
+    // The window hands over its own margins and watch mode.
+    fb::Connection haupt = fb::Connection::attach(testutil::embedded(db.hauptPfad()));
+    Berichtsauswahl auswahl;
+    auswahl.terminschwellen = Terminschwellen{3, 200, 0, 0, Werkstattmodus::SiebenTage};
+    const Berichtsvorbereitung v = berichtVorbereiten(haupt, 6, auswahl);
+    EXPECT_EQ(v.angaben.terminlegendeZeichen.toStdString(),
+              "Zeichen: * Termin-Informationen vorhanden · ! Werkstatt-Termin in den nächsten 7 "
+              "Tagen vereinbart");
+    Berichtsvariablen vars;
+    ASSERT_TRUE(variablenDeklarieren(QStringLiteral("Termine.lst"), v.angaben, vars));
+    EXPECT_EQ(vars.wert(QStringLiteral("TERMINE_LEGENDE_FARBEN")).toStdString(),
+              "Farben im Fenster: grün = Vorwarnzeit: fällig in höchstens 3 Tagen bzw. 200 km · "
+              "ohne Farbe = fällig, noch nicht überzogen · gelb = überzogen: seit mindestens 0 "
+              "Tagen bzw. 0 km fällig");
+}
+
 TEST_F(ReportCommand, CommandLineAndWindowsPrintTheSameReportOfTheSameData) {
     {
         fb::Connection haupt = fb::Connection::attach(testutil::embedded(db.hauptPfad()));

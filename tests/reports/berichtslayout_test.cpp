@@ -54,6 +54,31 @@ protected:
 
 } // namespace
 
+TEST(ReportFormat, NumberedListsWriteWholeNumbersWithThousandsPoints) {
+    const struct {
+        fb::Value wert;
+        Feldformat format;
+        const char* text;
+    } faelle[] = {
+        {fb::Value(QStringLiteral("25100")), Feldformat::Zahl, "25.100"},
+        {fb::Value(QStringLiteral("*25100")), Feldformat::Zahl, "*25.100"},
+        {fb::Value(QStringLiteral("!1000000")), Feldformat::Zahl, "!1.000.000"},
+        {fb::Value(QStringLiteral("999")), Feldformat::Zahl, "999"},
+        {fb::Value(QStringLiteral("*01.02.2025")), Feldformat::Zahl, "*01.02.2025"},
+        {fb::Value(QStringLiteral("01.02.2025")), Feldformat::Zahl, "01.02.2025"},
+        {fb::Value(QStringLiteral("12a")), Feldformat::Zahl, "12a"},
+        {fb::Value(QStringLiteral("**12")), Feldformat::Zahl, "**12"},
+        {fb::Value(QString()), Feldformat::Zahl, ""},
+        {fb::Value(), Feldformat::Zahl, ""},
+        {fb::Value(int64_t(60000)), Feldformat::Zahl, "60.000"},
+        // A text list keeps its values as they are.
+        {fb::Value(QStringLiteral("25100")), Feldformat::Text, "25100"},
+    };
+    for (const auto& f : faelle)
+        EXPECT_EQ(aufzaehlungswertFormatieren(f.wert, f.format, 0).toStdString(), f.text)
+            << f.wert.toString().toStdString();
+}
+
 TEST(ReportFormat, GermanFormatsPerColumnFormat) {
     const struct {
         fb::Value wert;

@@ -833,8 +833,9 @@ void TTerminverwaltungsFormular::TermineDrucken(bool vorschau) {
     Berichtsauswahl auswahl = berichtsauswahl(dienste_);
     const Berichtszeile zeile = datensatzzeile(ds_);
     auswahl.aktuelleZeile = [zeile] { return zeile; };
-    // In the order the list shows.
+    // In the order the list shows, with the legend of what the window shows.
     auswahl.sql = ds_.sql();
+    auswahl.terminschwellen = Terminschwellen::von(tv_);
     berichtAusgeben(dienste_, 6, vorschau ? Berichtsziel::Vorschau : Berichtsziel::Drucker, auswahl,
                     Berichtsfehlerbehandlung::Protokollieren);
 }
