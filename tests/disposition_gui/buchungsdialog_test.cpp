@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -273,6 +274,59 @@ TEST_F(BuchungsdialogTest, CancelWritesNothingInAnyMode) {
         EXPECT_EQ(buchungen("K-MM 5"), QStringList({"10.05. 08:00-10.05. 12:00"}));
     }
     EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << s(dialoge.texte().join('|'));
+}
+
+// A click into a picker and the keys, as a user enters a period.
+void tippen(QDateTimeEdit* feld, const QString& text, int x = 4) {
+    // The click lands on the picker's edit, as on the screen.
+    auto* zeile = feld->findChild<QLineEdit*>();
+    ASSERT_TRUE(zeile);
+    QTest::mouseClick(zeile, Qt::LeftButton, {}, QPoint(x, zeile->height() / 2));
+    QTest::keyClicks(feld, text);
+}
+
+TEST_F(BuchungsdialogTest, TypedDatesAndTimesAreTakenAsTyped) {
+    fahrzeug("B-ZZ 9");
+    const bool gespeichert =
+        mitDialog([&] { return befehle().hauptNeu(eltern.get()); },
+                  [&](Dialog* d) {
+                      d->activateWindow();
+                      ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+                      auto* datumVon = in<QDateEdit>(d, "DateTimePckDatumVon");
+                      auto* datumBis = in<QDateEdit>(d, "DateTimePckDatumBis");
+                      auto* zeitVon = in<QTimeEdit>(d, "DateTimePckUhrzeitAnfang");
+                      auto* zeitBis = in<QTimeEdit>(d, "DateTimePckUhrzeitEnde");
+                      const struct {
+                          QDateTimeEdit* feld;
+                          const char* text;
+                      } eingaben[] = {{datumVon, "03.01.2031"}, {datumBis, "04.01.2031"},
+                                      {zeitVon, "07:45"},       {zeitBis, "16:05"},
+                                      {zeitVon, "0830"},        {datumVon, "3.1.2031"}};
+                      for (const auto& e : eingaben) {
+                          tippen(e.feld, QString::fromLatin1(e.text));
+                          EXPECT_TRUE(e.feld->hasFocus()) << e.text;
+                      }
+                      EXPECT_EQ(datumVon->date(), QDate(2031, 1, 3));
+                      EXPECT_EQ(datumBis->date(), QDate(2031, 1, 4));
+                      EXPECT_EQ(zeitVon->time(), QTime(8, 30));
+                      EXPECT_EQ(zeitBis->time(), QTime(16, 5));
+
+                      // Typed into the middle of a field: the part clicked is replaced.
+                      tippen(zeitBis, "10", zeitBis->width() - 30);
+                      EXPECT_EQ(zeitBis->time(), QTime(16, 10));
+                      // Tab into a field and type: the whole date is new.
+                      datumVon->setFocus(Qt::TabFocusReason);
+                      QTest::keyClicks(datumVon, "05.01.2031");
+                      EXPECT_EQ(datumVon->date(), QDate(2031, 1, 5));
+                      // A start after the end moves the end along, as a picked one does.
+                      EXPECT_EQ(datumBis->date(), QDate(2031, 1, 5));
+                      tippen(datumBis, "07.01.2031");
+                      klick(d, "BitBtnOk");
+                  });
+    EXPECT_TRUE(gespeichert);
+    EXPECT_EQ(wert("SELECT DATUM_VON || ' ' || UHRZEIT_VON || ' ' || DATUM_BIS || ' ' || "
+                   "UHRZEIT_BIS FROM DISPOSITION WHERE KENNZEICHEN = 'B-ZZ 9'"),
+              "2031-01-05 08:30:00.0000 2031-01-07 16:10:00.0000");
 }
 
 TEST_F(BuchungsdialogTest, ChangingWithinItsOwnPeriodDoesNotCollideWithItself) {

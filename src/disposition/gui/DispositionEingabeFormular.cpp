@@ -10,8 +10,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -123,7 +125,13 @@ QWidget* TDispositionEingabeFormular::zeitraumAufbauen() {
             return;
         statusLeeren();
         const Datumspaar p = AnfangsdatumGeaendert({datumVon_->date(), datumBis_->date()});
-        datenSetzen(p.von, p.bis);
+        // Only the end follows: setting the start again would put the
+        // cursor of a date being typed back to its first part.
+        if (p.bis != datumBis_->date()) {
+            setzt_ = true;
+            datumBis_->setDate(p.bis);
+            setzt_ = false;
+        }
     });
     for (QDateTimeEdit* e :
          {static_cast<QDateTimeEdit*>(datumBis_), static_cast<QDateTimeEdit*>(uhrzeitVon_),
@@ -132,6 +140,13 @@ QWidget* TDispositionEingabeFormular::zeitraumAufbauen() {
             if (!setzt_)
                 statusLeeren();
         });
+    for (QDateTimeEdit* e :
+         {static_cast<QDateTimeEdit*>(datumVon_), static_cast<QDateTimeEdit*>(datumBis_),
+          static_cast<QDateTimeEdit*>(uhrzeitVon_), static_cast<QDateTimeEdit*>(uhrzeitBis_)}) {
+        e->installEventFilter(this);
+        if (auto* zeile = e->findChild<QLineEdit*>())
+            zeile->installEventFilter(this);
+    }
     return zeitraum;
 }
 
@@ -320,6 +335,45 @@ void TDispositionEingabeFormular::aktivieren() {
     setWindowTitle(QStringLiteral("Fahrzeugdisposition ") +
                    QString::fromUtf8(kModusText[modus >= 0 && modus < 4 ? modus : 0]));
     kennzeichen_->setEnabled(!daten_.KennzeichenFest);
+}
+
+bool TDispositionEingabeFormular::eventFilter(QObject* o, QEvent* e) {
+    // The picker's own edit gets the clicks, the picker the keys.
+    auto* feld = qobject_cast<QDateTimeEdit*>(o);
+    if (!feld && o->parent())
+        feld = qobject_cast<QDateTimeEdit*>(o->parent());
+    auto* zeile = feld ? feld->findChild<QLineEdit*>() : nullptr;
+    if (!zeile)
+        return QDialog::eventFilter(o, e);
+    const QString text = zeile->text();
+    // The part (day, month, year, hour, minute) that holds a position of
+    // the text: the separators before it count the parts.
+    auto teilAn = [&](int position) {
+        int teil = 0;
+        for (int i = 0; i < position && i < text.size(); ++i)
+            if (!text.at(i).isLetterOrNumber())
+                ++teil;
+        return std::min(teil, feld->sectionCount() - 1);
+    };
+    if (e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && !zeile->hasSelectedText()) {
+        // A click marks the part clicked, so that digits typed replace it
+        // at once; without the mark they were added to the full part and
+        // refused.
+        feld->setCurrentSectionIndex(teilAn(zeile->cursorPosition()));
+        feld->setSelectedSection(feld->currentSection());
+    } else if (e->type() == QEvent::KeyPress) {
+        // After a complete part the picker moves on by itself; the
+        // separator typed next ("03.01.2027") belongs to that move and
+        // must not skip the following part too.
+        const QString taste = static_cast<QKeyEvent*>(e)->text();
+        const int pos =
+            zeile->hasSelectedText() ? zeile->selectionStart() : zeile->cursorPosition();
+        if (taste.size() == 1 && !taste.at(0).isLetterOrNumber() && !taste.at(0).isSpace() &&
+            pos > 0 && pos <= text.size() && text.at(pos - 1) == taste.at(0))
+            return true;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TDispositionEingabeFormular::done(int r) {
