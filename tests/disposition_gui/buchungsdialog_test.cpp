@@ -329,6 +329,92 @@ TEST_F(BuchungsdialogTest, TypedDatesAndTimesAreTakenAsTyped) {
               "2031-01-05 08:30:00.0000 2031-01-07 16:10:00.0000");
 }
 
+// The three modes the dialog is shown in, from the main window's page.
+struct Modus {
+    const char* name;
+    std::function<bool(Buchungsbefehle&, QWidget*)> befehl;
+    const char* bestaetigen; // the button that confirms
+    const char* beschriftung;
+};
+const Modus kModi[] = {
+    {"Neu", [](Buchungsbefehle& b, QWidget* w) { return b.hauptNeu(w); }, "BitBtnOk", "OK"},
+    {"Ändern", [](Buchungsbefehle& b, QWidget* w) { return b.hauptAendern(w); }, "BitBtnOk", "OK"},
+    {"Kopieren", [](Buchungsbefehle& b, QWidget* w) { return b.hauptKopieren(w); },
+     "BitBtnDispoKopieren", "Kopieren"},
+};
+
+TEST_F(BuchungsdialogTest, EscapeAsksBeforeDroppingWhatWasEnteredAndNeverWrites) {
+    const QString frage = "Möchten Sie die Eingaben verwerfen und die Disposition schließen?";
+    fahrzeug("K-MM 5");
+    const int vorher = anzahl();
+    for (const Modus& m : kModi) {
+        SCOPED_TRACE(m.name);
+        buchungWaehlen(zeit(10, 8));
+        // Nothing entered: Escape closes at once.
+        EXPECT_FALSE(mitDialog([&] { return m.befehl(befehle(), eltern.get()); },
+                               [&](Dialog* d) { QTest::keyClick(d, Qt::Key_Escape); }));
+        EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << s(dialoge.texte().join('|'));
+
+        // Something typed: Escape asks; "Nein" keeps the dialog and the text.
+        buchungWaehlen(zeit(10, 8));
+        const bool ergebnis = mitDialog([&] { return m.befehl(befehle(), eltern.get()); },
+                                        [&](Dialog* d) {
+                                            auto* tour = in<QLineEdit>(d, "EditBemerkung4");
+                                            QTest::keyClicks(tour, "Nord");
+                                            dialoge.antworten.enqueue(Antwort::Nein);
+                                            QTest::keyClick(d, Qt::Key_Escape);
+                                            ASSERT_EQ(dialoge.texte(), QStringList{frage});
+                                            EXPECT_EQ(dialoge.gezeigt[0].art, MeldungsArt::Bestaetigung);
+                                            EXPECT_TRUE(d->isVisible());
+                                            EXPECT_TRUE(tour->text().endsWith("Nord"));
+                                            // A date stepped on counts as entered too; "Ja" drops
+                                            // it all.
+                                            klick(d, "BtnEinTagPlus");
+                                            dialoge.leeren();
+                                            dialoge.antworten.enqueue(Antwort::Ja);
+                                            QTest::keyClick(d, Qt::Key_Escape);
+                                            EXPECT_EQ(dialoge.texte(), QStringList{frage});
+                                            EXPECT_FALSE(d->isVisible());
+                                        });
+        EXPECT_FALSE(ergebnis);
+        EXPECT_EQ(anzahl(), vorher);
+        EXPECT_EQ(buchungen("K-MM 5"), QStringList({"10.05. 08:00-10.05. 12:00"}));
+        EXPECT_EQ(wert("SELECT BEMERKUNG4 FROM DISPOSITION WHERE KENNZEICHEN = 'K-MM 5'"), "eigen");
+        dialoge.leeren();
+    }
+}
+
+TEST_F(BuchungsdialogTest, ConfirmAndCancelStandInTheSamePlacesInEveryMode) {
+    fahrzeug("K-MM 5");
+    std::optional<QRect> abbrechenOrt, bestaetigenOrt;
+    for (const Modus& m : kModi) {
+        SCOPED_TRACE(m.name);
+        buchungWaehlen(zeit(10, 8));
+        mitDialog([&] { return m.befehl(befehle(), eltern.get()); },
+                  [&](Dialog* d) {
+                      auto* bestaetigen = in<QPushButton>(d, m.bestaetigen);
+                      auto* abbrechen = in<QPushButton>(d, "BitBtnAbbruch");
+                      EXPECT_EQ(bestaetigen->text(), m.beschriftung);
+                      EXPECT_EQ(abbrechen->text(), "Abbrechen");
+                      EXPECT_TRUE(bestaetigen->isVisible());
+                      EXPECT_TRUE(bestaetigen->isDefault());
+                      const QRect b(bestaetigen->mapTo(d, QPoint(0, 0)), bestaetigen->size());
+                      const QRect a(abbrechen->mapTo(d, QPoint(0, 0)), abbrechen->size());
+                      // "Abbrechen", then the confirming button, at the right.
+                      EXPECT_LT(a.right(), b.left());
+                      EXPECT_EQ(a.top(), b.top());
+                      if (!abbrechenOrt) {
+                          abbrechenOrt = a;
+                          bestaetigenOrt = b;
+                      }
+                      EXPECT_EQ(a, *abbrechenOrt);
+                      EXPECT_EQ(b, *bestaetigenOrt);
+                      klick(d, "BitBtnAbbruch");
+                  });
+    }
+    EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << s(dialoge.texte().join('|'));
+}
+
 TEST_F(BuchungsdialogTest, ChangingWithinItsOwnPeriodDoesNotCollideWithItself) {
     buchung(dm->ZConMain(), "B-ZZ 9", zeit(9, 10), zeit(11, 10), "ANDERER");
     fahrzeug("K-MM 5");

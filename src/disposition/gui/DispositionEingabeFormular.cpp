@@ -1,5 +1,6 @@
 #include "disposition/gui/DispositionEingabeFormular.h"
 
+#include "base/Dialogdienst.h"
 #include "base/Logging.h"
 #include "common/Datensatzpruefungen.h"
 #include "data/DataModuleFuhrpark.h"
@@ -235,15 +236,22 @@ void TDispositionEingabeFormular::knoepfeAufbauen(QVBoxLayout* v) {
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("BitBtnOk"));
     ok_->setDefault(true);
+    // "Kopieren" takes the place of "OK" in the copy mode: the confirming
+    // button stands at the same place, in the same width, in every mode.
+    const int breite = std::max(
+        {ok_->sizeHint().width(), kopieren_->sizeHint().width(), abbruch_->sizeHint().width()});
+    for (QPushButton* b : {ok_, kopieren_, abbruch_})
+        b->setMinimumWidth(breite);
     knopfzeile->addWidget(loeschen_);
     knopfzeile->addStretch(1);
-    knopfzeile->addWidget(kopieren_);
     knopfzeile->addWidget(abbruch_);
+    knopfzeile->addWidget(kopieren_);
     knopfzeile->addWidget(ok_);
     v->addLayout(knopfzeile);
     connect(ok_, &QPushButton::clicked, this, &TDispositionEingabeFormular::bestaetigen);
     connect(kopieren_, &QPushButton::clicked, this, &TDispositionEingabeFormular::bestaetigen);
-    connect(abbruch_, &QPushButton::clicked, this, &QDialog::reject);
+    // The button is the user's clear choice: no question.
+    connect(abbruch_, &QPushButton::clicked, this, [this] { QDialog::reject(); });
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("PanMessage"));
@@ -323,6 +331,7 @@ void TDispositionEingabeFormular::aktivieren() {
     statusLeeren();
     oeffnung_ = {altKennzeichen_, datumVon_->date(), datumBis_->date(), uhrzeitVon_->time(),
                  uhrzeitBis_->time()};
+    eingabeBeimOeffnen_ = eingabestand();
     plus_->setChecked(true);
     richtungSetzen(true);
     const int modus = static_cast<int>(daten_.DispoModus);
@@ -335,6 +344,9 @@ void TDispositionEingabeFormular::aktivieren() {
     setWindowTitle(QStringLiteral("Fahrzeugdisposition ") +
                    QString::fromUtf8(kModusText[modus >= 0 && modus < 4 ? modus : 0]));
     kennzeichen_->setEnabled(!daten_.KennzeichenFest);
+    // The buttons shown for this mode in their places before the dialog
+    // appears.
+    layout()->activate();
 }
 
 bool TDispositionEingabeFormular::eventFilter(QObject* o, QEvent* e) {
@@ -374,6 +386,24 @@ bool TDispositionEingabeFormular::eventFilter(QObject* o, QEvent* e) {
             return true;
     }
     return QDialog::eventFilter(o, e);
+}
+
+QStringList TDispositionEingabeFormular::eingabestand() const {
+    QStringList stand{
+        QString::number(kennzeichen_->currentIndex()), QString::number(fahrer_->currentIndex()),
+        datumVon_->date().toString(Qt::ISODate),       datumBis_->date().toString(Qt::ISODate),
+        uhrzeitVon_->time().toString(Qt::ISODate),     uhrzeitBis_->time().toString(Qt::ISODate)};
+    for (const QLineEdit* e : bemerkung_)
+        stand << e->text();
+    return stand;
+}
+
+void TDispositionEingabeFormular::reject() {
+    if (isVisible() && eingabestand() != eingabeBeimOeffnen_ &&
+        !dienste_.dialoge.frage(
+            QStringLiteral("Möchten Sie die Eingaben verwerfen und die Disposition schließen?")))
+        return;
+    QDialog::reject();
 }
 
 void TDispositionEingabeFormular::done(int r) {

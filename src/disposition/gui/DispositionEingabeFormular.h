@@ -53,6 +53,9 @@ public:
     // The values remembered when the dialog was last shown.
     const Oeffnungswerte& oeffnungswerte() const { return oeffnung_; }
 
+    // Escape and the close box: asks first when something was entered.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
@@ -73,11 +76,14 @@ private:
     void statusLeeren();
     Datumsauswahl auswahl() const;
     void datenSetzen(const QDate& von, const QDate& bis);
+    // What the user can change, to tell whether anything was entered.
+    QStringList eingabestand() const;
 
     Fensterdienste dienste_;
     Dispositionsdaten& daten_;
     QString altKennzeichen_;
     Oeffnungswerte oeffnung_;
+    QStringList eingabeBeimOeffnen_;
     bool setzt_ = false; // the program sets the pickers, not the user
 
     QComboBox* kennzeichen_ = nullptr;
