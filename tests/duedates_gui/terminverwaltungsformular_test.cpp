@@ -282,7 +282,8 @@ TEST_F(TerminverwaltungsFormularTest, LegendExplainsTheColoursAndMarksTheGridUse
     EXPECT_EQ(vorwarnung->palette().color(QPalette::Window), kLime);
     EXPECT_EQ(stil("B-ZZ 9", "TERMIN26").hintergrund, kGelb);
     EXPECT_EQ(ueberzogen->palette().color(QPalette::Window), kGelb);
-    EXPECT_FALSE(faellig->autoFillBackground());
+    EXPECT_EQ(stil("B-ZZ 9", "TERMIN1").hintergrund, std::nullopt);
+    EXPECT_EQ(faellig->palette().color(QPalette::Window), grid()->palette().color(QPalette::Base));
     EXPECT_EQ(werkstatt->palette().color(QPalette::Window), kRot);
     EXPECT_TRUE(werkstatt->autoFillBackground());
     EXPECT_TRUE(info->font().bold());

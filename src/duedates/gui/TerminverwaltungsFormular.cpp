@@ -504,6 +504,8 @@ QWidget* TTerminverwaltungsFormular::legendeAufbauen() {
     };
     farbe(legendeVorwarnung_, QColor(0, 255, 0));
     farbe(legendeUeberzogen_, QColor(255, 255, 0));
+    // Due but not overdrawn: the grid's own cell colour.
+    farbe(legendeFaellig_, grid_->palette().color(QPalette::Base));
     farbe(legendeWerkstatt_, QColor(255, 0, 0));
     for (QLabel* l : {legendeInfo_, legendeWerkstatt_}) {
         QFont f = l->font();
