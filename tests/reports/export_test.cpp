@@ -824,6 +824,47 @@ TEST_F(ExportRun, EveryFormatWritesAFileOfItsKind) {
     }
 }
 
+TEST_F(ExportRun, OdometerReadingsCarryThousandsPointsInPdfHtmlAndRtf) {
+    FB_OK(db.haupt().execute(QStringLiteral(
+        "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTENART, KOSTEN) "
+        "VALUES ('B-2', '2026-06-01', 'T-1', 151234, 'Diesel', 80)")));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    struct Fall {
+        Exportdaten daten;
+        Exportformat format;
+        const char* datei;
+        const char* km; // one reading as the windows write it
+    };
+    for (const Fall& f :
+         {Fall{Exportdaten::FahrzeugStammdaten, Exportformat::Html, "s.htm", "150.000"},
+          Fall{Exportdaten::FahrzeugStammdaten, Exportformat::Rtf, "s.rtf", "200.000"},
+          Fall{Exportdaten::FahrzeugStammdaten, Exportformat::Pdf, "s.pdf", "50.000"},
+          Fall{Exportdaten::FahrzeugVarKosten, Exportformat::Html, "v.htm", "151.234"},
+          Fall{Exportdaten::FahrzeugVarKosten, Exportformat::Rtf, "v.rtf", "151.234"},
+          Fall{Exportdaten::FahrzeugVarKosten, Exportformat::Pdf, "v.pdf", "151.234"}}) {
+        SCOPED_TRACE(f.datei);
+        ziel = arbeit.filePath(QLatin1String(f.datei));
+        QString fehler;
+        ASSERT_EQ(laufen(f.daten, f.format, exportabfrage(f.daten, false, {}), &fehler),
+                  Exportergebnis::Geschrieben)
+            << fehler.toStdString();
+        QString text;
+        if (f.format == Exportformat::Pdf) {
+            if (pdftotext.isEmpty())
+                continue;
+            QProcess proc;
+            proc.start(pdftotext, {QStringLiteral("-layout"), ziel, QStringLiteral("-")});
+            ASSERT_TRUE(proc.waitForFinished(60000));
+            text = QString::fromUtf8(proc.readAllStandardOutput());
+        } else {
+            text = QString::fromUtf8(dateiLesen(ziel));
+        }
+        EXPECT_TRUE(text.contains(QLatin1String(f.km))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString(QLatin1String(f.km)).remove(QLatin1Char('.'))))
+            << text.toStdString();
+    }
+}
+
 // ---- The command ---------------------------------------------------------------
 
 TEST_F(ExportRun, CommandExportsOneVehicleAndAnswersNoDataAndBadArguments) {
