@@ -518,7 +518,9 @@ QWidget* TTerminverwaltungsFormular::legendeAufbauen() {
     g->addWidget(legendeUeberzogen_, 0, 3);
     g->addWidget(legendeInfo_, 1, 1);
     g->addWidget(legendeWerkstatt_, 1, 2, 1, 2);
-    g->setColumnStretch(4, 1);
+    // The entries share the width, so they break only where it is short.
+    for (int spalte = 1; spalte <= 3; ++spalte)
+        g->setColumnStretch(spalte, 1);
     return legende;
 }
 
