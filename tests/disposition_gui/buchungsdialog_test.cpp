@@ -357,25 +357,26 @@ TEST_F(BuchungsdialogTest, EscapeAsksBeforeDroppingWhatWasEnteredAndNeverWrites)
 
         // Something typed: Escape asks; "Nein" keeps the dialog and the text.
         buchungWaehlen(zeit(10, 8));
-        const bool ergebnis = mitDialog([&] { return m.befehl(befehle(), eltern.get()); },
-                                        [&](Dialog* d) {
-                                            auto* tour = in<QLineEdit>(d, "EditBemerkung4");
-                                            QTest::keyClicks(tour, "Nord");
-                                            dialoge.antworten.enqueue(Antwort::Nein);
-                                            QTest::keyClick(d, Qt::Key_Escape);
-                                            ASSERT_EQ(dialoge.texte(), QStringList{frage});
-                                            EXPECT_EQ(dialoge.gezeigt[0].art, MeldungsArt::Bestaetigung);
-                                            EXPECT_TRUE(d->isVisible());
-                                            EXPECT_TRUE(tour->text().endsWith("Nord"));
-                                            // A date stepped on counts as entered too; "Ja" drops
-                                            // it all.
-                                            klick(d, "BtnEinTagPlus");
-                                            dialoge.leeren();
-                                            dialoge.antworten.enqueue(Antwort::Ja);
-                                            QTest::keyClick(d, Qt::Key_Escape);
-                                            EXPECT_EQ(dialoge.texte(), QStringList{frage});
-                                            EXPECT_FALSE(d->isVisible());
-                                        });
+        const bool ergebnis =
+            mitDialog([&] { return m.befehl(befehle(), eltern.get()); },
+                      [&](Dialog* d) {
+                          auto* tour = in<QLineEdit>(d, "EditBemerkung4");
+                          QTest::keyClicks(tour, "Nord");
+                          dialoge.antworten.enqueue(Antwort::Nein);
+                          QTest::keyClick(d, Qt::Key_Escape);
+                          ASSERT_EQ(dialoge.texte(), QStringList{frage});
+                          EXPECT_EQ(dialoge.gezeigt[0].art, MeldungsArt::Bestaetigung);
+                          EXPECT_TRUE(d->isVisible());
+                          EXPECT_TRUE(tour->text().endsWith("Nord"));
+                          // A date stepped on counts as entered too; "Ja" drops
+                          // it all.
+                          klick(d, "BtnEinTagPlus");
+                          dialoge.leeren();
+                          dialoge.antworten.enqueue(Antwort::Ja);
+                          QTest::keyClick(d, Qt::Key_Escape);
+                          EXPECT_EQ(dialoge.texte(), QStringList{frage});
+                          EXPECT_FALSE(d->isVisible());
+                      });
         EXPECT_FALSE(ergebnis);
         EXPECT_EQ(anzahl(), vorher);
         EXPECT_EQ(buchungen("K-MM 5"), QStringList({"10.05. 08:00-10.05. 12:00"}));
