@@ -1,7 +1,7 @@
 // The booking chart without widgets: which vehicles get a row and in which
 // order, the age limit of bars, the "Frei" view and its period (the same
 // as the free-vehicles window's),
-// colour by owner, the bar limit, the pixel geometry of bars (over
+// colour by owner, any number of bars, the pixel geometry of bars (over
 // midnight, clipped at the period, a one-minute booking still visible),
 // hit-testing, reading the chart from the database with and without the
 // vehicle filter, and the stored number of visible rows.
@@ -72,7 +72,6 @@ TEST(Dispositionsgrafik, AllViewRowsAreBookedActiveVehiclesThenRemainingPoolVehi
     // Bars of a row by start.
     EXPECT_EQ(g.balken[g.balkenJeZeile[0][0]].von, t("11.05.2027 08:00"));
     EXPECT_EQ(g.statuszeile(), QStringLiteral("Fahrzeuge: 4   Dispositionen: 3"));
-    EXPECT_FALSE(g.zuVieleBalken);
 }
 
 TEST(Dispositionsgrafik, BarsOfBookingsThatEndedHalfAYearAgoAreLeftOut) {
@@ -135,22 +134,25 @@ TEST(Dispositionsgrafik, ColourFollowsTheOwnerExactly) {
         EXPECT_EQ(g.balken[i].farbe(), qRgb(255, 0, 0)) << i;
 }
 
-TEST(Dispositionsgrafik, BuildStopsAtTheBarLimitAndKeepsWhatWasBuilt) {
-    const std::vector<GrafikBuchung> buchungen = {
-        buchung("A", "11.05.2027 08:00", "11.05.2027 09:00"),
-        buchung("A", "12.05.2027 08:00", "12.05.2027 09:00"),
-        buchung("B", "11.05.2027 08:00", "11.05.2027 09:00"),
-        buchung("C", "11.05.2027 08:00", "11.05.2027 09:00"),
-    };
+TEST(Dispositionsgrafik, BuildDrawsEveryRecentBookingHoweverMany) {
+    // 2 500 bookings of five vehicles, then a pool vehicle without any: all
+    // bars and every row, in both views.
+    std::vector<GrafikBuchung> buchungen;
+    const QDateTime anfang = t("01.03.2027 00:00");
+    for (const char* kz : {"A", "B", "C", "D", "E"})
+        for (int i = 0; i < 500; ++i) {
+            GrafikBuchung b = buchung(kz, "01.03.2027 00:00", "01.03.2027 01:00");
+            b.von = anfang.addSecs(3600LL * 2 * i);
+            b.bis = b.von.addSecs(3600);
+            buchungen.push_back(b);
+        }
     for (bool frei : {false, true}) {
         Grafikoptionen o = optionen(frei);
         o.ersterTag = o.letzterTag = QDate(2027, 7, 1); // all free
-        o.balkenGrenze = 3;
         const Dispositionsgrafik g = GrafikAufbauen(buchungen, {fahrzeug("P")}, o);
-        EXPECT_TRUE(g.zuVieleBalken) << frei;
-        EXPECT_EQ(zeilen(g), QStringList({"A:2", "B:1"})) << frei; // no pool rows after
-        o.balkenGrenze = 5;
-        EXPECT_FALSE(GrafikAufbauen(buchungen, {}, o).zuVieleBalken) << frei;
+        EXPECT_EQ(zeilen(g), QStringList({"A:500", "B:500", "C:500", "D:500", "E:500", "P:0"}))
+            << frei;
+        EXPECT_EQ(g.statuszeile(), QStringLiteral("Fahrzeuge: 6   Dispositionen: 2500")) << frei;
     }
 }
 
