@@ -506,6 +506,28 @@ TEST_F(HauptFormularTest, UnsavedVehicleChangesAreAskedAboutBeforeTheyWouldBeLos
                     .contains(" neu"));
 }
 
+// Moving to another vehicle saves the one being edited without a question,
+// and the status line names the vehicle that was saved.
+TEST_F(HauptFormularTest, SwitchingVehiclesSavesPendingChangesAndSaysSo) {
+    ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "K-MM 5"));
+    QApplication::processEvents();
+    tippen(info(), " neu");
+    ASSERT_EQ(dm->ZQueryStammdaten.zustand(), Dataset::Zustand::Bearbeiten);
+    dialoge.leeren();
+    QTest::mouseClick(navKnopf(DBNavigator::Naechster), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(dialoge.texte(), QStringList());
+    EXPECT_NE(dm->ZQueryStammdaten.text("KENNZEICHEN"), "K-MM 5");
+    EXPECT_TRUE(wert("SELECT INFO FROM STAMMDATEN WHERE KENNZEICHEN = 'K-MM 5'").contains(" neu"));
+    EXPECT_EQ(w<QLabel>("PanMessages")->text(),
+              QString::fromUtf8("Änderungen an K-MM 5 gespeichert"));
+    // Moving on without changes says nothing new.
+    w<QLabel>("PanMessages")->clear();
+    QTest::mouseClick(navKnopf(DBNavigator::Erster), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w<QLabel>("PanMessages")->text(), "");
+}
+
 // An installed program finds its handbook in share/tevano-fuhrpark beside
 // the program folder; without one anywhere the user hears so.
 TEST_F(HauptFormularTest, HandbookMenuOpensTheHandbookOfTheShareFolder) {
