@@ -202,6 +202,23 @@ TEST_F(HauptFormularTest, SlotKeyFilterAndCalendarTransfer) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "01.04.2026");
 }
 
+TEST_F(HauptFormularTest, CtrlAInAnOdometerSlotSelectsItAndTypingReplacesTheValue) {
+    unterseiten()->setCurrentWidget(seite("TabSheetStammdatenTermine"));
+    DBEdit* km = w<DBEdit>("DBEditTermin1");
+    tippen(km, "125000");
+    ASSERT_EQ(km->text(), "125000");
+    QTest::keyClick(km, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(km->selectedText(), "125000");
+    QTest::keyClicks(km, "120000");
+    EXPECT_EQ(km->text(), "120000");
+    // Tab from the slot before selects the next one's value as well.
+    DBEdit* vorher = w<DBEdit>("DBEditTermin2");
+    vorher->setFocus(Qt::OtherFocusReason);
+    km->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(km->selectedText(), km->text());
+}
+
 TEST_F(HauptFormularTest, EnterMovesOnExceptInTheMemo) {
     fenster->activateWindow();
     info()->setFocus();
