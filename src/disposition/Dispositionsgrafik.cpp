@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -21,9 +22,8 @@ const QString kOhneFilterSql = QStringLiteral(
 // The bookings alone, for the unfiltered chart: the vehicles' info and flag
 // come from the vehicle list read beside them, which spares the engine the
 // join and the program most of the fields per booking.
-const QString kNurBuchungenSql =
-    QStringLiteral("SELECT KENNZEICHEN, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS, BESITZER FROM "
-                   "Disposition ORDER BY KENNZEICHEN");
+const QString kNurBuchungenSql = QStringLiteral(
+    "SELECT KENNZEICHEN, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS, BESITZER FROM Disposition");
 const QString kMitFilterSql = QStringLiteral(
     "SELECT * FROM Disposition AS D JOIN Stammdaten AS S ON D.KENNZEICHEN = S.KENNZEICHEN ");
 
@@ -238,24 +238,42 @@ void buchungenMitFahrzeugLesen(fb::Connection& haupt, fb::Transaction& t,
 }
 
 // The bookings alone, their vehicles looked up in the vehicle list as the
-// join would find them; false when a booked vehicle is not in the list (the
-// list does not hold every vehicle), then the joined statement has to tell.
-bool buchungenZurListeLesen(fb::Connection& haupt, fb::Transaction& t, Dispositionsgrafikdaten& d) {
-    QHash<QString, const GrafikFahrzeug*> fahrzeuge;
+// join would find them, in the order of the joined statement: by plate, a
+// plate's bookings by start. With the list in the engine's order of plates
+// the bookings are read as stored, which spares the engine walking its
+// index, and put into the list's order here; otherwise the engine orders
+// them. False when a booked vehicle exists but is not in the list (the list
+// does not hold every vehicle): then the joined statement has to tell.
+bool buchungenZurListeLesen(fb::Connection& haupt, fb::Transaction& t, const Grafikabfrage& abfrage,
+                            Dispositionsgrafikdaten& d) {
+    const bool listeNachKennzeichen =
+        abfrage.fahrzeugliste.sql.trimmed() == FahrzeuglistenAbfrage{}.sql;
+    QHash<QString, int> fahrzeuge;
     fahrzeuge.reserve(static_cast<qsizetype>(d.fahrzeuge.size()));
-    for (const GrafikFahrzeug& f : d.fahrzeuge)
-        fahrzeuge.insert(f.kennzeichen, &f);
-    fb::Statement s(haupt, t, kNurBuchungenSql);
+    for (size_t i = 0; i < d.fahrzeuge.size(); ++i)
+        fahrzeuge.insert(d.fahrzeuge[i].kennzeichen, static_cast<int>(i));
+    // Bookings by the list index of their vehicle.
+    std::vector<std::vector<GrafikBuchung>> jeFahrzeug(d.fahrzeuge.size());
+    std::vector<int> reihenfolge; // list indices in the order met (engine order)
+    fb::Statement s(haupt, t,
+                    kNurBuchungenSql + (listeNachKennzeichen ? QString()
+                                                             : QStringLiteral(" ORDER BY "
+                                                                              "KENNZEICHEN")));
     fb::ResultSet rs = s.query();
     Textspalte kz(rs, 0);
     Textspalte besitzer(rs, 3);
-    const GrafikFahrzeug* fahrzeug = nullptr;
+    int fahrzeug = -1;
+    QString letztes;
+    QSet<QString> ohneFahrzeug; // plates whose bookings the join leaves out
     while (rs.next()) {
         GrafikBuchung b;
         b.kennzeichen = kz.lesen();
-        if (!fahrzeug || fahrzeug->kennzeichen != b.kennzeichen) {
-            fahrzeug = fahrzeuge.value(b.kennzeichen);
-            if (!fahrzeug) {
+        if (fahrzeug < 0 || b.kennzeichen != letztes) {
+            letztes = b.kennzeichen;
+            fahrzeug = fahrzeuge.value(b.kennzeichen, -1);
+            if (fahrzeug < 0) {
+                if (ohneFahrzeug.contains(b.kennzeichen))
+                    continue;
                 // A booking without its vehicle is left out by the join;
                 // one whose vehicle exists outside the list is not.
                 fb::Statement q(haupt, t,
@@ -265,15 +283,39 @@ bool buchungenZurListeLesen(fb::Connection& haupt, fb::Transaction& t, Dispositi
                 fb::ResultSet r = q.query();
                 if (r.next() && r.value(0).toInt() > 0)
                     return false;
+                ohneFahrzeug.insert(b.kennzeichen);
                 continue;
             }
         }
+        const GrafikFahrzeug& f = d.fahrzeuge[static_cast<size_t>(fahrzeug)];
         b.von = Zeitstempel(rs.value(1).toDateTime());
         b.bis = Zeitstempel(rs.value(2).toDateTime());
         b.besitzer = besitzer.lesen();
-        b.info = fahrzeug->info;
-        b.aktiv = fahrzeug->aktiv;
-        d.buchungen.push_back(std::move(b));
+        b.info = f.info;
+        b.aktiv = f.aktiv;
+        auto& liste = jeFahrzeug[static_cast<size_t>(fahrzeug)];
+        if (liste.empty())
+            reihenfolge.push_back(fahrzeug);
+        liste.push_back(std::move(b));
+    }
+    if (listeNachKennzeichen) {
+        reihenfolge.clear();
+        for (size_t i = 0; i < jeFahrzeug.size(); ++i)
+            if (!jeFahrzeug[i].empty())
+                reihenfolge.push_back(static_cast<int>(i));
+    }
+    size_t anzahl = 0;
+    for (const auto& l : jeFahrzeug)
+        anzahl += l.size();
+    d.buchungen.reserve(anzahl);
+    for (int i : reihenfolge) {
+        auto& l = jeFahrzeug[static_cast<size_t>(i)];
+        if (listeNachKennzeichen)
+            std::stable_sort(
+                l.begin(), l.end(),
+                [](const GrafikBuchung& x, const GrafikBuchung& y) { return x.von < y.von; });
+        d.buchungen.insert(d.buchungen.end(), std::make_move_iterator(l.begin()),
+                           std::make_move_iterator(l.end()));
     }
     return true;
 }
@@ -284,7 +326,7 @@ Dispositionsgrafikdaten GrafikdatenLesen(fb::Connection& haupt, const Grafikabfr
     Dispositionsgrafikdaten d;
     fb::Transaction t(haupt, {.readOnly = true});
     fahrzeugeLesen(haupt, t, abfrage, d);
-    if (abfrage.filterAktiv || !buchungenZurListeLesen(haupt, t, d)) {
+    if (abfrage.filterAktiv || !buchungenZurListeLesen(haupt, t, abfrage, d)) {
         d.buchungen.clear();
         buchungenMitFahrzeugLesen(haupt, t, abfrage, d);
     }
