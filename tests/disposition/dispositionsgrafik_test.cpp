@@ -299,6 +299,57 @@ TEST_F(DispositionsgrafikDb, ReadsBookingsWithTheirVehiclesAndFollowsTheVehicleF
     EXPECT_EQ(zeilen(g), QStringList({"N-1:1", "N-2:0", "N-4:0"}));
 }
 
+// The unfiltered chart reads the bookings without the join; whatever the
+// vehicle list's order or content, it gets what the joined statement gives.
+TEST_F(DispositionsgrafikDb, UnfilteredReadGivesWhatTheJoinGivesWhateverTheList) {
+    fahrzeug("M-2", "Mitte", "J", "J");
+    fahrzeug("A-1", "Anfang", "N", "J");
+    fahrzeug("Z-3", "Ende", "J", "N");
+    buchung("Z-3", "12.05.2027 08:00", "12.05.2027 09:00");
+    buchung("M-2", "14.05.2027 08:00", "14.05.2027 09:00", "ANDERER");
+    buchung("A-1", "11.05.2027 08:00", "11.05.2027 09:00");
+    buchung("M-2", "10.05.2027 08:00", "10.05.2027 09:00");
+    buchung("Z-3", "01.05.2027 08:00", "01.05.2027 09:00");
+    // The bookings as text, and the plates in the order they come; within a
+    // plate the order is the build's business (it sorts by start).
+    auto zeilen = [](const Dispositionsgrafikdaten& d) {
+        QStringList l;
+        for (const GrafikBuchung& b : d.buchungen)
+            l << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(b.kennzeichen, b.von.toString(Qt::ISODate), b.bis.toString(Qt::ISODate),
+                          b.besitzer, b.info, b.aktiv ? "J" : "N");
+        l.sort();
+        return l;
+    };
+    auto folge = [](const Dispositionsgrafikdaten& d) {
+        QStringList l;
+        for (const GrafikBuchung& b : d.buchungen)
+            if (l.isEmpty() || l.last() != b.kennzeichen)
+                l << b.kennzeichen;
+        return l;
+    };
+    Grafikabfrage verbunden; // the joined statement, with an empty condition
+    verbunden.filterAktiv = true;
+    Dispositionsgrafikdaten d;
+    ASSERT_TRUE(testutil::fbOk([&] { d = GrafikdatenLesen(db.haupt(), verbunden); }));
+    const QStringList erwartet = zeilen(d);
+    ASSERT_EQ(erwartet.size(), 5);
+    ASSERT_EQ(folge(d), QStringList({"A-1", "M-2", "Z-3"}));
+    const char* listen[] = {
+        "SELECT * FROM STAMMDATEN ORDER BY KENNZEICHEN",
+        "SELECT * FROM STAMMDATEN ORDER BY INFO DESC",
+        // a list without a booked vehicle: the join still finds it
+        "SELECT * FROM STAMMDATEN WHERE KENNZEICHEN <> 'M-2' ORDER BY KENNZEICHEN",
+    };
+    for (const char* liste : listen) {
+        Grafikabfrage ohne;
+        ohne.fahrzeugliste.sql = QString::fromLatin1(liste);
+        ASSERT_TRUE(testutil::fbOk([&] { d = GrafikdatenLesen(db.haupt(), ohne); })) << liste;
+        EXPECT_EQ(zeilen(d), erwartet) << liste;
+        EXPECT_EQ(folge(d), QStringList({"A-1", "M-2", "Z-3"})) << liste;
+    }
+}
+
 TEST_F(DispositionsgrafikDb, VisibleRowsAreTheWorkstationsOwnSettingWithinTheirRange) {
     const QString km = kmTermine();
     ASSERT_TRUE(AnzahlSichtbareFahrzeugeSpeichern(db.privat(), 3));
