@@ -148,9 +148,8 @@ GrafikBuchungsanweisung(const Grafikabfrage& abfrage) {
 
 namespace {
 
-// A text field decoded only when its bytes differ from the row before: the
-// bookings come ordered by plate, so a plate and its vehicle's info repeat
-// row after row.
+// A text field decoded only when its bytes differ from the row before: a
+// plate, its vehicle's info and the owner mostly repeat row after row.
 class Textspalte {
 public:
     Textspalte(const fb::ResultSet& rs, int spalte) : rs_(rs), spalte_(spalte) {}
