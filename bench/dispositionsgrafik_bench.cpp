@@ -4,8 +4,7 @@
 // database, building the rows and bars, painting one screen of the chart
 // (the chart's area of the window at 1280x800) into an image with 20 and 50
 // rows visible, at the top and scrolled to the middle, and hit-testing a
-// point. The window stops at 2 000 bars; these figures are measured with the
-// limit lifted, so they show the widget itself.
+// point.
 
 #include "disposition/Dispositionsdaten.h"
 #include "disposition/Dispositionsgrafik.h"
@@ -20,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <climits>
 #include <random>
 #include <vector>
 
@@ -70,7 +68,6 @@ Grafikoptionen optionen() {
     o.letzterTag = kLetzterTag;
     o.jetzt = QDateTime(kErsterTag, QTime(8, 0));
     o.arbeitsplatzname = QStringLiteral("BENCH");
-    o.balkenGrenze = INT_MAX;
     return o;
 }
 

@@ -2,9 +2,12 @@
 // offscreen, as a user opens them, beside the command that does the same
 // work as a process of its own: termine for the due-date window (goal 1.05
 // times), kosten --jahr for the fleet cost window (goal 1.1 times, and its
-// frame painted within 0.2 s). Medians of interleaved pairs; the fleet size
-// is FUHRPARK_BENCH_FAHRZEUGE (10 000 when unset). The windows run in this
-// process: the peak memory printed is the command's.
+// frame painted within 0.2 s); and the disposition window unfiltered, beside
+// the plain read of its bookings (goal 1.5 times, and open within 1 s).
+// Medians of interleaved pairs; the fleet size is FUHRPARK_BENCH_FAHRZEUGE
+// (10 000 when unset). The windows run in this process: the peak memory
+// printed beside a command is the command's, beside the disposition window
+// this process's own while the window opened.
 
 #include "assembly/Regeln.h"
 #include "base/Dialogdienst.h"
@@ -13,6 +16,9 @@
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "data/DataModuleFuhrpark.h"
 #include "data/Verbindungen.h"
+#include "disposition/Dispositionsgrafik.h"
+#include "disposition/gui/DispositionsFormular.h"
+#include "disposition/gui/GanttDiagramm.h"
 #include "duedates/Terminverwaltung.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
 #include "ui/Fensterdienste.h"
@@ -20,6 +26,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -211,8 +219,103 @@ void BM_FuhrparkkostenfensterOeffnen(benchmark::State& state) {
     state.counters["rahmen_s"] = r;
 }
 
+// The peak resident size of this process, reset beforehand by zurueck; 0
+// where the system does not tell it.
+long eigenerSpitzenspeicherKb(bool zurueck = false) {
+    if (zurueck) {
+        QFile f(QStringLiteral("/proc/self/clear_refs"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("5");
+        return 0;
+    }
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& zeile : f.readAll().split('\n'))
+        if (zeile.startsWith("VmHWM:"))
+            return zeile.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// The disposition window opened through the menu, unfiltered, until its chart
+// is built and painted, beside the plain read of what it shows: the joined
+// statement of the bookings read row by row with every value taken. Each
+// side in a program of its own on the same databases.
+void BM_DispositionsfensterOeffnen(benchmark::State& state) {
+    Demoflotte f(benchFahrzeuge());
+    if (!f.fehler.isEmpty()) {
+        state.SkipWithError(qPrintable(f.fehler));
+        return;
+    }
+    f.trennen();
+    Paarmessung p;
+    int buchungen = 0;
+    QString status;
+    for (auto _ : state) {
+        for (int i = 0; i < benchPaare(); ++i) {
+            double referenz = 0;
+            {
+                Programm prog(f);
+                if (!prog.fehler.isEmpty()) {
+                    state.SkipWithError(qPrintable(prog.fehler));
+                    return;
+                }
+                QElapsedTimer uhr;
+                uhr.start();
+                fb::Connection& c = prog.dm->ZConMain();
+                fb::Transaction t(c, {.readOnly = true});
+                fb::Statement s(c, t, GrafikBuchungsanweisung(Grafikabfrage{}).first);
+                fb::ResultSet rs = s.query();
+                int n = 0;
+                while (rs.next()) {
+                    for (int spalte = 0; spalte < rs.columnCount(); ++spalte)
+                        benchmark::DoNotOptimize(rs.value(spalte));
+                    ++n;
+                }
+                t.commit();
+                referenz = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
+                buchungen = n;
+            }
+            Programm prog(f);
+            if (!prog.fehler.isEmpty()) {
+                state.SkipWithError(qPrintable(prog.fehler));
+                return;
+            }
+            eigenerSpitzenspeicherKb(true);
+            QElapsedTimer uhr;
+            uhr.start();
+            auto fenster = std::make_unique<TDispositionsFormular>(*prog.dienste);
+            fenster->resize(1280, 800);
+            fenster->zeigen(false);
+            auto* statuszeile = fenster->findChild<QLabel*>(QStringLiteral("PanStatus"));
+            warten([&] { return !statuszeile->text().isEmpty(); });
+            QApplication::processEvents();
+            const double sekunden = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
+            p.paar(sekunden, referenz, eigenerSpitzenspeicherKb());
+            status = statuszeile->text();
+            if (!prog.dialoge.meldungen.isEmpty()) {
+                state.SkipWithError(qPrintable(QStringLiteral("Dispositionsfenster: ") +
+                                               prog.dialoge.meldungen.join(QLatin1Char(' '))));
+                return;
+            }
+            fenster->close();
+        }
+    }
+    f.verbinden();
+    paareMelden(state, QStringLiteral("Dispositionsfenster öffnen (gegen Lesen der Buchungen)"), p,
+                1.5);
+    const double m = p.medianMessung();
+    std::fprintf(stdout,
+                 "Dispositionsfenster: %s bei %d gelesenen Buchungen, offen nach %.3f s "
+                 "(Ziel ≤ 1.000 s)%s\n",
+                 qPrintable(status), buchungen, m, m > 1.0 ? " verfehlt" : "");
+    state.counters["buchungen"] = buchungen;
+    state.counters["offen_s"] = m;
+}
+
 BENCHMARK(BM_TerminfensterOeffnen)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FuhrparkkostenfensterOeffnen)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DispositionsfensterOeffnen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -20,6 +20,8 @@ public:
     virtual void kennzeichenFokussieren() {}    // DBEditKennzeichen
     virtual void kennzeichenEditierbar(bool) {} // editable without hint, or read-only
     virtual void fahrzeugGewechselt(int /*datensatznummer*/) {} // status, chart, tyres, evaluation
+    // The vehicle's changes are in the database (also when moving on saved them).
+    virtual void fahrzeugGespeichert(const QString& /*kennzeichen*/) {}
 
     // Grid layouts (e.g. "Termin" after the due-date list opens).
     virtual void gridLayoutWiederherstellen(const QString&) {}

@@ -3,11 +3,15 @@
 #include "base/Logging.h"
 #include "disposition/Dispositionsdaten.h"
 #include "disposition/FreieFahrzeuge.h"
+#include "fb/Zeilenzugriff.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -15,6 +19,11 @@ const QString kOhneFilterSql = QStringLiteral(
     "SELECT D.KENNZEICHEN, D.DATUM_UHRZEIT_VON, D.DATUM_UHRZEIT_BIS, D.BESITZER, S.KENNZEICHEN, "
     "S.INFO, S.MARKE, S.TYP, S.FAHRZEUG_AKTIV FROM Disposition AS D JOIN Stammdaten AS S ON "
     "D.KENNZEICHEN = S.KENNZEICHEN ORDER BY D.KENNZEICHEN");
+// The bookings alone, for the unfiltered chart: the vehicles' info and flag
+// come from the vehicle list read beside them, which spares the engine the
+// join and the program most of the fields per booking.
+const QString kNurBuchungenSql = QStringLiteral(
+    "SELECT KENNZEICHEN, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS, BESITZER FROM Disposition");
 const QString kMitFilterSql = QStringLiteral(
     "SELECT * FROM Disposition AS D JOIN Stammdaten AS S ON D.KENNZEICHEN = S.KENNZEICHEN ");
 
@@ -51,8 +60,7 @@ public:
         return b.bis.isValid() && jetzt_ < b.bis.addDays(kBalkenAlterTage);
     }
 
-    // False when the limit is reached.
-    bool zeichnen(const GrafikBuchung& b, int zeile) {
+    void zeichnen(const GrafikBuchung& b, int zeile) {
         GanttBalken balken;
         balken.zeile = zeile;
         balken.von = b.von;
@@ -61,11 +69,6 @@ public:
         balken.eigene = b.besitzer == o_.arbeitsplatzname;
         g_.balkenJeZeile[zeile].append(static_cast<int>(g_.balken.size()));
         g_.balken.append(balken);
-        if (g_.balken.size() >= o_.balkenGrenze) {
-            g_.zuVieleBalken = true;
-            return false;
-        }
-        return true;
     }
 
 private:
@@ -105,18 +108,15 @@ Dispositionsgrafik GrafikAufbauen(const std::vector<GrafikBuchung>& buchungen,
             int r = a.zeile(b.kennzeichen);
             if (r < 0)
                 r = a.zeileAnlegen(b.kennzeichen, b.info);
-            if (a.aktuell(b) && !a.zeichnen(b, r))
-                break;
+            if (a.aktuell(b))
+                a.zeichnen(b, r);
         }
-        if (!g.zuVieleBalken) {
-            QSet<QString> gebucht;
-            for (const GrafikBuchung& b : buchungen)
-                gebucht.insert(b.kennzeichen);
-            for (const GrafikFahrzeug& f : fahrzeuge)
-                if (f.pool && f.aktiv && !gebucht.contains(f.kennzeichen) &&
-                    a.zeile(f.kennzeichen) < 0)
-                    a.zeileAnlegen(f.kennzeichen, f.info);
-        }
+        QSet<QString> gebucht;
+        for (const GrafikBuchung& b : buchungen)
+            gebucht.insert(b.kennzeichen);
+        for (const GrafikFahrzeug& f : fahrzeuge)
+            if (f.pool && f.aktiv && !gebucht.contains(f.kennzeichen) && a.zeile(f.kennzeichen) < 0)
+                a.zeileAnlegen(f.kennzeichen, f.info);
     } else {
         for (size_t i = 0; i < n; ++i) {
             const GrafikBuchung& b = buchungen[i];
@@ -125,13 +125,11 @@ Dispositionsgrafik GrafikAufbauen(const std::vector<GrafikBuchung>& buchungen,
             int r = a.zeile(b.kennzeichen);
             if (r < 0)
                 r = a.zeileAnlegen(b.kennzeichen, b.info);
-            if (!a.zeichnen(b, r))
-                break;
+            a.zeichnen(b, r);
         }
-        if (!g.zuVieleBalken)
-            for (const GrafikFahrzeug& f : fahrzeuge)
-                if (f.pool && f.aktiv && a.zeile(f.kennzeichen) < 0)
-                    a.zeileAnlegen(f.kennzeichen, f.info);
+        for (const GrafikFahrzeug& f : fahrzeuge)
+            if (f.pool && f.aktiv && a.zeile(f.kennzeichen) < 0)
+                a.zeileAnlegen(f.kennzeichen, f.info);
     }
 
     for (QVector<int>& zeile : g.balkenJeZeile)
@@ -148,42 +146,188 @@ GrafikBuchungsanweisung(const Grafikabfrage& abfrage) {
             abfrage.fahrzeugliste.parameter};
 }
 
+namespace {
+
+// A text field decoded only when its bytes differ from the row before: a
+// plate, its vehicle's info and the owner mostly repeat row after row.
+class Textspalte {
+public:
+    Textspalte(const fb::ResultSet& rs, int spalte) : rs_(rs), spalte_(spalte) {}
+    const QString& lesen() {
+        std::string_view bytes;
+        if (spalte_ < 0 || !fb::textBytesAn(rs_, spalte_, &bytes)) {
+            gueltig_ = false;
+            text_ = spalte_ < 0 ? QString() : rs_.value(spalte_).toString();
+            return text_;
+        }
+        if (!gueltig_ || bytes != letzte_) {
+            letzte_.assign(bytes);
+            text_ = rs_.value(spalte_).toString();
+            gueltig_ = true;
+        }
+        return text_;
+    }
+
+private:
+    const fb::ResultSet& rs_;
+    int spalte_;
+    bool gueltig_ = false;
+    std::string letzte_;
+    QString text_;
+};
+
+bool jaAn(const fb::ResultSet& rs, int spalte) {
+    std::string_view bytes;
+    if (fb::textBytesAn(rs, spalte, &bytes))
+        return bytes == "J";
+    return istJa(rs.value(spalte));
+}
+
+// The vehicle list statement with only the columns the chart reads: a list
+// of every column of STAMMDATEN costs most of the read on a large fleet.
+QString fahrzeuglisteSchmal(const QString& sql) {
+    static const QString kAlle = QStringLiteral("SELECT * FROM ");
+    if (!sql.startsWith(kAlle, Qt::CaseInsensitive))
+        return sql;
+    return QStringLiteral("SELECT KENNZEICHEN, INFO, POOLFAHRZEUG, FAHRZEUG_AKTIV FROM ") +
+           sql.mid(kAlle.size());
+}
+
+} // namespace
+
+namespace {
+
+void fahrzeugeLesen(fb::Connection& haupt, fb::Transaction& t, const Grafikabfrage& abfrage,
+                    Dispositionsgrafikdaten& d) {
+    fb::Statement s(haupt, t, fahrzeuglisteSchmal(abfrage.fahrzeugliste.sql));
+    parameterSetzen(s, abfrage.fahrzeugliste.parameter);
+    fb::ResultSet rs = s.query();
+    const int kz = rs.indexOf(QStringLiteral("KENNZEICHEN"));
+    Textspalte info(rs, rs.indexOf(QStringLiteral("INFO")));
+    const int pool = rs.indexOf(QStringLiteral("POOLFAHRZEUG"));
+    const int aktiv = rs.indexOf(QStringLiteral("FAHRZEUG_AKTIV"));
+    while (rs.next())
+        d.fahrzeuge.push_back(
+            {rs.value(kz).toString(), info.lesen(), jaAn(rs, pool), jaAn(rs, aktiv)});
+}
+
+// The joined statement: each booking with its vehicle's info and flag.
+void buchungenMitFahrzeugLesen(fb::Connection& haupt, fb::Transaction& t,
+                               const Grafikabfrage& abfrage, Dispositionsgrafikdaten& d) {
+    const auto [sql, parameter] = GrafikBuchungsanweisung(abfrage);
+    fb::Statement s(haupt, t, sql);
+    parameterSetzen(s, parameter);
+    fb::ResultSet rs = s.query();
+    const int von = rs.indexOf(QStringLiteral("DATUM_UHRZEIT_VON"));
+    const int bis = rs.indexOf(QStringLiteral("DATUM_UHRZEIT_BIS"));
+    const int aktiv = rs.indexOf(QStringLiteral("FAHRZEUG_AKTIV"));
+    Textspalte kz(rs, rs.indexOf(QStringLiteral("KENNZEICHEN")));
+    Textspalte besitzer(rs, rs.indexOf(QStringLiteral("BESITZER")));
+    Textspalte info(rs, rs.indexOf(QStringLiteral("INFO")));
+    while (rs.next()) {
+        GrafikBuchung b;
+        b.kennzeichen = kz.lesen();
+        b.von = Zeitstempel(rs.value(von).toDateTime());
+        b.bis = Zeitstempel(rs.value(bis).toDateTime());
+        b.besitzer = besitzer.lesen();
+        b.info = info.lesen();
+        b.aktiv = jaAn(rs, aktiv);
+        d.buchungen.push_back(std::move(b));
+    }
+}
+
+// The bookings alone, their vehicles looked up in the vehicle list as the
+// join would find them, in the order of the joined statement: by plate, a
+// plate's bookings by start. With the list in the engine's order of plates
+// the bookings are read as stored, which spares the engine walking its
+// index, and put into the list's order here; otherwise the engine orders
+// them. False when a booked vehicle exists but is not in the list (the list
+// does not hold every vehicle): then the joined statement has to tell.
+bool buchungenZurListeLesen(fb::Connection& haupt, fb::Transaction& t, const Grafikabfrage& abfrage,
+                            Dispositionsgrafikdaten& d) {
+    const bool listeNachKennzeichen =
+        abfrage.fahrzeugliste.sql.trimmed() == FahrzeuglistenAbfrage{}.sql;
+    QHash<QString, int> fahrzeuge;
+    fahrzeuge.reserve(static_cast<qsizetype>(d.fahrzeuge.size()));
+    for (size_t i = 0; i < d.fahrzeuge.size(); ++i)
+        fahrzeuge.insert(d.fahrzeuge[i].kennzeichen, static_cast<int>(i));
+    // Bookings by the list index of their vehicle.
+    std::vector<std::vector<GrafikBuchung>> jeFahrzeug(d.fahrzeuge.size());
+    std::vector<int> reihenfolge; // list indices in the order met (engine order)
+    fb::Statement s(haupt, t,
+                    kNurBuchungenSql + (listeNachKennzeichen ? QString()
+                                                             : QStringLiteral(" ORDER BY "
+                                                                              "KENNZEICHEN")));
+    fb::ResultSet rs = s.query();
+    Textspalte kz(rs, 0);
+    Textspalte besitzer(rs, 3);
+    int fahrzeug = -1;
+    QString letztes;
+    QSet<QString> ohneFahrzeug; // plates whose bookings the join leaves out
+    while (rs.next()) {
+        GrafikBuchung b;
+        b.kennzeichen = kz.lesen();
+        if (fahrzeug < 0 || b.kennzeichen != letztes) {
+            letztes = b.kennzeichen;
+            fahrzeug = fahrzeuge.value(b.kennzeichen, -1);
+            if (fahrzeug < 0) {
+                if (ohneFahrzeug.contains(b.kennzeichen))
+                    continue;
+                // A booking without its vehicle is left out by the join;
+                // one whose vehicle exists outside the list is not.
+                fb::Statement q(haupt, t,
+                                QStringLiteral("SELECT COUNT(*) FROM STAMMDATEN WHERE "
+                                               "KENNZEICHEN = :K"));
+                q.set(QStringLiteral("K"), b.kennzeichen);
+                fb::ResultSet r = q.query();
+                if (r.next() && r.value(0).toInt() > 0)
+                    return false;
+                ohneFahrzeug.insert(b.kennzeichen);
+                continue;
+            }
+        }
+        const GrafikFahrzeug& f = d.fahrzeuge[static_cast<size_t>(fahrzeug)];
+        b.von = Zeitstempel(rs.value(1).toDateTime());
+        b.bis = Zeitstempel(rs.value(2).toDateTime());
+        b.besitzer = besitzer.lesen();
+        b.info = f.info;
+        b.aktiv = f.aktiv;
+        auto& liste = jeFahrzeug[static_cast<size_t>(fahrzeug)];
+        if (liste.empty())
+            reihenfolge.push_back(fahrzeug);
+        liste.push_back(std::move(b));
+    }
+    if (listeNachKennzeichen) {
+        reihenfolge.clear();
+        for (size_t i = 0; i < jeFahrzeug.size(); ++i)
+            if (!jeFahrzeug[i].empty())
+                reihenfolge.push_back(static_cast<int>(i));
+    }
+    size_t anzahl = 0;
+    for (const auto& l : jeFahrzeug)
+        anzahl += l.size();
+    d.buchungen.reserve(anzahl);
+    for (int i : reihenfolge) {
+        auto& l = jeFahrzeug[static_cast<size_t>(i)];
+        if (listeNachKennzeichen)
+            std::stable_sort(
+                l.begin(), l.end(),
+                [](const GrafikBuchung& x, const GrafikBuchung& y) { return x.von < y.von; });
+        d.buchungen.insert(d.buchungen.end(), std::make_move_iterator(l.begin()),
+                           std::make_move_iterator(l.end()));
+    }
+    return true;
+}
+
+} // namespace
+
 Dispositionsgrafikdaten GrafikdatenLesen(fb::Connection& haupt, const Grafikabfrage& abfrage) {
     Dispositionsgrafikdaten d;
     fb::Transaction t(haupt, {.readOnly = true});
-    {
-        const auto [sql, parameter] = GrafikBuchungsanweisung(abfrage);
-        fb::Statement s(haupt, t, sql);
-        parameterSetzen(s, parameter);
-        fb::ResultSet rs = s.query();
-        const int kz = rs.indexOf(QStringLiteral("KENNZEICHEN"));
-        const int von = rs.indexOf(QStringLiteral("DATUM_UHRZEIT_VON"));
-        const int bis = rs.indexOf(QStringLiteral("DATUM_UHRZEIT_BIS"));
-        const int besitzer = rs.indexOf(QStringLiteral("BESITZER"));
-        const int info = rs.indexOf(QStringLiteral("INFO"));
-        const int aktiv = rs.indexOf(QStringLiteral("FAHRZEUG_AKTIV"));
-        while (rs.next()) {
-            GrafikBuchung b;
-            b.kennzeichen = rs.value(kz).toString();
-            b.von = Zeitstempel(rs.value(von).toDateTime());
-            b.bis = Zeitstempel(rs.value(bis).toDateTime());
-            b.besitzer = rs.value(besitzer).toString();
-            b.info = rs.value(info).toString();
-            b.aktiv = istJa(rs.value(aktiv));
-            d.buchungen.push_back(std::move(b));
-        }
-    }
-    {
-        fb::Statement s(haupt, t, abfrage.fahrzeugliste.sql);
-        parameterSetzen(s, abfrage.fahrzeugliste.parameter);
-        fb::ResultSet rs = s.query();
-        const int kz = rs.indexOf(QStringLiteral("KENNZEICHEN"));
-        const int info = rs.indexOf(QStringLiteral("INFO"));
-        const int pool = rs.indexOf(QStringLiteral("POOLFAHRZEUG"));
-        const int aktiv = rs.indexOf(QStringLiteral("FAHRZEUG_AKTIV"));
-        while (rs.next())
-            d.fahrzeuge.push_back({rs.value(kz).toString(), rs.value(info).toString(),
-                                   istJa(rs.value(pool)), istJa(rs.value(aktiv))});
+    fahrzeugeLesen(haupt, t, abfrage, d);
+    if (abfrage.filterAktiv || !buchungenZurListeLesen(haupt, t, abfrage, d)) {
+        d.buchungen.clear();
+        buchungenMitFahrzeugLesen(haupt, t, abfrage, d);
     }
     t.commit();
     return d;

@@ -27,8 +27,6 @@
 constexpr QRgb kFarbeEigeneBuchung = 0xff008000;
 constexpr QRgb kFarbeFremdeBuchung = 0xffff0000;
 
-// The window stops drawing at this many bars and says so.
-constexpr int kBalkenGrenze = 2000;
 // A booking that ended this many days ago or earlier is not drawn.
 constexpr int kBalkenAlterTage = 180;
 
@@ -70,8 +68,6 @@ struct Dispositionsgrafik {
     QVector<QVector<int>> balkenJeZeile;
     QDateTime periodeBeginn; // first day, 00:00
     QDateTime periodeEnde;   // last day, 00:00
-    // The build stopped at the bar limit; what was built so far stays.
-    bool zuVieleBalken = false;
 
     int zeilen() const { return static_cast<int>(ZeilenKennzeichen.size()); }
     // Row of the plate, -1 when it has none.
@@ -91,10 +87,10 @@ struct Grafikoptionen {
     QDateTime jetzt; // bookings that ended 180 days before are left out
     QString arbeitsplatzname;
     bool nurFreie = false; // the "Frei" view
-    int balkenGrenze = kBalkenGrenze;
 };
 
-// Builds the rows and bars. buchungen: ordered by plate (as the joined
+// Builds the rows and bars, every booking of the views however many: the
+// widget paints only what is in view. buchungen: ordered by plate (as the joined
 // statement reads them); fahrzeuge: the vehicle list in its own order.
 // All view: active vehicles with a recent booking, each with its recent
 // bookings, then every other active pool vehicle. "Frei" view: active
@@ -175,7 +171,7 @@ struct Ganttansicht {
     int balkenAn(const Dispositionsgrafik& g, const QPointF& p) const;
 };
 
-// What the window says when the build stopped at the bar limit or failed.
+// What the window says when the build failed.
 QString GrafikFehlermeldung();
 // The error when the chart cannot read the database.
 QString GrafikZugriffsmeldung();

@@ -631,6 +631,11 @@ void THauptFormular::fahrzeugGewechselt(int datensatznummer) {
                                              : QString());
 }
 
+void THauptFormular::fahrzeugGespeichert(const QString& kennzeichen) {
+    if (meldungen_)
+        meldungen_->setText(QStringLiteral("Änderungen an %1 gespeichert").arg(kennzeichen));
+}
+
 TDispositionsFormular* THauptFormular::dispositionsfenster() {
     if (!dispositionsfenster_)
         dispositionsfenster_ = new TDispositionsFormular(dienste_, this);

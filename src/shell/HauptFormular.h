@@ -83,6 +83,7 @@ public:
     void kennzeichenFokussieren() override;
     void kennzeichenEditierbar(bool editierbar) override;
     void fahrzeugGewechselt(int datensatznummer) override;
+    void fahrzeugGespeichert(const QString& kennzeichen) override;
 
 protected:
     void showEvent(QShowEvent* e) override;

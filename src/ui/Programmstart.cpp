@@ -3,6 +3,7 @@
 #include "base/Dialogdienst.h"
 #include "base/Logging.h"
 #include "data/DataModuleFuhrpark.h"
+#include "ui/Eingabeauswahl.h"
 
 #include <QApplication>
 #include <QFont>
@@ -22,6 +23,7 @@ void ProgrammumgebungEinrichten(QApplication& app) {
     QFont schrift = QApplication::font();
     schrift.setHintingPreference(QFont::PreferFullHinting);
     QApplication::setFont(schrift);
+    EingabeauswahlEinrichten(app);
     QtUebersetzungLaden(app);
 }
 

@@ -14,7 +14,8 @@ struct StartFehler;
 struct Startorte;
 enum class Verbindungsmodus;
 
-// Name, Fusion style, German locale and Qt's German translation. The
+// Name, Fusion style, German locale, whole-text selection of the edit
+// controls (Eingabeauswahl.h) and Qt's German translation. The
 // application gets no display name of its own: Qt would append it to every
 // window caption (" — TEVANO Fuhrpark 2"), and the captions are the
 // program's own.

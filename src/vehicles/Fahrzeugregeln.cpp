@@ -7,6 +7,7 @@
 #include "base/Meldungen.h"
 #include "common/Datensatzpruefungen.h"
 #include "common/Nachschlagelisten.h"
+#include "data/Arbeitseinheit.h"
 #include "data/DataModuleFuhrpark.h"
 #include "data/Regelhilfen.h"
 #include "duedates/Terminverwaltung.h"
@@ -115,6 +116,11 @@ void stammdatenSpeicherregeln(TDataModuleFuhrpark& dm) {
     st.regel(E::NachEinfuegen, [&dm](Dataset&) { dm.hauptfenster().kennzeichenEditierbar(true); });
     st.regel(E::VorSpeichern, [&dm](Dataset& ds) { FahrzeugVorSpeichern(dm, ds); });
     st.regel(E::NachSpeichern, [&dm](Dataset& ds) {
+        // Said once the save is committed; a rollback drops the notice.
+        Arbeitseinheit::nachAbschluss(dm.ZConMain(),
+                                      [&dm, kennzeichen = ds.text(QStringLiteral("KENNZEICHEN"))] {
+                                          dm.hauptfenster().fahrzeugGespeichert(kennzeichen);
+                                      });
         dm.hauptfenster().kennzeichenEditierbar(false);
         const std::tuple<const char*, const char*, const char*> listen[] = {
             {"GRUPPE", "N_GRUPPEN", "Gruppe"},

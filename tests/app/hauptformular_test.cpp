@@ -202,6 +202,23 @@ TEST_F(HauptFormularTest, SlotKeyFilterAndCalendarTransfer) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "01.04.2026");
 }
 
+TEST_F(HauptFormularTest, CtrlAInAnOdometerSlotSelectsItAndTypingReplacesTheValue) {
+    unterseiten()->setCurrentWidget(seite("TabSheetStammdatenTermine"));
+    DBEdit* km = w<DBEdit>("DBEditTermin1");
+    tippen(km, "125000");
+    ASSERT_EQ(km->text(), "125000");
+    QTest::keyClick(km, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(km->selectedText(), "125000");
+    QTest::keyClicks(km, "120000");
+    EXPECT_EQ(km->text(), "120000");
+    // Tab from the slot before selects the next one's value as well.
+    DBEdit* vorher = w<DBEdit>("DBEditTermin2");
+    vorher->setFocus(Qt::OtherFocusReason);
+    km->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(km->selectedText(), km->text());
+}
+
 TEST_F(HauptFormularTest, EnterMovesOnExceptInTheMemo) {
     fenster->activateWindow();
     info()->setFocus();
@@ -504,6 +521,28 @@ TEST_F(HauptFormularTest, UnsavedVehicleChangesAreAskedAboutBeforeTheyWouldBeLos
     EXPECT_TRUE(fenster->close());
     EXPECT_TRUE(wert("SELECT INFO FROM STAMMDATEN WHERE KENNZEICHEN = '" + kennzeichen + "'")
                     .contains(" neu"));
+}
+
+// Moving to another vehicle saves the one being edited without a question,
+// and the status line names the vehicle that was saved.
+TEST_F(HauptFormularTest, SwitchingVehiclesSavesPendingChangesAndSaysSo) {
+    ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "K-MM 5"));
+    QApplication::processEvents();
+    tippen(info(), " neu");
+    ASSERT_EQ(dm->ZQueryStammdaten.zustand(), Dataset::Zustand::Bearbeiten);
+    dialoge.leeren();
+    QTest::mouseClick(navKnopf(DBNavigator::Naechster), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(dialoge.texte(), QStringList());
+    EXPECT_NE(dm->ZQueryStammdaten.text("KENNZEICHEN"), "K-MM 5");
+    EXPECT_TRUE(wert("SELECT INFO FROM STAMMDATEN WHERE KENNZEICHEN = 'K-MM 5'").contains(" neu"));
+    EXPECT_EQ(w<QLabel>("PanMessages")->text(),
+              QString::fromUtf8("Änderungen an K-MM 5 gespeichert"));
+    // Moving on without changes says nothing new.
+    w<QLabel>("PanMessages")->clear();
+    QTest::mouseClick(navKnopf(DBNavigator::Erster), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w<QLabel>("PanMessages")->text(), "");
 }
 
 // An installed program finds its handbook in share/tevano-fuhrpark beside

@@ -1,7 +1,7 @@
 // The booking chart without widgets: which vehicles get a row and in which
 // order, the age limit of bars, the "Frei" view and its period (the same
 // as the free-vehicles window's),
-// colour by owner, the bar limit, the pixel geometry of bars (over
+// colour by owner, any number of bars, the pixel geometry of bars (over
 // midnight, clipped at the period, a one-minute booking still visible),
 // hit-testing, reading the chart from the database with and without the
 // vehicle filter, and the stored number of visible rows.
@@ -72,7 +72,6 @@ TEST(Dispositionsgrafik, AllViewRowsAreBookedActiveVehiclesThenRemainingPoolVehi
     // Bars of a row by start.
     EXPECT_EQ(g.balken[g.balkenJeZeile[0][0]].von, t("11.05.2027 08:00"));
     EXPECT_EQ(g.statuszeile(), QStringLiteral("Fahrzeuge: 4   Dispositionen: 3"));
-    EXPECT_FALSE(g.zuVieleBalken);
 }
 
 TEST(Dispositionsgrafik, BarsOfBookingsThatEndedHalfAYearAgoAreLeftOut) {
@@ -135,22 +134,25 @@ TEST(Dispositionsgrafik, ColourFollowsTheOwnerExactly) {
         EXPECT_EQ(g.balken[i].farbe(), qRgb(255, 0, 0)) << i;
 }
 
-TEST(Dispositionsgrafik, BuildStopsAtTheBarLimitAndKeepsWhatWasBuilt) {
-    const std::vector<GrafikBuchung> buchungen = {
-        buchung("A", "11.05.2027 08:00", "11.05.2027 09:00"),
-        buchung("A", "12.05.2027 08:00", "12.05.2027 09:00"),
-        buchung("B", "11.05.2027 08:00", "11.05.2027 09:00"),
-        buchung("C", "11.05.2027 08:00", "11.05.2027 09:00"),
-    };
+TEST(Dispositionsgrafik, BuildDrawsEveryRecentBookingHoweverMany) {
+    // 2 500 bookings of five vehicles, then a pool vehicle without any: all
+    // bars and every row, in both views.
+    std::vector<GrafikBuchung> buchungen;
+    const QDateTime anfang = t("01.03.2027 00:00");
+    for (const char* kz : {"A", "B", "C", "D", "E"})
+        for (int i = 0; i < 500; ++i) {
+            GrafikBuchung b = buchung(kz, "01.03.2027 00:00", "01.03.2027 01:00");
+            b.von = anfang.addSecs(3600LL * 2 * i);
+            b.bis = b.von.addSecs(3600);
+            buchungen.push_back(b);
+        }
     for (bool frei : {false, true}) {
         Grafikoptionen o = optionen(frei);
         o.ersterTag = o.letzterTag = QDate(2027, 7, 1); // all free
-        o.balkenGrenze = 3;
         const Dispositionsgrafik g = GrafikAufbauen(buchungen, {fahrzeug("P")}, o);
-        EXPECT_TRUE(g.zuVieleBalken) << frei;
-        EXPECT_EQ(zeilen(g), QStringList({"A:2", "B:1"})) << frei; // no pool rows after
-        o.balkenGrenze = 5;
-        EXPECT_FALSE(GrafikAufbauen(buchungen, {}, o).zuVieleBalken) << frei;
+        EXPECT_EQ(zeilen(g), QStringList({"A:500", "B:500", "C:500", "D:500", "E:500", "P:0"}))
+            << frei;
+        EXPECT_EQ(g.statuszeile(), QStringLiteral("Fahrzeuge: 6   Dispositionen: 2500")) << frei;
     }
 }
 
@@ -295,6 +297,57 @@ TEST_F(DispositionsgrafikDb, ReadsBookingsWithTheirVehiclesAndFollowsTheVehicleF
     ASSERT_TRUE(testutil::fbOk([&] { d = GrafikdatenLesen(db.haupt(), filter); }));
     g = GrafikAufbauen(d.buchungen, d.fahrzeuge, optionen());
     EXPECT_EQ(zeilen(g), QStringList({"N-1:1", "N-2:0", "N-4:0"}));
+}
+
+// The unfiltered chart reads the bookings without the join; whatever the
+// vehicle list's order or content, it gets what the joined statement gives.
+TEST_F(DispositionsgrafikDb, UnfilteredReadGivesWhatTheJoinGivesWhateverTheList) {
+    fahrzeug("M-2", "Mitte", "J", "J");
+    fahrzeug("A-1", "Anfang", "N", "J");
+    fahrzeug("Z-3", "Ende", "J", "N");
+    buchung("Z-3", "12.05.2027 08:00", "12.05.2027 09:00");
+    buchung("M-2", "14.05.2027 08:00", "14.05.2027 09:00", "ANDERER");
+    buchung("A-1", "11.05.2027 08:00", "11.05.2027 09:00");
+    buchung("M-2", "10.05.2027 08:00", "10.05.2027 09:00");
+    buchung("Z-3", "01.05.2027 08:00", "01.05.2027 09:00");
+    // The bookings as text, and the plates in the order they come; within a
+    // plate the order is the build's business (it sorts by start).
+    auto zeilen = [](const Dispositionsgrafikdaten& d) {
+        QStringList l;
+        for (const GrafikBuchung& b : d.buchungen)
+            l << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(b.kennzeichen, b.von.toString(Qt::ISODate), b.bis.toString(Qt::ISODate),
+                          b.besitzer, b.info, b.aktiv ? "J" : "N");
+        l.sort();
+        return l;
+    };
+    auto folge = [](const Dispositionsgrafikdaten& d) {
+        QStringList l;
+        for (const GrafikBuchung& b : d.buchungen)
+            if (l.isEmpty() || l.last() != b.kennzeichen)
+                l << b.kennzeichen;
+        return l;
+    };
+    Grafikabfrage verbunden; // the joined statement, with an empty condition
+    verbunden.filterAktiv = true;
+    Dispositionsgrafikdaten d;
+    ASSERT_TRUE(testutil::fbOk([&] { d = GrafikdatenLesen(db.haupt(), verbunden); }));
+    const QStringList erwartet = zeilen(d);
+    ASSERT_EQ(erwartet.size(), 5);
+    ASSERT_EQ(folge(d), QStringList({"A-1", "M-2", "Z-3"}));
+    const char* listen[] = {
+        "SELECT * FROM STAMMDATEN ORDER BY KENNZEICHEN",
+        "SELECT * FROM STAMMDATEN ORDER BY INFO DESC",
+        // a list without a booked vehicle: the join still finds it
+        "SELECT * FROM STAMMDATEN WHERE KENNZEICHEN <> 'M-2' ORDER BY KENNZEICHEN",
+    };
+    for (const char* liste : listen) {
+        Grafikabfrage ohne;
+        ohne.fahrzeugliste.sql = QString::fromLatin1(liste);
+        ASSERT_TRUE(testutil::fbOk([&] { d = GrafikdatenLesen(db.haupt(), ohne); })) << liste;
+        EXPECT_EQ(zeilen(d), erwartet) << liste;
+        EXPECT_EQ(folge(d), QStringList({"A-1", "M-2", "Z-3"})) << liste;
+    }
 }
 
 TEST_F(DispositionsgrafikDb, VisibleRowsAreTheWorkstationsOwnSettingWithinTheirRange) {

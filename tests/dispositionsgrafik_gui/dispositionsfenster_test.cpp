@@ -3,7 +3,9 @@
 // highlight), the owner refusal of another workstation's booking, rights,
 // the "Frei" view, the stored track bar value, opening on the main window's
 // vehicle, a booking made through the window's command, a booking of a
-// second workstation after a rebuild, and painting a large fleet.
+// second workstation after a rebuild, more bookings than a chart of old
+// could take, painting only what is in view, and the first visible row over
+// repeated activations.
 
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
@@ -21,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -388,6 +391,131 @@ TEST_F(DispositionWindowLargeFleet, OpeningSynchronisedScrollsToTheMainWindowsVe
     EXPECT_TRUE(fenster->FahrzeugEinstellen("K-MM 5"));
     EXPECT_EQ(chart()->ersteZeile(), 0);
     EXPECT_FALSE(fenster->FahrzeugEinstellen("GIBTS-NICHT"));
+}
+
+TEST_F(DispositionWindowLargeFleet, RepeatedActivationsKeepTheMainWindowsVehicleInView) {
+    ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "K-031"));
+    fenster->zeigen(true);
+    QApplication::processEvents();
+    const int zeile = grafik().zeileVon("K-031");
+    ASSERT_GT(zeile, 0);
+    ASSERT_EQ(chart()->ersteZeile(), zeile);
+    // A window manager reports the activation once more after showing; a
+    // closed booking dialog activates the window again.
+    fenster->Aktivieren();
+    EXPECT_EQ(chart()->ersteZeile(), zeile);
+    fenster->Init();
+    EXPECT_EQ(chart()->ersteZeile(), zeile);
+    // The button again while the window is open: the main window's vehicle
+    // of now.
+    ASSERT_TRUE(dm->ZQueryStammdaten.suchen("KENNZEICHEN", "K-012"));
+    fenster->zeigen(true);
+    QApplication::processEvents();
+    fenster->Aktivieren();
+    EXPECT_EQ(chart()->ersteZeile(), grafik().zeileVon("K-012"));
+    // Through the menu: row 0, also after a further activation.
+    fenster->close();
+    fenster->zeigen(false);
+    QApplication::processEvents();
+    fenster->Aktivieren();
+    EXPECT_EQ(chart()->ersteZeile(), 0);
+}
+
+// More bookings than the chart of old could take: 120 vehicles with twenty
+// bookings each in the month shown.
+class DispositionWindowManyBookings : public DispositionsfensterTest {
+protected:
+    void weitereVorbereitung() override {
+        FB_OK(flotte::anlegen(db.haupt(), flotte::nummeriert(120)));
+        fb::Connection& h = db.haupt();
+        FB_OK(h.execute("UPDATE STAMMDATEN SET POOLFAHRZEUG = 'J', FAHRZEUG_AKTIV = 'J'"));
+        FB_OK({
+            fb::Transaction t(h);
+            fb::Statement s(h, t,
+                            "INSERT INTO DISPOSITION (KENNZEICHEN, DATUM_VON, UHRZEIT_VON, "
+                            "DATUM_BIS, UHRZEIT_BIS, DATUM_UHRZEIT_VON, DATUM_UHRZEIT_BIS, "
+                            "BESITZER) VALUES (:K, :DV, :UV, :DB, :UB, :V, :B, :O)");
+            for (int f = 0; f < 120; ++f)
+                for (int n = 0; n < 20; ++n) {
+                    const QDateTime von = zeit(10, 0).addSecs(3600LL * (36 * n + f % 24));
+                    const QDateTime bis = von.addSecs(3600LL * 5);
+                    s.set("K", QStringLiteral("K-%1").arg(f, 3, 10, QLatin1Char('0')));
+                    s.set("DV", von.date());
+                    s.set("UV", von.time());
+                    s.set("DB", bis.date());
+                    s.set("UB", bis.time());
+                    s.set("V", von);
+                    s.set("B", bis);
+                    s.set("O", n % 2 ? QStringLiteral("ANDERER") : eigenerPlatz());
+                    s.execute();
+                }
+            t.commit();
+        });
+        FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET ANZAHL_SICHTBARER_FAHRZEUGE = 10"));
+    }
+};
+
+TEST_F(DispositionWindowManyBookings, OpensUnfilteredWithEveryBooking) {
+    EXPECT_EQ(dialoge.texte(), QStringList());
+    EXPECT_EQ(grafik().balken.size(), 2402);
+    EXPECT_EQ(grafik().zeilen(), 123);
+    EXPECT_EQ(text("PanStatus"), "Fahrzeuge: 123   Dispositionen: 2402");
+    EXPECT_EQ(w<QScrollBar>("ScrollBarDispoChart")->maximum(), 113);
+    // The last vehicle's bars can be clicked like any other.
+    const int letzter = balken("K-119", zeit(10, 23));
+    ASSERT_GE(letzter, 0);
+    ASSERT_TRUE(fenster->FahrzeugEinstellen("K-119"));
+    chart()->setErsteZeile(113);
+    klick(mitteVon(letzter));
+    EXPECT_EQ(text("LblKennzeichen"), "K-119");
+    EXPECT_EQ(text("LblDatumVon"), "10.05.2030 / 23:00");
+}
+
+TEST_F(DispositionWindowManyBookings, PaintsOnlyTheRowsAndDaysInView) {
+    // Bars of the rows first ... letzte that touch the time range.
+    auto imBild = [&](int erste, int letzte, const QDateTime& von, const QDateTime& bis) {
+        int n = 0;
+        for (const GanttBalken& b : grafik().balken)
+            n += b.zeile >= erste && b.zeile <= letzte && b.bis >= von && b.von <= bis;
+        return n;
+    };
+    auto malen = [&] {
+        QImage bild(chart()->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&bild);
+        chart()->zeichnen(p, chart()->size());
+        return chart()->gemalt();
+    };
+    chart()->setErsteZeile(50);
+    GanttDiagramm::Gemalt g = malen();
+    EXPECT_EQ(g.ersteZeile, 50);
+    EXPECT_EQ(g.letzteZeile, 59);
+    EXPECT_EQ(g.balken, imBild(50, 59, chart()->sichtVon(), chart()->sichtBis()));
+    EXPECT_EQ(g.balken, 200);
+    EXPECT_EQ(g.ersterTag, QDate(2030, 5, 10));
+    EXPECT_EQ(g.letzterTag, QDate(2030, 6, 9));
+
+    // Zoomed into two days and four rows: only those.
+    const Ganttansicht a = chart()->ansicht();
+    const QPoint von(static_cast<int>(a.x(zeit(12, 0))) + 1, static_cast<int>(a.y(52.0)) + 1);
+    const QPoint bis(static_cast<int>(a.x(zeit(14, 0))), static_cast<int>(a.y(56.0)) - 1);
+    QTest::mousePress(chart(), Qt::LeftButton, Qt::NoModifier, von);
+    QTest::mouseMove(chart(), bis);
+    QTest::mouseRelease(chart(), Qt::LeftButton, Qt::NoModifier, bis);
+    ASSERT_TRUE(chart()->gezoomt());
+    g = malen();
+    EXPECT_EQ(g.ersteZeile, 52);
+    EXPECT_EQ(g.letzteZeile, 55);
+    EXPECT_EQ(g.ersterTag, QDate(2030, 5, 12));
+    EXPECT_EQ(g.letzterTag, QDate(2030, 5, 13));
+    EXPECT_EQ(g.balken, imBild(52, 55, chart()->sichtVon(), chart()->sichtBis()));
+    EXPECT_LT(g.balken, 20);
+
+    // The window's own paint does the same.
+    chart()->unzoom();
+    chart()->setErsteZeile(100);
+    chart()->repaint();
+    EXPECT_EQ(chart()->gemalt().ersteZeile, 100);
+    EXPECT_EQ(chart()->gemalt().letzteZeile, 109);
 }
 
 } // namespace

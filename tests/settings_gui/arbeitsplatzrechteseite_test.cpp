@@ -202,13 +202,15 @@ TEST_F(ArbeitsplatzrechteSeiteTest, AWrongEntryIsRefusedAfterTheDelayAndCancelDo
     gesperrtPruefen();
 }
 
-TEST_F(ArbeitsplatzrechteSeiteTest, ANewPasswordAsksForTheOldOneFirst) {
+TEST_F(ArbeitsplatzrechteSeiteTest, ANewPasswordAsksForTheOldOneFirstAndTheNewOneTwice) {
     const QString zunaechst =
         QStringLiteral("Bitte geben Sie zunächst das bisherige Passwort ein.");
     const QString jetzt = QStringLiteral("Bitte geben Sie jetzt das neue Passwort ein.");
+    const QString nochmal = kNeuesPasswortWiederholen;
     const QString abgebrochen = QStringLiteral("Der Vorgang wurde abgebrochen.");
     const QString ungueltig =
         QStringLiteral("Das Passwort ist ungültig - der Vorgang wird abgebrochen.");
+    const QString verschieden = kNeuesPasswortVerschieden;
     const QString gespeichertText = QStringLiteral("Das neue Passwort wurde gespeichert.");
     struct Fall {
         const char* name;
@@ -225,9 +227,19 @@ TEST_F(ArbeitsplatzrechteSeiteTest, ANewPasswordAsksForTheOldOneFirst) {
          {zunaechst, jetzt, abgebrochen},
          0,
          "alt"},
-        {"new one stored",
-         {QStringLiteral("Alt"), QStringLiteral("Neu12")},
-         {zunaechst, jetzt, gespeichertText},
+        {"cancel at the repetition",
+         {QStringLiteral("ALT"), QStringLiteral("Neu12"), std::nullopt},
+         {zunaechst, jetzt, nochmal, abgebrochen},
+         0,
+         "alt"},
+        {"a typo in the repetition",
+         {QStringLiteral("ALT"), QStringLiteral("Neu12"), QStringLiteral("Neu21")},
+         {zunaechst, jetzt, nochmal, verschieden},
+         0,
+         "alt"},
+        {"new one stored, repeated in other letter case",
+         {QStringLiteral("Alt"), QStringLiteral("Neu12"), QStringLiteral("NEU12")},
+         {zunaechst, jetzt, nochmal, gespeichertText},
          0,
          "neu12"},
     };
@@ -241,25 +253,32 @@ TEST_F(ArbeitsplatzrechteSeiteTest, ANewPasswordAsksForTheOldOneFirst) {
             eingaben << e;
         w<QPushButton>("BtnNeuesPasswort")->click();
         EXPECT_TRUE(eingaben.isEmpty());
+        eingaben.clear();
         EXPECT_EQ(dialoge.texte(), f.meldungen);
+        const bool fehler = f.meldungen.last() == ungueltig || f.meldungen.last() == verschieden;
         EXPECT_EQ(dialoge.gezeigt.last().art,
-                  f.meldungen.last() == ungueltig ? MeldungsArt::Fehler : MeldungsArt::Information);
+                  fehler ? MeldungsArt::Fehler : MeldungsArt::Information);
         EXPECT_EQ(gewartet.size(), f.wartezeiten);
         const QString danach = gespeichert();
         EXPECT_TRUE(passwort::istHash(danach));
         EXPECT_TRUE(passwort::passt(QString::fromUtf8(f.passwortDanach), danach));
         if (QLatin1String(f.passwortDanach) == QLatin1String("alt"))
-            EXPECT_EQ(danach, vorher) << "cancel never writes";
+            EXPECT_EQ(danach, vorher) << "nothing is written";
         else
             EXPECT_FALSE(passwort::passt(QStringLiteral("alt"), danach));
         // The page stays locked: a new password does not unlock it.
         gesperrtPruefen();
     }
+    // Unlocking takes a single entry of the password now set.
+    eingaben << QStringLiteral("neu12");
+    knopf()->click();
+    EXPECT_TRUE(eingaben.isEmpty());
+    EXPECT_FALSE(fenster->gesperrt());
 }
 
 TEST_F(ArbeitsplatzrechteSeiteTest, ANewInstallationTakesAnEmptyFirstEntry) {
     ASSERT_EQ(gespeichert(), QString());
-    eingaben << QString() << QStringLiteral("start");
+    eingaben << QString() << QStringLiteral("start") << QStringLiteral("start");
     w<QPushButton>("BtnNeuesPasswort")->click();
     EXPECT_EQ(dialoge.texte().last(), QStringLiteral("Das neue Passwort wurde gespeichert."));
     EXPECT_TRUE(passwort::passt(QStringLiteral("START"), gespeichert()));

@@ -183,8 +183,12 @@ TEST_F(EinstellungenTest, ClosingWithoutSavingWritesNothingButTheColoursStayForT
     e<QPushButton>("BtnHintergrundfarbeInfozeile")->click();
     // A cancelled colour dialog changes nothing.
     e<QPushButton>("BtnTextfarbeInfozeile")->click();
+    dialoge.leeren();
+    dialoge.antworten.enqueue(Antwort::Nein);
     e<QPushButton>("BtnEinstellungenSchliessen")->click();
 
+    EXPECT_EQ(dialoge.texte(), QStringList({kEinstellungenGeaendertFrage}));
+    EXPECT_FALSE(fenster->einstellungen()->isVisible());
     EXPECT_EQ(sys("NAME_FREIFELD1"), "Freifeld alt");
     EXPECT_EQ(prv("TERMINE_FARBIG"), farbigVorher);
     EXPECT_EQ(prv("FARBE_INFOZEILE_HINTERGRUND"), QString::number(0xE1FFFF));
@@ -200,6 +204,59 @@ TEST_F(EinstellungenTest, ClosingWithoutSavingWritesNothingButTheColoursStayForT
     ASSERT_NO_FATAL_FAILURE(neuStarten());
     EXPECT_EQ(w<DBEdit>("DBEditKopfKennzeichen")->palette().color(QPalette::Base),
               QColor(255, 255, 225));
+}
+
+TEST_F(EinstellungenTest, ClosingWithChangesAsksToSaveDropOrStay) {
+    // Without changes the window closes without a word.
+    einstellungen();
+    dialoge.leeren();
+    e<QPushButton>("BtnEinstellungenSchliessen")->click();
+    EXPECT_EQ(dialoge.texte(), QStringList());
+    EXPECT_FALSE(fenster->einstellungen()->isVisible());
+
+    const QString farbigVorher = prv("TERMINE_FARBIG");
+    seite("Kfz. Feldbezeichnungen");
+    eingeben("DBEditNAME_FREIFELD1", "Neu getippt");
+    seite("Terminvorgaben");
+    e<DBCheckBox>("DBCheckBoxTermineFarbig")->click();
+    // "Abbrechen": the window stays open with what was typed, nothing is
+    // written. Escape and the close button ask alike.
+    for (bool escape : {false, true}) {
+        dialoge.leeren();
+        dialoge.antworten.enqueue(Antwort::Abbrechen);
+        if (escape)
+            QTest::keyClick(einstellungen(), Qt::Key_Escape);
+        else
+            e<QPushButton>("BtnEinstellungenSchliessen")->click();
+        ASSERT_EQ(dialoge.gezeigt.size(), 1) << escape;
+        EXPECT_EQ(dialoge.gezeigt[0].text, kEinstellungenGeaendertFrage);
+        EXPECT_EQ(dialoge.gezeigt[0].knoepfe, Knoepfe::JaNeinAbbrechen);
+        EXPECT_TRUE(fenster->einstellungen()->isVisible()) << escape;
+        EXPECT_EQ(sys("NAME_FREIFELD1"), "Freifeld alt");
+        EXPECT_EQ(prv("TERMINE_FARBIG"), farbigVorher);
+        EXPECT_EQ(dm->ZTblSystem.zustand(), Dataset::Zustand::Bearbeiten);
+    }
+    seite("Kfz. Feldbezeichnungen");
+    EXPECT_EQ(e<DBEdit>("DBEditNAME_FREIFELD1")->text(), "Neu getippt");
+
+    // "Ja": saved as by "Speichern", then closed.
+    dialoge.leeren();
+    dialoge.antworten.enqueue(Antwort::Ja);
+    e<QPushButton>("BtnEinstellungenSchliessen")->click();
+    EXPECT_FALSE(fenster->einstellungen()->isVisible());
+    EXPECT_EQ(sys("NAME_FREIFELD1"), "Neu getippt");
+    EXPECT_NE(prv("TERMINE_FARBIG"), farbigVorher);
+    EXPECT_TRUE(dialoge.texte().last().startsWith("Einstellungen gespeichert"));
+
+    // A colour alone is a change too.
+    seite("Farbeinstellungen");
+    dialoge.farben.enqueue(QColor(0, 0, 255));
+    e<QPushButton>("BtnTextfarbeTabelle")->click();
+    dialoge.leeren();
+    dialoge.antworten.enqueue(Antwort::Ja);
+    e<QPushButton>("BtnEinstellungenSchliessen")->click();
+    EXPECT_EQ(dialoge.texte().value(0), kEinstellungenGeaendertFrage);
+    EXPECT_EQ(prv("FARBE_TABELLE_FONT"), QString::number(0xFF0000));
 }
 
 TEST_F(EinstellungenTest, IntervalFieldsTakeDigitsAndSeparatorsOnly) {
@@ -475,7 +532,11 @@ TEST_F(EinstellungenTest, TheRightsPageUnlocksForOneOpeningOnly) {
     auto* box = e<DBCheckBox>("DBChkBoxR_DISPO_AENDERN");
     const bool vorher = box->isChecked();
     box->click();
+    // The change is dropped on request.
+    dialoge.leeren();
+    dialoge.antworten.enqueue(Antwort::Nein);
     e<QPushButton>("BtnEinstellungenSchliessen")->click();
+    EXPECT_EQ(dialoge.texte(), QStringList({kEinstellungenGeaendertFrage}));
     EXPECT_EQ(fb::queryValue(dm->ZConPrv(), "SELECT R_DISPO_AENDERN FROM SYSTEMPRV").toString(),
               vorher ? "J" : "N");
 

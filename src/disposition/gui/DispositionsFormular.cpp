@@ -31,6 +31,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const QString kAnfangstitel =
@@ -38,6 +40,9 @@ const QString kAnfangstitel =
 const QString kChartTitel = QStringLiteral("Fahrzeug-Disposition (alle Fahrzeuge)");
 const QString kTrackText = QStringLiteral("Anzahl sichtb. Fahrzeuge:");
 constexpr int kLaengsteAuswahlTage = 365;
+// A window manager reports the activation of a window it was asked to show
+// at once; a report later than this is the user coming back to the window.
+constexpr qint64 kAktivierungsnachlaufMs = 2000;
 
 QString datumUndZeit(const QDate& d, const QTime& t) {
     return KurzesDatum(d) + QStringLiteral(" / ") + t.toString(QStringLiteral("hh:mm"));
@@ -238,6 +243,8 @@ void TDispositionsFormular::statuszeileAufbauen() {
 
 void TDispositionsFormular::zeigen(bool synchronisieren) {
     FahrzeugSynchronisieren_ = synchronisieren;
+    startzeileOffen_ = true;
+    fuerAktivierungGebaut_ = false;
     show();
     raise();
     activateWindow();
@@ -257,7 +264,11 @@ void TDispositionsFormular::aktivierungPlanen() {
 
 void TDispositionsFormular::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    if (e->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow())
+        fuerAktivierungGebaut_ = false;
+    else if (!fuerAktivierungGebaut_ || seitAktivierung_.elapsed() > kAktivierungsnachlaufMs)
         aktivierungPlanen();
 }
 
@@ -295,6 +306,8 @@ void TDispositionsFormular::closeEvent(QCloseEvent* e) {
     leer.periodeBeginn = chart_->grafik().periodeBeginn;
     leer.periodeEnde = chart_->grafik().periodeEnde;
     chart_->setGrafik(std::move(leer));
+    startzeileOffen_ = true;
+    fuerAktivierungGebaut_ = false;
     QMainWindow::closeEvent(e);
 }
 
@@ -302,11 +315,19 @@ void TDispositionsFormular::Aktivieren() {
     fortschritt_->hide();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Init();
-    if (FahrzeugSynchronisieren_) {
-        const Dataset& st = dienste_.dm.ZQueryStammdaten;
-        if (st.istOffen() && st.aktuelleZeile() >= 0)
-            FahrzeugEinstellen(st.text(QStringLiteral("KENNZEICHEN")));
+    if (startzeileOffen_) {
+        bool gesetzt = false;
+        if (FahrzeugSynchronisieren_) {
+            const Dataset& st = dienste_.dm.ZQueryStammdaten;
+            if (st.istOffen() && st.aktuelleZeile() >= 0)
+                gesetzt = FahrzeugEinstellen(st.text(QStringLiteral("KENNZEICHEN")));
+        }
+        if (!gesetzt) {
+            chart_->setErsteZeile(0);
+            scrollbereichSetzen();
+        }
     }
+    startzeileOffen_ = false;
     FahrzeugSynchronisieren_ = false;
     const QDateTime jetzt = befehle_.uhr();
     TDispositionsdaten& s = daten_.DispositionsStruktur;
@@ -315,6 +336,8 @@ void TDispositionsFormular::Aktivieren() {
     s.UhrzeitVon = s.UhrzeitBis = ViertelstundeRunden(jetzt.time());
     balkenGewaehlt_ = false;
     DispoKnoepfeSchalten();
+    fuerAktivierungGebaut_ = true;
+    seitAktivierung_.start();
     QApplication::restoreOverrideCursor();
 }
 
@@ -322,6 +345,9 @@ bool TDispositionsFormular::Init() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     meldungen_->clear();
     DispoInfoLeeren();
+    // The top row's vehicle, to keep it in view over the rebuild.
+    const QString oben = chart_->grafik().ZeilenKennzeichen.value(
+        static_cast<int>(std::floor(chart_->ersteZeile())));
     chart_->unzoom();
     balkenGewaehlt_ = false;
 
@@ -349,9 +375,7 @@ bool TDispositionsFormular::Init() {
         const Dispositionsgrafikdaten d = GrafikdatenLesen(dienste_.dm.ZConMain(), abfrage);
         fortschritt_->setRange(0, static_cast<int>(d.buchungen.size()));
         fortschritt_->setValue(static_cast<int>(d.buchungen.size()));
-        Dispositionsgrafik g = GrafikAufbauen(d.buchungen, d.fahrzeuge, o);
-        ok = !g.zuVieleBalken;
-        chart_->setGrafik(std::move(g));
+        chart_->setGrafik(GrafikAufbauen(d.buchungen, d.fahrzeuge, o));
     } catch (const fb::Error& e) {
         qCWarning(lcDisposition) << "building the chart:" << e.text();
         ok = false;
@@ -360,9 +384,9 @@ bool TDispositionsFormular::Init() {
     const Dispositionsgrafik& g = chart_->grafik();
     chart_->setZeitraum(DatumMitUhrzeit(periodeBeginn_, QTime(0, 0)),
                         DatumMitUhrzeit(periodeEnde_.addDays(1), QTime(0, 0)));
-    // Every build starts at the first row.
     chart_->setSichtbareZeilen(anzahlSichtbar_);
-    chart_->setErsteZeile(0);
+    const int zeile = oben.isEmpty() ? -1 : g.zeileVon(oben);
+    chart_->setErsteZeile(zeile >= 0 ? zeile : 0);
     scrollbereichSetzen();
     status_->setText(g.statuszeile());
     QApplication::restoreOverrideCursor();

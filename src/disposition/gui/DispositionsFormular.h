@@ -10,6 +10,7 @@
 #include "ui/Fensterdienste.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -32,13 +33,17 @@ public:
     ~TDispositionsFormular() override;
 
     // Shows the window (not modal); with synchronisieren the main window's
-    // vehicle becomes the first visible row at the next activation.
+    // vehicle becomes the first visible row at the next activation, without
+    // it row 0.
     void zeigen(bool synchronisieren);
 
-    // Rebuilds the chart; false after an error was shown.
+    // Rebuilds the chart; false after an error was shown. The vehicle at
+    // the top stays at the top when it still has a row.
     bool Init();
-    // What every activation does: rebuild, scroll to the main window's
-    // vehicle when asked, propose today's times, no bar selected.
+    // What every activation does: rebuild, place the start row once after
+    // opening (see zeigen), propose today's times, no bar selected. A window
+    // manager may report more activations than one per opening; those keep
+    // the rows in view.
     void Aktivieren();
     // Scrolls so that the vehicle's row is the first visible one; false
     // when the plate has no row.
@@ -98,6 +103,12 @@ private:
     int anzahlSichtbar_ = kSichtbareFahrzeugeStandard;
     bool balkenGewaehlt_ = false;
     bool FahrzeugSynchronisieren_ = true;
+    bool startzeileOffen_ = true; // opened, the start row not placed yet
+    // The chart was built for the window's activation that is still on:
+    // showing builds before the window manager reports the activation, and
+    // that report needs no second build.
+    bool fuerAktivierungGebaut_ = false;
+    QElapsedTimer seitAktivierung_;
     bool aktivierungGeplant_ = false;
     bool ersteAnzeige_ = true;
 

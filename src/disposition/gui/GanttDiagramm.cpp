@@ -212,12 +212,15 @@ void GanttDiagramm::zeitachsenZeichnen(QPainter& p, const Ganttansicht& a) const
     }
 
     // Dates on top, turned, one per day as long as they fit; a line at
-    // every midnight.
+    // every midnight. Only the days in view are walked.
     const int tagesschritt =
         std::max(1, static_cast<int>(std::ceil((fm.height() + 2) / std::max(proTag, 0.01))));
-    const QDateTime ersterTag(a.von.date(), QTime(0, 0), a.von.timeSpec());
-    int nummer = 0;
-    for (QDateTime t = ersterTag; t <= a.bis; t = t.addDays(1), ++nummer) {
+    const QDate ersterTag = a.von.date();
+    const QDate letzterTag = a.bis.addMSecs(-1).date();
+    gemalt_.ersterTag = ersterTag;
+    gemalt_.letzterTag = letzterTag;
+    for (QDate d = ersterTag; d <= letzterTag; d = d.addDays(1)) {
+        const QDateTime t(d, QTime(0, 0), a.von.timeSpec());
         if (t < a.von)
             continue;
         const double px = a.x(t);
@@ -225,13 +228,13 @@ void GanttDiagramm::zeitachsenZeichnen(QPainter& p, const Ganttansicht& a) const
             p.setPen(kGitter);
             p.drawLine(QPointF(px, f.top()), QPointF(px, f.bottom()));
         }
-        if (nummer % tagesschritt != 0)
+        if (ersterTag.daysTo(d) % tagesschritt != 0)
             continue;
         p.setPen(palette().windowText().color());
         p.save();
         p.translate(px + fm.ascent() / 2.0 - 1, f.top() - 4);
         p.rotate(-90);
-        p.drawText(QPointF(0, 0), t.date().toString(QStringLiteral("dd.MM.yy")));
+        p.drawText(QPointF(0, 0), d.toString(QStringLiteral("dd.MM.yy")));
         p.restore();
     }
     p.restore();
@@ -259,6 +262,9 @@ void GanttDiagramm::zeitachsenZeichnen(QPainter& p, const Ganttansicht& a) const
 void GanttDiagramm::zeilenZeichnen(QPainter& p, const Ganttansicht& a) const {
     const QRectF& f = a.flaeche;
     const auto [erste, letzte] = a.sichtbareZeilen(grafik_.zeilen());
+    gemalt_.ersteZeile = erste <= letzte ? erste : -1;
+    gemalt_.letzteZeile = erste <= letzte ? letzte : -1;
+    gemalt_.balken = 0;
     const QFontMetrics fm(font());
     const double h = a.zeilenhoehe();
     const bool beschriften = zeilenbeschriftung_ && h >= 4;
@@ -303,6 +309,7 @@ void GanttDiagramm::zeilenZeichnen(QPainter& p, const Ganttansicht& a) const {
             p.setPen(weiss ? QPen(Qt::black) : QPen(QColor(b.farbe()).darker(140)));
             p.setBrush(weiss ? QColor(Qt::white) : QColor(b.farbe()));
             p.drawRect(*rechteck);
+            ++gemalt_.balken;
         }
     }
     p.restore();

@@ -54,6 +54,19 @@ public:
     // pictures, measuring).
     void zeichnen(QPainter& p, const QSize& groesse) const;
 
+    // What the last paint covered: the rows walked, the bars drawn and the
+    // days of the time axis (-1 and invalid dates before the first paint or
+    // without rows). However many bookings the chart holds, a paint costs
+    // what is in view.
+    struct Gemalt {
+        int ersteZeile = -1;
+        int letzteZeile = -1;
+        int balken = 0;
+        QDate ersterTag;
+        QDate letzterTag;
+    };
+    const Gemalt& gemalt() const { return gemalt_; }
+
 signals:
     // Left button down in the plot area: the row (-1 outside the rows) and
     // the time under the mouse. Sent before balkenGeklickt.
@@ -90,6 +103,7 @@ private:
     bool nurWaagerecht_ = false;
     bool gezoomt_ = false;
     int hervorgehoben_ = -1;
+    mutable Gemalt gemalt_;
 
     enum class Ziehen { Nichts, Zoom, Verschieben };
     Ziehen ziehen_ = Ziehen::Nichts;

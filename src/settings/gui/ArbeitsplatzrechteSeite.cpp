@@ -206,6 +206,17 @@ void ArbeitsplatzrechteSeite::BtnNeuesPasswortClick() {
         d.information(kAbgebrochen);
         return;
     }
+    d.information(kNeuesPasswortWiederholen);
+    const std::optional<QString> wiederholt = abfrage_();
+    if (!wiederholt) {
+        d.information(kAbgebrochen);
+        return;
+    }
+    // Letter case never matters for the password, so neither here.
+    if (neu->toUpper() != wiederholt->toUpper()) {
+        d.fehler(kNeuesPasswortVerschieden);
+        return;
+    }
     QString grund;
     try {
         if (passwort_.setzen(*neu)) {

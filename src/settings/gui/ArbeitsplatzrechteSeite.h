@@ -16,6 +16,13 @@
 class QLabel;
 class QPushButton;
 
+// A new password is entered twice; a typo must not lock the administrator out.
+inline const QString kNeuesPasswortWiederholen =
+    QStringLiteral("Bitte geben Sie das neue Passwort zur Bestätigung noch einmal ein.");
+inline const QString kNeuesPasswortVerschieden =
+    QStringLiteral("Die beiden Eingaben des neuen Passworts stimmen nicht überein - das "
+                   "Passwort wurde nicht geändert.");
+
 class ArbeitsplatzrechteSeite : public QWidget {
     Q_OBJECT
 public:
@@ -27,7 +34,7 @@ public:
     // "Än&dern" / "Rechte speichern": unlocks the panel after the password,
     // or saves the rights and locks it again.
     void BtnPasswordClick();
-    // "&Neues Paßwort vergeben": the old password, then the new one.
+    // "&Neues Paßwort vergeben": the old password, then the new one twice.
     void BtnNeuesPasswortClick();
 
     bool gesperrt() const;

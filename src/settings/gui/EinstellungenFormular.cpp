@@ -159,6 +159,21 @@ void TEinstellungenFormular::showEvent(QShowEvent* e) {
 }
 
 void TEinstellungenFormular::done(int r) {
+    // Closing with changes asks: Ja saves (a failed save keeps the window
+    // open with what was typed), Nein drops them, Abbrechen stays.
+    if (hatAenderungen()) {
+        switch (dienste_.dialoge.meldung(MeldungsArt::Bestaetigung, kEinstellungenGeaendertFrage,
+                                         Knoepfe::JaNeinAbbrechen)) {
+        case Antwort::Ja:
+            if (!speichern())
+                return;
+            break;
+        case Antwort::Nein:
+            break;
+        default:
+            return;
+        }
+    }
     // What was typed and not saved is dropped; the colours stay for the run.
     for (Dataset* ds : {&dm_.ZTblSystem, &dm_.ZTblSystemPrv})
         if (ds->zustand() == Dataset::Zustand::Bearbeiten)
@@ -646,13 +661,35 @@ void TEinstellungenFormular::beispieleZeigen() {
     }
 }
 
-void TEinstellungenFormular::speichern() {
+bool TEinstellungenFormular::speichern() {
     QString ursache;
-    if (EinstellungenSpeichern(dm_.ZTblSystem, dm_.ZTblSystemPrv, farben_, &ursache))
+    if (EinstellungenSpeichern(dm_.ZTblSystem, dm_.ZTblSystemPrv, farben_, &ursache)) {
         dienste_.dialoge.information(QStringLiteral(
             "Einstellungen gespeichert - bitte beenden Sie das Programm und starten es erneut, "
             "damit die Änderungen wirksam werden."));
-    else
-        dienste_.dialoge.fehler(QStringLiteral("Kann die Einstellungen nicht speichern.") +
-                                (ursache.isEmpty() ? QString() : QLatin1Char('\n') + ursache));
+        return true;
+    }
+    dienste_.dialoge.fehler(QStringLiteral("Kann die Einstellungen nicht speichern.") +
+                            (ursache.isEmpty() ? QString() : QLatin1Char('\n') + ursache));
+    return false;
+}
+
+bool TEinstellungenFormular::hatAenderungen() const {
+    for (const Dataset* ds : {&dm_.ZTblSystem, &dm_.ZTblSystemPrv})
+        if (ds->zustand() == Dataset::Zustand::Bearbeiten ||
+            ds->zustand() == Dataset::Zustand::Einfuegen)
+            return true;
+    Farbeinstellungen gespeichert;
+    try {
+        gespeichert = FarbeinstellungenLesen(dm_.ZTblSystemPrv);
+    } catch (const fb::Error& e) {
+        qCWarning(lcStart) << "Farbeinstellungen nicht gelesen:" << e.text();
+        return false;
+    }
+    auto gleich = [](const Farbeinstellung& a, const Farbeinstellung& b) {
+        return a.schrift == b.schrift && a.hintergrund == b.hintergrund && a.groesse == b.groesse;
+    };
+    return !gleich(farben_.infozeile, gespeichert.infozeile) ||
+           !gleich(farben_.datenfeld, gespeichert.datenfeld) ||
+           !gleich(farben_.tabelle, gespeichert.tabelle);
 }

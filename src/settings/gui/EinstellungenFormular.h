@@ -26,6 +26,11 @@ class QVBoxLayout;
 
 class ArbeitsplatzrechteSeite;
 
+// Asked when the window closes with changes not saved yet.
+inline const QString kEinstellungenGeaendertFrage =
+    QStringLiteral("Die Einstellungen wurden geändert und noch nicht gespeichert.\n"
+                   "Sollen die Änderungen jetzt gespeichert werden?");
+
 class TEinstellungenFormular : public QDialog {
     Q_OBJECT
 public:
@@ -81,7 +86,10 @@ private:
     void farbeWaehlen(Farbeinstellung& teil, bool hintergrund);
     void groesseGewaehlt(Farbeinstellung& teil, const QString& text);
     void beispieleZeigen();
-    void speichern();
+    // False after the error was shown.
+    bool speichern();
+    // Something typed, ticked or chosen (colours included) is not saved.
+    bool hatAenderungen() const;
 
     Fensterdienste dienste_;
     TDataModuleFuhrpark& dm_;

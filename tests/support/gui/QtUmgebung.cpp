@@ -1,5 +1,7 @@
 #include "support/gui/QtUmgebung.h"
 
+#include "ui/Eingabeauswahl.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 
@@ -11,6 +13,8 @@ void QtUmgebung::SetUp() {
     static char* argv[] = {name, nullptr};
     app_ = new QApplication(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The windows select as the program's do.
+    EingabeauswahlEinrichten(*app_);
 }
 
 void QtUmgebung::TearDown() {
