@@ -28,11 +28,15 @@ protected:
             geoeffnet << pfad;
             return true;
         });
+        // Every file type has its program here; the missing one is tested
+        // with the documents page.
+        alteSuche = setProgrammsuche([](const QString&) { return true; });
         Hauptfenstertest::SetUp();
     }
     void TearDown() override {
         Hauptfenstertest::TearDown();
         setDateioeffner(alterOeffner);
+        setProgrammsuche(alteSuche);
     }
     void vorbereiten() override {
         eintragen("SCHADEN", "2024-03-05", "08:00:00", "frueh", "");
@@ -82,6 +86,7 @@ protected:
     }
 
     Dateioeffner alterOeffner;
+    Programmsuche alteSuche;
     QStringList geoeffnet;
 };
 
