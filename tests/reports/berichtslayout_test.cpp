@@ -546,9 +546,10 @@ TEST_F(ChartLayout, BarsAreAllLabelledWhenThereIsRoomElseTheChartSaysHowManyAreN
             EXPECT_GE(r.top(), a.achsen.top() - 1);
             EXPECT_LE(r.bottom(), a.achsen.bottom() + 1);
         }
-        if (!a.hinweis.text.isEmpty())
+        if (!a.hinweis.text.isEmpty()) {
             for (const QRectF& r : unten)
                 EXPECT_FALSE(ueberlappen(r, a.hinweis.umriss()));
+        }
     }
 }
 

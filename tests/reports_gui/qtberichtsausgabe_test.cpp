@@ -173,4 +173,16 @@ TEST_F(QtBerichtsausgabeTest, PreviewAndDesignerOpenOnTheJob) {
     EXPECT_EQ(ausgabe.dialoge, QStringList({"TBerichtsvorschau", "TBerichtsdesigner"}));
 }
 
+TEST_F(QtBerichtsausgabeTest, TheDesignerSaysFirstWhyTheProjectFileWasNotUsed) {
+    job.projektfehler = QStringLiteral("Das Berichtsprojekt kann nicht gelesen werden: Test.lst");
+    ausgabe.designer(job);
+    EXPECT_EQ(meldungen.texte(), QStringList({job.projektfehler}));
+    EXPECT_EQ(ausgabe.dialoge, QStringList({"TBerichtsdesigner"}));
+    // Without a reason nothing is said.
+    meldungen.leeren();
+    job.projektfehler.clear();
+    ausgabe.designer(job);
+    EXPECT_TRUE(meldungen.texte().isEmpty());
+}
+
 } // namespace

@@ -100,6 +100,8 @@ void QtBerichtsausgabe::drucken(const Berichtsjob& job, bool druckoptionenZeigen
 }
 
 void QtBerichtsausgabe::designer(const Berichtsjob& job) {
+    if (!job.projektfehler.isEmpty())
+        dialoge_.fehler(job.projektfehler);
     TBerichtsdesigner fenster(job, dialoge_, eltern_);
     if (eltern_)
         fenster.resize(eltern_->window()->size() * 0.95);
