@@ -258,7 +258,7 @@ TEST_F(FuhrparkKostenFormularTest, TitleClickSortsTheGridAndTheReportData) {
     EXPECT_TRUE(ds().sql().endsWith("ORDER BY GESAMTKOSTEN DESC")) << s(ds().sql());
     EXPECT_EQ(kennzeichen(), (QStringList{"K-MM 5", "B-ZZ 9", "M-AA 1"}));
     EXPECT_EQ(ds().feld("GESAMTKOSTEN")->anzeigename, "▼ Gesamtkosten");
-    EXPECT_EQ(ds().feld("KENNZEICHEN")->anzeigename, "KENNZEICHEN");
+    EXPECT_EQ(ds().feld("KENNZEICHEN")->anzeigename, "Kennzeichen");
     titelKlicken("GESAMTKOSTEN");
     EXPECT_EQ(kennzeichen(), (QStringList{"M-AA 1", "B-ZZ 9", "K-MM 5"}));
 
@@ -280,7 +280,7 @@ TEST_F(FuhrparkKostenFormularTest, TitleClickSortsTheGridAndTheReportData) {
 TEST_F(FuhrparkKostenFormularTest, ColumnTitlesAndChartFollowTheEnteredColumn) {
     EXPECT_EQ(ds().feld("KOSTEN1")->anzeigename, benzin);
     EXPECT_EQ(ds().feld("BEZEICHNUNG")->anzeigename, "INFO");
-    EXPECT_EQ(ds().feld("KOSTEN20")->anzeigename, "KOSTEN20"); // no name set
+    EXPECT_EQ(ds().feld("KOSTEN20")->anzeigename, "Kostenart 20"); // no name set
     EXPECT_FALSE(ds().feld("XINDEX")->sichtbar);
     EXPECT_EQ(fenster->grafikdaten().titel, "Gesamt");
     EXPECT_EQ(fenster->grafikdaten().achseY, "Betrag");

@@ -1003,3 +1003,33 @@ TEST_F(DispositionExport, EditedCopyOfTheOldProjectGetsTheRightColumns) {
     EXPECT_TRUE(eigen.contains(QStringLiteral("<th>Fahrzeug</th><th>Wohin</th></tr>")))
         << eigen.toStdString();
 }
+
+TEST(ExportChoices, HeadersOfPlainFieldsAreTheirLabels) {
+    Tabellendatenquelle daten({"KENNZEICHEN", "KMSTAND", "EIGENE_SPALTE"}, {{"B-A 1", 1200, "x"}});
+    // Without project columns every field, headed by its label; the
+    // machine names (XML elements) stay the column names.
+    auto alle = exporttabelleSetzen(Berichtsprojekt{}, daten, Berichtsvariablen(), "T");
+    ASSERT_TRUE(alle);
+    QStringList titel, namen;
+    for (const Exportspalte& s : alle->spalten) {
+        titel << s.titel;
+        namen << s.name;
+    }
+    EXPECT_EQ(titel, QStringList({"Kennzeichen", "Km-Stand", "EIGENE_SPALTE"}));
+    EXPECT_EQ(namen, QStringList({"KENNZEICHEN", "KMSTAND", "EIGENE_SPALTE"}));
+
+    // A project column without a title of its own likewise; titles the
+    // project gives stay as they are.
+    Berichtsprojekt p;
+    Berichtsspalte ohne;
+    ohne.feld = QStringLiteral("KMSTAND");
+    Berichtsspalte mit;
+    mit.feld = QStringLiteral("KENNZEICHEN");
+    mit.titel = QStringLiteral("Amtl. Kennzeichen");
+    p.spalten = {ohne, mit};
+    auto projekt = exporttabelleSetzen(p, daten, Berichtsvariablen(), "T");
+    ASSERT_TRUE(projekt);
+    ASSERT_EQ(projekt->spalten.size(), 2u);
+    EXPECT_EQ(projekt->spalten[0].titel, "Km-Stand");
+    EXPECT_EQ(projekt->spalten[1].titel, "Amtl. Kennzeichen");
+}

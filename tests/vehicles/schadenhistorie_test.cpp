@@ -107,8 +107,8 @@ TEST_F(SchadenHistorieTest, ListsNewestFirstWithTheDocumentedColumns) {
         titel << grid->spaltentitel(i);
     // The remark titles are the settings' names of a new installation; a
     // slash in a title breaks the line.
-    EXPECT_EQ(titel, QStringList({"DATUM", "KMSTAND", "BEARBEITUNSNUMMER", "KOSTEN", "Schadensart",
-                                  "Verursacher", "Versicherung", "DOK.\nBILDPFAD"}));
+    EXPECT_EQ(titel, QStringList({"Datum", "Km-Stand", "Bearbeitungsnummer", "Kosten",
+                                  "Schadensart", "Verursacher", "Versicherung", "DOK.\nBILDPFAD"}));
     EXPECT_EQ(w<QLabel>("LblSchadenBemerkung2")->text(), "Verursacher");
     EXPECT_FALSE(w<QFrame>("PanSchaden")->isEnabled());
     EXPECT_EQ(knopfzustand("Schaden"), std::vector<bool>(7, true));
