@@ -547,9 +547,9 @@ TEST_F(ExportRun, FilteredHistoryIsNewestFirstWithPlatesDescending) {
         << fehler.toStdString();
     const auto zeilen = csvLesen(win1252::decode(dateiLesen(ziel)));
     ASSERT_EQ(zeilen.size(), 4u);
-    const int kz = static_cast<int>(zeilen[0].indexOf(QStringLiteral("KENNZEICHEN")));
-    const int bem = static_cast<int>(zeilen[0].indexOf(QStringLiteral("BEMERKUNG1")));
-    const int datum = static_cast<int>(zeilen[0].indexOf(QStringLiteral("DATUM")));
+    const int kz = static_cast<int>(zeilen[0].indexOf(QStringLiteral("Kennzeichen")));
+    const int bem = static_cast<int>(zeilen[0].indexOf(QStringLiteral("Bemerkung 1")));
+    const int datum = static_cast<int>(zeilen[0].indexOf(QStringLiteral("Datum")));
     ASSERT_GE(kz, 0);
     ASSERT_GE(bem, 0);
     EXPECT_EQ(zeilen[1][kz] + "|" + zeilen[1][bem], QStringLiteral("C-3|C"));
@@ -585,8 +585,8 @@ TEST_F(ExportRun, FilteredVariableCostsAreNewestFirstWithPlatesDescending) {
         << fehler.toStdString();
     const auto zeilen = csvLesen(win1252::decode(dateiLesen(ziel)));
     ASSERT_FALSE(zeilen.empty());
-    const int kz = static_cast<int>(zeilen[0].indexOf(QStringLiteral("KENNZEICHEN")));
-    const int beleg = static_cast<int>(zeilen[0].indexOf(QStringLiteral("BELEGNUMMER")));
+    const int kz = static_cast<int>(zeilen[0].indexOf(QStringLiteral("Kennzeichen")));
+    const int beleg = static_cast<int>(zeilen[0].indexOf(QStringLiteral("Belegnummer")));
     ASSERT_GE(kz, 0);
     ASSERT_GE(beleg, 0);
     QStringList reihenfolge;
@@ -812,7 +812,7 @@ TEST_F(ExportRun, EveryFormatWritesAFileOfItsKind) {
          {Fall{Exportformat::Pdf, "e.pdf", "%PDF"}, Fall{Exportformat::Xls, "e.xlsx", "PK"},
           Fall{Exportformat::Html, "e.htm", "<!DOCTYPE html>"},
           Fall{Exportformat::Mhtml, "e.mht", "From:"}, Fall{Exportformat::Rtf, "e.rtf", "{\\rtf1"},
-          Fall{Exportformat::Csv, "e.csv", "KENNZEICHEN;"},
+          Fall{Exportformat::Csv, "e.csv", "Kennzeichen;"},
           Fall{Exportformat::Xml, "e.xml", "<?xml"}}) {
         ziel = arbeit.filePath(QLatin1String(f.datei));
         QString fehler;
@@ -935,15 +935,15 @@ TEST_F(DispositionExport, ColumnsAreTheCaptionsTourAndCostCentre) {
     const QByteArray teil = m.mid(anfang, m.indexOf("\r\n--", anfang) - anfang);
     EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(QByteArray(teil).replace("\r\n", ""))), h);
 
-    // The table-like formats carry every field under its name.
+    // The table-like formats carry every field under its label.
     const QString csv = arbeit.filePath(QStringLiteral("d.csv"));
     ASSERT_EQ(exportNach(QStringLiteral("csv"), csv).rc, 0);
     const auto zeilen = csvLesen(win1252::decode(dateiLesen(csv)));
     ASSERT_EQ(zeilen.size(), 2u);
     for (const auto& [feld, wert] :
-         {std::pair{"BEMERKUNG1", "Kundentermin"}, std::pair{"BEMERKUNG2", "Hamburg"},
-          std::pair{"BEMERKUNG3", "frei3"}, std::pair{"BEMERKUNG4", "Tour Nord"},
-          std::pair{"BEMERKUNG5", "4711"}, std::pair{"UHRZEIT_VON", "15:15"}}) {
+         {std::pair{"Bemerkung 1", "Kundentermin"}, std::pair{"Bemerkung 2", "Hamburg"},
+          std::pair{"Bemerkung 3", "frei3"}, std::pair{"Bemerkung 4", "Tour Nord"},
+          std::pair{"Bemerkung 5", "4711"}, std::pair{"Uhrzeit von", "15:15"}}) {
         const auto i = zeilen[0].indexOf(QLatin1String(feld));
         ASSERT_GE(i, 0) << feld;
         EXPECT_EQ(zeilen[1][i], QLatin1String(wert)) << feld;
