@@ -11,7 +11,8 @@ struct Eintrag {
 };
 
 // One entry per column name; the same name means the same thing in every
-// table that has it.
+// table that has it. Where a window titles a column itself, the label is
+// that title, so a column reads alike in the grid and in an export.
 const Eintrag kFelder[] = {
     // Vehicles.
     {"KENNZEICHEN", "Kennzeichen"},
@@ -62,7 +63,7 @@ const Eintrag kFelder[] = {
     {"KOSTEN", "Kosten"},
     {"MENGE", "Menge"},
     {"KOSTENINDEX", "Kostenindex"},
-    {"GUELTIG_DATUM", "Gültig ab"},
+    {"GUELTIG_DATUM", "Gültig bis"},
     {"SPEICHERDATUM", "Gespeichert am"},
     {"BEARBEITUNSNUMMER", "Bearbeitungsnummer"},
     {"DOKUMENTENPFAD", "Dokumentpfad"},
@@ -92,12 +93,12 @@ const Eintrag kFelder[] = {
     {"TERMINBEZEICHNUNG", "Termin"},
     {"DATUMFAELLIG", "Fällig am"},
     // Bookings.
-    {"DATUM_VON", "Datum von"},
-    {"DATUM_BIS", "Datum bis"},
-    {"UHRZEIT_VON", "Uhrzeit von"},
-    {"UHRZEIT_BIS", "Uhrzeit bis"},
+    {"DATUM_VON", "Datum/Von"},
+    {"DATUM_BIS", "Datum/Bis"},
+    {"UHRZEIT_VON", "Uhrzeit/Von"},
+    {"UHRZEIT_BIS", "Uhrzeit/Bis"},
     {"FAHRER", "Fahrer"},
-    {"BESITZER", "Gebucht von"},
+    {"BESITZER", "Besitzer"},
     {"DATUM_UHRZEIT_VON", "Beginn"},
     {"DATUM_UHRZEIT_BIS", "Ende"},
     // Appointments.

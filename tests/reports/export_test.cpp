@@ -943,7 +943,7 @@ TEST_F(DispositionExport, ColumnsAreTheCaptionsTourAndCostCentre) {
     for (const auto& [feld, wert] :
          {std::pair{"Bemerkung 1", "Kundentermin"}, std::pair{"Bemerkung 2", "Hamburg"},
           std::pair{"Bemerkung 3", "frei3"}, std::pair{"Bemerkung 4", "Tour Nord"},
-          std::pair{"Bemerkung 5", "4711"}, std::pair{"Uhrzeit von", "15:15"}}) {
+          std::pair{"Bemerkung 5", "4711"}, std::pair{"Uhrzeit/Von", "15:15"}}) {
         const auto i = zeilen[0].indexOf(QLatin1String(feld));
         ASSERT_GE(i, 0) << feld;
         EXPECT_EQ(zeilen[1][i], QLatin1String(wert)) << feld;
