@@ -466,6 +466,13 @@ Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& da
     auto projekt = projektLaden(pfad, &projektfehler);
     if (!projekt)
         return fehlschlag(projektfehler);
+    // Laid out on pages, a project must fit its page.
+    if (auftrag.format == Exportformat::Pdf) {
+        const QString passt = projektPasstNicht(*projekt, auftrag.variablen);
+        if (!passt.isEmpty())
+            return fehlschlag(QStringLiteral("Das Exportprojekt %1 kann nicht gedruckt werden: %2")
+                                  .arg(QDir::toNativeSeparators(pfad), passt));
+    }
     if (exportprojektAuffrischen(auftrag.daten, *projekt))
         qCInfo(lcBerichte).noquote()
             << "Export: the project" << QDir::toNativeSeparators(pfad)

@@ -536,6 +536,24 @@ protected:
     Zaehler zaehler;
 };
 
+TEST_F(ExportRun, APdfProjectThatCannotFitItsPageIsRefusedNamingTheFile) {
+    const QString datei = exportprojektdatei(Exportdaten::FahrzeugHistorie, Exportformat::Pdf);
+    auto p = standardprojekt(datei, nullptr);
+    ASSERT_TRUE(p);
+    p->seitenformat = QStringLiteral("A5");
+    p->randLinks = p->randRechts = p->randOben = p->randUnten = 100;
+    const QString pfad = QDir(arbeit.path()).filePath(datei);
+    QString fehler;
+    ASSERT_TRUE(projektSpeichern(*p, pfad, &fehler)) << fehler.toStdString();
+    ziel = arbeit.filePath(QStringLiteral("ziel.pdf"));
+    EXPECT_EQ(laufen(Exportdaten::FahrzeugHistorie, Exportformat::Pdf,
+                     exportabfrage(Exportdaten::FahrzeugHistorie, false, {}), &fehler),
+              Exportergebnis::Fehler);
+    EXPECT_TRUE(fehler.contains(QDir::toNativeSeparators(pfad))) << fehler.toStdString();
+    EXPECT_TRUE(fehler.contains(QStringLiteral("Ränder"))) << fehler.toStdString();
+    EXPECT_FALSE(QFile::exists(ziel));
+}
+
 TEST_F(ExportRun, FilteredHistoryIsNewestFirstWithPlatesDescending) {
     Exportumfeld u;
     u.filter =
