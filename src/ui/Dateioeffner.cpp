@@ -36,7 +36,10 @@ bool desktopProgrammSuchen(const QString&) {
 bool desktopProgrammSuchen(const QString& pfad) {
     const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (xdgMime.isEmpty())
-        return true; // nothing to ask; the desktop's opener decides
+        // Without the desktop's tools no file opens; with a launcher of its
+        // own the desktop decides.
+        return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty() ||
+               !qEnvironmentVariableIsEmpty("BROWSER");
     const QMimeType art = QMimeDatabase().mimeTypeForFile(pfad);
     QStringList arten{art.name()};
     arten << art.allAncestors();
@@ -112,7 +115,7 @@ bool dateiFuerBenutzerOeffnen(const QString& pfad, Dialogdienst& dialoge,
         return false;
     }
     if (!dateiMitStandardprogrammOeffnen(pfad)) {
-        dialoge.fehler(fehlertext);
+        dialoge.fehler(fehlertext + QLatin1Char('\r') + QDir::toNativeSeparators(pfad));
         return false;
     }
     return true;

@@ -289,12 +289,13 @@ TEST_F(SchadenHistorieTest, ShowingOpensTheFileAsItIsNamedAndKeepsAMissingPath) 
     EXPECT_EQ(geoeffnet.size(), 1);
     EXPECT_EQ(pfadVon("spaet"), weg);
 
-    // The desktop refusing to open it.
+    // The desktop refusing to open it: the message names the file.
     setDateioeffner([](const QString&) { return false; });
     markieren("alt");
     dialoge.leeren();
     klicken("Schaden", "DokBildZeigen");
-    EXPECT_EQ(dialoge.texte(), QStringList({Meldung(1458)}));
+    EXPECT_EQ(dialoge.texte(),
+              QStringList({Meldung(1458) + QLatin1Char('\r') + QDir::toNativeSeparators(datei)}));
 }
 
 TEST_F(SchadenHistorieTest, RightClickOnTheHistoryStoresItsOwnLayout) {
