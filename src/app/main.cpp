@@ -71,6 +71,12 @@ int programm(QApplication& app) {
     RegelnAnhaengen(dm);
     const Startorte orte;
     dialoge.setProgrammverzeichnis(orte.programmverzeichnis);
+    // The last folder chosen in a file or print dialog, per workstation.
+    Dialogordner dialogordner(
+        orte.oeffentlich.isEmpty()
+            ? QString()
+            : QDir(orte.oeffentlich).filePath(QStringLiteral("Tevano/Dialogordner.ini")));
+    dialoge.setDialogordner(&dialogordner);
     // Report projects are addressed by file name: work in the program folder.
     QDir::setCurrent(orte.programmverzeichnis);
     // Start-up failures end the program after one error box.
@@ -92,6 +98,7 @@ int programm(QApplication& app) {
     // The main window shows no progress bar of its own yet.
     KeinFortschritt fortschritt;
     QtBerichtsausgabe berichte(dialoge);
+    berichte.setDialogordner(&dialogordner);
     const Fensterdienste dienste{dm, dialoge, fortschritt, layouts, termine, &berichte};
     THauptFormular haupt(dienste);
     dialoge.setElternfenster(&haupt);

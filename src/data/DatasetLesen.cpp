@@ -2,6 +2,7 @@
 // rows fetched in portions as the view needs them, memos on demand.
 
 #include "data/Dataset.h"
+#include "data/Feldkatalog.h"
 
 #include "base/Logging.h"
 
@@ -49,7 +50,8 @@ void Dataset::felderAnlegen(const std::vector<fb::ColumnInfo>& spalten) {
         f.typ = c.type;
         f.groesse = c.type == fb::ColumnType::Text ? c.length : 0;
         f.pflicht = !c.nullable;
-        f.anzeigename = f.name;
+        // A German label from the catalogue until a window sets its own.
+        f.anzeigename = Anzeigename(f.name);
         f.spalte = static_cast<int>(i);
         f.ausgerichtetRechts = f.istZahl();
         for (const Feld& a : alt)

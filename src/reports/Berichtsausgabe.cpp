@@ -2,6 +2,8 @@
 
 #include "reports/Berichtsrenderer.h"
 
+#include <QDir>
+
 Berichtsdokument Berichtsjob::setzen() const {
     return setzen(projekt);
 }
@@ -52,8 +54,21 @@ Berichtsjob Berichtsdienst::jobVorbereiten(const Berichtsauftrag& auftrag,
                                  .arg(auftrag.projektdatei));
     QString fehler;
     auto projekt = projektLaden(job.projektpfad, &fehler);
-    if (!projekt)
-        throw Berichtsfehler(fehler);
+    if (!projekt) {
+        // A broken copy must not keep the user from the designer, where
+        // the delivered default can be saved over it.
+        QString standardfehler;
+        auto standard = auftrag.designer ? standardprojekt(auftrag.projektdatei, &standardfehler)
+                                         : std::nullopt;
+        if (!standard)
+            throw Berichtsfehler(fehler);
+        job.projektfehler =
+            QStringLiteral("Das Berichtsprojekt kann nicht gelesen werden: %1\n\nDer Designer "
+                           "zeigt stattdessen das mitgelieferte Projekt; mit \"Speichern\" "
+                           "ersetzt es die fehlerhafte Datei %2.")
+                .arg(fehler, QDir::toNativeSeparators(job.speicherpfad));
+        projekt = std::move(standard);
+    }
     job.projekt = std::move(*projekt);
 
     {
@@ -89,6 +104,19 @@ Berichtsjob Berichtsdienst::jobVorbereiten(const Berichtsauftrag& auftrag,
     if (!a.aktuellesFahrzeug)
         a.aktuellesFahrzeug = ersteZeile;
     variablenDeklarieren(auftrag.projektdatei, a, job.variablen);
+    // A project that can never fit its page is refused before any page is
+    // laid out; the designer opens on it, to mend it.
+    if (job.projektfehler.isEmpty()) {
+        const QString passt = projektPasstNicht(job.projekt, job.variablen);
+        if (!passt.isEmpty()) {
+            const QString text = QStringLiteral("Das Berichtsprojekt %1 kann nicht gedruckt "
+                                                "werden: %2")
+                                     .arg(QDir::toNativeSeparators(job.projektpfad), passt);
+            if (!auftrag.designer)
+                throw Berichtsfehler(text);
+            job.projektfehler = text;
+        }
+    }
     return job;
 }
 

@@ -47,6 +47,10 @@ struct Berichtsjob {
     Tabellendatenquelle daten;   // the rows of the job's query
     Berichtsvariablen variablen; // declared for the project
     QDate heute;
+    // For the designer: why the project file could not be used; the
+    // designer then shows this first. For a file that could not be read,
+    // projekt is the delivered default, so that saving replaces the file.
+    QString projektfehler;
 
     // Lays out the job's project (or another one, for the designer's live
     // preview) on its data and variables.

@@ -733,6 +733,60 @@ QSizeF seitengroesseMm(const Berichtsprojekt& projekt) {
     return s;
 }
 
+QString projektPasstNicht(const Berichtsprojekt& p, const Berichtsvariablen& v) {
+    const QSizeF seite = seitengroesseMm(p);
+    auto mm = [](double wert) { return ZahlAlsText(wert, wert == std::floor(wert) ? 0 : 1, true); };
+    const QString format =
+        QStringLiteral("%1 %2 (%3 × %4 mm)")
+            .arg(p.seitenformat, p.querformat ? QStringLiteral("quer") : QStringLiteral("hoch"),
+                 mm(seite.width()), mm(seite.height()));
+    const double breite = seite.width() - p.randLinks - p.randRechts;
+    if (breite < kKleinsteDruckbreite)
+        return QStringLiteral("Die Ränder links (%1 mm) und rechts (%2 mm) lassen auf %3 nur %4 mm "
+                              "Breite zum Drucken; nötig sind mindestens %5 mm.")
+            .arg(mm(p.randLinks), mm(p.randRechts), format, mm(std::max(0.0, breite)),
+                 mm(kKleinsteDruckbreite));
+    double kopf = 0, fuss = 0;
+    for (const Textzeile& z : p.kopf)
+        kopf += Messer::zeilenhoehe(z.schriftgroesse);
+    for (const Textzeile& z : p.fuss)
+        fuss += Messer::zeilenhoehe(z.schriftgroesse);
+    const double kopfraum = kopf + (p.kopf.empty() ? 0 : 3);
+    const double fussraum = fuss + (p.fuss.empty() ? 0 : 3);
+    const double hoehe = seite.height() - p.randOben - p.randUnten - kopfraum - fussraum;
+    if (hoehe < kKleinsteDruckhoehe)
+        return QStringLiteral("Die Ränder oben (%1 mm) und unten (%2 mm) lassen auf %3 mit Kopf- "
+                              "und Fußzeilen (%4 mm) nur %5 mm Höhe zum Drucken; nötig sind "
+                              "mindestens %6 mm.")
+            .arg(mm(p.randOben), mm(p.randUnten), format, mm(std::round(kopfraum + fussraum)),
+                 mm(std::max(0.0, std::floor(hoehe))), mm(kKleinsteDruckhoehe));
+    // The columns the report shows; each may be narrowed to the smallest
+    // width (or stays as narrow as it is).
+    int anzahl = 0;
+    double gesamt = 0;
+    for (const Berichtsspalte& s : p.spalten) {
+        if (s.ohneTitelWeglassen && textEinsetzen(s.titel, nullptr, v).trimmed().isEmpty())
+            continue;
+        ++anzahl;
+        gesamt += s.breite;
+    }
+    if (gesamt > breite) {
+        const double faktor = breite / gesamt;
+        bool zuSchmal = false;
+        for (const Berichtsspalte& s : p.spalten)
+            if (!(s.ohneTitelWeglassen && textEinsetzen(s.titel, nullptr, v).trimmed().isEmpty()))
+                zuSchmal =
+                    zuSchmal || s.breite * faktor < std::min(s.breite, kKleinsteSpaltenbreite);
+        if (zuSchmal)
+            return QStringLiteral("Die %1 Spalten der Liste (zusammen %2 mm breit) passen nicht "
+                                  "auf die %3 mm Druckbreite von %4: auf diese Breite verkleinert, "
+                                  "würden Spalten schmaler als %5 mm.")
+                .arg(anzahl)
+                .arg(mm(gesamt), mm(breite), format, mm(kKleinsteSpaltenbreite));
+    }
+    return {};
+}
+
 QString wertFormatieren(const fb::Value& wert, Feldformat format, int nachkommastellen) {
     if (wert.isNull())
         return {};

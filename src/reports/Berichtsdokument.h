@@ -69,6 +69,18 @@ int berichtSeitenweiseSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle
                              const QDate& heute,
                              const std::function<void(const Dokumentseite&)>& seiteFertig);
 
+// Why a project can never be laid out on its page, in German: margins
+// (with header and footer) that leave less than the smallest printable
+// area, or columns that even narrowed cannot stand side by side. Empty when
+// it can.
+QString projektPasstNicht(const Berichtsprojekt& projekt, const Berichtsvariablen& variablen);
+
+// The smallest printable area a report page must keep, and the narrowest a
+// list column may be made to fit its page (mm).
+inline constexpr double kKleinsteDruckbreite = 20.0;
+inline constexpr double kKleinsteDruckhoehe = 20.0;
+inline constexpr double kKleinsteSpaltenbreite = 5.0;
+
 // Text with "{NAME}" replaced by the field of the current row (when the
 // source has it) or else the variable; unknown names give empty text.
 // Field values are written as text (dates as short dates).

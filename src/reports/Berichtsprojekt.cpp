@@ -214,6 +214,27 @@ std::optional<Berichtsprojekt> projektAusJson(const QByteArray& inhalt, QString*
                                         "unterstützt.")
                              .arg(o.value(QStringLiteral("version")).toVariant().toString()));
 
+    // Counted before anything is read, so a file with tens of thousands of
+    // columns is refused at once.
+    const struct {
+        const char* schluessel;
+        const char* name;
+        int max;
+    } grenzen[] = {{"spalten", "Spalten", kMaxSpalten},
+                   {"kopf", "Kopfzeilen", kMaxTextzeilen},
+                   {"fuss", "Fußzeilen", kMaxTextzeilen},
+                   {"karte", "Zeilen im Kopfblock", kMaxKartenzeilen},
+                   {"abschluss", "Abschlusszeilen", kMaxKartenzeilen}};
+    for (const auto& g : grenzen) {
+        const qsizetype n = o.value(QLatin1String(g.schluessel)).toArray().size();
+        if (n > g.max)
+            return scheitern(QStringLiteral("Das Berichtsprojekt hat %1 %2; mehr als %3 sind "
+                                            "nicht möglich.")
+                                 .arg(n)
+                                 .arg(QString::fromUtf8(g.name))
+                                 .arg(g.max));
+    }
+
     Leser l;
     Berichtsprojekt p;
     const QString seite = QStringLiteral("seite");

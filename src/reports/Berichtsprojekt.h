@@ -107,6 +107,12 @@ struct Berichtsprojekt {
     bool operator==(const Berichtsprojekt&) const = default;
 };
 
+// What a project may hold at most: more is not a report anyone designed,
+// and laying it out would keep the user waiting.
+inline constexpr int kMaxSpalten = 200;
+inline constexpr int kMaxTextzeilen = 50;     // header, footer each
+inline constexpr int kMaxKartenzeilen = 1000; // card block, closing lines each
+
 // Reads a project from its file content. A file that is not one of our
 // projects (no JSON, other format name, newer version, wrong types) gives
 // nothing and a German message in *fehler.

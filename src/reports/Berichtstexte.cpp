@@ -2,6 +2,8 @@
 
 #include "base/Format.h"
 
+#include <algorithm>
+
 namespace {
 
 // The windows' sum labels: amounts with two decimals and quantities with
@@ -86,8 +88,14 @@ Grafikdaten fuhrparkGrafik(const FuhrparkkostenErgebnis& e) {
     g.achseX = QStringLiteral("Kennzeichen");
     g.achseY = QStringLiteral("Betrag");
     g.prozentZeigen = true;
+    // In the window's order: by running number, the last computed first.
+    std::vector<const AuswertungZeile*> zeilen;
     for (const AuswertungZeile& z : e.zeilen)
-        g.werte.push_back({z.kennzeichen, z.gesamtkosten.zweiNachkommastellen(), {}});
+        zeilen.push_back(&z);
+    std::stable_sort(zeilen.begin(), zeilen.end(),
+                     [](const auto* a, const auto* b) { return a->xindex > b->xindex; });
+    for (const AuswertungZeile* z : zeilen)
+        g.werte.push_back({z->kennzeichen, z->gesamtkosten.zweiNachkommastellen(), {}});
     return g;
 }
 

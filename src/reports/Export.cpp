@@ -3,6 +3,7 @@
 #include "base/Fortschritt.h"
 #include "base/Logging.h"
 #include "base/Meldungen.h"
+#include "data/Feldkatalog.h"
 #include "reports/Berichtsdokument.h"
 #include "reports/Berichtsrenderer.h"
 #include "reports/Exportschreiber.h"
@@ -309,7 +310,10 @@ exportzeilenSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
         if (s.ohneTitelWeglassen && titelText.trimmed().isEmpty())
             continue;
         Exportspalte e;
-        e.titel = titelText;
+        // A plain field without a title of its own is headed by its label.
+        const bool feldOhneTitel =
+            titelText.trimmed().isEmpty() && !s.aufzaehlung && !s.feld.contains(QLatin1Char('{'));
+        e.titel = feldOhneTitel ? Anzeigename(s.feld.trimmed()) : titelText;
         e.name = spaltenname(s, titelText, nummer);
         e.format = s.format;
         e.nachkommastellen = s.nachkommastellen;
@@ -335,7 +339,7 @@ exportzeilenSetzen(const Berichtsprojekt& projekt, Berichtsdatenquelle& daten,
         for (int i = 0; i < felder.size(); ++i) {
             Exportspalte e;
             e.name = felder.at(i);
-            e.titel = felder.at(i);
+            e.titel = Anzeigename(felder.at(i));
             spalten.push_back(e);
             Quelle q;
             q.feld = i;
@@ -462,6 +466,13 @@ Exportergebnis exportieren(const Exportauftrag& auftrag, Berichtsdatenquelle& da
     auto projekt = projektLaden(pfad, &projektfehler);
     if (!projekt)
         return fehlschlag(projektfehler);
+    // Laid out on pages, a project must fit its page.
+    if (auftrag.format == Exportformat::Pdf) {
+        const QString passt = projektPasstNicht(*projekt, auftrag.variablen);
+        if (!passt.isEmpty())
+            return fehlschlag(QStringLiteral("Das Exportprojekt %1 kann nicht gedruckt werden: %2")
+                                  .arg(QDir::toNativeSeparators(pfad), passt));
+    }
     if (exportprojektAuffrischen(auftrag.daten, *projekt))
         qCInfo(lcBerichte).noquote()
             << "Export: the project" << QDir::toNativeSeparators(pfad)

@@ -9,7 +9,11 @@
 
 #include <functional>
 
+class Dialogdienst;
+
 using Dateioeffner = std::function<bool(const QString& pfad)>;
+// Whether the desktop knows a program for the type of the file at pfad.
+using Programmsuche = std::function<bool(const QString& pfad)>;
 
 // Opens pfad; false when the desktop could not.
 bool dateiMitStandardprogrammOeffnen(const QString& pfad);
@@ -21,3 +25,19 @@ bool dateiAnStelleOeffnen(const QString& pfad, const QString& anker);
 // Replaces the opener (an empty function restores the desktop's); returns
 // the one in use before.
 Dateioeffner setDateioeffner(Dateioeffner oeffner);
+
+// Replaces the look-up of a program for a file type (an empty function
+// restores the desktop's); returns the one in use before.
+Programmsuche setProgrammsuche(Programmsuche suche);
+
+// Whether a program is registered for the type of pfad.
+bool programmFuerDatei(const QString& pfad);
+
+// The message for a file no program is registered for; it names the file.
+QString keinProgrammText(const QString& pfad);
+
+// Opens pfad with its program for the user. Without a program for its type
+// the user is told so, with the file's name; when the desktop fails to start
+// it, fehlertext is shown. True when the file was handed to its program.
+bool dateiFuerBenutzerOeffnen(const QString& pfad, Dialogdienst& dialoge,
+                              const QString& fehlertext);

@@ -107,20 +107,21 @@ Antwort QtDialogdienst::meldung(MeldungsArt art, const QString& text, Knoepfe kn
 
 QString QtDialogdienst::dateiOeffnen(const QString& titel, const QString& ordner,
                                      const QString& filter) {
-    QFileDialog d(eltern_, titel, ordner, qtFilter(filter));
+    QFileDialog d(eltern_, titel, ordner_->start(ordner), qtFilter(filter));
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
     deutscheBeschriftung(d, false);
     const bool ok = d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty();
     const QString datei = ok ? QDir::toNativeSeparators(d.selectedFiles().constFirst()) : QString();
+    ordner_->merken(datei);
     zurueckInsProgrammverzeichnis();
     return datei;
 }
 
 QString QtDialogdienst::dateiSpeichern(const QString& titel, const QString& vorschlag,
                                        const QString& filter) {
-    QFileDialog d(eltern_, titel, QString(), qtFilter(filter));
+    QFileDialog d(eltern_, titel, ordner_->start(), qtFilter(filter));
     d.setOption(QFileDialog::DontUseNativeDialog);
     // Qt's own overwrite question is English; ours follows below.
     d.setOption(QFileDialog::DontConfirmOverwrite);
@@ -147,6 +148,7 @@ QString QtDialogdienst::dateiSpeichern(const QString& titel, const QString& vors
             break;
         }
     }
+    ordner_->merken(datei);
     zurueckInsProgrammverzeichnis();
     return datei;
 }

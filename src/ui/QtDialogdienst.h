@@ -6,6 +6,7 @@
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
+#include "ui/Dialogordner.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -16,8 +17,14 @@ class QProgressBar;
 class QtDialogdienst : public Dialogdienst {
 public:
     explicit QtDialogdienst(QWidget* elternfenster = nullptr) : eltern_(elternfenster) {}
+    QtDialogdienst(const QtDialogdienst&) = delete;
+    QtDialogdienst& operator=(const QtDialogdienst&) = delete;
     void setElternfenster(QWidget* w) { eltern_ = w; }
     void setProgrammverzeichnis(const QString& pfad) { programmverzeichnis_ = pfad; }
+    // Where file dialogs start and which folder they remember; without one
+    // they start in the documents folder and remember for this run only.
+    void setDialogordner(Dialogordner* ordner) { ordner_ = ordner ? ordner : &eigenerOrdner_; }
+    Dialogordner& dialogordner() const { return *ordner_; }
 
     Antwort meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) override;
     QString dateiOeffnen(const QString& titel, const QString& ordner,
@@ -30,6 +37,8 @@ private:
     void zurueckInsProgrammverzeichnis() const;
     QPointer<QWidget> eltern_;
     QString programmverzeichnis_;
+    Dialogordner eigenerOrdner_;
+    Dialogordner* ordner_ = &eigenerOrdner_;
 };
 
 // Progress of long work on a progress bar; the window repaints between steps.

@@ -454,7 +454,7 @@ TEST_F(FeldpositionenTest, TitleClicksToggleAndMoveTheMarker) {
         EXPECT_TRUE(ds->istOffen());
         EXPECT_EQ(ds->text("KENNZEICHEN"), k.ersteZeile);
     }
-    EXPECT_EQ(ds->feld("KMSTAND")->anzeigename, QStringLiteral("▼ KMSTAND"));
+    EXPECT_EQ(ds->feld("KMSTAND")->anzeigename, QStringLiteral("▼ Km-Stand"));
 }
 
 TEST_F(FeldpositionenTest, TitleClickWithoutMarkedColumnDoesNothing) {
@@ -467,7 +467,7 @@ TEST_F(FeldpositionenTest, TitleClickWithoutMarkedColumnDoesNothing) {
     TitelklickSortierung(*ds, "INFO");
     EXPECT_EQ(geoeffnet, 0);
     EXPECT_EQ(ds->sql(), "SELECT * FROM STAMMDATEN ORDER BY KENNZEICHEN");
-    EXPECT_EQ(ds->feld("INFO")->anzeigename, "INFO");
+    EXPECT_EQ(ds->feld("INFO")->anzeigename, "Info");
 }
 
 TEST_F(FeldpositionenTest, TitleClickErrorsAreIgnored) {

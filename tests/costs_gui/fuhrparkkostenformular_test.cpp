@@ -12,14 +12,17 @@
 #include "ui/DBWidgets.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGraphicsSimpleTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 
@@ -258,7 +261,7 @@ TEST_F(FuhrparkKostenFormularTest, TitleClickSortsTheGridAndTheReportData) {
     EXPECT_TRUE(ds().sql().endsWith("ORDER BY GESAMTKOSTEN DESC")) << s(ds().sql());
     EXPECT_EQ(kennzeichen(), (QStringList{"K-MM 5", "B-ZZ 9", "M-AA 1"}));
     EXPECT_EQ(ds().feld("GESAMTKOSTEN")->anzeigename, "▼ Gesamtkosten");
-    EXPECT_EQ(ds().feld("KENNZEICHEN")->anzeigename, "KENNZEICHEN");
+    EXPECT_EQ(ds().feld("KENNZEICHEN")->anzeigename, "Kennzeichen");
     titelKlicken("GESAMTKOSTEN");
     EXPECT_EQ(kennzeichen(), (QStringList{"M-AA 1", "B-ZZ 9", "K-MM 5"}));
 
@@ -280,7 +283,7 @@ TEST_F(FuhrparkKostenFormularTest, TitleClickSortsTheGridAndTheReportData) {
 TEST_F(FuhrparkKostenFormularTest, ColumnTitlesAndChartFollowTheEnteredColumn) {
     EXPECT_EQ(ds().feld("KOSTEN1")->anzeigename, benzin);
     EXPECT_EQ(ds().feld("BEZEICHNUNG")->anzeigename, "INFO");
-    EXPECT_EQ(ds().feld("KOSTEN20")->anzeigename, "KOSTEN20"); // no name set
+    EXPECT_EQ(ds().feld("KOSTEN20")->anzeigename, "Kostenart 20"); // no name set
     EXPECT_FALSE(ds().feld("XINDEX")->sichtbar);
     EXPECT_EQ(fenster->grafikdaten().titel, "Gesamt");
     EXPECT_EQ(fenster->grafikdaten().achseY, "Betrag");
@@ -303,6 +306,37 @@ TEST_F(FuhrparkKostenFormularTest, ColumnTitlesAndChartFollowTheEnteredColumn) {
     EXPECT_DOUBLE_EQ(g.werte[2].wert, 2000.0);
     betreten("KENNZEICHEN");
     EXPECT_EQ(fenster->grafikdaten().titel, "Gef. Kilometer");
+}
+
+TEST_F(FuhrparkKostenFormularTest, TheChartMarksEveryBarInViewAndNamesTheOthers) {
+    auto marken = [&] {
+        QStringList m;
+        for (QGraphicsItem* i : w<QChartView>("DBChartFuhrparkkosten")->chart()->childItems())
+            if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(i))
+                m << t->text();
+        return m;
+    };
+    auto* hinweis = w<QLabel>("LblFuhrparkkostenGrafikAusschnitt");
+    auto* splitter = w<QSplitter>("SplitterFuhrparkkosten");
+    // Room for all three: each bar has its mark, nothing is said.
+    // As the user drags the splitter.
+    auto ziehen = [&](int tabelle) {
+        splitter->setSizes({tabelle, 1200 - tabelle});
+        emit splitter->splitterMoved(tabelle, 1);
+        QApplication::processEvents();
+    };
+    ziehen(300);
+    EXPECT_EQ(marken().size(), 3) << s(marken().join("|"));
+    EXPECT_FALSE(hinweis->isVisible());
+    // Room for fewer: those in view are marked, the note counts the rest.
+    ziehen(1200 - 190);
+    ASSERT_TRUE(hinweis->isVisible());
+    const int sichtbar = static_cast<int>(marken().size());
+    EXPECT_GE(sichtbar, 1);
+    EXPECT_LT(sichtbar, 3);
+    EXPECT_TRUE(hinweis->text().contains(QStringLiteral("von 3"))) << s(hinweis->text());
+    EXPECT_TRUE(hinweis->text().contains(QStringLiteral("%1 weitere").arg(3 - sichtbar)))
+        << s(hinweis->text());
 }
 
 TEST_F(FuhrparkKostenFormularTest, PrintMenuRunsTheTwoReportsToThePreview) {

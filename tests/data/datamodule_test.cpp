@@ -3,6 +3,7 @@
 #include "common/Nachschlagelisten.h"
 #include "costs/Kostenregeln.h"
 #include "data/DataModuleFuhrpark.h"
+#include "data/Feldkatalog.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
@@ -181,7 +182,7 @@ TEST_F(DataModuleTest, CharactersTheWorkstationDatabaseCannotHoldAreRefused) {
         EXPECT_EQ(dialoge.gezeigt[0].art, MeldungsArt::Warnung);
         EXPECT_TRUE(dialoge.gezeigt[0].text.startsWith(
             QStringLiteral("Das Feld \u201E%1\u201C enthält das Zeichen %2")
-                .arg(QString::fromUtf8(f.feld), QString::fromUtf8(f.zeichen))))
+                .arg(Anzeigename(QString::fromUtf8(f.feld)), QString::fromUtf8(f.zeichen))))
             << dialoge.gezeigt[0].text.toStdString();
         EXPECT_EQ(
             anzahl(
@@ -223,7 +224,7 @@ TEST_F(DataModuleTest, CharactersTheWorkstationDatabaseCannotHoldAreRefused) {
         ASSERT_EQ(dialoge.gezeigt.size(), 1);
         EXPECT_TRUE(dialoge.gezeigt[0].text.startsWith(
             QStringLiteral("Das Feld \u201E%1\u201C enthält das Zeichen %2")
-                .arg(QString::fromUtf8(f.feld), QString::fromUtf8(f.zeichen))))
+                .arg(Anzeigename(QString::fromUtf8(f.feld)), QString::fromUtf8(f.zeichen))))
             << dialoge.gezeigt[0].text.toStdString();
     }
     EXPECT_EQ(anzahl("SELECT COUNT(*) FROM FAHRER"), 1);

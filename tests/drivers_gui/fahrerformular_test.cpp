@@ -12,6 +12,7 @@
 #include "support/gui/Hauptfenstertest.h"
 #include "support/gui/Steuerelement.h"
 #include "ui/DBWidgets.h"
+#include "ui/Dateioeffner.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -64,8 +65,13 @@ protected:
         if (fenster)
             fenster->hide();
         fenster.reset();
+        if (alteSuche)
+            setProgrammsuche(std::exchange(alteSuche, {}));
     }
     void oeffnen() {
+        // Every file type has its program unless a test says otherwise.
+        if (!alteSuche)
+            alteSuche = setProgrammsuche([this](const QString&) { return programmDa; });
         fenster = std::make_unique<TFahrerFormular>(*dienste);
         fenster->dokumentStarten = [this](const QString& pfad) {
             gestartet << pfad;
@@ -104,6 +110,8 @@ protected:
 
     std::unique_ptr<TFahrerFormular> fenster;
     QStringList gestartet;
+    Programmsuche alteSuche;
+    bool programmDa = true;
 };
 
 TEST_F(FahrerFormularTest, RightToChangeDecidesTheEditSwitch) {
@@ -384,6 +392,14 @@ TEST_F(FahrerFormularTest, DocumentsAreAttachedOnceAndOpened) {
     EXPECT_TRUE(w<QToolButton>("SpeedBtnFahrerDokumentOeffnen")->isEnabled());
     klick("SpeedBtnFahrerDokumentOeffnen");
     EXPECT_EQ(gestartet, QStringList{QDir::toNativeSeparators(pdf)});
+    // Without a program for the type the user learns which file it was.
+    programmDa = false;
+    dialoge.leeren();
+    klick("SpeedBtnFahrerDokumentOeffnen");
+    EXPECT_EQ(gestartet.size(), 1);
+    ASSERT_EQ(dialoge.texte().size(), 1);
+    EXPECT_TRUE(dialoge.texte().constFirst().contains(QDir::toNativeSeparators(pdf)));
+    programmDa = true;
 
     // The same file for another driver is allowed; a missing one is refused.
     fa().suchen("NAME", QStringLiteral("Albers"));

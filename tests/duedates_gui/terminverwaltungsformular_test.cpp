@@ -40,7 +40,7 @@ TEST_F(TerminverwaltungsFormularTest, ListsDueVehiclesWithSlotTitlesAndOnlyOccup
     for (const char* feld : {"TERMIN2", "TERMIN29", "TERMIN50"})
         EXPECT_EQ(spalte(feld), -1) << feld;
     EXPECT_EQ(grid()->spaltentitel(spalte("TERMIN26")), "HU");
-    EXPECT_EQ(grid()->spaltentitel(spalte("KENNZEICHEN")), "▲ KENNZEICHEN");
+    EXPECT_EQ(grid()->spaltentitel(spalte("KENNZEICHEN")), "▲ Kennzeichen");
     // The fixed widths, widened where a title or a marked date needs more.
     EXPECT_EQ(grid()->spaltenbreite("INFO"), 350);
     EXPECT_GE(grid()->spaltenbreite("KENNZEICHEN"), 100);
@@ -415,7 +415,7 @@ TEST_F(TerminverwaltungsFormularTest, PrintAndPreviewHandTheListInItsSortOrderTo
     emit grid()->horizontalHeader()->sectionClicked(spalte("KENNZEICHEN"));
     QApplication::processEvents();
     EXPECT_EQ(kennzeichen(), (QStringList{"K-MM 5", "B-ZZ 9"}));
-    EXPECT_EQ(grid()->spaltentitel(spalte("KENNZEICHEN")), "▼ KENNZEICHEN");
+    EXPECT_EQ(grid()->spaltentitel(spalte("KENNZEICHEN")), "▼ Kennzeichen");
     EXPECT_EQ(grid()->spaltenbreite("INFO"), 350);
 
     klick("ToolBtnTermineVorschau");

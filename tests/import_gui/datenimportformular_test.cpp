@@ -4,6 +4,7 @@
 
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
+#include "data/Feldkatalog.h"
 #include "import/gui/DatenImportFormular.h"
 #include "import/gui/ImportKonfigurationsFormular.h"
 #include "support/Kommandozeile.h"
@@ -12,6 +13,7 @@
 #include "ui/DBWidgets.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -347,9 +349,9 @@ TEST_F(ImportKonfigurationsFormularTest, ListsTheRowsInTableOrderOnTheCurrentCon
     const QStringList t = spaltentitel();
     ASSERT_GE(t.size(), 50);
     EXPECT_EQ(t.mid(0, 8),
-              QStringList({"TANKGESELLSCHAFT", "DATEIAUFBAU", "SATZART", "FELDTRENNER",
-                           "FELDBEGRENZERZEICHEN", "WARENGRUPPE1", "VARKOSTEN1", "WARENGRUPPE2"}));
-    EXPECT_EQ(t.at(45), "DATUMSFORMAT");
+              QStringList({"Tankgesellschaft", "DATEIAUFBAU", "Satzart", "Feldtrenner",
+                           "Textbegrenzer", "Warengruppe 1", "Kostenart-Nr. 1", "Warengruppe 2"}));
+    EXPECT_EQ(t.at(45), "Datumsformat");
     EXPECT_EQ(t.at(50), "KENNZEICHEN (Feldname oder Beginn,Feldlänge)");
     EXPECT_EQ(t.last(), "BRUTTOWARENWERT (Feldname oder Beginn,Feldlänge)");
     EXPECT_EQ(k<DBEdit>("DBEditFELDNAME_KENNZEICHEN")->text(), "Kennzeichen");
@@ -536,4 +538,26 @@ TEST_F(DatenImportFormularTest, SlashInAColumnTitleIsALineBreak) {
     kopf.replace(QStringLiteral(";Km;"), QStringLiteral(";Km/Stand;"));
     importieren(datei(QStringLiteral("TANKCARD_k.csv"), csv({Zeile{}}, kopf)));
     EXPECT_EQ(grid()->model()->headerData(4, Qt::Horizontal).toString(), "Km\nStand");
+}
+
+TEST_F(ImportKonfigurationsFormularTest, FieldsAndGridShowLabelsInsteadOfColumnNames) {
+    // Every column name of the configuration table that the catalogue
+    // labels: no label of the window and no grid title shows it bare.
+    QStringList spalten;
+    for (const Feld& f : ds().felder())
+        if (!Feldbeschriftung(f.name).isEmpty())
+            spalten << f.name;
+    ASSERT_GE(spalten.size(), 40);
+    QStringList texte = spaltentitel();
+    for (QLabel* l : konfig->findChildren<QLabel*>())
+        texte << l->text().remove(QLatin1Char('&'));
+    for (QAbstractButton* b : konfig->findChildren<QCheckBox*>())
+        texte << b->text().remove(QLatin1Char('&'));
+    for (const QString& t : texte)
+        EXPECT_FALSE(spalten.contains(t.trimmed())) << t.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Tankgesellschaft")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("Warengruppe 12")));
+    // The quoted ones stay as they are.
+    EXPECT_TRUE(texte.contains(QStringLiteral("DATEIAUFBAU")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("MENGE (Feldname oder Beginn,Feldlänge)")));
 }

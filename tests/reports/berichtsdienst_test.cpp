@@ -133,6 +133,53 @@ TEST_F(ReportService, BrokenProjectInTheWorkingFolderStopsTheJobWithAMessage) {
     EXPECT_EQ(dienst.offeneDruckabfragen(), 0);
 }
 
+TEST_F(ReportService, ABrokenProjectOpensTheDesignerOnTheDeliveredDefault) {
+    const QString datei = QDir(arbeit.path()).filePath(QStringLiteral("Stammdaten.lst"));
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"format\": \"tevano-bericht\", kaputt");
+    f.close();
+    dienst.ReportAusgeben(2, 0, true, kennzeichen("B-R 1"), angaben);
+    ASSERT_EQ(ausgabe.auftraege.size(), 1u);
+    EXPECT_EQ(ausgabe.auftraege[0].first, "designer");
+    const Berichtsjob& job = ausgabe.auftraege[0].second;
+    EXPECT_EQ(job.projekt, *standardprojekt(QStringLiteral("Stammdaten.lst"), nullptr));
+    // Saving replaces the broken copy; the message says which file it is.
+    EXPECT_EQ(job.speicherpfad, datei);
+    EXPECT_TRUE(job.projektfehler.contains(QDir::toNativeSeparators(datei)))
+        << job.projektfehler.toStdString();
+    // The file itself is left as it is until the user saves.
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("kaputt"));
+    EXPECT_EQ(dienst.offeneDruckabfragen(), 0);
+}
+
+TEST_F(ReportService, AProjectThatCannotFitItsPageIsRefusedOrOpenedInTheDesigner) {
+    // A5 with 100 mm on every side.
+    Berichtsprojekt p = *standardprojekt(QStringLiteral("Stammdaten.lst"), nullptr);
+    p.seitenformat = QStringLiteral("A5");
+    p.randLinks = p.randOben = p.randRechts = p.randUnten = 100;
+    const QString datei = QDir(arbeit.path()).filePath(QStringLiteral("Stammdaten.lst"));
+    QString fehler;
+    ASSERT_TRUE(projektSpeichern(p, datei, &fehler)) << fehler.toStdString();
+    for (const int ziel : {0, 1}) {
+        try {
+            dienst.ReportAusgeben(2, ziel, false, kennzeichen("B-R 1"), angaben);
+            ADD_FAILURE() << "no error";
+        } catch (const Berichtsfehler& e) {
+            EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(datei)))
+                << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("Ränder"))) << e.text().toStdString();
+        }
+    }
+    EXPECT_TRUE(ausgabe.auftraege.empty());
+    // The designer opens on it, so that the margins can be mended.
+    dienst.ReportAusgeben(2, 0, true, kennzeichen("B-R 1"), angaben);
+    ASSERT_EQ(ausgabe.auftraege.size(), 1u);
+    EXPECT_EQ(ausgabe.auftraege[0].second.projekt, p);
+    EXPECT_FALSE(ausgabe.auftraege[0].second.projektfehler.isEmpty());
+}
+
 // The command line: same engine, a PDF as output.
 namespace {
 
@@ -458,4 +505,41 @@ TEST_F(ReportCommand, UsersCopyInTheWorkingFolderIsUsed) {
     QFile t(text);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(t.readAll()).contains(QStringLiteral("Eigene Fassung B-GO 1")));
+}
+
+TEST_F(ReportCommand, AProjectThatCannotFitIsRefusedWithExitOne) {
+    struct Fall {
+        const char* name;
+        const char* projekt;
+        const char* grund;
+    };
+    // Forty columns of 30 mm on a portrait A4 page, and margins of 100 mm
+    // on A5.
+    QString spalten;
+    for (int i = 0; i < 40; ++i)
+        spalten += QStringLiteral("%1{\"feld\":\"KENNZEICHEN\",\"titel\":\"S%2\",\"breite\":30}")
+                       .arg(i ? QStringLiteral(",") : QString())
+                       .arg(i);
+    const QByteArray breit =
+        QStringLiteral(R"({"format":"tevano-bericht","version":1,"spalten":[%1]})")
+            .arg(spalten)
+            .toUtf8();
+    const std::vector<std::pair<QByteArray, QString>> faelle = {
+        {R"({"format":"tevano-bericht","version":1,"seite":{"format":"A5","randLinks":100,"randRechts":100,"randOben":100,"randUnten":100}})",
+         QStringLiteral("Ränder")},
+        {breit, QStringLiteral("40 Spalten")},
+    };
+    for (const auto& [inhalt, grund] : faelle) {
+        SCOPED_TRACE(grund.toStdString());
+        QFile f(arbeit.filePath(QStringLiteral("Stammdaten.lst")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+        f.close();
+        const QString pdf = arbeit.filePath(QStringLiteral("s.pdf"));
+        const Aufruf a = cli({"bericht", "Stammdaten", "--kennzeichen", "B-GO 1", "--pdf", pdf});
+        EXPECT_EQ(a.rc, 1);
+        EXPECT_TRUE(a.fehler.contains(QStringLiteral("Stammdaten.lst"))) << a.fehler.toStdString();
+        EXPECT_TRUE(a.fehler.contains(grund)) << a.fehler.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
 }

@@ -1,7 +1,9 @@
 #include "Berichtstest.h"
+#include "costs/Fuhrparkkosten.h"
 #include "reports/Berichtsdokument.h"
 #include "reports/Berichtsgrafik.h"
 #include "reports/Berichtsrenderer.h"
+#include "reports/Berichtstexte.h"
 #include "reports/Berichtsvariablen.h"
 #include "support/TestUtil.h"
 
@@ -449,4 +451,146 @@ TEST_F(ReportLayout, NarrowColumnsNeverBreakInsideAWordOrATime) {
         EXPECT_EQ(titel, f.titelzeilen) << fall;
         EXPECT_EQ(groesse < p.listenschrift, f.kleiner) << fall << " " << groesse;
     }
+}
+
+namespace {
+
+class ChartLayout : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { schriftenBereitstellen(); }
+};
+
+bool ueberlappen(const QRectF& a, const QRectF& b) {
+    // Touching edges do not count.
+    return a.intersected(b).width() > 0.5 && a.intersected(b).height() > 0.5;
+}
+
+// Whether a rectangle reaches into a circle.
+bool imKreis(const QRectF& r, const QRectF& kreis) {
+    const QPointF m = kreis.center();
+    const double x = std::clamp(m.x(), r.left(), r.right());
+    const double y = std::clamp(m.y(), r.top(), r.bottom());
+    return std::hypot(x - m.x(), y - m.y()) < kreis.width() / 2;
+}
+
+std::vector<QRectF> umrisse(const std::vector<Grafiktext>& texte) {
+    std::vector<QRectF> out;
+    for (const Grafiktext& t : texte)
+        out.push_back(t.umriss());
+    return out;
+}
+
+void ohneUeberlappung(const std::vector<QRectF>& r, const char* was) {
+    for (size_t i = 0; i < r.size(); ++i)
+        for (size_t j = i + 1; j < r.size(); ++j)
+            EXPECT_FALSE(ueberlappen(r[i], r[j])) << was << " " << i << " and " << j;
+}
+
+} // namespace
+
+TEST_F(ChartLayout, PieLabelsStayBesideThePieAndBelowTheTitle) {
+    struct Fall {
+        const char* name;
+        std::vector<double> werte;
+    };
+    const std::vector<Fall> faelle = {
+        // One slice around the top, where the old marks met the title.
+        {"top slice", {70, 10, 10, 10}},
+        {"two halves", {50, 50}},
+        {"many small slices", {400, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 120, 90}},
+        {"twenty cost types", std::vector<double>(20, 5.0)},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Grafikdaten g;
+        g.art = Grafikdaten::Art::Torte;
+        g.titel = QStringLiteral("Kennz.: B-AB 1234  Kostenanteile/Auswertungszeitraum");
+        g.legendentitel = QStringLiteral("Kosten");
+        g.prozentZeigen = true;
+        for (size_t i = 0; i < f.werte.size(); ++i)
+            g.werte.push_back({QStringLiteral("Kostenart %1").arg(i + 1), f.werte[i], {}});
+        const Grafikaufbau a = grafikAufbauen(g);
+        ASSERT_FALSE(a.kreis.isEmpty());
+        EXPECT_GE(a.kreis.top(), a.titel.bottom());
+        EXPECT_FALSE(a.marken.empty());
+        EXPECT_EQ(a.linien.size(), a.marken.size());
+        const std::vector<QRectF> r = umrisse(a.marken);
+        for (size_t i = 0; i < r.size(); ++i) {
+            EXPECT_FALSE(ueberlappen(r[i], a.titel)) << a.marken[i].text.toStdString();
+            EXPECT_FALSE(imKreis(r[i], a.kreis)) << a.marken[i].text.toStdString();
+            EXPECT_TRUE(a.bild.contains(r[i])) << a.marken[i].text.toStdString();
+            // The text fits its place.
+            QFont schrift(QStringLiteral("DejaVu Sans"));
+            schrift.setPixelSize(20);
+            EXPECT_LE(QFontMetricsF(schrift).horizontalAdvance(a.marken[i].text),
+                      a.marken[i].rechteck.width());
+        }
+        ohneUeberlappung(r, "labels");
+    }
+}
+
+TEST_F(ChartLayout, BarsAreAllLabelledWhenThereIsRoomElseTheChartSaysHowManyAreNot) {
+    struct Fall {
+        int balken;
+        bool alle;
+    };
+    for (const Fall f : {Fall{5, true}, Fall{20, true}, Fall{45, true}, Fall{300, false}}) {
+        SCOPED_TRACE(f.balken);
+        Grafikdaten g;
+        g.titel = QStringLiteral("Gesamt");
+        g.achseX = QStringLiteral("Kennzeichen");
+        g.prozentZeigen = true;
+        for (int i = 0; i < f.balken; ++i)
+            g.werte.push_back(
+                {QStringLiteral("B-AB %1").arg(1000 + i), 100.0 + (i * 37) % 900, {}});
+        const Grafikaufbau a = grafikAufbauen(g);
+        const int beschriftet = static_cast<int>(a.beschriftungen.size());
+        EXPECT_EQ(beschriftet + a.ohneBeschriftung, f.balken);
+        EXPECT_EQ(a.marken.size(), a.beschriftungen.size());
+        if (f.alle) {
+            EXPECT_EQ(a.ohneBeschriftung, 0);
+            EXPECT_TRUE(a.hinweis.text.isEmpty());
+        } else {
+            EXPECT_GT(a.ohneBeschriftung, 0);
+            EXPECT_GT(beschriftet, 0);
+            EXPECT_TRUE(a.hinweis.text.contains(QString::number(a.ohneBeschriftung)))
+                << a.hinweis.text.toStdString();
+            EXPECT_TRUE(a.hinweis.text.contains(QString::number(f.balken)));
+        }
+        // Labels apart from each other, under the axis; marks apart, in the
+        // plot area; all inside the picture.
+        const std::vector<QRectF> unten = umrisse(a.beschriftungen);
+        const std::vector<QRectF> marken = umrisse(a.marken);
+        ohneUeberlappung(unten, "labels");
+        ohneUeberlappung(marken, "marks");
+        for (const QRectF& r : unten) {
+            EXPECT_GE(r.top(), a.achsen.bottom());
+            EXPECT_TRUE(a.bild.contains(r));
+        }
+        for (const QRectF& r : marken) {
+            EXPECT_GE(r.top(), a.achsen.top() - 1);
+            EXPECT_LE(r.bottom(), a.achsen.bottom() + 1);
+        }
+        if (!a.hinweis.text.isEmpty()) {
+            for (const QRectF& r : unten)
+                EXPECT_FALSE(ueberlappen(r, a.hinweis.umriss()));
+        }
+    }
+}
+
+TEST_F(ChartLayout, TheFleetCostChartHasTheWindowsOrderLastComputedFirst) {
+    FuhrparkkostenErgebnis e;
+    for (int i = 0; i < 3; ++i) {
+        AuswertungZeile z;
+        z.kennzeichen = QStringLiteral("B-X %1").arg(i);
+        z.gesamtkosten = Geld::ausZehntausendsteln((i + 1) * 100000);
+        z.xindex = i;
+        e.zeilen.push_back(z);
+    }
+    const Grafikdaten g = fuhrparkGrafik(e);
+    ASSERT_EQ(g.werte.size(), 3u);
+    EXPECT_EQ(g.werte[0].beschriftung, "B-X 2");
+    EXPECT_EQ(g.werte[1].beschriftung, "B-X 1");
+    EXPECT_EQ(g.werte[2].beschriftung, "B-X 0");
+    EXPECT_DOUBLE_EQ(g.werte[0].wert, 30.0);
 }

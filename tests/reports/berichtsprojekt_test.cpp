@@ -1,10 +1,13 @@
 #include "data/Konfiguration.h"
+#include "reports/Berichtsdokument.h"
 #include "reports/Berichtskatalog.h"
 #include "reports/Berichtsprojekt.h"
+#include "reports/Berichtsvariablen.h"
 #include "support/TestUtil.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -182,4 +185,80 @@ TEST(ReportCatalogue, KindsByTitleAndFileName) {
     EXPECT_FALSE(berichtsartNachName(QStringLiteral("Kalender")));
     EXPECT_EQ(berichtsart(6)->datenbank, Berichtsdatenbank::Privat);
     EXPECT_EQ(berichtsart(2)->datenbank, Berichtsdatenbank::Haupt);
+}
+
+TEST(ReportProjectLimits, TensOfThousandsOfColumnsAreRefusedAtOnce) {
+    QByteArray inhalt = R"({"format":"tevano-bericht","version":1,"spalten":[)";
+    for (int i = 0; i < 30000; ++i)
+        inhalt += (i ? "," : "") + QByteArray(R"({"feld":"KENNZEICHEN","breite":1})");
+    inhalt += "]}";
+    QElapsedTimer uhr;
+    uhr.start();
+    QString fehler;
+    EXPECT_FALSE(projektAusJson(inhalt, &fehler));
+    EXPECT_LT(uhr.elapsed(), 2000);
+    EXPECT_TRUE(fehler.contains(QStringLiteral("30000 Spalten"))) << fehler.toStdString();
+    EXPECT_TRUE(fehler.contains(QString::number(kMaxSpalten))) << fehler.toStdString();
+
+    // At the limit a project is still read.
+    QByteArray grenze = R"({"format":"tevano-bericht","version":1,"spalten":[)";
+    for (int i = 0; i < kMaxSpalten; ++i)
+        grenze += (i ? "," : "") + QByteArray(R"({"feld":"KENNZEICHEN","breite":1})");
+    grenze += "]}";
+    EXPECT_TRUE(projektAusJson(grenze, &fehler)) << fehler.toStdString();
+}
+
+TEST(ReportProjectLimits, PagesWithoutPrintableAreaAndColumnsThatCannotFitAreNamed) {
+    auto mitSpalten = [](int anzahl, double breite) {
+        Berichtsprojekt p;
+        for (int i = 0; i < anzahl; ++i) {
+            Berichtsspalte s;
+            s.feld = QStringLiteral("KENNZEICHEN");
+            s.breite = breite;
+            p.spalten.push_back(s);
+        }
+        return p;
+    };
+    struct Fall {
+        const char* name;
+        Berichtsprojekt projekt;
+        QString grund; // empty: it fits
+    };
+    Berichtsprojekt a5 = mitSpalten(1, 20);
+    a5.seitenformat = QStringLiteral("A5");
+    a5.randLinks = a5.randRechts = a5.randOben = a5.randUnten = 100;
+    Berichtsprojekt hoch = mitSpalten(1, 20);
+    hoch.randOben = 100;
+    hoch.randUnten = 100;
+    hoch.kopf = std::vector<Textzeile>(
+        15, Textzeile{QStringLiteral("Kopf"), Ausrichtung::Links, 14, false});
+    Berichtsprojekt weggelassen = mitSpalten(40, 30);
+    for (auto& s : weggelassen.spalten) {
+        s.titel = QStringLiteral("{UNBENANNT}");
+        s.ohneTitelWeglassen = true;
+    }
+    weggelassen.spalten.front().titel = QStringLiteral("Kennzeichen");
+    const std::vector<Fall> faelle = {
+        {"default margins, a few columns", mitSpalten(6, 25), {}},
+        {"columns narrowed to fit", mitSpalten(12, 25), {}},
+        {"A5 with 100 mm margins", a5, QStringLiteral("Ränder links (100 mm)")},
+        {"header lines eat the height", hoch, QStringLiteral("Kopf- und Fußzeilen")},
+        {"forty columns of 30 mm", mitSpalten(40, 30), QStringLiteral("40 Spalten")},
+        {"left-out columns do not count", weggelassen, {}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString grund = projektPasstNicht(f.projekt, Berichtsvariablen());
+        if (f.grund.isEmpty())
+            EXPECT_TRUE(grund.isEmpty()) << grund.toStdString();
+        else
+            EXPECT_TRUE(grund.contains(f.grund)) << grund.toStdString();
+    }
+    // Every delivered project fits its page.
+    for (const QString& name : QDir(QStringLiteral(":/berichte")).entryList()) {
+        SCOPED_TRACE(name.toStdString());
+        const auto p = standardprojekt(name, nullptr);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(projektPasstNicht(*p, Berichtsvariablen()).isEmpty());
+    }
 }

@@ -536,6 +536,24 @@ protected:
     Zaehler zaehler;
 };
 
+TEST_F(ExportRun, APdfProjectThatCannotFitItsPageIsRefusedNamingTheFile) {
+    const QString datei = exportprojektdatei(Exportdaten::FahrzeugHistorie, Exportformat::Pdf);
+    auto p = standardprojekt(datei, nullptr);
+    ASSERT_TRUE(p);
+    p->seitenformat = QStringLiteral("A5");
+    p->randLinks = p->randRechts = p->randOben = p->randUnten = 100;
+    const QString pfad = QDir(arbeit.path()).filePath(datei);
+    QString fehler;
+    ASSERT_TRUE(projektSpeichern(*p, pfad, &fehler)) << fehler.toStdString();
+    ziel = arbeit.filePath(QStringLiteral("ziel.pdf"));
+    EXPECT_EQ(laufen(Exportdaten::FahrzeugHistorie, Exportformat::Pdf,
+                     exportabfrage(Exportdaten::FahrzeugHistorie, false, {}), &fehler),
+              Exportergebnis::Fehler);
+    EXPECT_TRUE(fehler.contains(QDir::toNativeSeparators(pfad))) << fehler.toStdString();
+    EXPECT_TRUE(fehler.contains(QStringLiteral("Ränder"))) << fehler.toStdString();
+    EXPECT_FALSE(QFile::exists(ziel));
+}
+
 TEST_F(ExportRun, FilteredHistoryIsNewestFirstWithPlatesDescending) {
     Exportumfeld u;
     u.filter =
@@ -547,9 +565,9 @@ TEST_F(ExportRun, FilteredHistoryIsNewestFirstWithPlatesDescending) {
         << fehler.toStdString();
     const auto zeilen = csvLesen(win1252::decode(dateiLesen(ziel)));
     ASSERT_EQ(zeilen.size(), 4u);
-    const int kz = static_cast<int>(zeilen[0].indexOf(QStringLiteral("KENNZEICHEN")));
-    const int bem = static_cast<int>(zeilen[0].indexOf(QStringLiteral("BEMERKUNG1")));
-    const int datum = static_cast<int>(zeilen[0].indexOf(QStringLiteral("DATUM")));
+    const int kz = static_cast<int>(zeilen[0].indexOf(QStringLiteral("Kennzeichen")));
+    const int bem = static_cast<int>(zeilen[0].indexOf(QStringLiteral("Bemerkung 1")));
+    const int datum = static_cast<int>(zeilen[0].indexOf(QStringLiteral("Datum")));
     ASSERT_GE(kz, 0);
     ASSERT_GE(bem, 0);
     EXPECT_EQ(zeilen[1][kz] + "|" + zeilen[1][bem], QStringLiteral("C-3|C"));
@@ -585,8 +603,8 @@ TEST_F(ExportRun, FilteredVariableCostsAreNewestFirstWithPlatesDescending) {
         << fehler.toStdString();
     const auto zeilen = csvLesen(win1252::decode(dateiLesen(ziel)));
     ASSERT_FALSE(zeilen.empty());
-    const int kz = static_cast<int>(zeilen[0].indexOf(QStringLiteral("KENNZEICHEN")));
-    const int beleg = static_cast<int>(zeilen[0].indexOf(QStringLiteral("BELEGNUMMER")));
+    const int kz = static_cast<int>(zeilen[0].indexOf(QStringLiteral("Kennzeichen")));
+    const int beleg = static_cast<int>(zeilen[0].indexOf(QStringLiteral("Belegnummer")));
     ASSERT_GE(kz, 0);
     ASSERT_GE(beleg, 0);
     QStringList reihenfolge;
@@ -812,7 +830,7 @@ TEST_F(ExportRun, EveryFormatWritesAFileOfItsKind) {
          {Fall{Exportformat::Pdf, "e.pdf", "%PDF"}, Fall{Exportformat::Xls, "e.xlsx", "PK"},
           Fall{Exportformat::Html, "e.htm", "<!DOCTYPE html>"},
           Fall{Exportformat::Mhtml, "e.mht", "From:"}, Fall{Exportformat::Rtf, "e.rtf", "{\\rtf1"},
-          Fall{Exportformat::Csv, "e.csv", "KENNZEICHEN;"},
+          Fall{Exportformat::Csv, "e.csv", "Kennzeichen;"},
           Fall{Exportformat::Xml, "e.xml", "<?xml"}}) {
         ziel = arbeit.filePath(QLatin1String(f.datei));
         QString fehler;
@@ -976,15 +994,15 @@ TEST_F(DispositionExport, ColumnsAreTheCaptionsTourAndCostCentre) {
     const QByteArray teil = m.mid(anfang, m.indexOf("\r\n--", anfang) - anfang);
     EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(QByteArray(teil).replace("\r\n", ""))), h);
 
-    // The table-like formats carry every field under its name.
+    // The table-like formats carry every field under its label.
     const QString csv = arbeit.filePath(QStringLiteral("d.csv"));
     ASSERT_EQ(exportNach(QStringLiteral("csv"), csv).rc, 0);
     const auto zeilen = csvLesen(win1252::decode(dateiLesen(csv)));
     ASSERT_EQ(zeilen.size(), 2u);
     for (const auto& [feld, wert] :
-         {std::pair{"BEMERKUNG1", "Kundentermin"}, std::pair{"BEMERKUNG2", "Hamburg"},
-          std::pair{"BEMERKUNG3", "frei3"}, std::pair{"BEMERKUNG4", "Tour Nord"},
-          std::pair{"BEMERKUNG5", "4711"}, std::pair{"UHRZEIT_VON", "15:15"}}) {
+         {std::pair{"Bemerkung 1", "Kundentermin"}, std::pair{"Bemerkung 2", "Hamburg"},
+          std::pair{"Bemerkung 3", "frei3"}, std::pair{"Bemerkung 4", "Tour Nord"},
+          std::pair{"Bemerkung 5", "4711"}, std::pair{"Uhrzeit/Von", "15:15"}}) {
         const auto i = zeilen[0].indexOf(QLatin1String(feld));
         ASSERT_GE(i, 0) << feld;
         EXPECT_EQ(zeilen[1][i], QLatin1String(wert)) << feld;
@@ -1043,4 +1061,34 @@ TEST_F(DispositionExport, EditedCopyOfTheOldProjectGetsTheRightColumns) {
     const QString eigen = html();
     EXPECT_TRUE(eigen.contains(QStringLiteral("<th>Fahrzeug</th><th>Wohin</th></tr>")))
         << eigen.toStdString();
+}
+
+TEST(ExportChoices, HeadersOfPlainFieldsAreTheirLabels) {
+    Tabellendatenquelle daten({"KENNZEICHEN", "KMSTAND", "EIGENE_SPALTE"}, {{"B-A 1", 1200, "x"}});
+    // Without project columns every field, headed by its label; the
+    // machine names (XML elements) stay the column names.
+    auto alle = exporttabelleSetzen(Berichtsprojekt{}, daten, Berichtsvariablen(), "T");
+    ASSERT_TRUE(alle);
+    QStringList titel, namen;
+    for (const Exportspalte& s : alle->spalten) {
+        titel << s.titel;
+        namen << s.name;
+    }
+    EXPECT_EQ(titel, QStringList({"Kennzeichen", "Km-Stand", "EIGENE_SPALTE"}));
+    EXPECT_EQ(namen, QStringList({"KENNZEICHEN", "KMSTAND", "EIGENE_SPALTE"}));
+
+    // A project column without a title of its own likewise; titles the
+    // project gives stay as they are.
+    Berichtsprojekt p;
+    Berichtsspalte ohne;
+    ohne.feld = QStringLiteral("KMSTAND");
+    Berichtsspalte mit;
+    mit.feld = QStringLiteral("KENNZEICHEN");
+    mit.titel = QStringLiteral("Amtl. Kennzeichen");
+    p.spalten = {ohne, mit};
+    auto projekt = exporttabelleSetzen(p, daten, Berichtsvariablen(), "T");
+    ASSERT_TRUE(projekt);
+    ASSERT_EQ(projekt->spalten.size(), 2u);
+    EXPECT_EQ(projekt->spalten[0].titel, "Km-Stand");
+    EXPECT_EQ(projekt->spalten[1].titel, "Amtl. Kennzeichen");
 }

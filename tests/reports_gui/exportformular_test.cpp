@@ -117,7 +117,7 @@ TEST_F(ExportFormularTest, ExportAsksWritesAndShowsTheFile) {
     const QStringList zeilen = win1252::decode(lesen(QStringLiteral("fahrzeuge.csv")))
                                    .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(zeilen.size(), 4) << "header and the three vehicles";
-    EXPECT_TRUE(zeilen[0].startsWith(QLatin1String("KENNZEICHEN;")));
+    EXPECT_TRUE(zeilen[0].startsWith(QLatin1String("Kennzeichen;")));
     EXPECT_TRUE(zeilen[1].startsWith(QLatin1String("B-ZZ 9;")));
     EXPECT_EQ(gezeigt, QStringList{ordner.filePath(QStringLiteral("fahrzeuge.csv"))});
 }

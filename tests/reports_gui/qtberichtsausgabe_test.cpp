@@ -7,8 +7,12 @@
 #include "reports/gui/QtBerichtsausgabe.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestUtil.h"
+#include "ui/Dialogordner.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -105,6 +109,41 @@ TEST_F(QtBerichtsausgabeTest, PrinterGetsEveryPageWithOrWithoutTheDialog) {
     EXPECT_TRUE(meldungen.gezeigt.isEmpty());
 }
 
+TEST_F(QtBerichtsausgabeTest, PrintDialogsProposeTheDocumentsFolderThenTheLastOneUsed) {
+    // The user's home for this test, with its documents folder.
+    QTemporaryDir zuhause, programm, ablage;
+    const QByteArray altesZuhause = qgetenv("HOME");
+    qputenv("HOME", zuhause.path().toLocal8Bit());
+    const QString dokumente = QDir(zuhause.path()).filePath("Documents");
+    ASSERT_TRUE(QDir().mkpath(dokumente));
+    QDir::setCurrent(programm.path());
+    Dialogordner gemerkt;
+    ausgabe.setDialogordner(&gemerkt);
+
+    QStringList vorschlaege, arbeitsordner;
+    ausgabe.pruefen = [&](QDialog& d) {
+        arbeitsordner << QDir::currentPath();
+        if (auto* name = d.findChild<QLineEdit*>(QStringLiteral("filename")))
+            vorschlaege << name->text().left(name->text().lastIndexOf(QLatin1Char('/')));
+        // The user prints into a file in another folder.
+        if (auto* p = qobject_cast<QPrintDialog*>(&d)->printer(); vorschlaege.size() == 1) {
+            p->setOutputFormat(QPrinter::PdfFormat);
+            p->setOutputFileName(ablage.filePath("Liste.pdf"));
+        }
+    };
+    ausgabe.datei = ordner.filePath("erst.pdf");
+    ausgabe.drucken(job, true);
+    ausgabe.datei = ordner.filePath("dann.pdf");
+    ausgabe.drucken(job, true);
+    qputenv("HOME", altesZuhause);
+
+    EXPECT_EQ(arbeitsordner, QStringList({dokumente, QDir(ablage.path()).absolutePath()}));
+    EXPECT_EQ(vorschlaege, QStringList({dokumente, QDir(ablage.path()).absolutePath()}));
+    // Afterwards the program works in its own folder again.
+    EXPECT_EQ(QDir::current(), QDir(programm.path()));
+    EXPECT_EQ(pdfSeiten(ausgabe.datei), static_cast<int>(job.setzen().seiten.size()));
+}
+
 TEST_F(QtBerichtsausgabeTest, APrinterThatCannotStartIsReportedInGerman) {
     ausgabe.datei = ordner.filePath("gibt/es/nicht.pdf");
     try {
@@ -132,6 +171,18 @@ TEST_F(QtBerichtsausgabeTest, PreviewAndDesignerOpenOnTheJob) {
     ausgabe.vorschau(job);
     ausgabe.designer(job);
     EXPECT_EQ(ausgabe.dialoge, QStringList({"TBerichtsvorschau", "TBerichtsdesigner"}));
+}
+
+TEST_F(QtBerichtsausgabeTest, TheDesignerSaysFirstWhyTheProjectFileWasNotUsed) {
+    job.projektfehler = QStringLiteral("Das Berichtsprojekt kann nicht gelesen werden: Test.lst");
+    ausgabe.designer(job);
+    EXPECT_EQ(meldungen.texte(), QStringList({job.projektfehler}));
+    EXPECT_EQ(ausgabe.dialoge, QStringList({"TBerichtsdesigner"}));
+    // Without a reason nothing is said.
+    meldungen.leeren();
+    job.projektfehler.clear();
+    ausgabe.designer(job);
+    EXPECT_TRUE(meldungen.texte().isEmpty());
 }
 
 } // namespace

@@ -176,18 +176,18 @@ TEST_F(SchnellsucheTest, DialogControlsAndColumnList) {
     for (int i = 0; i < spaltenbox()->count(); ++i)
         eintraege << spaltenbox()->itemText(i);
     EXPECT_EQ(eintraege.first(), kAlleDatenfelder);
-    EXPECT_FALSE(eintraege.contains("KENNZEICHEN [KENNZEICHEN]")); // hidden
-    EXPECT_TRUE(eintraege.contains("KMSTAND [KMSTAND]"));
+    EXPECT_FALSE(eintraege.contains("Kennzeichen [KENNZEICHEN]")); // hidden
+    EXPECT_TRUE(eintraege.contains("Km-Stand [KMSTAND]"));
     QStringList sortiert = eintraege;
     sortiert.sort();
     EXPECT_EQ(eintraege, sortiert);
     EXPECT_EQ(spaltenbox()->currentText(), kAlleDatenfelder);
 
     // The chosen column is kept when the dialog is shown again.
-    spaltenbox()->setCurrentIndex(spaltenbox()->findText("KMSTAND [KMSTAND]"));
+    spaltenbox()->setCurrentIndex(spaltenbox()->findText("Km-Stand [KMSTAND]"));
     d.hide();
     oeffnen();
-    EXPECT_EQ(spaltenbox()->currentText(), "KMSTAND [KMSTAND]");
+    EXPECT_EQ(spaltenbox()->currentText(), "Km-Stand [KMSTAND]");
 }
 
 TEST_F(SchnellsucheTest, DialogFindsContinuesAndStartsAgainAfterAMiss) {
@@ -217,7 +217,7 @@ TEST_F(SchnellsucheTest, TermChangeStartsAnewColumnChangeDoesNot) {
     suchenKnopf()->click();
     suchenKnopf()->click();
     EXPECT_EQ(ds().text("BELEGNUMMER"), "R2");
-    spaltenbox()->setCurrentIndex(spaltenbox()->findText("BELEGNUMMER [BELEGNUMMER]"));
+    spaltenbox()->setCurrentIndex(spaltenbox()->findText("Belegnummer [BELEGNUMMER]"));
     EXPECT_FALSE(d.neueSuche());
     suchenKnopf()->click();
     EXPECT_EQ(ds().text("BELEGNUMMER"), "R3");

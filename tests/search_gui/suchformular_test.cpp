@@ -5,7 +5,9 @@
 
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
+#include "data/Feldkatalog.h"
 #include "search/Filter.h"
+#include "search/Suchbegriffe.h"
 #include "search/gui/SuchFormular.h"
 #include "support/gui/Hauptfenstertest.h"
 
@@ -113,7 +115,7 @@ TEST_F(SuchFormularTest, SubstringFilterWithTwoLinesAndNot) {
         steuerelement<QCheckBox>(&s, QStringLiteral("CheckBoxFilterTeilstring"))->setChecked(true);
         steuerelement<QCheckBox>(&s, QStringLiteral("CheckBoxFilter2Aktiv"))->setChecked(true);
         auto* feld2 = steuerelement<QComboBox>(&s, QStringLiteral("CmbBoxFilterfeld2"));
-        feld2->setCurrentIndex(feld2->findText(QStringLiteral("GRUPPE [GRUPPE]")));
+        feld2->setCurrentIndex(feld2->findText(QStringLiteral("Gruppe [GRUPPE]")));
         steuerelement<QLineEdit>(&s, QStringLiteral("CmbBoxFilterbegriff2"))
             ->setText(QStringLiteral("ver"));
         steuerelement<QCheckBox>(&s, QStringLiteral("CheckBoxFilterNot"))->setChecked(true);
@@ -218,3 +220,36 @@ TEST_F(SuchFormularTest, SearchModeFindsTheNextVehicleAndSaysWhenNoMore) {
 }
 
 } // namespace
+
+TEST_F(SuchFormularTest, ColumnListsShowLabelsAndOlderFilterFilesStillLoad) {
+    // A filter file saved while the list showed the column names.
+    QTemporaryDir dir;
+    const QString datei = dir.filePath(QStringLiteral("alt.tff"));
+    Filterdaten alt;
+    alt.eintraege[0] = QStringLiteral("KMSTAND [KMSTAND]");
+    alt.operatoren = {QStringLiteral(">="), QStringLiteral("="), QStringLiteral("=")};
+    alt.begriffe[0] = QStringLiteral("7000");
+    QString fehler;
+    ASSERT_TRUE(FilterSpeichern(datei, alt, &fehler)) << fehler.toStdString();
+    oeffnenUnd([&](TSuchFormular& s) {
+        s.setModus(TSuchFormular::Modus::Filtern);
+        for (const char* name : {"CmbBoxFilterfeld1", "CmbBoxFilterfeld2", "CmbBoxFilterfeld3",
+                                 "CmbBoxStammdatenSuchen"}) {
+            auto* liste = steuerelement<QComboBox>(&s, QLatin1String(name));
+            for (int i = 0; i < liste->count(); ++i) {
+                const QString eintrag = liste->itemText(i);
+                const QString feld = FeldnameAusEintrag(eintrag);
+                if (feld.isEmpty() || Feldbeschriftung(feld).isEmpty())
+                    continue;
+                EXPECT_FALSE(eintrag.startsWith(feld + QStringLiteral(" [")))
+                    << name << ": " << eintrag.toStdString();
+            }
+        }
+        EXPECT_TRUE(s.FilterLaden(datei));
+        EXPECT_EQ(steuerelement<QComboBox>(&s, QStringLiteral("CmbBoxFilterfeld1"))->currentText(),
+                  QStringLiteral("Km-Stand [KMSTAND]"));
+        s.starten();
+    });
+    EXPECT_EQ(kennzeichen(), QStringList{"B-ZZ 9"});
+    EXPECT_TRUE(dialoge.texte().isEmpty()) << dialoge.texte().join("|").toStdString();
+}

@@ -199,7 +199,7 @@ TEST_F(DBGridTest, TitleAndRightClicksAreReported) {
     auto ds = liste();
     binden(*ds);
     FB_OK(ds->oeffnen());
-    ds->feld("KENNZEICHEN")->anzeigename = QStringLiteral("▲ KENNZEICHEN");
+    ds->feld("KENNZEICHEN")->anzeigename = QStringLiteral("▲ Kennzeichen");
     zeigen();
     QObject::connect(grid, &DBGrid::titelGeklickt,
                      [&](const QString& feld) { TitelklickSortierung(*ds, feld); });
@@ -212,8 +212,8 @@ TEST_F(DBGridTest, TitleAndRightClicksAreReported) {
                       QPoint(kopf->sectionViewportPosition(info) + 5, kopf->height() / 2));
     ASSERT_EQ(titel.count(), 1);
     EXPECT_EQ(titel[0][0].toString(), "INFO");
-    EXPECT_EQ(grid->spaltentitel(spalte("INFO")), "▼ INFO");
-    EXPECT_EQ(grid->spaltentitel(spalte("KENNZEICHEN")), "KENNZEICHEN");
+    EXPECT_EQ(grid->spaltentitel(spalte("INFO")), "▼ Info");
+    EXPECT_EQ(grid->spaltentitel(spalte("KENNZEICHEN")), "Kennzeichen");
     EXPECT_EQ(ds->sql(), "SELECT * FROM STAMMDATEN ORDER BY INFO DESC");
     EXPECT_EQ(grid->currentIndex().row(), 0);
 

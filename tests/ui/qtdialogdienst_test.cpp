@@ -1,4 +1,5 @@
 #include "support/gui/Dateidialog.h"
+#include "ui/Dialogordner.h"
 #include "ui/QtDialogdienst.h"
 
 #include <QApplication>
@@ -285,6 +286,78 @@ TEST(QtDialogdienstTest, ProgressBarsPaintByTimeNotByStep) {
         EXPECT_LE(zaehler.gemalt, 3 + 3 * ms / 40) << ms << " ms";
         f->beenden();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The user's home for one test: the documents folder lies inside it.
+class EigenesZuhause {
+public:
+    EigenesZuhause() : alt_(qgetenv("HOME")) {
+        qputenv("HOME", ordner.path().toLocal8Bit());
+        QDir(ordner.path()).mkpath(QStringLiteral("Documents"));
+    }
+    ~EigenesZuhause() { qputenv("HOME", alt_); }
+    QString dokumente() const { return QDir(ordner.path()).filePath(QStringLiteral("Documents")); }
+    QTemporaryDir ordner;
+
+private:
+    QByteArray alt_;
+};
+
+TEST(QtDialogdienstTest, FileDialogsStartInTheDocumentsFolderThenInTheLastFolderUsed) {
+    EigenesZuhause zuhause;
+    ASSERT_EQ(QDir(Dialogordner::dokumente()), QDir(zuhause.dokumente()));
+    QTemporaryDir programm, daten, oeffentlich;
+    QFile datei(daten.filePath("tankdaten.csv"));
+    ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+    datei.close();
+    const QString speicher = QDir(oeffentlich.path()).filePath("Tevano/Dialogordner.ini");
+    auto ordner = std::make_unique<Dialogordner>(speicher);
+    QtDialogdienst dienst;
+    dienst.setProgrammverzeichnis(programm.path());
+    dienst.setDialogordner(ordner.get());
+    QDir::setCurrent(programm.path());
+
+    // Where each dialog starts, then what it does.
+    QStringList starts;
+    auto beobachten = [&](std::function<void(QFileDialog*)> tun) {
+        wennOffen([&starts, tun](QWidget* w) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            starts << d->directory().absolutePath();
+            tun(d);
+        });
+    };
+    auto abbrechen = [](QFileDialog* d) { d->reject(); };
+
+    // Neither the program's folder nor anything else named: the documents.
+    beobachten(abbrechen);
+    EXPECT_TRUE(dienst.dateiOeffnen("Importdatei lesen", {}, "CSV|*.csv").isEmpty());
+    beobachten(abbrechen);
+    EXPECT_TRUE(dienst.dateiSpeichern("Filter speichern", "filter.tff", "Filter|*.tff").isEmpty());
+    // A cancelled dialog remembers nothing; a chosen file its folder.
+    beobachten([&](QFileDialog* d) { dateiWaehlen(d, daten.filePath("tankdaten.csv")); });
+    EXPECT_FALSE(dienst.dateiOeffnen("Importdatei lesen", {}, "CSV|*.csv").isEmpty());
+    beobachten(abbrechen);
+    dienst.dateiSpeichern("Filter speichern", "filter.tff", "Filter|*.tff");
+    // A folder the caller names still wins.
+    beobachten(abbrechen);
+    dienst.dateiOeffnen("Bericht öffnen", oeffentlich.path(), "Bericht|*.lst");
+    EXPECT_EQ(starts, QStringList({zuhause.dokumente(), zuhause.dokumente(), zuhause.dokumente(),
+                                   QDir(daten.path()).absolutePath(),
+                                   QDir(oeffentlich.path()).absolutePath()}));
+    EXPECT_EQ(QDir::current(), QDir(programm.path()));
+
+    // The next run of the program on this workstation starts there too; once
+    // the folder has gone, in the documents again.
+    ordner = std::make_unique<Dialogordner>(speicher);
+    EXPECT_EQ(QDir(ordner->start()), QDir(daten.path()));
+    const QString weg = daten.path();
+    ASSERT_TRUE(QDir(weg).removeRecursively());
+    EXPECT_EQ(QDir(ordner->start()), QDir(zuhause.dokumente()));
 }
 
 } // namespace

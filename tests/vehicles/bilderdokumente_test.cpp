@@ -8,6 +8,8 @@
 #include "vehicles/gui/DokumenteSeite.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -44,6 +46,10 @@ protected:
             geoeffnet << pfad;
             return true;
         });
+        alteSuche = setProgrammsuche([this](const QString& pfad) {
+            gesucht << pfad;
+            return programmDa;
+        });
         Hauptfenstertest::SetUp();
         auto* unterseiten = w<QTabWidget>("PageCtrlStammdaten");
         unterseiten->setCurrentWidget(
@@ -53,6 +59,7 @@ protected:
     void TearDown() override {
         Hauptfenstertest::TearDown();
         setDateioeffner(alterOeffner);
+        setProgrammsuche(alteSuche);
     }
     void eintragen(const char* tabelle, int schluessel, const QString& bemerkung,
                    const QString& pfad, const char* kennzeichen = kFahrzeug) {
@@ -82,7 +89,9 @@ protected:
     QTemporaryDir ordner;
     QString jpg, bmp;
     Dateioeffner alterOeffner;
-    QStringList geoeffnet;
+    Programmsuche alteSuche;
+    bool programmDa = true;
+    QStringList geoeffnet, gesucht;
 };
 
 class BilderTest : public BilderDokumenteTest {};
@@ -172,6 +181,36 @@ TEST_F(BilderTest, BmpShowsAtNaturalSizeOtherPicturesAreStretched) {
     EXPECT_FALSE(bilder()->BildAnzeigen(ordner.filePath("fehlt.jpg")));
     EXPECT_EQ(dialoge.texte(), QStringList({Meldung(17)}));
     EXPECT_TRUE(titel().isEmpty());
+}
+
+TEST_F(BilderTest, APictureTypeWithoutAReaderIsReportedByName) {
+    // No reader is installed for this kind of picture.
+    const QString fremd = ordner.filePath(QStringLiteral("Scan Heck.xpicture"));
+    QFile f(fremd);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x01\x02 kein bekanntes Bildformat");
+    f.close();
+    ASSERT_TRUE(bilder()->BildAnzeigen(jpg));
+    eintragen("BILDER", 1, "Scan", fremd);
+    dm->ZQueryBilder.aktualisieren();
+    dm->ZQueryBilder.erster();
+    dialoge.leeren();
+    klicken("SpeedBtnBildoeffnen");
+    ASSERT_EQ(dialoge.texte().size(), 1);
+    EXPECT_TRUE(dialoge.texte().constFirst().contains(QDir::toNativeSeparators(fremd)))
+        << dialoge.texte().constFirst().toStdString();
+    EXPECT_TRUE(vorschau()->bildRechteck().isNull());
+    EXPECT_TRUE(titel().isEmpty());
+
+    // A damaged file of a known kind still shows nothing, without a message.
+    const QString kaputt = ordner.filePath(QStringLiteral("kaputt.jpg"));
+    QFile k(kaputt);
+    ASSERT_TRUE(k.open(QIODevice::WriteOnly));
+    k.write("kein JPEG");
+    k.close();
+    dialoge.leeren();
+    EXPECT_FALSE(bilder()->BildAnzeigen(kaputt));
+    EXPECT_TRUE(dialoge.texte().isEmpty());
 }
 
 TEST_F(BilderTest, DeletingShowsTheNextPictureAndTheLastOneClearsThePreview) {
@@ -315,6 +354,32 @@ TEST_F(DokumenteTest, ShowingOpensExistingFilesOnly) {
     dokumente()->zeigen();
     dokumente()->loeschen();
     EXPECT_EQ(dialoge.texte(), QStringList({Meldung(39), Meldung(35)}));
+}
+
+TEST_F(DokumenteTest, ADocumentWithoutAProgramForItsTypeIsReportedByName) {
+    const QString da = ordner.filePath(QStringLiteral("Zulassung.xyz"));
+    QFile f(da);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    eintragen("DOKUMENTE", 1, "da", da);
+    dm->ZQueryDokumente.aktualisieren();
+    dm->ZQueryDokumente.erster();
+    programmDa = false;
+    dialoge.leeren();
+    klicken("SpeedBtnDokumentOeffnen");
+    EXPECT_EQ(gesucht, QStringList({da}));
+    EXPECT_TRUE(geoeffnet.isEmpty());
+    ASSERT_EQ(dialoge.texte().size(), 1);
+    EXPECT_TRUE(dialoge.texte().constFirst().contains(QDir::toNativeSeparators(da)))
+        << dialoge.texte().constFirst().toStdString();
+    EXPECT_TRUE(dialoge.texte().constFirst().contains(QStringLiteral("kein Programm")));
+
+    // With a program the same file is handed over without a word.
+    programmDa = true;
+    dialoge.leeren();
+    klicken("SpeedBtnDokumentOeffnen");
+    EXPECT_EQ(geoeffnet, QStringList({da}));
+    EXPECT_TRUE(dialoge.texte().isEmpty());
 }
 
 TEST_F(DokumenteTest, ArrowsSwapNeighboursAndStopAtTheEnds) {

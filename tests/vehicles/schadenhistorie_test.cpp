@@ -28,11 +28,15 @@ protected:
             geoeffnet << pfad;
             return true;
         });
+        // Every file type has its program here; the missing one is tested
+        // with the documents page.
+        alteSuche = setProgrammsuche([](const QString&) { return true; });
         Hauptfenstertest::SetUp();
     }
     void TearDown() override {
         Hauptfenstertest::TearDown();
         setDateioeffner(alterOeffner);
+        setProgrammsuche(alteSuche);
     }
     void vorbereiten() override {
         eintragen("SCHADEN", "2024-03-05", "08:00:00", "frueh", "");
@@ -82,6 +86,7 @@ protected:
     }
 
     Dateioeffner alterOeffner;
+    Programmsuche alteSuche;
     QStringList geoeffnet;
 };
 
@@ -102,8 +107,8 @@ TEST_F(SchadenHistorieTest, ListsNewestFirstWithTheDocumentedColumns) {
         titel << grid->spaltentitel(i);
     // The remark titles are the settings' names of a new installation; a
     // slash in a title breaks the line.
-    EXPECT_EQ(titel, QStringList({"DATUM", "KMSTAND", "BEARBEITUNSNUMMER", "KOSTEN", "Schadensart",
-                                  "Verursacher", "Versicherung", "DOK.\nBILDPFAD"}));
+    EXPECT_EQ(titel, QStringList({"Datum", "Km-Stand", "Bearbeitungsnummer", "Kosten",
+                                  "Schadensart", "Verursacher", "Versicherung", "DOK.\nBILDPFAD"}));
     EXPECT_EQ(w<QLabel>("LblSchadenBemerkung2")->text(), "Verursacher");
     EXPECT_FALSE(w<QFrame>("PanSchaden")->isEnabled());
     EXPECT_EQ(knopfzustand("Schaden"), std::vector<bool>(7, true));
@@ -284,12 +289,13 @@ TEST_F(SchadenHistorieTest, ShowingOpensTheFileAsItIsNamedAndKeepsAMissingPath) 
     EXPECT_EQ(geoeffnet.size(), 1);
     EXPECT_EQ(pfadVon("spaet"), weg);
 
-    // The desktop refusing to open it.
+    // The desktop refusing to open it: the message names the file.
     setDateioeffner([](const QString&) { return false; });
     markieren("alt");
     dialoge.leeren();
     klicken("Schaden", "DokBildZeigen");
-    EXPECT_EQ(dialoge.texte(), QStringList({Meldung(1458)}));
+    EXPECT_EQ(dialoge.texte(),
+              QStringList({Meldung(1458) + QLatin1Char('\r') + QDir::toNativeSeparators(datei)}));
 }
 
 TEST_F(SchadenHistorieTest, RightClickOnTheHistoryStoresItsOwnLayout) {

@@ -148,6 +148,7 @@ private:
     QBarCategoryAxis* achseX_ = nullptr;
     QValueAxis* achseY_ = nullptr;
     QScrollBar* grafikRollbalken_ = nullptr;
+    QLabel* grafikHinweis_ = nullptr;
     QWidget* grafikpanel_ = nullptr;
     QLabel* kostenartNamen_[kAnzahlKostenarten] = {};
     QLabel* kostenartSummen_[kAnzahlKostenarten] = {};

@@ -15,6 +15,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsSimpleTextItem>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStackedBarSeries>
 #include <QVBoxLayout>
@@ -79,6 +80,11 @@ QWidget* TFuhrparkKostenFormular::grafikAufbauen() {
     connect(grafikRollbalken_, &QScrollBar::valueChanged, this,
             [this] { grafikAusschnittZeigen(); });
     v->addWidget(grafikRollbalken_);
+    // How many bars the chart leaves out for want of room.
+    grafikHinweis_ = new QLabel(grafikpanel_);
+    grafikHinweis_->setObjectName(QStringLiteral("LblFuhrparkkostenGrafikAusschnitt"));
+    grafikHinweis_->setVisible(false);
+    v->addWidget(grafikHinweis_);
     return grafikpanel_;
 }
 
@@ -142,6 +148,15 @@ void TFuhrparkKostenFormular::grafikAusschnittZeigen() {
     grafikRollbalken_->setPageStep(platz);
     const int erster = std::clamp(grafikRollbalken_->value(), 0, std::max(0, anzahl - platz));
     const int letzter = std::min(anzahl, erster + platz);
+    // Every bar in view has its label and mark; the others are named.
+    grafikHinweis_->setVisible(anzahl > platz);
+    if (anzahl > platz)
+        grafikHinweis_->setText(
+            QStringLiteral("Balken %1–%2 von %3 im Bild; %4 weitere mit dem Rollbalken")
+                .arg(erster + 1)
+                .arg(letzter)
+                .arg(anzahl)
+                .arg(anzahl - (letzter - erster)));
 
     chart_->removeAllSeries();
     achseX_->clear();

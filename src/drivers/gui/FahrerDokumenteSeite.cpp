@@ -5,6 +5,7 @@
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
 #include "drivers/Fahrerdokumente.h"
+#include "ui/Dateioeffner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -115,6 +116,10 @@ void FahrerDokumenteSeite::markiertesZeigen() {
         const QString pfad = liste().text(QStringLiteral("DOKUMENTENPFAD")).trimmed();
         if (pfad.isEmpty() || !QFileInfo(pfad).isFile()) {
             dienste_.dialoge.information(Meldung(38));
+            return;
+        }
+        if (!programmFuerDatei(pfad)) {
+            dienste_.dialoge.information(keinProgrammText(pfad));
             return;
         }
         if (!starten_(pfad))

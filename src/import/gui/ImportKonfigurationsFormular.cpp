@@ -6,6 +6,7 @@
 #include "base/Logging.h"
 #include "data/DataModuleFuhrpark.h"
 #include "data/DatasetModell.h"
+#include "data/Feldkatalog.h"
 #include "import/Tankdatenimport.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
@@ -191,27 +192,28 @@ QWidget* TImportKonfigurationsFormular::felderAufbauen() {
     auto* allgemein = new QWidget;
     allgemein->setObjectName(QStringLiteral("TabSheetKonfigurationAllgemein"));
     auto* ga = new QGridLayout(allgemein);
-    zeile(ga, 0, 0, QStringLiteral("TANKGESELLSCHAFT"),
+    zeile(ga, 0, 0, Anzeigename(QStringLiteral("TANKGESELLSCHAFT")),
           edit(allgemein, QStringLiteral("TANKGESELLSCHAFT")));
     zeile(ga, 1, 0, QStringLiteral("DATEIAUFBAU"),
           auswahl(allgemein, QStringLiteral("DATEITYP"),
                   {QStringLiteral("csv"), QStringLiteral("txt (fest)")}, false));
-    zeile(ga, 2, 0, QStringLiteral("SATZART"), edit(allgemein, QStringLiteral("SATZART")));
-    zeile(ga, 3, 0, QStringLiteral("FELDTRENNER"),
+    zeile(ga, 2, 0, Anzeigename(QStringLiteral("SATZART")),
+          edit(allgemein, QStringLiteral("SATZART")));
+    zeile(ga, 3, 0, Anzeigename(QStringLiteral("FELDTRENNER")),
           auswahl(allgemein, QStringLiteral("FELDTRENNER"),
                   {QStringLiteral(","), QStringLiteral(";")}, true));
-    zeile(ga, 4, 0, QStringLiteral("FELDBEGRENZERZEICHEN"),
+    zeile(ga, 4, 0, Anzeigename(QStringLiteral("FELDBEGRENZERZEICHEN")),
           auswahl(allgemein, QStringLiteral("FELDBEGRENZERZEICHEN"),
                   {QString(), QStringLiteral("\"")}, true));
-    zeile(ga, 0, 2, QStringLiteral("DATUMSFORMAT"),
+    zeile(ga, 0, 2, Anzeigename(QStringLiteral("DATUMSFORMAT")),
           auswahl(allgemein, QStringLiteral("DATUMSFORMAT"), kDatumsformate, true));
-    zeile(ga, 1, 2, QStringLiteral("BETRAEGE_NACHKOMMASTELLEN"),
+    zeile(ga, 1, 2, Anzeigename(QStringLiteral("BETRAEGE_NACHKOMMASTELLEN")),
           edit(allgemein, QStringLiteral("BETRAEGE_NACHKOMMASTELLEN")));
-    zeile(ga, 2, 2, QStringLiteral("MENGE_NACHKOMMASTELLEN"),
+    zeile(ga, 2, 2, Anzeigename(QStringLiteral("MENGE_NACHKOMMASTELLEN")),
           edit(allgemein, QStringLiteral("MENGE_NACHKOMMASTELLEN")));
-    zeile(ga, 3, 2, QStringLiteral("DEZIMALTRENNER"),
+    zeile(ga, 3, 2, Anzeigename(QStringLiteral("DEZIMALTRENNER")),
           edit(allgemein, QStringLiteral("DEZIMALTRENNER")));
-    auto* netto = new DBCheckBox(QStringLiteral("NETTOKOSTENZUORDNEN"), allgemein);
+    auto* netto = new DBCheckBox(Anzeigename(QStringLiteral("NETTOKOSTENZUORDNEN")), allgemein);
     netto->setObjectName(QStringLiteral("DBChkBoxNETTOKOSTENZUORDNEN"));
     netto->binden(&ds_, QStringLiteral("NETTOKOSTENZUORDNEN"));
     ga->addWidget(netto, 4, 3);
@@ -244,11 +246,11 @@ QWidget* TImportKonfigurationsFormular::felderAufbauen() {
     for (int n = 1; n <= kAnzahlWarengruppen; ++n) {
         const int r = (n - 1) % 10;
         const int c = ((n - 1) / 10) * 5;
-        zeile(gw, r, c, QStringLiteral("WARENGRUPPE%1").arg(n),
+        zeile(gw, r, c, Anzeigename(QStringLiteral("WARENGRUPPE%1").arg(n)),
               edit(gruppen, QStringLiteral("WARENGRUPPE%1").arg(n)));
         DBEdit* nummer = edit(gruppen, QStringLiteral("VARKOSTEN%1").arg(n));
         nummer->setMaximumWidth(60);
-        zeile(gw, r, c + 2, QStringLiteral("VARKOSTEN%1").arg(n), nummer);
+        zeile(gw, r, c + 2, Anzeigename(QStringLiteral("VARKOSTEN%1").arg(n)), nummer);
         // The name of the cost type the number stands for.
         auto* name = new QLabel(gruppen);
         name->setObjectName(QStringLiteral("LblKostenart%1").arg(n));

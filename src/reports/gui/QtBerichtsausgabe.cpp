@@ -5,6 +5,9 @@
 #include "reports/gui/Berichtsdesigner.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -46,11 +49,23 @@ int QtBerichtsausgabe::dialogZeigen(QDialog& dialog) {
     return ergebnis;
 }
 
+int QtBerichtsausgabe::druckdialogZeigen(QDialog& dialog, QPrinter& drucker) {
+    int ergebnis = QDialog::Rejected;
+    {
+        const Arbeitsordner ordner(ordner_->start());
+        ergebnis = dialogZeigen(dialog);
+    }
+    if (ergebnis == QDialog::Accepted && drucker.outputFormat() == QPrinter::PdfFormat)
+        ordner_->merken(drucker.outputFileName());
+    return ergebnis;
+}
+
 void QtBerichtsausgabe::vorschau(const Berichtsjob& job) {
     TBerichtsvorschau vorschau(job.setzen(), eltern_);
     if (eltern_)
         vorschau.resize(eltern_->window()->size() * 0.9);
-    dialogZeigen(vorschau);
+    // Printing from the preview opens the print dialog inside it.
+    druckdialogZeigen(vorschau, *vorschau.printer());
 }
 
 void QtBerichtsausgabe::drucken(const Berichtsjob& job, bool druckoptionenZeigen) {
@@ -58,9 +73,17 @@ void QtBerichtsausgabe::drucken(const Berichtsjob& job, bool druckoptionenZeigen
     QPrinter drucker(QPrinter::HighResolution);
     druckerEinrichten(drucker, dokument);
     if (druckoptionenZeigen) {
+        const QString start = ordner_->start();
+        const Arbeitsordner vorschlag(start);
         QPrintDialog dialog(&drucker, eltern_);
         dialog.setWindowTitle(QStringLiteral("Drucken - ") + dokument.titel);
-        if (dialogZeigen(dialog) != QDialog::Accepted)
+        // Qt proposes a folder inside the home folder only; the remembered
+        // one may lie elsewhere.
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (name && drucker.outputFileName().isEmpty() && !name->text().isEmpty())
+            name->setText(QDir(start).absolutePath() + QLatin1Char('/') +
+                          QFileInfo(name->text()).fileName());
+        if (druckdialogZeigen(dialog, drucker) != QDialog::Accepted)
             return;
     }
     druckerVorbereiten(drucker);
@@ -77,6 +100,8 @@ void QtBerichtsausgabe::drucken(const Berichtsjob& job, bool druckoptionenZeigen
 }
 
 void QtBerichtsausgabe::designer(const Berichtsjob& job) {
+    if (!job.projektfehler.isEmpty())
+        dialoge_.fehler(job.projektfehler);
     TBerichtsdesigner fenster(job, dialoge_, eltern_);
     if (eltern_)
         fenster.resize(eltern_->window()->size() * 0.95);

@@ -6,6 +6,7 @@
 // painter, so preview, paper and PDF look alike.
 
 #include "reports/Berichtsausgabe.h"
+#include "ui/Dialogordner.h"
 
 #include <QPointer>
 #include <QPrintPreviewDialog>
@@ -36,6 +37,9 @@ class QtBerichtsausgabe : public Berichtsausgabe {
 public:
     explicit QtBerichtsausgabe(Dialogdienst& dialoge, QWidget* elternfenster = nullptr);
     void setElternfenster(QWidget* w) { eltern_ = w; }
+    // The print dialog proposes its file in this folder and notes the one
+    // printed to; without one, in the documents folder.
+    void setDialogordner(Dialogordner* ordner) { ordner_ = ordner ? ordner : &eigenerOrdner_; }
 
     // Errors (a report that cannot be laid out, a printer that does not
     // start) are thrown as Berichtsfehler; the caller shows them.
@@ -52,6 +56,12 @@ protected:
     virtual void druckerVorbereiten(QPrinter&) {}
 
 private:
+    // Shows a preview or print dialog with its file proposal in the dialog
+    // folder; notes the folder of a file the printer then writes to.
+    int druckdialogZeigen(QDialog& dialog, QPrinter& drucker);
+
     Dialogdienst& dialoge_;
     QPointer<QWidget> eltern_;
+    Dialogordner eigenerOrdner_;
+    Dialogordner* ordner_ = &eigenerOrdner_;
 };

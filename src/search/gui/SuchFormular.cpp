@@ -26,6 +26,19 @@
 
 namespace {
 
+// The entry of a column list that names the same column as eintrag. Filter
+// files keep the label that was shown when they were saved; the labels may
+// have changed since, the column names have not.
+int eintragMitFeld(const QComboBox& liste, const QString& eintrag) {
+    const QString feld = FeldnameAusEintrag(eintrag);
+    if (feld.isEmpty())
+        return liste.findText(eintrag);
+    for (int i = 0; i < liste.count(); ++i)
+        if (FeldnameAusEintrag(liste.itemText(i)) == feld)
+            return i;
+    return -1;
+}
+
 const QString kSchluessel = QStringLiteral("Main");
 const QString kStart = QStringLiteral("S&uchen/Filtern");
 const QString kWeiter = QStringLiteral("&Weitersuchen");
@@ -536,7 +549,7 @@ bool TSuchFormular::FilterLaden(const QString& datei) {
     for (size_t i = 0; i < 3; ++i) {
         const bool aktiv = i == 0 || (i == 1 ? f->zeile2Aktiv : f->zeile3Aktiv);
         operatoren_[i]->setCurrentIndex(operatoren_[i]->findText(f->operatoren[i]));
-        felder_[i]->setCurrentIndex(aktiv ? felder_[i]->findText(f->eintraege[i]) : 0);
+        felder_[i]->setCurrentIndex(aktiv ? eintragMitFeld(*felder_[i], f->eintraege[i]) : 0);
         begriffe_[i]->setText(aktiv ? f->begriffe[i] : QString());
     }
     freigabenSetzen();

@@ -8,6 +8,7 @@
 #include "data/Regelhilfen.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
+#include "ui/Dateioeffner.h"
 #include "vehicles/Zuordnungen.h"
 #include "vehicles/gui/Zuordnungsdialoge.h"
 
@@ -28,6 +29,14 @@ const QString kBildpfadZuLang = QString::fromUtf8(
     "Der Datenpfad zu diesem Bild ist zu lang (> 255 Zeichen) und kann nicht in der Datenbank "
     "gespeichert werden\r\rTIP: Speichern Sie Ihre Bilder in einem nicht so tief verschachtelten "
     "Verzeichnis.");
+
+// Whether a reader for pictures with this extension is installed.
+bool bildartLesbar(const QString& endung) {
+    const QByteArray art = endung.toLower().toLatin1();
+    const QList<QByteArray> arten = QImageReader::supportedImageFormats();
+    return arten.contains(art) || (art == "tif" && arten.contains("tiff")) ||
+           (art == "jpeg" && arten.contains("jpg"));
+}
 
 } // namespace
 
@@ -167,6 +176,14 @@ bool BilderSeite::BildAnzeigen(const QString& pfad) {
         }
         QImageReader leser(pfad);
         leser.setAutoTransform(true);
+        if (!leser.canRead() && !bildartLesbar(endung)) {
+            // No reader for this kind of picture: the user learns which file.
+            qCWarning(lcOberflaeche) << "no reader for the picture type:" << pfad;
+            vorschau_->leeren();
+            titel_->clear();
+            dienste_.dialoge.information(keinProgrammText(pfad));
+            return false;
+        }
         const QImage bild = leser.read();
         if (bild.isNull()) {
             // Not a picture this program can read: nothing is shown.

@@ -87,8 +87,7 @@ void DokumenteSeite::markiertesZeigen() {
             dienste_.dialoge.information(Meldung(38));
             return;
         }
-        if (!dateiMitStandardprogrammOeffnen(pfad))
-            dienste_.dialoge.fehler(Meldung(37));
+        dateiFuerBenutzerOeffnen(pfad, dienste_.dialoge, Meldung(37));
     } catch (const fb::Error& f) {
         qCWarning(lcFahrzeuge) << "opening a document:" << f.text();
         dienste_.dialoge.fehler(Meldung(37));

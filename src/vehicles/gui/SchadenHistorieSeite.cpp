@@ -322,6 +322,5 @@ void SchadenHistorieSeite::dateiZeigen() {
         dienste_.dialoge.information(Meldung(k_.nichtsZuZeigen));
         return;
     }
-    if (!dateiMitStandardprogrammOeffnen(pfad))
-        dienste_.dialoge.fehler(Meldung(k_.oeffnenFehler));
+    dateiFuerBenutzerOeffnen(pfad, dienste_.dialoge, Meldung(k_.oeffnenFehler));
 }
