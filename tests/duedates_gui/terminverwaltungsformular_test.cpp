@@ -238,7 +238,7 @@ TEST_F(TerminverwaltungsFormularTest, PlateAndInfoStayInViewWhenScrolledToTheFar
     EXPECT_EQ(fixiert->indexAt(zelle.center()), kz);
     EXPECT_EQ(fixiert->model()->data(kz).toString(), "K-MM 5");
     EXPECT_EQ(fixiert->model()->headerData(spalte("KENNZEICHEN"), Qt::Horizontal).toString(),
-              "▲ KENNZEICHEN");
+              "▲ Kennzeichen");
     EXPECT_TRUE(fixiert->isColumnHidden(spalte("TERMIN28")));
 
     // A click there chooses that vehicle's row, as in the grid.
