@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "costs/Fixkosten.h"
 #include "costs/Kilometerstand.h"
+#include "costs/Kmpruefung.h"
 
 #include <cmath>
 #include <optional>
@@ -211,6 +212,32 @@ void entwicklungSammeln(Fahrzeugauswertung& a, const std::vector<Kostenzeile>& z
     a.entwicklungSichtbar = a.varkostenGesamtzeit > Geld();
 }
 
+// The implausible readings dated in the period and the warning line.
+void kmWarnungErmitteln(Fahrzeugauswertung& a, fb::Connection& haupt,
+                        const Auswertungszeitraum& zeitraum) {
+    const int grenze = KmTagesgrenzeLesen(haupt);
+    std::optional<KmBefund> erster;
+    for (const KmBefund& b : KmPruefungFahrzeug(haupt, a.kennzeichen, grenze)) {
+        if (!zeitraum.enthaelt(b.ablesung.datum))
+            continue;
+        if (!erster)
+            erster = b;
+        ++a.unplausibleKmStaende;
+    }
+    if (!erster)
+        return;
+    const QString grund = KmVerstossText(erster->verstoesse.front(), erster->ablesung.km, grenze);
+    a.kmWarnung =
+        a.unplausibleKmStaende == 1
+            ? QStringLiteral("Achtung: ein unplausibler Km-Stand im Auswertungszeitraum, die "
+                             "gefahrenen Kilometer können daher falsch sein. %1")
+                  .arg(grund)
+            : QStringLiteral("Achtung: %1 unplausible Km-Stände im Auswertungszeitraum, die "
+                             "gefahrenen Kilometer können daher falsch sein. Der erste: %2")
+                  .arg(a.unplausibleKmStaende)
+                  .arg(grund);
+}
+
 } // namespace
 
 QString GrafikTitelZusatz(GrafikWert w) {
@@ -272,6 +299,8 @@ std::optional<Fahrzeugauswertung> FahrzeugauswertungBerechnen(fb::Connection& ha
     a.kilometer = kilometerBerechnen(zeilen, zeitraum);
     kennzahlenBerechnen(a);
     entwicklungSammeln(a, zeilen, zeitraum, grafikWert, ausgelassen);
+
+    kmWarnungErmitteln(a, haupt, zeitraum);
 
     for (const bool aus : ausgelassen)
         if (aus)
