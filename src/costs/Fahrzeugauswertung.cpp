@@ -27,7 +27,7 @@ struct Sammler {
             return false;
         kosten[k] = art;
         varkosten = summe;
-        menge[k] += z.menge;
+        menge[k] = FestkommaSumme(menge[k], z.menge);
         return true;
     }
 };
@@ -158,11 +158,11 @@ void kennzahlenBerechnen(Fahrzeugauswertung& a) {
     const double diesel = a.menge[kKostenartDiesel - 1];
     const double strom = a.menge[kKostenartStrom - 1];
     if (km > 0 && benzin > 0)
-        a.literPro100Km = benzin * 100 / km;
+        a.literPro100Km = FestkommaQuotient(benzin, 100, km);
     else if (km > 0 && diesel > 0)
-        a.literPro100Km = diesel * 100 / km;
+        a.literPro100Km = FestkommaQuotient(diesel, 100, km);
     if (km > 0 && strom > 0)
-        a.kwhPro100Km = strom * 100 / km;
+        a.kwhPro100Km = FestkommaQuotient(strom, 100, km);
     a.kostenanteileSichtbar = a.varkosten > Geld();
 }
 
@@ -183,7 +183,7 @@ void entwicklungSammeln(Fahrzeugauswertung& a, const std::vector<Kostenzeile>& z
         bool ok = neu.varkosten.addieren(jahr.varkosten);
         for (size_t k = 0; k < kAnzahlKostenarten; ++k) {
             ok = neu.kosten[k].addieren(jahr.kosten[k]) && ok;
-            neu.menge[k] += jahr.menge[k];
+            neu.menge[k] = FestkommaSumme(neu.menge[k], jahr.menge[k]);
         }
         if (ok)
             gesamt = neu;
