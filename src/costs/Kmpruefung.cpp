@@ -165,6 +165,19 @@ std::vector<KmAblesung> KmAblesungenLesen(fb::Connection& haupt, const QString& 
     return ablesungen;
 }
 
+KmAblesungsleser::KmAblesungsleser(fb::Connection& haupt)
+    : t_(haupt, {.readOnly = true}),
+      s_(haupt, t_, kAblesungenSql.arg(QStringLiteral("AND KENNZEICHEN = :P1"))) {}
+
+std::vector<KmAblesung> KmAblesungsleser::lesen(const QString& kennzeichen) {
+    s_.set(QStringLiteral("P1"), kennzeichen);
+    fb::ResultSet rs = s_.query();
+    std::vector<KmAblesung> ablesungen;
+    while (rs.next())
+        ablesungen.push_back(ablesung(rs));
+    return ablesungen;
+}
+
 std::vector<KmBefund> KmPruefungFahrzeug(fb::Connection& haupt, const QString& kennzeichen,
                                          int tagesgrenze) {
     return KmStaendeBewerten(kennzeichen, KmAblesungenLesen(haupt, kennzeichen), tagesgrenze);

@@ -82,6 +82,18 @@ std::vector<KmBefund> KmPruefungFahrzeug(fb::Connection& haupt, const QString& k
 // Throws fb::Error.
 std::vector<KmAblesung> KmAblesungenLesen(fb::Connection& haupt, const QString& kennzeichen);
 
+// The readings of one vehicle after another through one prepared statement
+// in one read-only transaction, for a check that meets many vehicles.
+class KmAblesungsleser {
+public:
+    explicit KmAblesungsleser(fb::Connection& haupt);
+    std::vector<KmAblesung> lesen(const QString& kennzeichen);
+
+private:
+    fb::Transaction t_;
+    fb::Statement s_;
+};
+
 // The installation's daily limit from SYSTEM; an empty value gives the
 // default, 0 or less switches the limit off. Throws fb::Error.
 int KmTagesgrenzeLesen(fb::Connection& haupt);

@@ -138,7 +138,7 @@ class Tankdatenimport::Zeilenpruefung {
 public:
     explicit Zeilenpruefung(Tankdatenimport& import)
         : import_(import), verzeichnis_(import.haupt_), daten_(datenLesen()),
-          bestand_(import.haupt_, von_, bis_, import.maxVorgeladen_) {}
+          bestand_(import.haupt_, von_, bis_, import.maxVorgeladen_), leser_(import.haupt_) {}
 
     // The Pruefbefund bits of a row the check processes; counts them and
     // writes the plate and the reading as the booking reads them.
@@ -161,13 +161,14 @@ private:
     std::vector<std::optional<QDate>> daten_;
     Kostenbestand bestand_;
     QHash<QString, Kostenzuordnung> zuordnungen_;
+    KmAblesungsleser leser_;
     QHash<QString, std::vector<KmAblesung>> ablesungen_;
 };
 
 std::vector<KmAblesung>& Tankdatenimport::Zeilenpruefung::ablesungen(const QString& kennzeichen) {
     auto it = ablesungen_.find(kennzeichen);
     if (it == ablesungen_.end())
-        it = ablesungen_.insert(kennzeichen, KmAblesungenLesen(import_.haupt_, kennzeichen));
+        it = ablesungen_.insert(kennzeichen, leser_.lesen(kennzeichen));
     return *it;
 }
 
