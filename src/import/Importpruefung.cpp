@@ -106,6 +106,8 @@ QString Tankdatenimport::nichtGeprueftGrund(int zeile) const {
     if (ohneSatzart(zeile))
         return QStringLiteral("Satzart leer, die Konfiguration verlangt die Satzart \"%1\"")
             .arg(konfig_.SATZART);
+    if (satzart(zeile).isEmpty())
+        return QStringLiteral("Steuerdatensatz (ohne Satzart)");
     return QStringLiteral("Steuerdatensatz (Satzart \"%1\")").arg(satzart(zeile));
 }
 
