@@ -218,6 +218,18 @@ TEST_F(FahrzeugauswertungKmWarnungTest, AnImplausibleReadingInThePeriodShowsAWar
               "Km-Stand aus dem Eintrag vom 20.12.2024, 1.000 km, Belegnummer R9.");
     w<QComboBox>("CmbBoxFahrzeugauswertungMonat")->setCurrentIndex(5);
     EXPECT_FALSE(warnung->isVisible());
+
+    // The command line says the same.
+    const CliLauf l =
+        cliAusfuehren({"fahrzeugkosten", "B-ZZ 9", "--jahr", "2024", "--json"}, db.oeffentlich());
+    ASSERT_EQ(l.rc, 0) << l.fehler.toStdString();
+    const auto j = nlohmann::json::parse(l.aus.toStdString());
+    EXPECT_EQ(j["unplausible_km_staende"], 3);
+    EXPECT_TRUE(QString::fromStdString(j["km_warnung"].get<std::string>())
+                    .startsWith("Achtung: 3 unplausible Km-Stände"));
+    const CliLauf juni = cliAusfuehren(
+        {"fahrzeugkosten", "B-ZZ 9", "--jahr", "2024", "--monat", "6", "--json"}, db.oeffentlich());
+    EXPECT_TRUE(nlohmann::json::parse(juni.aus.toStdString())["km_warnung"].is_null());
 }
 
 TEST_F(FahrzeugauswertungSeiteTest, NoWarningLineWithoutImplausibleReadings) {
