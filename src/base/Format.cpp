@@ -3,7 +3,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 QString KurzesDatum(const QDate& d) {
     if (!d.isValid())
@@ -75,17 +77,63 @@ std::optional<qint64> GanzzahlAusText(const QString& text) {
     return v;
 }
 
+namespace {
+
+// The value rounded half away from zero on its decimal value, that is on the
+// shortest text that reads back as this double: 0,15 is a half although its
+// binary value lies just below it.
+double dezimalGerundet(double wert, int nachkommastellen) {
+    if (!std::isfinite(wert) || nachkommastellen < 0 || nachkommastellen > 15)
+        return wert;
+    char puffer[400];
+    const auto [ende, fehler] =
+        std::to_chars(puffer, puffer + sizeof puffer, wert, std::chars_format::fixed);
+    if (fehler != std::errc())
+        return wert;
+    std::string text(puffer, ende);
+    const bool negativ = !text.empty() && text.front() == '-';
+    if (negativ)
+        text.erase(0, 1);
+    const size_t punkt = text.find('.');
+    std::string ganz = punkt == std::string::npos ? text : text.substr(0, punkt);
+    std::string bruch = punkt == std::string::npos ? std::string() : text.substr(punkt + 1);
+    const auto stellen = static_cast<size_t>(nachkommastellen);
+    const bool aufrunden = bruch.size() > stellen && bruch[stellen] >= '5';
+    bruch.resize(stellen, '0');
+    std::string ziffern = ganz + bruch;
+    if (aufrunden) {
+        size_t i = ziffern.size();
+        while (i > 0 && ziffern[i - 1] == '9')
+            ziffern[--i] = '0';
+        if (i == 0)
+            ziffern.insert(ziffern.begin(), '1');
+        else
+            ++ziffern[i - 1];
+    }
+    std::string gerundet = ziffern.substr(0, ziffern.size() - stellen);
+    if (stellen > 0)
+        gerundet += '.' + ziffern.substr(ziffern.size() - stellen);
+    double ergebnis = 0.0;
+    std::from_chars(gerundet.data(), gerundet.data() + gerundet.size(), ergebnis);
+    // Nothing left of a small negative value is no "-0".
+    if (ergebnis == 0.0)
+        return 0.0;
+    return negativ ? -ergebnis : ergebnis;
+}
+
+} // namespace
+
 QString ZahlAlsText(double wert, int nachkommastellen, bool tausenderpunkte) {
     QLocale de(QLocale::German, QLocale::Germany);
     if (!tausenderpunkte)
         de.setNumberOptions(QLocale::OmitGroupSeparator);
-    return de.toString(wert, 'f', nachkommastellen);
+    // The rounded value is the double nearest to a number with exactly these
+    // decimals, which the locale then writes unchanged.
+    return de.toString(dezimalGerundet(wert, nachkommastellen), 'f', nachkommastellen);
 }
 
 double ZahlGerundet(double wert, int nachkommastellen) {
-    if (!std::isfinite(wert))
-        return wert;
-    return QByteArray::number(wert, 'f', nachkommastellen).toDouble();
+    return dezimalGerundet(wert, nachkommastellen);
 }
 
 QString Monatsname(int monat) {

@@ -1,5 +1,6 @@
 #include "base/Geld.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -107,4 +108,70 @@ QString Geld::text() const {
     t += QLatin1Char(static_cast<char>('0' + cents / 10u));
     t += QLatin1Char(static_cast<char>('0' + cents % 10u));
     return t;
+}
+
+namespace {
+
+// Quantities carry more decimals than money (a pump shows three, an import
+// may give more), so their fixed point counts millionths: 5,40496 litres stay
+// 5,40496 and never become 5,4050 on the way to "5,40".
+constexpr int64_t kMengeneinheit = 1000000;
+
+// The value as entered (the shortest text that reads back as this double) in
+// millionths, a seventh decimal rounded half away from zero; nothing for NaN,
+// infinity or a value too large for the sums.
+std::optional<int64_t> millionstel(double wert) {
+    if (!std::isfinite(wert) || !(std::fabs(wert) < 9.0e12))
+        return std::nullopt;
+    char puffer[400];
+    const auto [ende, fehler] =
+        std::to_chars(puffer, puffer + sizeof puffer, wert, std::chars_format::fixed);
+    if (fehler != std::errc())
+        return std::nullopt;
+    int64_t ganz = 0, bruch = 0;
+    int stellen = 0;
+    bool nachPunkt = false, negativ = false, aufrunden = false;
+    for (const char* c = puffer; c != ende; ++c) {
+        if (*c == '-') {
+            negativ = true;
+        } else if (*c == '.') {
+            nachPunkt = true;
+        } else if (!nachPunkt) {
+            ganz = ganz * 10 + (*c - '0');
+        } else if (stellen < 6) {
+            bruch = bruch * 10 + (*c - '0');
+            ++stellen;
+        } else if (stellen == 6) {
+            aufrunden = *c >= '5'; // only the first digit beyond decides
+            stellen = 7;
+        }
+    }
+    for (int k = std::min(stellen, 6); k < 6; ++k)
+        bruch *= 10;
+    int64_t z = ganz * kMengeneinheit + bruch + (aufrunden ? 1 : 0);
+    return negativ ? -z : z;
+}
+
+} // namespace
+
+double FestkommaSumme(double summe, double wert) {
+    const std::optional<int64_t> a = millionstel(summe);
+    const std::optional<int64_t> b = millionstel(wert);
+    int64_t s = 0;
+    if (!a || !b || __builtin_add_overflow(*a, *b, &s))
+        return summe + wert;
+    return static_cast<double>(s) / static_cast<double>(kMengeneinheit);
+}
+
+double FestkommaQuotient(double wert, int64_t mal, int64_t durch) {
+    if (durch == 0)
+        return 0.0;
+    const std::optional<int64_t> z = millionstel(wert);
+    int64_t produkt = 0;
+    if (!z || __builtin_mul_overflow(*z, mal, &produkt))
+        return wert * static_cast<double>(mal) / static_cast<double>(durch);
+    // One division of two whole numbers: the double nearest to the exact
+    // quotient, so that a quotient of 86,085 is a half when it is shown.
+    return static_cast<double>(produkt) /
+           (static_cast<double>(durch) * static_cast<double>(kMengeneinheit));
 }

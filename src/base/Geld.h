@@ -40,3 +40,15 @@ private:
     constexpr explicit Geld(int64_t z) : z_(z) {}
     int64_t z_ = 0;
 };
+
+// Quantities, kilometres and consumption figures are summed in fixed point
+// as money is, in 64-bit whole numbers (of millionths, as quantities carry
+// more decimals than money): added exactly, and the sum returned as the
+// double nearest to it, so that 860,81 + 0,04 litres make 860,85 and not
+// 860,8499…, which would show as 860,8. A value too large for that, or not
+// finite, is added as it is.
+double FestkommaSumme(double summe, double wert);
+// wert × mal / durch from the fixed-point value of wert (a consumption per
+// 100 km from litres and kilometres): the double nearest to the exact
+// quotient, not rounded further; 0 when durch is 0.
+double FestkommaQuotient(double wert, int64_t mal, int64_t durch);

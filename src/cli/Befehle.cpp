@@ -28,6 +28,8 @@ const CliBefehl kBefehle[] = {
      "berechnet die Fuhrparkkosten", befehlKosten},
     {"fahrzeugkosten", "KENNZEICHEN --jahr JJJJ [--monat M] [--wert 0-7] [--json]",
      "wertet die Kosten eines Fahrzeugs aus", befehlFahrzeugkosten},
+    {"kmpruefung", "[--json]",
+     "listet jeden unplausiblen Km-Stand der var. Kosten mit seinen Nachbarn", befehlKmpruefung},
     {"buchen",
      "KENNZEICHEN --von \"TT.MM.JJJJ HH:MM\" --bis \"TT.MM.JJJJ HH:MM\" [--fahrer NAME] "
      "[--tour TEXT] [--kostenstelle TEXT]",

@@ -36,6 +36,7 @@ int befehlTermine(const QStringList& args);
 int befehlFortschreiben(const QStringList& args);
 int befehlKosten(const QStringList& args);
 int befehlFahrzeugkosten(const QStringList& args);
+int befehlKmpruefung(const QStringList& args);
 int befehlBuchen(const QStringList& args);
 int befehlFrei(const QStringList& args);
 int befehlImport(const QStringList& args);

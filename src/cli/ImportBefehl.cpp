@@ -5,6 +5,7 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
+#include "base/Format.h"
 #include "base/Fortschritt.h"
 #include "import/Tankdatenimport.h"
 
@@ -43,7 +44,36 @@ json pruefungJson(const Pruefzaehler& z) {
             {"nicht_numerisch", z.nichtNumerisch},
             {"doppelt", z.doppelt},
             {"feldanzahl", z.feldanzahl},
-            {"zu_lang", z.zuLang}};
+            {"zu_lang", z.zuLang},
+            {"ohne_satzart", z.ohneSatzart},
+            {"unplausibel", z.unplausibel}};
+}
+
+json ablesungJson(const KmAblesung& a) {
+    return {{"datum", KurzesDatum(a.datum).toStdString()},
+            {"km", a.km},
+            {"belegnummer", a.beleg.toStdString()}};
+}
+
+// The rows with an implausible reading, with the entry each conflicts with.
+json unplausibelJson(const Importtabelle& t) {
+    json liste = json::array();
+    for (int r = 1; r <= t.datenzeilen(); ++r)
+        if (const KmWarnung* w = t.kmWarnung(r))
+            liste.push_back({{"zeile", r},
+                             {"km", w->km},
+                             {"grund", w->text.toStdString()},
+                             {"konflikt", ablesungJson(w->verstoss.konflikt)}});
+    return liste;
+}
+
+// The rows the check does not check, each with its reason.
+json nichtGeprueftJson(const Tankdatenimport& import) {
+    json liste = json::array();
+    for (int r = 1; r <= import.tabelle().datenzeilen(); ++r)
+        if (const QString grund = import.nichtGeprueftGrund(r); !grund.isEmpty())
+            liste.push_back({{"zeile", r}, {"grund", grund.toStdString()}});
+    return liste;
 }
 
 // gebucht: the rows the table marks booked (costs) and the ones a reading
@@ -195,6 +225,8 @@ int befehlImport(const QStringList& args) {
         }
         json j;
         j["pruefung"] = pruefungJson(pruefung);
+        j["unplausibel"] = unplausibelJson(import.tabelle());
+        j["nicht_geprueft"] = nichtGeprueftJson(import);
         j["zeilen"] =
             zeilenJson(import.tabelle(), buchung ? buchung->gebuchteZeilen : std::vector<int>{});
         if (buchung && buchung->ausgefuehrt)

@@ -373,7 +373,10 @@ int befehlFahrzeugkosten(const QStringList& args) {
                         {"liter_100km", menge(f.literPro100Km)},
                         {"kwh_100km", menge(f.kwhPro100Km)},
                         {"kostenarten", arten},
-                        {"jahre", jahre}};
+                        {"jahre", jahre},
+                        {"unplausible_km_staende", f.unplausibleKmStaende},
+                        {"km_warnung",
+                         f.kmWarnung.isEmpty() ? json(nullptr) : json(f.kmWarnung.toStdString())}};
         aus() << QString::fromStdString(o.dump(2)) << "\n";
         return 0;
     }
@@ -394,8 +397,10 @@ int befehlFahrzeugkosten(const QStringList& args) {
       << "Var.Kosten: " << f.varkosten.text() << "\n"
       << "Summe Kosten: " << f.summe.text() << "\n"
       << "Kosten Pro Km.: " << f.kostenProKm.text() << "\n"
-      << "Gef. Kilometer: " << f.kilometer << "\n"
-      << "Benzin/L.: " << einStelle(benzin(f.menge)) << "\n"
+      << "Gef. Kilometer: " << f.kilometer << "\n";
+    if (!f.kmWarnung.isEmpty())
+        o << f.kmWarnung << "\n";
+    o << "Benzin/L.: " << einStelle(benzin(f.menge)) << "\n"
       << "Diesel/L.: " << einStelle(diesel(f.menge)) << "\n"
       << "Elektro/KWh.: " << einStelle(strom(f.menge)) << "\n"
       << "Liter/100 Km: " << mengeText(f.literPro100Km) << "\n"

@@ -3,6 +3,7 @@
 #include "base/Format.h"
 #include "costs/Fixkosten.h"
 #include "costs/Kilometerstand.h"
+#include "costs/Kmpruefung.h"
 
 #include <cmath>
 #include <optional>
@@ -26,7 +27,7 @@ struct Sammler {
             return false;
         kosten[k] = art;
         varkosten = summe;
-        menge[k] += z.menge;
+        menge[k] = FestkommaSumme(menge[k], z.menge);
         return true;
     }
 };
@@ -157,11 +158,11 @@ void kennzahlenBerechnen(Fahrzeugauswertung& a) {
     const double diesel = a.menge[kKostenartDiesel - 1];
     const double strom = a.menge[kKostenartStrom - 1];
     if (km > 0 && benzin > 0)
-        a.literPro100Km = benzin * 100 / km;
+        a.literPro100Km = FestkommaQuotient(benzin, 100, km);
     else if (km > 0 && diesel > 0)
-        a.literPro100Km = diesel * 100 / km;
+        a.literPro100Km = FestkommaQuotient(diesel, 100, km);
     if (km > 0 && strom > 0)
-        a.kwhPro100Km = strom * 100 / km;
+        a.kwhPro100Km = FestkommaQuotient(strom, 100, km);
     a.kostenanteileSichtbar = a.varkosten > Geld();
 }
 
@@ -182,7 +183,7 @@ void entwicklungSammeln(Fahrzeugauswertung& a, const std::vector<Kostenzeile>& z
         bool ok = neu.varkosten.addieren(jahr.varkosten);
         for (size_t k = 0; k < kAnzahlKostenarten; ++k) {
             ok = neu.kosten[k].addieren(jahr.kosten[k]) && ok;
-            neu.menge[k] += jahr.menge[k];
+            neu.menge[k] = FestkommaSumme(neu.menge[k], jahr.menge[k]);
         }
         if (ok)
             gesamt = neu;
@@ -209,6 +210,32 @@ void entwicklungSammeln(Fahrzeugauswertung& a, const std::vector<Kostenzeile>& z
                     GrafikTitelZusatz(grafikWert);
     a.grafikLegendentitel = GrafikLegendentitel(grafikWert);
     a.entwicklungSichtbar = a.varkostenGesamtzeit > Geld();
+}
+
+// The implausible readings dated in the period and the warning line.
+void kmWarnungErmitteln(Fahrzeugauswertung& a, fb::Connection& haupt,
+                        const Auswertungszeitraum& zeitraum) {
+    const int grenze = KmTagesgrenzeLesen(haupt);
+    std::optional<KmBefund> erster;
+    for (const KmBefund& b : KmPruefungFahrzeug(haupt, a.kennzeichen, grenze)) {
+        if (!zeitraum.enthaelt(b.ablesung.datum))
+            continue;
+        if (!erster)
+            erster = b;
+        ++a.unplausibleKmStaende;
+    }
+    if (!erster)
+        return;
+    const QString grund = KmVerstossText(erster->verstoesse.front(), erster->ablesung.km, grenze);
+    a.kmWarnung =
+        a.unplausibleKmStaende == 1
+            ? QStringLiteral("Achtung: ein unplausibler Km-Stand im Auswertungszeitraum, die "
+                             "gefahrenen Kilometer können daher falsch sein. %1")
+                  .arg(grund)
+            : QStringLiteral("Achtung: %1 unplausible Km-Stände im Auswertungszeitraum, die "
+                             "gefahrenen Kilometer können daher falsch sein. Der erste: %2")
+                  .arg(a.unplausibleKmStaende)
+                  .arg(grund);
 }
 
 } // namespace
@@ -272,6 +299,8 @@ std::optional<Fahrzeugauswertung> FahrzeugauswertungBerechnen(fb::Connection& ha
     a.kilometer = kilometerBerechnen(zeilen, zeitraum);
     kennzahlenBerechnen(a);
     entwicklungSammeln(a, zeilen, zeitraum, grafikWert, ausgelassen);
+
+    kmWarnungErmitteln(a, haupt, zeitraum);
 
     for (const bool aus : ausgelassen)
         if (aus)

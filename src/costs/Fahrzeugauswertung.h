@@ -62,6 +62,12 @@ struct Fahrzeugauswertung {
 
     // Cost rows left out of the sums because they cannot be added.
     NichtAddierteKosten nichtAddiert;
+
+    // The implausible odometer readings dated in the period: they explain
+    // kilometres that come out as 0 or too many. The warning line names the
+    // first; empty when there is none.
+    int unplausibleKmStaende = 0;
+    QString kmWarnung;
 };
 
 // Evaluates the vehicle for the period and over its whole history. The

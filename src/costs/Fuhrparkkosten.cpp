@@ -144,7 +144,7 @@ Verbrauch VerbrauchBerechnen(const std::array<double, kAnzahlKostenarten>& menge
     else
         return v;
     v.liter = menge;
-    v.literPro100Km = menge / kilometer * 100.0;
+    v.literPro100Km = FestkommaQuotient(menge, 100, kilometer);
     return v;
 }
 
@@ -302,7 +302,7 @@ bool varkostenLesen(Kostenlauf& l) {
         }
         platte->kosten[k] = art;
         platte->summe = summe;
-        platte->menge[k] += z.menge;
+        platte->menge[k] = FestkommaSumme(platte->menge[k], z.menge);
     }
     return true;
 }
@@ -338,7 +338,7 @@ AuswertungZeile fahrzeugZeileBilden(Kostenlauf& l, Fahrzeug& f, const Platte& p)
             l.e.kostenFuhrpark[k] = neu;
         else
             ok = false;
-        l.e.mengeFuhrpark[k] += p.menge[k];
+        l.e.mengeFuhrpark[k] = FestkommaSumme(l.e.mengeFuhrpark[k], p.menge[k]);
     }
     z.verbrauch = VerbrauchBerechnen(p.menge, z.kilometer);
     Geld neu = l.e.varkostenFuhrpark;

@@ -52,7 +52,58 @@ bool sichtbareFahrzeugeSpalte(fb::Connection& privat, fb::Connection& haupt) {
     return true;
 }
 
+// Main step 1: the daily limit of the odometer check, installation-wide in
+// SYSTEM so that every workstation and the command line judge readings
+// alike. Databases of older versions start with the default limit.
+bool kmTagesgrenzeSpalte(fb::Connection& haupt, fb::Connection&) {
+    if (fb::queryValue(haupt, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                             "TRIM(RDB$RELATION_NAME) = 'SYSTEM'"))
+            .toInt() == 0)
+        return false;
+    bool geaendert = false;
+    if (!SpalteVorhanden(haupt, QStringLiteral("SYSTEM"), QStringLiteral("KM_TAGESGRENZE"))) {
+        haupt.execute(QStringLiteral("ALTER TABLE SYSTEM ADD KM_TAGESGRENZE INTEGER"));
+        geaendert = true;
+    }
+    // Only an empty value is filled, so a limit set meanwhile stays.
+    const int leer = fb::queryValue(haupt, QStringLiteral("SELECT COUNT(*) FROM SYSTEM WHERE "
+                                                          "KM_TAGESGRENZE IS NULL"))
+                         .toInt();
+    if (leer == 0)
+        return geaendert;
+    haupt.execute(QStringLiteral("UPDATE SYSTEM SET KM_TAGESGRENZE = 2000 WHERE KM_TAGESGRENZE IS "
+                                 "NULL"));
+    qCInfo(lcDaten) << "SYSTEM.KM_TAGESGRENZE gefüllt mit 2000";
+    return true;
+}
+
+void schritteAusfuehren(const std::vector<Schritt>& schritte, const char* datenbank,
+                        fb::Connection& erste, fb::Connection& zweite) {
+    for (const Schritt& s : schritte) {
+        try {
+            if (s.ausfuehren(erste, zweite))
+                qCInfo(lcDaten) << datenbank << "aktualisiert, Schritt" << s.nummer << ":"
+                                << s.beschreibung;
+        } catch (const fb::Error& e) {
+            qCWarning(lcDaten) << "Aktualisierung:" << datenbank << "Schritt" << s.nummer
+                               << "fehlgeschlagen:" << e.text();
+            throw;
+        }
+    }
+}
+
 } // namespace
+
+const std::vector<Schritt>& HauptdatenbankSchritte() {
+    static const std::vector<Schritt> schritte = {
+        {1, QStringLiteral("Tagesgrenze der Km-Stand-Prüfung"), kmTagesgrenzeSpalte},
+    };
+    return schritte;
+}
+
+void HauptdatenbankAktualisieren(fb::Connection& haupt) {
+    schritteAusfuehren(HauptdatenbankSchritte(), "Hauptdatenbank", haupt, haupt);
+}
 
 const std::vector<Schritt>& PrivatdatenbankSchritte() {
     static const std::vector<Schritt> schritte = {
@@ -63,17 +114,7 @@ const std::vector<Schritt>& PrivatdatenbankSchritte() {
 }
 
 void PrivatdatenbankAktualisieren(fb::Connection& privat, fb::Connection& haupt) {
-    for (const Schritt& s : PrivatdatenbankSchritte()) {
-        try {
-            if (s.ausfuehren(privat, haupt))
-                qCInfo(lcDaten) << "Private Datenbank aktualisiert, Schritt" << s.nummer << ":"
-                                << s.beschreibung;
-        } catch (const fb::Error& e) {
-            qCWarning(lcDaten) << "Aktualisierung der privaten Datenbank, Schritt" << s.nummer
-                               << "fehlgeschlagen:" << e.text();
-            throw;
-        }
-    }
+    schritteAusfuehren(PrivatdatenbankSchritte(), "Private Datenbank", privat, haupt);
 }
 
 bool SpalteVorhanden(fb::Connection& c, const QString& tabelle, const QString& spalte) {

@@ -32,6 +32,14 @@ const std::vector<Schritt>& PrivatdatenbankSchritte();
 // fails; the steps before it stay done.
 void PrivatdatenbankAktualisieren(fb::Connection& privat, fb::Connection& haupt);
 
+// The steps for the main database, in order.
+const std::vector<Schritt>& HauptdatenbankSchritte();
+
+// Runs every step of the main database (its steps get the main database in
+// both arguments). Throws fb::Error when a step fails; the steps before it
+// stay done.
+void HauptdatenbankAktualisieren(fb::Connection& haupt);
+
 // Whether the table has the column (names as stored, upper case).
 bool SpalteVorhanden(fb::Connection& c, const QString& tabelle, const QString& spalte);
 

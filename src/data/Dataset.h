@@ -169,6 +169,9 @@ public:
     fb::Value wert(const QString& feldname) const;
     QString text(const QString& feldname) const { return wert(feldname).toString(); }
     fb::Value wertIn(int zeile, int spalte) const;
+    // The value of the current row as it was read, before the changes being
+    // edited; empty for a row being inserted.
+    fb::Value originalwert(const QString& feldname) const;
     void setWert(const QString& feldname, const fb::Value& wert);
     // The value as the field would store it. A value that does not convert
     // throws fb::Error naming the field as bezeichnung, or by its column

@@ -24,6 +24,18 @@ fb::Value Dataset::wertIn(int zeile, int spalte) const {
     return z.werte[static_cast<size_t>(spalte)];
 }
 
+fb::Value Dataset::originalwert(const QString& feldname) const {
+    if (aktuell_ < 0 || aktuell_ >= static_cast<int>(zeilen_.size()))
+        return {};
+    const int i = feldIndex(feldname);
+    if (i < 0)
+        throw fb::Error(QStringLiteral("Feld %1 nicht gefunden in %2").arg(feldname, name_));
+    const Zeile& z = zeilen_[static_cast<size_t>(aktuell_)];
+    if (static_cast<size_t>(i) >= z.original.size())
+        return {};
+    return z.original[static_cast<size_t>(i)];
+}
+
 fb::Value Dataset::umgewandelt(const QString& feldname, const fb::Value& wert,
                                const QString& bezeichnung) const {
     const int i = feldIndex(feldname);

@@ -106,6 +106,7 @@ Spalten systemStandardwerte() {
     w.emplace_back(QStringLiteral("DOKUMENTENVERWALTUNG_SORTZAHL"), 0);
     w.emplace_back(QStringLiteral("DOKVERWALTUNG_FAHRER_SORTZAHL"), 0);
     w.emplace_back(QStringLiteral("UMLAUTE"), QString());
+    w.emplace_back(QStringLiteral("KM_TAGESGRENZE"), 2000);
     return w;
 }
 

@@ -70,7 +70,12 @@ VerbindungenHerstellen(const Startorte& startorte, StartFehler* fehler, bool sta
     } catch (const fb::Error& e) {
         return fehlschlag(startmeldung::kKeineVerbindung, Datenbankfehlertext(e));
     }
-    // A private database of an older version gains what this one needs.
+    // Databases of an older version gain what this one needs.
+    try {
+        aktualisierung::HauptdatenbankAktualisieren(v.haupt);
+    } catch (const fb::Error& e) {
+        return fehlschlag(startmeldung::kKeineServerDatenbank, e.text());
+    }
     try {
         aktualisierung::PrivatdatenbankAktualisieren(v.privat, v.haupt);
     } catch (const fb::Error& e) {

@@ -347,6 +347,10 @@ Buchungsergebnis Tankdatenimport::kmStaendeBuchen(const Buchungsfreigabe& freiga
         return e;
     }
     fortschritt_.beenden();
+    ohneSatzartMelden(e);
+    std::stable_sort(
+        e.fehler.begin(), e.fehler.end(),
+        [](const Buchungsfehler& a, const Buchungsfehler& b) { return a.zeile < b.zeile; });
     const QChar nl(QLatin1Char('\n'));
     e.text = Meldung(53) + QString::number(e.gebucht) + nl + Meldung(83) +
              QString::number(e.uebersprungen) + nl + Meldung(54) +
@@ -935,6 +939,7 @@ Buchungsergebnis Tankdatenimport::varKostenBuchen(const Buchungsfreigabe& freiga
         return e;
     }
     fortschritt_.beenden();
+    ohneSatzartMelden(e);
     kostenbuchungMelden(e, n);
     return e;
 }

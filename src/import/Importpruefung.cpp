@@ -85,11 +85,36 @@ private:
 
 } // namespace
 
+// A csv row without record type is taken as a data row only where no
+// booking would leave it out: when the configuration names no record type
+// or the file has no record-type column.
+bool Tankdatenimport::ohneSatzart(int zeile) const {
+    return tabelle_.format() == Importformat::Csv && !konfig_.SATZART.isEmpty() &&
+           tabelle_.spalte(Importfeld::Satzart) >= 0 && satzart(zeile).isEmpty();
+}
+
 bool Tankdatenimport::vonPruefungVerarbeitet(int zeile) const {
     const QString& art = satzart(zeile);
     if (tabelle_.format() == Importformat::Csv)
-        return art == konfig_.SATZART || art.isEmpty();
+        return art == konfig_.SATZART || (art.isEmpty() && !ohneSatzart(zeile));
     return art == konfig_.SATZART;
+}
+
+QString Tankdatenimport::nichtGeprueftGrund(int zeile) const {
+    if (vonPruefungVerarbeitet(zeile))
+        return {};
+    if (ohneSatzart(zeile))
+        return QStringLiteral("Satzart leer, die Konfiguration verlangt die Satzart \"%1\"")
+            .arg(konfig_.SATZART);
+    if (satzart(zeile).isEmpty())
+        return QStringLiteral("Steuerdatensatz (ohne Satzart)");
+    return QStringLiteral("Steuerdatensatz (Satzart \"%1\")").arg(satzart(zeile));
+}
+
+void Tankdatenimport::ohneSatzartMelden(Buchungsergebnis& e) const {
+    for (int r = 1; r <= tabelle_.datenzeilen(); ++r)
+        if (ohneSatzart(r))
+            e.fehler.push_back({r, nichtGeprueftGrund(r)});
 }
 
 // Only rows the check has seen are booked: the record-type rule of the
@@ -115,7 +140,7 @@ class Tankdatenimport::Zeilenpruefung {
 public:
     explicit Zeilenpruefung(Tankdatenimport& import)
         : import_(import), verzeichnis_(import.haupt_), daten_(datenLesen()),
-          bestand_(import.haupt_, von_, bis_, import.maxVorgeladen_) {}
+          bestand_(import.haupt_, von_, bis_, import.maxVorgeladen_), leser_(import.haupt_) {}
 
     // The Pruefbefund bits of a row the check processes; counts them and
     // writes the plate and the reading as the booking reads them.
@@ -126,13 +151,41 @@ private:
     // duplicate check reads.
     std::vector<std::optional<QDate>> datenLesen();
 
+    // The stored readings of a vehicle, read once, and the readings of the
+    // statement's rows checked so far.
+    std::vector<KmAblesung>& ablesungen(const QString& kennzeichen);
+    void kmStandBewerten(int r, const QString& kz, int km, const QDate& datum,
+                         const QString& beleg);
+
     Tankdatenimport& import_;
     const KennzeichenVerzeichnis verzeichnis_;
     QDate von_, bis_;
     std::vector<std::optional<QDate>> daten_;
     Kostenbestand bestand_;
     QHash<QString, Kostenzuordnung> zuordnungen_;
+    KmAblesungsleser leser_;
+    QHash<QString, std::vector<KmAblesung>> ablesungen_;
 };
+
+std::vector<KmAblesung>& Tankdatenimport::Zeilenpruefung::ablesungen(const QString& kennzeichen) {
+    auto it = ablesungen_.find(kennzeichen);
+    if (it == ablesungen_.end())
+        it = ablesungen_.insert(kennzeichen, leser_.lesen(kennzeichen));
+    return *it;
+}
+
+void Tankdatenimport::Zeilenpruefung::kmStandBewerten(int r, const QString& kz, int km,
+                                                      const QDate& datum, const QString& beleg) {
+    std::vector<KmAblesung>& bekannt = ablesungen(kz);
+    const int grenze = import_.kmTagesgrenze_;
+    if (const auto v = KmStandPruefen(bekannt, datum, km, grenze)) {
+        ++import_.zaehler_.unplausibel;
+        import_.tabelle_.kmWarnungen_[static_cast<size_t>(r)] =
+            KmWarnung{*v, km, KmVerstossText(*v, km, grenze)};
+    }
+    // The rows after it are judged against this one as well.
+    bekannt.push_back({datum, km, beleg});
+}
 
 std::vector<std::optional<QDate>> Tankdatenimport::Zeilenpruefung::datenLesen() {
     const int n = import_.tabelle_.datenzeilen();
@@ -221,17 +274,24 @@ unsigned Tankdatenimport::Zeilenpruefung::pruefen(int r) {
         ++zaehler.feldanzahl;
         befund |= BefundFeldanzahl;
     }
+    // Only a row that can be booked brings its reading: it is a warning.
+    if (befund == 0 && kmWert && *kmWert > 0)
+        kmStandBewerten(r, kz, *kmWert, *datum, beleg);
     return befund;
 }
 
 bool Tankdatenimport::pruefungAusfuehren() {
     const int n = tabelle_.datenzeilen();
     fortschritt_.beginnen(n, QStringLiteral("Datenprüfung"));
+    tabelle_.kmWarnungen_.assign(static_cast<size_t>(n) + 1, std::nullopt);
     try {
+        kmTagesgrenze_ = KmTagesgrenzeLesen(haupt_);
         Zeilenpruefung pruefung(*this);
         for (int r = 1; r <= n; ++r) {
             unsigned befund = 0;
-            if (!vonPruefungVerarbeitet(r)) {
+            if (ohneSatzart(r)) {
+                ++zaehler_.ohneSatzart;
+            } else if (!vonPruefungVerarbeitet(r)) {
                 ++zaehler_.steuer;
             } else {
                 ++zaehler_.gueltig;
@@ -269,5 +329,31 @@ QString Tankdatenimport::pruefungText() const {
            QString::number(zaehler_.doppelt) + nl +
            QStringLiteral("Werte außerhalb der Spalten: ") + QString::number(zaehler_.feldanzahl) +
            nl + QStringLiteral("Belegnummer zu lang (über %1 Zeichen): ").arg(kBelegnummerLaenge) +
-           QString::number(zaehler_.zuLang);
+           QString::number(zaehler_.zuLang) + nl +
+           QStringLiteral("Ohne Satzart (nicht geprüft, nicht buchbar): ") +
+           QString::number(zaehler_.ohneSatzart) + nl +
+           QStringLiteral("Km-Stand unplausibel (nur Warnung): ") +
+           QString::number(zaehler_.unplausibel) + zeilenlisten();
+}
+
+// The rows behind the last two counters, each with its reason; a long
+// statement shows its first rows.
+QString Tankdatenimport::zeilenlisten() const {
+    constexpr int kHoechstens = 20;
+    QStringList zeilen;
+    int ohne = 0, unplausibel = 0;
+    for (int r = 1; r <= tabelle_.datenzeilen(); ++r) {
+        if (ohneSatzart(r) && ++ohne <= kHoechstens)
+            zeilen << QStringLiteral("Zeile %1: %2").arg(r).arg(nichtGeprueftGrund(r));
+        if (const KmWarnung* w = tabelle_.kmWarnung(r); w && ++unplausibel <= kHoechstens)
+            zeilen << QStringLiteral("Zeile %1: Km-Stand unplausibel - %2").arg(r).arg(w->text);
+    }
+    if (ohne > kHoechstens)
+        zeilen << QStringLiteral("… und %1 weitere Zeilen ohne Satzart").arg(ohne - kHoechstens);
+    if (unplausibel > kHoechstens)
+        zeilen << QStringLiteral("… und %1 weitere unplausible Km-Stände")
+                      .arg(unplausibel - kHoechstens);
+    if (zeilen.isEmpty())
+        return {};
+    return QStringLiteral("\n\n") + zeilen.join(QLatin1Char('\n'));
 }

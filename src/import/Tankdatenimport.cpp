@@ -65,6 +65,7 @@ void Importtabelle::neu(Importformat format) {
     nichtBuchbar_ = 13;
     gebucht_ = 14;
     befunde_.assign(1, 0);
+    kmWarnungen_.clear();
     zuVieleWerte_.assign(1, false);
 }
 
@@ -93,6 +94,13 @@ unsigned Importtabelle::befund(int zeile) const {
     return zeile >= 0 && static_cast<size_t>(zeile) < befunde_.size()
                ? befunde_[static_cast<size_t>(zeile)]
                : 0u;
+}
+
+const KmWarnung* Importtabelle::kmWarnung(int zeile) const {
+    if (zeile < 0 || static_cast<size_t>(zeile) >= kmWarnungen_.size())
+        return nullptr;
+    const auto& w = kmWarnungen_[static_cast<size_t>(zeile)];
+    return w ? &*w : nullptr;
 }
 
 bool Importtabelle::zuVieleWerte(int zeile) const {

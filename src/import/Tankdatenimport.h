@@ -10,6 +10,7 @@
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"
+#include "costs/Kmpruefung.h"
 #include "fb/Firebird.h"
 #include "import/CSVReader.h"
 #include "import/Importkonfiguration.h"
@@ -49,6 +50,14 @@ enum Pruefbefund : unsigned {
     BefundZeichen = 1u << 7,         // a text with a character outside Windows-1252
 };
 
+// A row whose odometer reading does not fit the vehicle's other readings:
+// a warning, the row can still be booked.
+struct KmWarnung {
+    KmVerstoss verstoss;
+    int km = 0;
+    QString text; // names the conflicting entry
+};
+
 // Widths of the VARKOSTEN columns the booking fills from a statement's text.
 constexpr int kBelegnummerLaenge = 50;
 constexpr int kBemerkungLaenge = 50;
@@ -81,6 +90,8 @@ public:
     quint64 stand() const { return stand_; }
     // Pruefbefund bits of the last check.
     unsigned befund(int zeile) const;
+    // "Km-Stand unplausibel" of the last check; nullptr for a plausible row.
+    const KmWarnung* kmWarnung(int zeile) const;
     // The value cells of a row (column 1 up to the last data column).
     QStringList werte(int zeile) const;
 
@@ -97,8 +108,9 @@ private:
     std::array<int, kAnzahlImportfelder> spalten_{};
     int nichtBuchbar_ = 13;
     int gebucht_ = 14;
-    std::vector<unsigned> befunde_;  // by row
-    std::vector<bool> zuVieleWerte_; // by row (csv)
+    std::vector<unsigned> befunde_;                     // by row
+    std::vector<std::optional<KmWarnung>> kmWarnungen_; // by row
+    std::vector<bool> zuVieleWerte_;                    // by row (csv)
     quint64 stand_ = 0;
 };
 
@@ -114,6 +126,10 @@ struct Pruefzaehler {
     int doppelt = 0;
     int feldanzahl = 0; // csv rows with values beyond the header's columns
     int zuLang = 0;     // rows with a text longer than its column
+    // csv rows with an empty record type while the configuration names
+    // one: neither checked nor booked, and listed with their reason.
+    int ohneSatzart = 0;
+    int unplausibel = 0; // rows with an implausible odometer reading (a warning)
 };
 
 // A row the booking could not book, and why.
@@ -219,6 +235,11 @@ public:
     const Pruefzaehler& zaehler() const { return zaehler_; }
     // The summary of the last check pass.
     QString pruefungText() const;
+    // Why the check does not check a row and no booking books it (a control
+    // row, or a csv row without record type while the configuration names
+    // one); empty for a row the check checks. Every row of the statement is
+    // either checked or has its reason here.
+    QString nichtGeprueftGrund(int zeile) const;
     // "Anzahl importierter Datensätze: " and N after a file was read.
     QString statusText() const { return status_; }
     bool pruefenMoeglich() const { return pruefenMoeglich_; }
@@ -246,6 +267,11 @@ private:
     const QString& wert(int zeile, Importfeld f) const;
     const QString& satzart(int zeile) const;
     bool vonPruefungVerarbeitet(int zeile) const;
+    bool ohneSatzart(int zeile) const;
+    QString zeilenlisten() const;
+    // The rows without record type into the booking's list of rows not
+    // booked.
+    void ohneSatzartMelden(Buchungsergebnis& e) const;
     bool zuBuchen(int zeile) const;
     bool pruefungAusfuehren();
 
@@ -259,6 +285,7 @@ private:
     bool pruefenMoeglich_ = false;
     bool buchenMoeglich_ = false;
     Pruefzaehler zaehler_;
+    int kmTagesgrenze_ = kStandardKmTagesgrenze;
     QString status_;
     int maxVorgeladen_ = 250000;
     int sperrWartezeit_ = 10;

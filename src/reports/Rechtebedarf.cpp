@@ -28,6 +28,8 @@ const std::vector<Rechtebedarf>& tabelle() {
         {"fortschreiben", {}, {&A::TermineSehen, &A::TermineAendern}},
         {"kosten", {}, {&A::VarKostenSehen}},
         {"fahrzeugkosten", {}, {&A::VarKostenSehen}},
+        // The readings come from the variable costs.
+        {"kmpruefung", {}, {&A::VarKostenSehen}},
         // Booking happens on the disposition page or in the free-vehicle
         // window, which the disposition menu opens.
         {"buchen", {}, {&A::DispoSehen, &A::DispoAendern}},

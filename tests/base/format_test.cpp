@@ -39,12 +39,14 @@ TEST(Format, NumbersWithDecimalComma) {
     EXPECT_FALSE(GanzzahlAusText("12,0"));
     EXPECT_EQ(ZahlAlsText(1234.565, 2), "1.234,57");
     EXPECT_EQ(ZahlAlsText(-0.5, 1, false), "-0,5");
+    EXPECT_EQ(ZahlAlsText(1234.45, 1), "1.234,5");
     EXPECT_EQ(Monatsname(3), QString::fromUtf8("März"));
 }
 
-// Quantities are rounded once, from the exact value: a value just below a
-// half stays below it, and text and number agree.
-TEST(Format, QuantitiesRoundedOnceFromTheExactValue) {
+// Quantities are rounded once, half up on their decimal value (the number as
+// entered, not its binary neighbour): a value below a half stays below it, a
+// half goes up, and text and number agree.
+TEST(Format, QuantitiesRoundedOnceHalfUpOnTheirDecimalValue) {
     struct Fall {
         double wert;
         int stellen;
@@ -52,9 +54,25 @@ TEST(Format, QuantitiesRoundedOnceFromTheExactValue) {
         const char* text;
     };
     const Fall faelle[] = {
-        {5.40496, 2, 5.40, "5,40"},         {5.405, 2, 5.41, "5,41"}, {2.00049, 3, 2.0, "2,000"},
-        {-5.40496, 2, -5.40, "-5,40"},      {12.5, 0, 13.0, "13"},    {0.0, 2, 0.0, "0,00"},
+        {5.40496, 2, 5.40, "5,40"},
+        {5.405, 2, 5.41, "5,41"},
+        {2.00049, 3, 2.0, "2,000"},
+        {-5.40496, 2, -5.40, "-5,40"},
+        {12.5, 0, 13.0, "13"},
+        {0.0, 2, 0.0, "0,00"},
         {1234.5678, 2, 1234.57, "1234,57"},
+        // Halves whose binary value lies just below them.
+        {860.85, 1, 860.9, "860,9"},
+        {0.15, 1, 0.2, "0,2"},
+        {2.675, 2, 2.68, "2,68"},
+        {1.005, 2, 1.01, "1,01"},
+        {-0.15, 1, -0.2, "-0,2"},
+        {0.5, 0, 1.0, "1"},
+        // Below the half in its decimals too.
+        {860.8499999999999, 1, 860.8, "860,8"},
+        {0.1499, 1, 0.1, "0,1"},
+        {-0.04, 1, 0.0, "0,0"},
+        {999.95, 1, 1000.0, "1000,0"},
     };
     for (const Fall& f : faelle) {
         EXPECT_DOUBLE_EQ(ZahlGerundet(f.wert, f.stellen), f.zahl) << f.wert;

@@ -1,3 +1,4 @@
+#include "base/Format.h"
 #include "base/Geld.h"
 #include "costs/Fixkosten.h"
 
@@ -5,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,33 @@ TEST(Geld, SumsAreSumsOfTheRoundedAmounts) {
     Geld fast = Geld::ausZehntausendsteln(std::numeric_limits<int64_t>::max() - 5);
     EXPECT_FALSE(fast.addieren(Geld::ausZehntausendsteln(10)));
     EXPECT_EQ(fast.zehntausendstel(), std::numeric_limits<int64_t>::max() - 5);
+}
+
+// Quantities are summed in the fixed point of money: the sum is the double
+// nearest the decimal sum, which then rounds as a person would.
+TEST(Geld, QuantitiesSumInFixedPoint) {
+    struct Fall {
+        std::vector<double> mengen;
+        double summe;
+        const char* eineStelle;
+    };
+    const Fall faelle[] = {
+        {{860.81, 0.04}, 860.85, "860,9"},
+        {{0.1, 0.2}, 0.3, "0,3"},
+        {{0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1, 0.1}, 1.0, "1,0"},
+        {{40.25, -0.1}, 40.15, "40,2"},
+        // More decimals than money keeps: never rounded to four first.
+        {{5.40496}, 5.40496, "5,4"},
+        {{0.0000005, 0.0000005}, 0.000002, "0,0"}, // millionths, halves up
+        {{}, 0.0, "0,0"},
+    };
+    for (const Fall& f : faelle) {
+        double summe = 0.0;
+        for (const double m : f.mengen)
+            summe = FestkommaSumme(summe, m);
+        EXPECT_EQ(summe, f.summe) << f.eineStelle;
+        EXPECT_EQ(ZahlAlsText(summe, 1, false), f.eineStelle);
+    }
 }
 
 TEST(Geld, ShownWithTwoDecimalsHalfACentAwayFromZero) {

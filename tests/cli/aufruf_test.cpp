@@ -42,8 +42,8 @@ TEST(CliUsage, OverviewListsEveryCommandOnStdoutOrOnStderrWithCode2) {
     for (const auto& z : uebersicht(hilfe.aus))
         namen << z.name;
     EXPECT_EQ(namen, (QStringList{"init-db", "demo", "info", "csv", "termine", "fahrertermine",
-                                  "fortschreiben", "kosten", "fahrzeugkosten", "buchen", "frei",
-                                  "import", "bericht", "fahrzeuge", "export"}));
+                                  "fortschreiben", "kosten", "fahrzeugkosten", "kmpruefung",
+                                  "buchen", "frei", "import", "bericht", "fahrzeuge", "export"}));
 
     const Lauf ohne = cli({});
     EXPECT_EQ(ohne.rc, 2);

@@ -146,7 +146,7 @@ TEST_F(CliRechteTest, ViewingNeedsNoRightToChange) {
 QStringList aufruf(const Rechtebedarf& r, const QString& statement, const QString& ziel) {
     const QString befehl = QString::fromUtf8(r.befehl);
     if (befehl == "init-db" || befehl == "info" || befehl == "termine" ||
-        befehl == "fahrertermine" || befehl == "fahrzeuge")
+        befehl == "fahrertermine" || befehl == "fahrzeuge" || befehl == "kmpruefung")
         return {befehl};
     if (befehl == "demo")
         return {befehl, "--fahrzeuge", "1"};

@@ -110,6 +110,64 @@ TEST_F(KostenbefehlTest, FleetCostsAsText) {
                                                               << t.aus.toStdString();
 }
 
+// Two receipts of 860,81 and 0,04 litres make 860,85 litres, and 860,9 with
+// one decimal, in the fleet costs and in the vehicle evaluation alike.
+class KostenRundungTest : public KostenbefehlTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(db.ok()) << db.fehler().toStdString(); }
+};
+
+TEST_F(KostenRundungTest, QuantitiesAreSummedAndRoundedOnTheirDecimalValue) {
+    struct Fall {
+        const char* kz;
+        std::vector<double> liter; // one receipt a day, 1.000 km apart
+        double summe;
+        const char* eineStelle;
+        const char* pro100Km; // two decimals
+    };
+    const Fall faelle[] = {
+        {"B-RU 1", {860.81, 0.04}, 860.85, "860,9", "86,09"},
+        {"B-RU 2", {0.1, 0.2, 0.05}, 0.35, "0,4", "0,02"},
+        {"B-RU 3", {10.24, 10.01}, 20.25, "20,3", "2,03"},
+    };
+    int tag = 0;
+    for (const Fall& f : faelle) {
+        FB_OK(fahrzeug(db.haupt(), Fahrzeug(f.kz)));
+        int km = 10000;
+        for (const double l : f.liter) {
+            FB_OK(kosten(db.haupt(), f.kz, QDate(2024, 3, 1 + tag++), km, "Diesel", 1, l));
+            km += 1000;
+        }
+    }
+    db.haupt().close();
+    db.privat().close();
+    const json j = jsonAufruf({"kosten", "--jahr", "2024", "--json"});
+    const Aufruf t = cli({"kosten", "--jahr", "2024"});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.kz);
+        json zeile;
+        for (const json& v : j["fahrzeuge"])
+            if (v["KENNZEICHEN"] == f.kz)
+                zeile = v;
+        ASSERT_FALSE(zeile.is_null());
+        EXPECT_EQ(zeile["DVERBRAUCHLITER"].get<double>(), f.summe);
+        // The table's last two columns: the litres and the consumption.
+        EXPECT_TRUE(t.aus.contains(QStringLiteral("\t%1\t%2\n").arg(f.eineStelle, f.pro100Km)))
+            << t.aus.toStdString();
+
+        const json v = jsonAufruf({"fahrzeugkosten", f.kz, "--jahr", "2024", "--json"});
+        EXPECT_EQ(v["diesel_l"].get<double>(), f.summe);
+        const Aufruf a = cli({"fahrzeugkosten", f.kz, "--jahr", "2024"});
+        EXPECT_TRUE(a.aus.contains(QStringLiteral("Diesel/L.: %1\n").arg(f.eineStelle)))
+            << a.aus.toStdString();
+        EXPECT_TRUE(a.aus.contains(QStringLiteral("Liter/100 Km: %1\n").arg(f.pro100Km)))
+            << a.aus.toStdString();
+    }
+    // The fleet's sum of the three, the same way.
+    EXPECT_EQ(j["summen"]["DIESEL_L"].get<double>(), 881.45);
+    EXPECT_TRUE(t.aus.contains("  Diesel/L.: 881,5\n")) << t.aus.toStdString();
+}
+
 TEST_F(KostenbefehlTest, VehicleCostsAsJsonAndText) {
     const json j =
         jsonAufruf({"fahrzeugkosten", "B-CL 1", "--jahr", "2024", "--wert", "5", "--json"});

@@ -189,4 +189,51 @@ TEST_F(FahrzeugauswertungSeiteTest, PrintMenuHandsTheReportOver) {
         << berichte.auftraege[0].job.projektpfad.toStdString();
 }
 
+// A back-dated reading in 2024 makes the kilometres 0; a warning line says
+// why, and only for the period that holds it.
+class FahrzeugauswertungKmWarnungTest : public FahrzeugauswertungSeiteTest {
+protected:
+    void vorbereiten() override {
+        FahrzeugauswertungSeiteTest::vorbereiten();
+        FB_OK(db.haupt().execute("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, "
+                                 "KMSTAND, KOSTENART, KOSTEN) VALUES ('B-ZZ 9', '2024-12-20', "
+                                 "'R9', 1000, 'Wartung', 10)"));
+    }
+};
+
+TEST_F(FahrzeugauswertungKmWarnungTest, AnImplausibleReadingInThePeriodShowsAWarningLine) {
+    auto* warnung = w<QLabel>("LblFahrzeugauswertungKmWarnung");
+    EXPECT_TRUE(warnung->isVisible());
+    // 10.000 and 11.000 are higher than the 1.000 after them, 1.000 lower
+    // than both.
+    EXPECT_EQ(warnung->text(),
+              "Achtung: 3 unplausible Km-Stände im Auswertungszeitraum, die gefahrenen Kilometer "
+              "können daher falsch sein. Der erste: Der Km-Stand 10.000 ist höher als der "
+              "Km-Stand aus dem Eintrag vom 20.12.2024, 1.000 km, Belegnummer R9.");
+    w<QRadioButton>("RadioBtnFahrzeugauswertungMonat")->click();
+    w<QComboBox>("CmbBoxFahrzeugauswertungMonat")->setCurrentIndex(0);
+    EXPECT_EQ(warnung->text(),
+              "Achtung: ein unplausibler Km-Stand im Auswertungszeitraum, die gefahrenen "
+              "Kilometer können daher falsch sein. Der Km-Stand 10.000 ist höher als der "
+              "Km-Stand aus dem Eintrag vom 20.12.2024, 1.000 km, Belegnummer R9.");
+    w<QComboBox>("CmbBoxFahrzeugauswertungMonat")->setCurrentIndex(5);
+    EXPECT_FALSE(warnung->isVisible());
+
+    // The command line says the same.
+    const CliLauf l =
+        cliAusfuehren({"fahrzeugkosten", "B-ZZ 9", "--jahr", "2024", "--json"}, db.oeffentlich());
+    ASSERT_EQ(l.rc, 0) << l.fehler.toStdString();
+    const auto j = nlohmann::json::parse(l.aus.toStdString());
+    EXPECT_EQ(j["unplausible_km_staende"], 3);
+    EXPECT_TRUE(QString::fromStdString(j["km_warnung"].get<std::string>())
+                    .startsWith("Achtung: 3 unplausible Km-Stände"));
+    const CliLauf juni = cliAusfuehren(
+        {"fahrzeugkosten", "B-ZZ 9", "--jahr", "2024", "--monat", "6", "--json"}, db.oeffentlich());
+    EXPECT_TRUE(nlohmann::json::parse(juni.aus.toStdString())["km_warnung"].is_null());
+}
+
+TEST_F(FahrzeugauswertungSeiteTest, NoWarningLineWithoutImplausibleReadings) {
+    EXPECT_FALSE(w<QLabel>("LblFahrzeugauswertungKmWarnung")->isVisible());
+}
+
 } // namespace

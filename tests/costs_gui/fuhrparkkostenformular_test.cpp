@@ -517,4 +517,42 @@ TEST_F(EmptyFleetTest, EmptyFleetShowsZerosAndNoError) {
     EXPECT_EQ(berichte.auftraege.size(), 1u);
 }
 
+// Two receipts of 860,81 and 0,04 litres: the grid and the sum show 860,9,
+// not the 860,8 of the binary sum 860,8499….
+class QuantityRoundingTest : public FuhrparkKostenFormularTest {
+protected:
+    void vorbereiten() override {
+        fb::Connection& h = db.haupt();
+        FB_OK(h.execute("DELETE FROM STAMMDATEN WHERE KENNZEICHEN <> 'B-ZZ 9'"));
+        FB_OK(h.execute("UPDATE STAMMDATEN SET FAHRZEUG_AKTIV = 'J'"));
+        diesel = fb::queryValue(h, "SELECT NAME_VARKOSTEN_KOSTENART2 FROM SYSTEM").toString();
+        int km = 10000, tag = 1;
+        for (const double menge : {860.81, 0.04}) {
+            FB_OK(h.execute("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, "
+                            "KOSTENART, KOSTEN, MENGE) VALUES ('B-ZZ 9', :D, 'R', :KM, :A, 1, "
+                            ":M)",
+                            {{"D", fb::Value(QDate(2024, 5, tag++))},
+                             {"KM", fb::Value(km)},
+                             {"A", fb::Value(diesel)},
+                             {"M", fb::Value(menge)}}));
+            km += 1000;
+        }
+    }
+    QString zelle(const QString& feld) {
+        DBGrid* grid = w<DBGrid>("DBGridFuhrparkkosten");
+        for (int sp = 0; sp < grid->model()->columnCount(); ++sp)
+            if (grid->feldInSpalte(sp) == feld)
+                return grid->model()->index(0, sp).data().toString();
+        ADD_FAILURE() << "no column " << s(feld);
+        return {};
+    }
+};
+
+TEST_F(QuantityRoundingTest, TheGridAndTheSumsShowTheDecimalSumRoundedHalfUp) {
+    EXPECT_EQ(text("LblSummeFuhrparkDieselLiter"), "860,9");
+    EXPECT_EQ(zelle("DVERBRAUCHLITER"), "860,9");
+    // 86,085 litres per 100 km: a half on its decimal value.
+    EXPECT_EQ(zelle("DVERBRAUCHLITER100KM"), "86,09");
+}
+
 } // namespace

@@ -276,14 +276,91 @@ TEST_F(VarKostenSeiteTest, EmptyNumbersAreNotCaughtAsDuplicates) {
 }
 
 TEST_F(VarKostenSeiteTest, OdometerRaisedNeverLowered) {
+    // Each of these readings is implausible beside the others; the
+    // plausibility question is answered "Ja" every time.
     neueKosten("01.03.2024", "A", "Diesel", "100000", "10");
     EXPECT_EQ(kmStandFahrzeug(), 118500);
     neueKosten("02.03.2024", "B", "Diesel", "120000", "10");
-    EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << dialoge.texte().join("|").toStdString();
     EXPECT_EQ(kmStandFahrzeug(), 120000);
     EXPECT_EQ(dm->ZQueryStammdaten.text("KMSTAND"), "120000"); // the list shows it
     neueKosten("03.03.2024", "C", "Diesel", "119000", "10");
+    EXPECT_EQ(dialoge.gezeigt.size(), 3) << dialoge.texte().join("|").toStdString();
+    EXPECT_EQ(anzahlKosten(), 5);
     EXPECT_EQ(kmStandFahrzeug(), 120000);
+}
+
+TEST_F(VarKostenSeiteTest, AnImplausibleReadingIsSavedOnlyAfterYes) {
+    // The reading of 03.02.2024 is 118000 (R1).
+    struct Fall {
+        const char* was;
+        const char* datum;
+        const char* km;
+        const char* erwartet; // the warning's reason, "" for none
+    };
+    const Fall faelle[] = {
+        {"lower than the reading before it", "10.02.2024", "117000",
+         "Der Km-Stand 117.000 ist niedriger als der Km-Stand aus dem Eintrag vom 03.02.2024, "
+         "118.000 km, Belegnummer R1."},
+        {"higher than the reading after it", "01.02.2024", "118500",
+         "Der Km-Stand 118.500 ist höher als der Km-Stand aus dem Eintrag vom 03.02.2024, "
+         "118.000 km, Belegnummer R1."},
+        {"more than 2.000 km a day", "04.02.2024", "120001",
+         "Der Km-Stand 120.001 ergibt seit dem Eintrag vom 03.02.2024, 118.000 km, "
+         "Belegnummer R1 mehr als 2.000 km pro Tag."},
+        {"the limit exactly", "04.02.2024", "120000", ""},
+        {"equal on the same day", "03.02.2024", "118000", ""},
+    };
+    int n = 0;
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const QString beleg = QStringLiteral("P%1").arg(++n);
+        const int vorher = anzahlKosten();
+        // "Nein" writes nothing and leaves the row being created.
+        dialoge.leeren();
+        dialoge.antworten.enqueue(Antwort::Nein);
+        neueKosten(f.datum, beleg, "Diesel", f.km, "10");
+        if (!*f.erwartet) {
+            EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << dialoge.texte().join("|").toStdString();
+            dialoge.antworten.clear();
+            EXPECT_EQ(anzahlKosten(), vorher + 1);
+            ASSERT_TRUE(testutil::fbOk([&] {
+                dm->ZConMain().execute("DELETE FROM VARKOSTEN WHERE BELEGNUMMER = :B",
+                                       {{"B", beleg}});
+            }));
+            kosten().aktualisieren();
+            continue;
+        }
+        ASSERT_EQ(dialoge.gezeigt.size(), 1);
+        EXPECT_EQ(dialoge.gezeigt[0].art, MeldungsArt::Warnung);
+        EXPECT_EQ(dialoge.gezeigt[0].knoepfe, Knoepfe::JaNein);
+        EXPECT_EQ(dialoge.gezeigt[0].text,
+                  "Der Km-Stand ist unplausibel.\n" + QString::fromUtf8(f.erwartet) +
+                      "\n\nMöchten Sie den Kostendatensatz trotzdem speichern?");
+        EXPECT_EQ(anzahlKosten(), vorher);
+        EXPECT_EQ(seite()->zustand(), Datensatzseite::Zustand::Anlegen);
+        EXPECT_EQ(fokusName(), "DBEditVarKostenKmStand");
+        // "Ja" saves it as typed.
+        dialoge.leeren();
+        knopf("SpeedBtnVarKostenSpeichern")->click();
+        EXPECT_EQ(dialoge.gezeigt.size(), 1);
+        EXPECT_EQ(anzahlKosten(), vorher + 1);
+        EXPECT_EQ(seite()->zustand(), Datensatzseite::Zustand::Blaettern);
+        ASSERT_TRUE(testutil::fbOk([&] {
+            dm->ZConMain().execute("DELETE FROM VARKOSTEN WHERE BELEGNUMMER = :B", {{"B", beleg}});
+        }));
+        kosten().aktualisieren();
+    }
+}
+
+TEST_F(VarKostenSeiteTest, AChangedReadingIsNotJudgedAgainstItsOldSelf) {
+    ASSERT_TRUE(kosten().suchen("BELEGNUMMER", fb::Value(QStringLiteral("R1"))));
+    knopf("SpeedBtnVarKostenAendern")->click();
+    // 3.000 km above what the row itself held on that day, but no other
+    // reading conflicts.
+    eingeben(feld("DBEditVarKostenKmStand"), "121000");
+    knopf("SpeedBtnVarKostenSpeichern")->click();
+    EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << dialoge.texte().join("|").toStdString();
+    EXPECT_EQ(wert("SELECT KMSTAND FROM VARKOSTEN WHERE BELEGNUMMER = 'R1'"), "121000");
 }
 
 TEST_F(VarKostenSeiteTest, CopyKeepsTypeAndRemarksOnly) {

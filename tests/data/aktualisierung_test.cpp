@@ -97,13 +97,43 @@ TEST_F(OldPrivateDatabase, RunningTheUpgradeAgainChangesNothing) {
 }
 
 TEST(UpgradeSteps, AreNumberedInAscendingOrder) {
-    int vorher = 0;
-    for (const auto& s : aktualisierung::PrivatdatenbankSchritte()) {
-        EXPECT_GT(s.nummer, vorher);
-        EXPECT_FALSE(s.beschreibung.isEmpty());
-        vorher = s.nummer;
+    for (const auto* schritte :
+         {&aktualisierung::PrivatdatenbankSchritte(), &aktualisierung::HauptdatenbankSchritte()}) {
+        int vorher = 0;
+        for (const auto& s : *schritte) {
+            EXPECT_GT(s.nummer, vorher);
+            EXPECT_FALSE(s.beschreibung.isEmpty());
+            vorher = s.nummer;
+        }
+        EXPECT_GE(vorher, 1);
     }
-    EXPECT_GE(vorher, 1);
+}
+
+// A main database as an older version left it: SYSTEM without the daily
+// limit of the odometer check.
+TEST_F(OldPrivateDatabase, TheMainDatabaseGainsTheDailyLimitOnceAndKeepsItsValues) {
+    const QString limit = QStringLiteral("KM_TAGESGRENZE");
+    FB_OK(db.haupt().execute("ALTER TABLE SYSTEM DROP " + limit));
+    ASSERT_FALSE(aktualisierung::SpalteVorhanden(db.haupt(), "SYSTEM", limit));
+    FB_OK(db.haupt().execute("UPDATE SYSTEM SET TERMINVORWARNZEIT_KM = 777"));
+    ASSERT_TRUE(starten());
+    ASSERT_TRUE(aktualisierung::SpalteVorhanden(db.haupt(), "SYSTEM", limit));
+    auto wert = [&](const QString& spalte) {
+        return fb::queryValue(db.haupt(), "SELECT " + spalte + " FROM SYSTEM").toString();
+    };
+    EXPECT_EQ(wert(limit), "2000");
+    EXPECT_EQ(wert("TERMINVORWARNZEIT_KM"), "777");
+
+    // A limit set later stays through the next start and a second run.
+    FB_OK(db.haupt().execute("UPDATE SYSTEM SET KM_TAGESGRENZE = 850"));
+    ASSERT_TRUE(starten());
+    for (const auto& s : aktualisierung::HauptdatenbankSchritte()) {
+        bool geaendert = true;
+        ASSERT_TRUE(testutil::fbOk([&] { geaendert = s.ausfuehren(db.haupt(), db.haupt()); }));
+        EXPECT_FALSE(geaendert) << s.nummer;
+    }
+    EXPECT_EQ(wert(limit), "850");
+    EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT COUNT(*) FROM SYSTEM").toInt(), 1);
 }
 
 } // namespace

@@ -278,10 +278,10 @@ TEST_F(SchemaTest, SettingsRowsExistOnceWithTheirColumns) {
          {"NAME_FREIFELD25", "NAME_ANTRIEBSART10", "NAME_VARKOSTEN_KOSTENART20", "NAME_TERMIN50",
           "TERMININTERVALL_TERMIN50", "NAME_FAHRERTERMINBEZ10", "ANZAHL_SICHTBARER_DATUM_TERMINE",
           "TERMINUEBERZIEHUNG_KM", "NAME_TERMININFO_FREIFELD4", "DOKVERWALTUNG_FAHRER_SORTZAHL",
-          "AKT_TANKDATENTYP", "UMLAUTE"})
+          "AKT_TANKDATENTYP", "UMLAUTE", "KM_TAGESGRENZE"})
         EXPECT_TRUE(namen.contains(n)) << n;
     EXPECT_EQ(namen.size(),
-              25 + 5 + 10 + 10 + 20 + 5 + 3 + 3 + 3 + 15 + 10 + 50 + 50 + 2 + 4 + 4 + 3 + 2);
+              25 + 5 + 10 + 10 + 20 + 5 + 3 + 3 + 3 + 15 + 10 + 50 + 50 + 2 + 4 + 4 + 3 + 2 + 1);
     EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT COUNT(*) FROM SYSTEM").toInt(), 1);
     EXPECT_EQ(fb::queryValue(db.haupt(), "SELECT NAME_VARKOSTEN_KOSTENART1 || '/' || "
                                          "NAME_VARKOSTEN_KOSTENART2 || '/' || "

@@ -136,7 +136,9 @@ TEST_F(ImportbefehlTest, CheckAsJson) {
                                    {"nicht_numerisch", 0},
                                    {"doppelt", 0},
                                    {"feldanzahl", 0},
-                                   {"zu_lang", 0}}));
+                                   {"zu_lang", 0},
+                                   {"ohne_satzart", 0},
+                                   {"unplausibel", 0}}));
     ASSERT_EQ(j["zeilen"].size(), 3u);
     const json& z = j["zeilen"][1];
     EXPECT_EQ(z["nr"], 2);
@@ -147,6 +149,49 @@ TEST_F(ImportbefehlTest, CheckAsJson) {
     EXPECT_EQ(j["zeilen"][2]["nicht_buchbar"], true);
     EXPECT_EQ(j["zeilen"][2]["fehler"], json({"kennzeichen"}));
     EXPECT_TRUE(j["buchung"].is_null());
+}
+
+// Every row of the statement is checked or listed with its reason, and an
+// implausible reading is listed with the entry it conflicts with.
+TEST_F(ImportbefehlTest, CheckedAndListedRowsAddUpToTheStatement) {
+    FB_OK(fahrzeuge(2));
+    FB_OK(db.haupt().execute("UPDATE TIMPORTKONFIG SET SATZART = 'K', FELDNAME_SATZART = "
+                             "'Satzart'"));
+    FB_OK(db.haupt().execute("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, "
+                             "KOSTENART, KOSTEN, KOSTENINDEX) VALUES ('F-K 1', '2024-05-01', "
+                             "'ALT', 5000, 'Diesel', 10, 2)"));
+    QString text = "Satzart;" + QString::fromLatin1(kKopf);
+    const std::vector<std::pair<const char*, Kosten>> zeilen = {
+        {"K", {"F-K 1", QDate(2024, 5, 2), 5200, "A1", "Diesel", 10, 40.5, 59.5}},
+        {"S", {"F-K 1", QDate(2024, 5, 2), 0, "", "", 10, 0, 0}},
+        {"", {"F-K 2", QDate(2024, 5, 3), 2500, "A2", "Diesel", 10, 30, 52.25}},
+        {"K", {"F-K 9", QDate(2024, 5, 3), 900, "A3", "Diesel", 10, 10, 15}},
+        {"K", {"F-K 1", QDate(2024, 5, 4), 4000, "A4", "Diesel", 10, 10, 15}},
+    };
+    for (const auto& [art, k] : zeilen)
+        text += QString::fromLatin1(art) + ";" + k.zeile();
+    const QString datei = testutil::writeFile(dir.filePath("KARTE.csv"), text.toUtf8());
+    verbindungenSchliessen();
+    const json j = jsonAufruf({"--datei", datei, "--pruefen"}, 3);
+    ASSERT_FALSE(j.is_discarded());
+    EXPECT_EQ(j["pruefung"]["gueltig"], 3);
+    EXPECT_EQ(j["pruefung"]["steuer"], 1);
+    EXPECT_EQ(j["pruefung"]["ohne_satzart"], 1);
+    EXPECT_EQ(j["pruefung"]["unplausibel"], 1);
+    ASSERT_EQ(j["nicht_geprueft"].size(), 2u);
+    EXPECT_EQ(j["nicht_geprueft"][0]["zeile"], 2);
+    EXPECT_EQ(j["nicht_geprueft"][1]["zeile"], 3);
+    EXPECT_EQ(j["nicht_geprueft"][1]["grund"],
+              "Satzart leer, die Konfiguration verlangt die Satzart \"K\"");
+    EXPECT_EQ(j["pruefung"]["gueltig"].get<size_t>() + j["nicht_geprueft"].size(),
+              j["zeilen"].size());
+    ASSERT_EQ(j["unplausibel"].size(), 1u);
+    EXPECT_EQ(j["unplausibel"][0]["zeile"], 5);
+    EXPECT_EQ(j["unplausibel"][0]["km"], 4000);
+    EXPECT_EQ(j["unplausibel"][0]["konflikt"],
+              json({{"datum", "02.05.2024"}, {"km", 5200}, {"belegnummer", "A1"}}));
+    // A warning, not a fault: only the unknown plate is not bookable.
+    EXPECT_EQ(j["pruefung"]["fehlerhaft"], 1);
 }
 
 TEST_F(ImportbefehlTest, BookingOnlyDespiteErrors) {

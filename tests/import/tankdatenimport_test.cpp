@@ -163,22 +163,28 @@ protected:
 };
 
 QString pruefungstext(int gueltig, int steuer, int fehlerhaft, int kennzeichen, int zuordnung,
-                      int numerisch, int doppelt, int feldanzahl = 0, int zuLang = 0) {
+                      int numerisch, int doppelt, int feldanzahl = 0, int zuLang = 0,
+                      int ohneSatzart = 0, int unplausibel = 0, const QString& zeilen = {}) {
     return QStringLiteral("Datenprüfung:\nAnzahl gültige Datensätze: %1\nAnzahl "
                           "Steuerdatensätze: %2\nFehlerhafte Import-Datensätze: %3\n\n"
                           "Fehlerhafte Kennzeichen: %4\nKeine Kostenzuordnung: %5\nNicht "
                           "numerisch (Beträge/Mengen/Kilometer): %6\nIdentischer "
                           "Kosten-Datensatz vorhanden: %7\nWerte außerhalb der Spalten: %8\n"
                           "Belegnummer zu lang (über 50 Zeichen): %9")
-        .arg(gueltig)
-        .arg(steuer)
-        .arg(fehlerhaft)
-        .arg(kennzeichen)
-        .arg(zuordnung)
-        .arg(numerisch)
-        .arg(doppelt)
-        .arg(feldanzahl)
-        .arg(zuLang);
+               .arg(gueltig)
+               .arg(steuer)
+               .arg(fehlerhaft)
+               .arg(kennzeichen)
+               .arg(zuordnung)
+               .arg(numerisch)
+               .arg(doppelt)
+               .arg(feldanzahl)
+               .arg(zuLang) +
+           QStringLiteral("\nOhne Satzart (nicht geprüft, nicht buchbar): %1\nKm-Stand "
+                          "unplausibel (nur Warnung): %2")
+               .arg(ohneSatzart)
+               .arg(unplausibel) +
+           (zeilen.isEmpty() ? QString() : "\n\n" + zeilen);
 }
 
 // The answers the import window or the command line passes after the user
@@ -377,13 +383,21 @@ TEST_F(TankdatenimportTest, RecordTypeDecidesWhatIsCheckedAndBooked) {
         QString text;
         int gebucht;
         QStringList belege;
+        QString nichtGebucht; // the box of rows not booked, "" for none
     };
+    const QString ohne =
+        QStringLiteral("Satzart leer, die Konfiguration verlangt die Satzart \"K\"");
     const std::vector<Fall> faelle = {
-        // Rows with the type or none are checked; the booking takes the type.
-        {"K", pruefungstext(2, 1, 0, 0, 0, 0, 0), 1, {"R0"}},
+        // Rows with the type are checked and booked; a row without one is
+        // neither, and says so in the summary and in the booking's box.
+        {"K",
+         pruefungstext(1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, "Zeile 3: " + ohne),
+         1,
+         {"R0"},
+         "Nicht gebuchte Datensätze: 1\nZeile 3: " + ohne},
         // No type configured: only rows without a type are checked, and an
         // unchecked control row is never booked.
-        {"", pruefungstext(1, 2, 0, 0, 0, 0, 0), 1, {"R2"}},
+        {"", pruefungstext(1, 2, 0, 0, 0, 0, 0), 1, {"R2"}, ""},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.satzart);
@@ -393,8 +407,14 @@ TEST_F(TankdatenimportTest, RecordTypeDecidesWhatIsCheckedAndBooked) {
         dialog.leeren();
         ASSERT_TRUE(i.datenimport(datei(csv(z))));
         EXPECT_EQ(dialog.texte(), QStringList{f.text});
+        // Every row is checked or has its reason.
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(i.nichtGeprueftGrund(r).isEmpty(),
+                      z[static_cast<size_t>(r - 1)].satzart == QLatin1String(f.satzart))
+                << r;
         const Buchungsergebnis e = i.varKostenBuchen(kKostenBestaetigt);
         EXPECT_EQ(e.gebucht, f.gebucht);
+        EXPECT_EQ(e.fehlerText, f.nichtGebucht);
         QStringList belege;
         fb::Transaction t(haupt());
         fb::Statement s(haupt(), t, "SELECT BELEGNUMMER FROM VARKOSTEN ORDER BY 1");
@@ -403,6 +423,78 @@ TEST_F(TankdatenimportTest, RecordTypeDecidesWhatIsCheckedAndBooked) {
             belege << rs.value(0).toString();
         EXPECT_EQ(belege, f.belege);
     }
+}
+
+// A statement with every kind of row: each is either checked or listed with
+// its reason, and an implausible odometer reading is a warning that still
+// books.
+TEST_F(TankdatenimportTest, EveryRowIsCheckedOrListedAndImplausibleReadingsOnlyWarn) {
+    FB_OK(einfuegen(haupt(), "VARKOSTEN",
+                    {{"KENNZEICHEN", "AB-123"},
+                     {"DATUM", QDate(2024, 3, 10)},
+                     {"BELEGNUMMER", "ALT"},
+                     {"KMSTAND", 20000},
+                     {"KOSTENART", "Diesel"},
+                     {"KOSTENINDEX", 2}}));
+    FB_OK(konfigurationAendern("SATZART", "K"));
+    std::vector<Zeile> z(7);
+    for (size_t k = 0; k < z.size(); ++k) {
+        z[k].satzart = "K";
+        z[k].beleg = QStringLiteral("B%1").arg(k + 1);
+    }
+    z[0].km = "21000";         // plausible
+    z[1].satzart = "S";        // control row
+    z[2].satzart = "";         // no record type
+    z[3].kennzeichen = "XX 1"; // unknown plate
+    z[4].km = "12345";         // lower than the stored 20.000 of the 10th
+    z[5].km = "abc";           // not numeric
+    z[6].datum = "16.03.2024"; // more than 2.000 km a day after the first row
+    z[6].km = "23001";
+    Tankdatenimport& i = import();
+    dialog.leeren();
+    ASSERT_TRUE(i.datenimport(datei(csv(z))));
+    const Pruefzaehler& c = i.zaehler();
+    EXPECT_EQ(c.gueltig, 5);
+    EXPECT_EQ(c.steuer, 1);
+    EXPECT_EQ(c.ohneSatzart, 1);
+    EXPECT_EQ(c.fehlerhaft, 2);
+    EXPECT_EQ(c.unplausibel, 2);
+    int gelistet = 0;
+    for (int r = 1; r <= i.tabelle().datenzeilen(); ++r)
+        gelistet += i.nichtGeprueftGrund(r).isEmpty() ? 0 : 1;
+    EXPECT_EQ(c.gueltig + gelistet, i.tabelle().datenzeilen());
+    EXPECT_EQ(c.gueltig + c.steuer + c.ohneSatzart, i.tabelle().datenzeilen());
+
+    const QString niedriger = "Der Km-Stand 12.345 ist niedriger als der Km-Stand aus dem Eintrag "
+                              "vom 10.03.2024, 20.000 km, Belegnummer ALT.";
+    const QString grenze = "Der Km-Stand 23.001 ergibt seit dem Eintrag vom 15.03.2024, 21.000 "
+                           "km, Belegnummer B1 mehr als 2.000 km pro Tag.";
+    for (int r = 1; r <= 7; ++r) {
+        const KmWarnung* w = i.tabelle().kmWarnung(r);
+        EXPECT_EQ(w != nullptr, r == 5 || r == 7) << r;
+    }
+    ASSERT_TRUE(i.tabelle().kmWarnung(5));
+    EXPECT_EQ(i.tabelle().kmWarnung(5)->text, niedriger);
+    EXPECT_EQ(i.tabelle().kmWarnung(5)->verstoss.regel, KmRegel::NiedrigerAlsFrueher);
+    EXPECT_EQ(i.tabelle().kmWarnung(7)->text, grenze);
+    EXPECT_FALSE(i.tabelle().nichtBuchbar(5));
+    EXPECT_EQ(dialog.texte(),
+              QStringList{pruefungstext(
+                  5, 1, 2, 1, 0, 1, 0, 0, 0, 1, 2,
+                  "Zeile 3: Satzart leer, die Konfiguration verlangt die Satzart \"K\"\n"
+                  "Zeile 5: Km-Stand unplausibel - " +
+                      niedriger + "\nZeile 7: Km-Stand unplausibel - " + grenze)});
+
+    // The warnings are booked; the row without record type is listed as not
+    // booked.
+    const Buchungsergebnis e = i.varKostenBuchen({.kostenBestaetigt = true, .trotzFehlern = true});
+    EXPECT_EQ(e.gebucht, 3);
+    EXPECT_EQ(e.uebersprungen, 2);
+    ASSERT_EQ(e.fehler.size(), 1u);
+    EXPECT_EQ(e.fehler[0].zeile, 3);
+    EXPECT_TRUE(e.fehlerText.startsWith("Nicht gebuchte Datensätze: 1\nZeile 3: Satzart leer"))
+        << e.fehlerText.toStdString();
+    EXPECT_EQ(anzahl("SELECT COUNT(*) FROM VARKOSTEN WHERE BELEGNUMMER IN ('B1', 'B5', 'B7')"), 3);
 }
 
 class DuplikatpruefungTest : public TankdatenimportTest,

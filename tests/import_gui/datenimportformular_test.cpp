@@ -183,6 +183,31 @@ TEST_F(DatenImportFormularTest, ReadingChecksAndMarksFaultyRowsInRed) {
     EXPECT_EQ(farbe(3), QColor(Qt::white));
 }
 
+TEST_F(DatenImportFormularTest, AnImplausibleReadingIsMarkedButBooked) {
+    // M-AA 1 read 6.000 km on the 10th; the statement says 5.200 on the 15th.
+    ASSERT_TRUE(testutil::fbOk([&] {
+        dm->ZConMain().execute("INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, "
+                               "KMSTAND, KOSTENART, KOSTEN, KOSTENINDEX) VALUES ('M-AA 1', "
+                               "'2024-03-10', 'ALT', 6000, 'Diesel', 10, 2)");
+    }));
+    importieren(dreiZeilen());
+    EXPECT_EQ(anzahl("Km-Stand unplausibel (nur Warnung): 1"), 1) << s(dialoge.texte().join("|"));
+    const QString grund = "Der Km-Stand 5.200 ist niedriger als der Km-Stand aus dem Eintrag vom "
+                          "10.03.2024, 6.000 km, Belegnummer ALT.";
+    EXPECT_EQ(anzahl("Zeile 1: Km-Stand unplausibel - " + grund), 1);
+    EXPECT_EQ(farbe(1), QColor(255, 230, 120));
+    EXPECT_EQ(grid()->model()->index(0, 3).data(Qt::ToolTipRole).toString(),
+              "Km-Stand unplausibel: " + grund);
+    EXPECT_EQ(zelle(1, 13), "");
+    EXPECT_EQ(farbe(2), QColor(Qt::white));
+    EXPECT_EQ(farbe(3), QColor(255, 0, 0));
+
+    dialoge.antworten.enqueue(Antwort::Ja);
+    buchen("VarKostenBuchen1");
+    EXPECT_EQ(zelle(1, 14), "1");
+    EXPECT_EQ(kosten(), 3);
+}
+
 TEST_F(DatenImportFormularTest, CostsAreBookedOnlyWhenConfirmedAndNeverTwice) {
     importieren(dreiZeilen());
 

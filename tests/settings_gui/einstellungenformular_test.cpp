@@ -172,6 +172,17 @@ TEST_F(EinstellungenTest, OdometerDueDatesAreSetOnTheirOwnPage) {
     EXPECT_FALSE(termine->TerminAktiv[7]);
 }
 
+TEST_F(EinstellungenTest, TheOdometerChecksDailyLimitIsSetOnTheCostsPage) {
+    seite("Var. Kosten");
+    EXPECT_EQ(e<DBEdit>("DBEditKmTagesgrenze")->text(), "2000");
+    eingeben("DBEditKmTagesgrenze", "1500");
+    speichern();
+    EXPECT_EQ(sys("KM_TAGESGRENZE"), "1500");
+    ASSERT_NO_FATAL_FAILURE(neuStarten());
+    seite("Var. Kosten");
+    EXPECT_EQ(e<DBEdit>("DBEditKmTagesgrenze")->text(), "1500");
+}
+
 TEST_F(EinstellungenTest, ClosingWithoutSavingWritesNothingButTheColoursStayForTheRun) {
     const QString farbigVorher = prv("TERMINE_FARBIG");
     seite("Kfz. Feldbezeichnungen");

@@ -178,6 +178,15 @@ QWidget* FahrzeugauswertungSeite::kennzahlenAufbauen() {
         *f.ziel = wertLabel(QLatin1String(f.name), rahmen);
         g->addWidget(*f.ziel, f.zeile, f.spalte + 1);
     }
+    // Explains kilometres that an implausible reading turned into 0.
+    kmWarnung_ = new QLabel(rahmen);
+    kmWarnung_->setObjectName(QStringLiteral("LblFahrzeugauswertungKmWarnung"));
+    kmWarnung_->setWordWrap(true);
+    QPalette rot = kmWarnung_->palette();
+    rot.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    kmWarnung_->setPalette(rot);
+    kmWarnung_->setVisible(false);
+    g->addWidget(kmWarnung_, 5, 0, 1, 4);
     g->setColumnMinimumWidth(2, 90);
     return rahmen;
 }
@@ -279,6 +288,7 @@ void FahrzeugauswertungSeite::leeren() {
     torteAnsicht_->setVisible(false);
     balkenAnsicht_->setVisible(false);
     wertRahmen_->setVisible(false);
+    kmWarnung_->setVisible(false);
 }
 
 void FahrzeugauswertungSeite::anzeigen() {
@@ -307,6 +317,9 @@ void FahrzeugauswertungSeite::anzeigen() {
     literPro100_->setText(ZahlAlsText(f.literPro100Km, 2, false));
     kwhPro100_->setText(ZahlAlsText(f.kwhPro100Km, 2, false));
     faerben(kilometer_, f.kilometer != 0);
+    kmWarnung_->setText(f.kmWarnung);
+    kmWarnung_->setToolTip(f.kmWarnung);
+    kmWarnung_->setVisible(!f.kmWarnung.isEmpty());
     const bool varkosten = f.varkosten.zehntausendstel() != 0;
     faerben(varkosten_, varkosten);
     faerben(summeZeitraum_, varkosten);

@@ -65,6 +65,7 @@ private:
     QLabel* summeKosten_ = nullptr;
     QLabel* kostenProKm_ = nullptr;
     QLabel* kilometer_ = nullptr;
+    QLabel* kmWarnung_ = nullptr;
     QLabel* benzin_ = nullptr;
     QLabel* diesel_ = nullptr;
     QLabel* elektro_ = nullptr;

@@ -6,6 +6,7 @@
 #include "base/Meldungen.h"
 #include "common/Datensatzpruefungen.h"
 #include "common/Feldpositionen.h"
+#include "costs/Kmpruefung.h"
 #include "costs/Kostenregeln.h"
 #include "search/gui/NurSuchenFormular.h"
 #include "ui/Bedienelemente.h"
@@ -19,6 +20,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -312,7 +315,51 @@ bool VarKostenSeite::eingabenPruefen() {
         if (vorhanden)
             return fehler(1405, kostenart_);
     }
-    return true;
+    return kmStandPlausibel();
+}
+
+bool VarKostenSeite::kmStandPlausibel() {
+    const QString kmText = kmStand_->text().trimmed();
+    if (kmText.isEmpty())
+        return true;
+    Dataset& ds = liste();
+    const int km = static_cast<int>(*GanzzahlAusText(kmText));
+    const QDate datum = *DatumAusText(datum_->text());
+    std::optional<KmVerstoss> verstoss;
+    int grenze = kStandardKmTagesgrenze;
+    try {
+        fb::Connection& haupt = dienste_.dm.ZConMain();
+        grenze = KmTagesgrenzeLesen(haupt);
+        std::vector<KmAblesung> andere = KmAblesungenLesen(
+            haupt, dienste_.dm.ZQueryStammdaten.text(QStringLiteral("KENNZEICHEN")));
+        // A changed row is judged against the others, not against itself
+        // as it was stored.
+        if (ds.zustand() != Dataset::Zustand::Einfuegen) {
+            const fb::Value altDatum = ds.originalwert(QStringLiteral("DATUM"));
+            const fb::Value altKm = ds.originalwert(QStringLiteral("KMSTAND"));
+            if (!altDatum.isNull() && !altKm.isNull()) {
+                const auto alt = std::find_if(andere.begin(), andere.end(), [&](const auto& a) {
+                    return a.datum == altDatum.toDate() && a.km == altKm.toInt();
+                });
+                if (alt != andere.end())
+                    andere.erase(alt);
+            }
+        }
+        verstoss = KmStandPruefen(andere, datum, km, grenze);
+    } catch (const fb::Error& f) {
+        // The save itself reports a database that cannot be read.
+        qCWarning(lcKosten) << "odometer check:" << f.text();
+        return true;
+    }
+    if (!verstoss)
+        return true;
+    const QString text = QStringLiteral("Der Km-Stand ist unplausibel.\n") +
+                         KmVerstossText(*verstoss, km, grenze) +
+                         QStringLiteral("\n\nMöchten Sie den Kostendatensatz trotzdem speichern?");
+    if (dienste_.dialoge.meldung(MeldungsArt::Warnung, text, Knoepfe::JaNein) == Antwort::Ja)
+        return true;
+    kmStand_->setFocus();
+    return false;
 }
 
 TNurSuchenFormular* VarKostenSeite::suchdialog() {

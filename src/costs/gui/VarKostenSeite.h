@@ -44,6 +44,8 @@ private:
     void formateSetzen();
     void beschriftungenSetzen();
     QString gezeigteKostenart() const;
+    // Asks before an implausible odometer reading is saved; false on "Nein".
+    bool kmStandPlausibel();
     // Shows the message, puts the cursor into feld and returns false.
     bool fehler(int meldung, QWidget* feld);
 

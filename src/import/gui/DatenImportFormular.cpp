@@ -29,6 +29,8 @@ namespace {
 
 const QString kTitel = QStringLiteral("TEVANO Fuhrpark 2 - Datenimport");
 const QColor kNichtBuchbar(255, 0, 0);
+// A warning only: the row can be booked.
+const QColor kKmUnplausibel(255, 230, 120);
 
 } // namespace
 
@@ -53,7 +55,13 @@ public:
         case Qt::EditRole:
             return t_.zelle(zeile, i.column());
         case Qt::BackgroundRole:
-            return t_.nichtBuchbar(zeile) ? kNichtBuchbar : QColor(Qt::white);
+            if (t_.nichtBuchbar(zeile))
+                return kNichtBuchbar;
+            return t_.kmWarnung(zeile) ? kKmUnplausibel : QColor(Qt::white);
+        case Qt::ToolTipRole:
+            if (const KmWarnung* w = t_.kmWarnung(zeile))
+                return QStringLiteral("Km-Stand unplausibel: ") + w->text;
+            return {};
         case Qt::ForegroundRole:
             return QColor(Qt::black);
         default:

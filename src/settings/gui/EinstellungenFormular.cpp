@@ -558,6 +558,22 @@ QWidget* TEinstellungenFormular::varKostenAufbauen() {
     v->addWidget(feldgruppe(inhalt, QStringLiteral("Kostenarten"), sys,
                             QStringLiteral("NAME_VARKOSTEN_KOSTENART"), 1, 20,
                             QStringLiteral("Kostenart"), 4, 9));
+    // The odometer check of the cost page, the import and the fleet audit.
+    auto* pruefung = new QGroupBox(QStringLiteral("Km-Stand-Prüfung"), inhalt);
+    auto* g = new QGridLayout(pruefung);
+    auto* l = new QLabel(QStringLiteral("Höchstens gefahrene Km pro Tag:"), pruefung);
+    auto* grenze = edit(pruefung, sys, QStringLiteral("KM_TAGESGRENZE"),
+                        QStringLiteral("DBEditKmTagesgrenze"));
+    grenze->setToolTip(QStringLiteral("Ein Km-Stand, der mehr Kilometer pro Tag seit dem "
+                                      "vorigen ergibt, gilt als unplausibel (0: keine Grenze)"));
+    grenze->setMaximumWidth(90);
+    grenze->setAlignment(Qt::AlignRight);
+    grenze->installEventFilter(this);
+    beschriftungZuordnen(l, grenze);
+    g->addWidget(l, 0, 0);
+    g->addWidget(grenze, 0, 1);
+    g->setColumnStretch(2, 1);
+    v->addWidget(pruefung);
     v->addStretch(1);
     return seite(QStringLiteral("TabSheetVarKosten"), inhalt);
 }
