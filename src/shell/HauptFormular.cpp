@@ -16,6 +16,7 @@
 #include "disposition/gui/DispositionSeite.h"
 #include "disposition/gui/DispositionsFormular.h"
 #include "duedates/Terminverwaltung.h"
+#include "duedates/gui/FaelligFormular.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/ExportFormular.h"
@@ -247,6 +248,8 @@ void THauptFormular::RechteAnwenden() {
     menue("Fahrer1", r.FahrerstammdatenSehen);
     menue("Fahrerverwaltung1", r.FahrerstammdatenSehen);
     menue("Terminverwaltung1", r.TermineSehen);
+    // The list of what is due holds vehicles and drivers, each under its right.
+    menue("Faellig1", r.TermineSehen || r.FahrerstammdatenSehen);
     menue("Disposition1", r.DispoSehen);
     menue("Auswertungen1", r.VarKostenSehen);
     seitenrechteAnwenden(seiten_, r);
@@ -410,6 +413,8 @@ void THauptFormular::aktivieren() {
         meldungen_->setText(
             QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh.mm")) +
             QStringLiteral("  ") + Meldung(513));
+    } else if (faelligBeimStart_) {
+        faellig()->zeigen();
     } else if (terminfensterZeigen) {
         terminfensterZeigen();
     } else {

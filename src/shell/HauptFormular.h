@@ -30,6 +30,7 @@ class TFuhrparkKostenFormular;
 class VarKostenSeite;
 class TFahrerFormular;
 class TDatenImportFormular;
+class TFaelligFormular;
 class TTerminverwaltungsFormular;
 class TDispoFFFormularNeu;
 class DispositionSeite;
@@ -55,11 +56,16 @@ public:
     // The start-up due-date check runs at the first activation while armed.
     void setTerminpruefungScharf(bool scharf) { terminpruefungScharf_ = scharf; }
     bool terminpruefungScharf() const { return terminpruefungScharf_; }
+    // The start-up check shows the list of what is due instead of the
+    // due-date window.
+    void setFaelligBeimStart(bool ja) { faelligBeimStart_ = ja; }
     // Opens the due-date window: the window of terminverwaltung() unless
     // replaced.
     std::function<void()> terminfensterZeigen;
     // The due-date window, made at its first use and reused.
     TTerminverwaltungsFormular* terminverwaltung();
+    // The list of what is due, made at its first use and reused.
+    TFaelligFormular* faellig();
     // The free pool vehicles window, made at its first use and reused;
     // freieFahrzeugeZeigen() shows it (not modal).
     TDispoFFFormularNeu* freieFahrzeuge();
@@ -153,6 +159,8 @@ private:
     TFahrerFormular* fahrerfenster_ = nullptr;
     TDatenImportFormular* datenimport_ = nullptr;
     TTerminverwaltungsFormular* terminverwaltung_ = nullptr;
+    TFaelligFormular* faellig_ = nullptr;
+    bool faelligBeimStart_ = false;
     TDispoFFFormularNeu* freieFahrzeuge_ = nullptr;
     DispositionSeite* dispoSeite_ = nullptr;
     TDispositionsFormular* dispositionsfenster_ = nullptr;

@@ -2,6 +2,8 @@
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
 #include "data/Konfiguration.h"
+#include "duedates/Terminverwaltung.h"
+#include "duedates/gui/FaelligFormular.h"
 #include "shell/HauptFormular.h"
 #include "support/gui/Hauptfenstertest.h"
 #include "support/gui/Steuerelement.h"
@@ -573,4 +575,56 @@ TEST_F(HauptFormularTest, HandbookMenuOpensTheHandbookOfTheShareFolder) {
     setDateioeffner(alt);
     EXPECT_TRUE(dialoge.texte().isEmpty()) << dialoge.texte().join("|").toStdString();
     EXPECT_EQ(geoeffnet, QStringList{datei});
+}
+
+TEST_F(HauptFormularTest, OdometerSlotsShowTheirForecastDay) {
+    const QString kz = dm->ZQueryStammdaten.text("KENNZEICHEN");
+    const QDate heute = QDate::currentDate();
+    // 50 km a day up to ten days ago at 30000.
+    for (const auto& [tage, km] : {std::pair{-40, 28500}, std::pair{-10, 30000}})
+        FB_OK(dm->ZConMain().execute(
+            "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTEN) VALUES "
+            "(:K, :D, :B, :M, 1)",
+            {{"K", kz}, {"D", heute.addDays(tage)}, {"B", QString::number(km)}, {"M", km}}));
+    FB_OK(dm->ZConMain().execute(
+        "UPDATE STAMMDATEN SET TERMIN1 = '31000', TERMIN2 = NULL WHERE KENNZEICHEN = :K",
+        {{"K", kz}}));
+    FB_OK(dm->ZQueryStammdaten.aktualisieren());
+    unterseiten()->setCurrentWidget(seite("TabSheetStammdatenTermine"));
+    QApplication::processEvents();
+    QLabel* p = w<QLabel>("LblPrognose1");
+    EXPECT_EQ(p->text(), "≈ " + KurzesDatum(heute.addDays(10)));
+    EXPECT_EQ(p->toolTip(),
+              "Voraussichtlich fällig am " + KurzesDatum(heute.addDays(10)) + " (50,0 km/Tag)");
+    EXPECT_EQ(w<QLabel>("LblPrognose2")->text(), "");
+}
+
+TEST_F(HauptFormularTest, StartCheckShowsTheListOfWhatIsDueWhenChosen) {
+    const QString kz = dm->ZQueryStammdaten.text("KENNZEICHEN");
+    FB_OK(dm->ZConMain().execute(
+        "UPDATE SYSTEM SET ANZAHL_SICHTBARER_DATUM_TERMINE = 25, TERMINVORWARNZEIT_TAGE = 30"));
+    FB_OK(dm->ZConMain().execute("UPDATE STAMMDATEN SET TERMIN26 = :D WHERE KENNZEICHEN = :K",
+                                 {{"D", KurzesDatum(QDate::currentDate())}, {"K", kz}}));
+    FB_OK(termine->EinstellungenLaden(dm->ZConMain(), dm->ZConPrv()));
+    FB_OK(dm->ZQueryStammdaten.aktualisieren());
+    bool matrix = false;
+    fenster->terminfensterZeigen = [&] { matrix = true; };
+    fenster->setFaelligBeimStart(true);
+    fenster->setTerminpruefungScharf(true);
+    QEvent aktiv(QEvent::WindowActivate);
+    QApplication::sendEvent(fenster.get(), &aktiv);
+    QApplication::processEvents();
+    EXPECT_FALSE(matrix);
+    auto* liste = fenster->findChild<TFaelligFormular*>();
+    ASSERT_NE(liste, nullptr);
+    EXPECT_TRUE(liste->isVisible());
+    EXPECT_GE(liste->liste().eintraege.size(), 1u);
+    liste->close();
+
+    // Without the choice the due-date window as before.
+    fenster->setFaelligBeimStart(false);
+    fenster->setTerminpruefungScharf(true);
+    QApplication::sendEvent(fenster.get(), &aktiv);
+    QApplication::processEvents();
+    EXPECT_TRUE(matrix);
 }
