@@ -52,12 +52,24 @@ bool sichtbareFahrzeugeSpalte(fb::Connection& privat, fb::Connection& haupt) {
     return true;
 }
 
+// Step 2: the e-mail reminder keeps which address got its message on which
+// day, so that a job run every hour sends each recipient one a day.
+bool versandprotokollTabelle(fb::Connection& privat, fb::Connection&) {
+    if (fb::queryValue(privat, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                              "TRIM(RDB$RELATION_NAME) = 'ERINNERUNG_VERSAND'"))
+            .toInt() > 0)
+        return false;
+    privat.execute(QString::fromLatin1(kVersandprotokollDdl));
+    return true;
+}
+
 } // namespace
 
 const std::vector<Schritt>& PrivatdatenbankSchritte() {
     static const std::vector<Schritt> schritte = {
         {1, QStringLiteral("Eigene Spalte für die Anzahl sichtbarer Fahrzeuge der Disposition"),
          sichtbareFahrzeugeSpalte},
+        {2, QStringLiteral("Versandprotokoll der E-Mail-Erinnerung"), versandprotokollTabelle},
     };
     return schritte;
 }
