@@ -67,8 +67,9 @@ bool ErinnerungseinstellungenSpeichern(const QString& oeffentlich,
         return nichtSchreibbar(QStringLiteral("der gemeinsame Dokumentenordner ist unbekannt"));
     if (!QDir().mkpath(QFileInfo(datei).absolutePath()))
         return nichtSchreibbar(QStringLiteral("der Ordner kann nicht angelegt werden"));
-    // Created empty for its owner alone before anything is in it; the
-    // settings' own writing keeps the permissions of the file it replaces.
+    // Made its owner's alone before anything is in it, also when someone
+    // opened it to others meanwhile; the settings' own writing keeps the
+    // permissions of the file it replaces.
     const QByteArray pfad = QFile::encodeName(datei);
     const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -6,6 +6,7 @@
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "common/Feldpositionen.h"
+#include "reminders/gui/ErinnerungSeite.h"
 #include "settings/gui/Farbanwendung.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
@@ -79,6 +80,9 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
     seiten_->addTab(farbenAufbauen(), QStringLiteral("Farbeinstellungen"));
     seiten_->addTab(dispositionAufbauen(), QStringLiteral("Fuhrpark-Disposition"));
     seiten_->addTab(varKostenAufbauen(), QStringLiteral("Var. Kosten"));
+    erinnerung_ = new ErinnerungSeite(dienste_.dialoge, dienste_.werte().OeffentlicheDokumente);
+    seiten_->addTab(seite(QStringLiteral("TabSheetErinnerung"), erinnerung_),
+                    QStringLiteral("E-Mail-Erinnerung"));
     connect(seiten_, &QTabWidget::currentChanged, this, [this](int i) {
         if (seiten_->widget(i)->objectName() == QLatin1String("TabSheetTermine"))
             intervallnamenSetzen();
@@ -156,6 +160,8 @@ void TEinstellungenFormular::showEvent(QShowEvent* e) {
         intervallnamenSetzen();
     if (!nachschlagen_.istOffen())
         nachschlagelisteOeffnen(std::max(0, tabellenwahl_->checkedId()));
+    // What was typed and not saved at the last opening is gone.
+    erinnerung_->laden();
 }
 
 void TEinstellungenFormular::done(int r) {
@@ -647,8 +653,16 @@ void TEinstellungenFormular::beispieleZeigen() {
 }
 
 void TEinstellungenFormular::speichern() {
+    // A wrong address stops the whole save, before anything is written.
+    if (const QString falsch = erinnerung_->pruefen(); !falsch.isEmpty()) {
+        dienste_.dialoge.fehler(falsch);
+        return;
+    }
     QString ursache;
-    if (EinstellungenSpeichern(dm_.ZTblSystem, dm_.ZTblSystemPrv, farben_, &ursache))
+    const bool gespeichert =
+        EinstellungenSpeichern(dm_.ZTblSystem, dm_.ZTblSystemPrv, farben_, &ursache) &&
+        erinnerung_->speichern(&ursache);
+    if (gespeichert)
         dienste_.dialoge.information(QStringLiteral(
             "Einstellungen gespeichert - bitte beenden Sie das Programm und starten es erneut, "
             "damit die Änderungen wirksam werden."));

@@ -25,6 +25,7 @@ class QTabWidget;
 class QVBoxLayout;
 
 class ArbeitsplatzrechteSeite;
+class ErinnerungSeite;
 
 class TEinstellungenFormular : public QDialog {
     Q_OBJECT
@@ -91,6 +92,7 @@ private:
     QTabWidget* seiten_ = nullptr;
     QWidget* rechteseite_ = nullptr;
     ArbeitsplatzrechteSeite* rechte_ = nullptr;
+    ErinnerungSeite* erinnerung_ = nullptr;
     QVBoxLayout* rechteLayout_ = nullptr;
     std::array<QLabel*, 50> intervallLabels_{};
     // Lookup lists: its own query on the main database.
