@@ -61,6 +61,17 @@ std::optional<int> rechteFehlen(fb::Connection& privat, const char* befehl, cons
         fehler().flush();
         return 1;
     }
+    if (bedarf->jeTeil) {
+        for (const Recht recht : bedarf->rechte)
+            if (rechte.*recht)
+                return std::nullopt;
+        for (const Recht recht : bedarf->rechte) {
+            const Rechtsangabe& a = RechtAngabe(recht);
+            fehler() << a.verweigerung << " (" << a.spalte << ").\n";
+        }
+        fehler().flush();
+        return 2;
+    }
     for (const Recht recht : bedarf->rechte) {
         if (rechte.*recht)
             continue;

@@ -29,6 +29,8 @@ std::optional<Datenbankverbindungen> cliVerbinden();
 // it and its report, data choice or mode, as the windows do: without one the
 // windows' message and the right's column go to stderr and the command ends
 // with exit code 2 before it touches anything. Nothing when all are granted.
+// Rights that guard parts of the output (Rechtebedarf::jeTeil) refuse only
+// when every one is missing, with each one's message.
 std::optional<int> rechteFehlen(fb::Connection& privat, const char* befehl,
                                 const QString& wahl = {});
 

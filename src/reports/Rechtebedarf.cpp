@@ -24,6 +24,10 @@ const std::vector<Rechtebedarf>& tabelle() {
         {"csv", {}, {}},
         {"termine", {}, {&A::TermineSehen}},
         {"fahrertermine", {}, {&A::FahrerstammdatenSehen}},
+        // The list of what is due holds the vehicles' and the drivers' dates,
+        // each under the right of its own window.
+        {"faellig", {}, {&A::TermineSehen, &A::FahrerstammdatenSehen}, true},
+        {"prognose", {}, {&A::TermineSehen}},
         // Advancing happens in the due-date window: seeing it and changing.
         {"fortschreiben", {}, {&A::TermineSehen, &A::TermineAendern}},
         {"kosten", {}, {&A::VarKostenSehen}},

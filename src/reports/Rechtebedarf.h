@@ -23,6 +23,10 @@ struct Rechtebedarf {
     // that needs the same rights however it is called.
     QString wahl;
     std::vector<Recht> rechte; // checked in this order; empty: none needed
+    // The rights guard parts of the output, not the command: a missing one
+    // leaves its part out, and only without every one of them is the
+    // command refused.
+    bool jeTeil = false;
 };
 
 // Every command with each of its choices.

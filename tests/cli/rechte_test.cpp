@@ -146,7 +146,8 @@ TEST_F(CliRechteTest, ViewingNeedsNoRightToChange) {
 QStringList aufruf(const Rechtebedarf& r, const QString& statement, const QString& ziel) {
     const QString befehl = QString::fromUtf8(r.befehl);
     if (befehl == "init-db" || befehl == "info" || befehl == "termine" ||
-        befehl == "fahrertermine" || befehl == "fahrzeuge")
+        befehl == "fahrertermine" || befehl == "fahrzeuge" || befehl == "faellig" ||
+        befehl == "prognose")
         return {befehl};
     if (befehl == "demo")
         return {befehl, "--fahrzeuge", "1"};
@@ -207,6 +208,25 @@ TEST_F(CliRechteTest, EveryRowOfTheRightsTableHolds) {
             EXPECT_FALSE(l.fehler.contains("nicht das Recht")) << l.fehler.toStdString();
             QFile::remove(ziel);
             FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET " + alle.join(", ").arg("J")));
+            continue;
+        }
+        // Rights that guard parts of the output refuse only all together,
+        // with each one's message.
+        if (r.jeTeil) {
+            QStringList ohne;
+            std::string meldungen;
+            for (const Recht recht : r.rechte) {
+                const Rechtsangabe& a = RechtAngabe(recht);
+                ohne << QStringLiteral("%1 = '%2'").arg(QLatin1String(a.spalte));
+                meldungen += (a.verweigerung + " (" + a.spalte + ").\n").toStdString();
+            }
+            FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET " + ohne.join(", ").arg("N")));
+            const Lauf l = cli(args);
+            EXPECT_EQ(l.rc, 2) << l.fehler.toStdString();
+            EXPECT_EQ(l.fehler.toStdString(), meldungen);
+            EXPECT_TRUE(l.aus.isEmpty()) << l.aus.toStdString();
+            EXPECT_EQ(zustand().toStdString(), vorher.toStdString());
+            FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET " + ohne.join(", ").arg("J")));
             continue;
         }
         for (const Recht recht : r.rechte) {

@@ -1,0 +1,299 @@
+#include "duedates/Faelligkeiten.h"
+
+#include "base/Dialogdienst.h"
+#include "base/Format.h"
+#include "base/Meldungen.h"
+#include "drivers/Fahrertermine.h"
+#include "duedates/Kilometerprognose.h"
+#include "duedates/Terminverwaltung.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+QString ohneEndleer(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    return s.left(n);
+}
+
+QString infoSchluessel(const QString& kennzeichen, const QString& spalte) {
+    return ohneEndleer(kennzeichen) + QChar(u'\n') + ohneEndleer(spalte);
+}
+
+struct Werkstatt {
+    QString vereinbart, uhrzeit, bis, uhrzeitBis;
+};
+
+struct Fund {
+    QString kennzeichen;
+    int slot;
+    int meldung;
+    QString text;
+};
+
+void datumsrestSetzen(Faelligkeit& f, const QDate& heute) {
+    f.tage = static_cast<int>(heute.daysTo(*f.datum));
+    f.ueberfaellig = *f.tage < 0;
+}
+
+} // namespace
+
+Faelligkeitsvorgaben FaelligkeitsvorgabenFuerRechte(const Arbeitsplatzrechte& rechte) {
+    Faelligkeitsvorgaben v;
+    v.fahrzeuge = rechte.TermineSehen;
+    v.fahrer = rechte.FahrerstammdatenSehen;
+    return v;
+}
+
+bool FaelligErledigenErlaubt(const Arbeitsplatzrechte& rechte) {
+    return rechte.TermineSehen && rechte.TermineAendern;
+}
+
+void FaelligkeitenSortieren(std::vector<Faelligkeit>& eintraege) {
+    auto schluessel = [](const Faelligkeit& f) {
+        const qint64 rest = f.tage ? qint64(*f.tage) : f.km.value_or(0);
+        const QString& wer = f.art == Faelligkeitsart::Fahrzeug ? f.kennzeichen : f.fahrer;
+        return std::make_tuple(!f.ueberfaellig, rest, int(f.art), wer, f.fahrerNummer, f.slot);
+    };
+    std::stable_sort(
+        eintraege.begin(), eintraege.end(),
+        [&](const Faelligkeit& a, const Faelligkeit& b) { return schluessel(a) < schluessel(b); });
+}
+
+QString FaelligkeitRestText(const Faelligkeit& f) {
+    auto tage = [](qint64 n) {
+        return n == 1 ? QStringLiteral("1 Tag") : QStringLiteral("%1 Tagen").arg(n);
+    };
+    if (f.tage) {
+        const int t = *f.tage;
+        if (t < 0)
+            return QStringLiteral("überfällig seit ") + tage(-qint64(t));
+        if (t == 0)
+            return QStringLiteral("heute fällig");
+        return t == 1 ? QStringLiteral("noch 1 Tag") : QStringLiteral("noch %1 Tage").arg(t);
+    }
+    if (f.km) {
+        const qint64 k = *f.km;
+        if (k < 0)
+            return QStringLiteral("überzogen um %1 km").arg(-k);
+        if (k == 0)
+            return QStringLiteral("jetzt fällig");
+        return QStringLiteral("noch %1 km").arg(k);
+    }
+    return {};
+}
+
+Faelligkeitsliste FaelligkeitenLesen(fb::Connection& haupt, fb::Connection& privat,
+                                     const Faelligkeitsvorgaben& vorgaben, Dialogdienst& dialoge) {
+    const QDate heute = vorgaben.heute.isValid() ? vorgaben.heute : QDate::currentDate();
+    Terminverwaltung tv(dialoge, [heute] { return heute; });
+    tv.EinstellungenLaden(haupt, privat);
+    // The due-date check as it runs at start: up to today, with pre-warnings,
+    // over the last year.
+    tv.Stichtag = heute;
+    tv.ZeitraumSetzen(Zeitraum::Jahr, heute);
+    if (vorgaben.tage)
+        tv.VorwarnzeitTage = std::max(0, *vorgaben.tage);
+    if (vorgaben.km)
+        tv.VorwarnungKm = std::max(0, *vorgaben.km);
+
+    Faelligkeitsliste liste;
+    liste.heute = heute;
+    liste.vorwarnTage = tv.VorwarnzeitTage;
+    liste.vorwarnKm = tv.VorwarnungKm;
+    if (vorgaben.fahrer)
+        liste.fahrerTage =
+            vorgaben.tage ? std::max(0, *vorgaben.tage)
+                          : FahrerVorwarntage(
+                                fb::queryValue(privat, QStringLiteral("SELECT "
+                                                                      "FAHRER_VORWARNZEIT_FILTER "
+                                                                      "FROM SYSTEMPRV"))
+                                    .toString());
+    std::vector<Fund> funde;
+
+    if (vorgaben.fahrzeuge) {
+        fb::Transaction t(haupt, {.readOnly = true, .snapshot = true});
+
+        QHash<QString, Werkstatt> werkstatt;
+        {
+            fb::Statement s(haupt, t,
+                            QStringLiteral("SELECT KENNZEICHEN, TERMINNAME, TERMIN_VEREINBART, "
+                                           "UHRZEIT_VEREINBART, TERMIN_VEREINBART_BIS, "
+                                           "UHRZEIT_VEREINBART_BIS FROM TERMININFO"));
+            fb::ResultSet rs = s.query();
+            while (rs.next())
+                werkstatt.insert(infoSchluessel(rs.value(0).toString(), rs.value(1).toString()),
+                                 {rs.value(2).toString(), rs.value(3).toString(),
+                                  rs.value(4).toString(), rs.value(5).toString()});
+        }
+
+        QStringList spalten{QStringLiteral("KENNZEICHEN"), QStringLiteral("INFO"),
+                            QStringLiteral("KMSTAND"), QStringLiteral("LEASING_ENDE")};
+        std::vector<int> aktiv;
+        bool kmSlots = false;
+        for (int i = 1; i <= termine::kSlots; ++i)
+            if (tv.TerminAktiv[static_cast<size_t>(i - 1)]) {
+                aktiv.push_back(i);
+                spalten << termine::Spaltenname(i);
+                kmSlots = kmSlots || termine::IstKmSlot(i);
+            }
+        const bool slot50 = tv.TerminAktiv[termine::kSlots - 1];
+        // Only odometer slots need the readings.
+        QHash<QString, Kilometerverlauf> verlaeufe;
+        if (kmSlots)
+            verlaeufe = KilometerverlaeufeLesen(haupt, t);
+        const QDate prognoseBis = heute.addDays(tv.VorwarnzeitTage);
+
+        fb::Statement s(
+            haupt, t,
+            QStringLiteral("SELECT %1 FROM STAMMDATEN").arg(spalten.join(QStringLiteral(", "))));
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+            const QString kennzeichen = ohneEndleer(rs.value(0).toString());
+            const QString info = rs.value(1).toString();
+            const qint64 kmStand = rs.value(2).toInt64();
+            const auto verlauf = verlaeufe.constFind(kennzeichen);
+            auto neu = [&](int slot, Faelligkeitsquelle quelle) {
+                Faelligkeit f;
+                f.art = Faelligkeitsart::Fahrzeug;
+                f.quelle = quelle;
+                f.kennzeichen = kennzeichen;
+                f.info = info;
+                f.kmStand = kmStand;
+                f.slot = slot;
+                if (slot > 0) {
+                    f.spalte = termine::Spaltenname(slot);
+                    const QString& name = tv.Terminnamen[static_cast<size_t>(slot - 1)];
+                    f.termin = name.isEmpty() ? f.spalte : name;
+                    const auto w = werkstatt.constFind(infoSchluessel(kennzeichen, f.spalte));
+                    if (w != werkstatt.cend()) {
+                        f.terminInfo = true;
+                        f.werkstatttermin = w->vereinbart;
+                        f.werkstattUhrzeit = w->uhrzeit;
+                        f.werkstattterminBis = w->bis;
+                        f.werkstattUhrzeitBis = w->uhrzeitBis;
+                    }
+                }
+                return f;
+            };
+            std::optional<QDate> termin50;
+            for (size_t j = 0; j < aktiv.size(); ++j) {
+                const int slot = aktiv[j];
+                const fb::Value v = rs.value(4 + static_cast<int>(j));
+                if (v.isNull())
+                    continue;
+                const QString text = v.toString().trimmed();
+                if (text.isEmpty())
+                    continue;
+                if (termine::IstKmSlot(slot)) {
+                    const auto k = termine::KmWert(text);
+                    if (!k) {
+                        funde.push_back({kennzeichen, slot, 2, text});
+                        continue;
+                    }
+                    std::optional<QDate> prognose;
+                    if (verlauf != verlaeufe.cend())
+                        prognose = verlauf->prognose(*k);
+                    const bool nachKm = tv.KmTerminFaellig(*k, kmStand, true);
+                    const bool nachPrognose = !nachKm && prognose && *prognose <= prognoseBis;
+                    if (!nachKm && !nachPrognose)
+                        continue;
+                    Faelligkeit f = neu(slot, Faelligkeitsquelle::Kmtermin);
+                    f.kmWert = *k;
+                    f.wert = QString::number(*k);
+                    f.km = qint64(*k) - kmStand;
+                    f.prognose = prognose;
+                    f.voraussichtlich = nachPrognose;
+                    if (prognose)
+                        f.tage = static_cast<int>(heute.daysTo(*prognose));
+                    f.ueberfaellig = *f.km < 0 || (f.tage && *f.tage < 0);
+                    liste.eintraege.push_back(std::move(f));
+                } else {
+                    const auto d = termine::Datumswert(text);
+                    if (!d) {
+                        funde.push_back({kennzeichen, slot, 3, text});
+                        continue;
+                    }
+                    if (slot == termine::kSlots)
+                        termin50 = *d;
+                    if (!tv.DatumsterminFaellig(*d, true))
+                        continue;
+                    Faelligkeit f = neu(slot, Faelligkeitsquelle::Datumstermin);
+                    f.datum = *d;
+                    f.wert = KurzesDatum(*d);
+                    datumsrestSetzen(f, heute);
+                    liste.eintraege.push_back(std::move(f));
+                }
+            }
+            // The leasing end is copied into slot 50 on save; where that slot
+            // watches the same day, it is listed once.
+            const fb::Value leasing = rs.value(3);
+            if (!leasing.isNull()) {
+                const QDate ende = leasing.toDate();
+                if (ende.isValid() && !(slot50 && termin50 == ende) &&
+                    tv.DatumsterminFaellig(ende, true)) {
+                    Faelligkeit f = neu(0, Faelligkeitsquelle::Leasingende);
+                    f.spalte = QStringLiteral("LEASING_ENDE");
+                    f.termin = QStringLiteral("Leasingende");
+                    f.datum = ende;
+                    f.wert = KurzesDatum(ende);
+                    datumsrestSetzen(f, heute);
+                    liste.eintraege.push_back(std::move(f));
+                }
+            }
+        }
+    }
+
+    if (vorgaben.fahrer) {
+        const std::array<QString, 10> namen = FahrerterminNamenLesen(haupt);
+        const QDate grenze = heute.addDays(liste.fahrerTage);
+        QStringList spalten{QStringLiteral("NUMMER"), QStringLiteral("NAME"),
+                            QStringLiteral("VORNAME")};
+        for (int i = 1; i <= 10; ++i)
+            spalten << QStringLiteral("GUELTIGBIS%1").arg(i)
+                    << QStringLiteral("BESCHRAENKUNGEN%1").arg(i);
+        fb::Transaction t(haupt, {.readOnly = true});
+        fb::Statement s(haupt, t, QStringLiteral("SELECT %1 FROM FAHRER").arg(spalten.join(", ")));
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+            for (int i = 1; i <= 10; ++i) {
+                const fb::Value v = rs.value(1 + 2 * i);
+                if (v.isNull())
+                    continue;
+                const QDate d = v.toDate();
+                if (!d.isValid() || d > grenze)
+                    continue;
+                Faelligkeit f;
+                f.art = Faelligkeitsart::Fahrer;
+                f.quelle = Faelligkeitsquelle::Fahrertermin;
+                f.fahrerNummer = rs.value(0).toInt64();
+                f.fahrer = rs.value(1).toString();
+                f.fahrerVorname = rs.value(2).toString();
+                f.slot = i;
+                f.spalte = QStringLiteral("GUELTIGBIS%1").arg(i);
+                f.termin = namen[static_cast<size_t>(i - 1)];
+                f.datum = d;
+                f.wert = KurzesDatum(d);
+                f.bemerkung = rs.value(2 + 2 * i).toString();
+                datumsrestSetzen(f, heute);
+                liste.eintraege.push_back(std::move(f));
+            }
+        }
+    }
+
+    FaelligkeitenSortieren(liste.eintraege);
+    // After the reads: no transaction stays open while a message waits.
+    std::stable_sort(funde.begin(), funde.end(),
+                     [](const Fund& a, const Fund& b) { return a.kennzeichen < b.kennzeichen; });
+    for (const Fund& f : funde)
+        dialoge.fehler(Meldung(f.meldung) + QLatin1Char('\n') + Meldung(505) + f.kennzeichen +
+                       QStringLiteral(", ") + termine::Spaltenname(f.slot) + QStringLiteral(": ") +
+                       f.text);
+    return liste;
+}
