@@ -41,10 +41,10 @@ TEST(CliUsage, OverviewListsEveryCommandOnStdoutOrOnStderrWithCode2) {
     QStringList namen;
     for (const auto& z : uebersicht(hilfe.aus))
         namen << z.name;
-    EXPECT_EQ(namen,
-              (QStringList{"init-db", "demo", "info", "csv", "termine", "fahrertermine", "faellig",
-                           "prognose", "fortschreiben", "kosten", "fahrzeugkosten", "buchen",
-                           "frei", "import", "bericht", "fahrzeuge", "export"}));
+    EXPECT_EQ(namen, (QStringList{"init-db", "demo", "info", "csv", "termine", "fahrertermine",
+                                  "faellig", "prognose", "kalender", "erinnern", "fortschreiben",
+                                  "kosten", "fahrzeugkosten", "buchen", "frei", "import", "bericht",
+                                  "fahrzeuge", "export"}));
 
     const Lauf ohne = cli({});
     EXPECT_EQ(ohne.rc, 2);
