@@ -233,6 +233,10 @@ TEST_F(ErinnernCli, WrongCallsAndAReadableSettingsFileAreReported) {
     EXPECT_TRUE(probe.fehler.contains("mit dem E-Mail-Passwort ist für andere Benutzer lesbar"))
         << probe.fehler.toStdString();
     ohnePasswort(probe);
+    // As for Datenbank.ini, "info" shows the warning too.
+    const CliLauf info = starten({"info"});
+    EXPECT_TRUE(info.aus.contains("mit dem E-Mail-Passwort ist für andere Benutzer lesbar"))
+        << info.aus.toStdString();
 }
 
 } // namespace
