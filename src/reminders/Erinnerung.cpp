@@ -32,9 +32,7 @@ QString zeile(const Faelligkeit& f) {
 QString htmlZeile(const Faelligkeit& f) {
     const QString wer =
         f.art == Faelligkeitsart::Fahrer
-            ? f.fahrer.trimmed() + (f.fahrerVorname.trimmed().isEmpty()
-                                        ? QString()
-                                        : QStringLiteral(", ") + f.fahrerVorname.trimmed())
+            ? FahrerAnzeigename(f.fahrer, f.fahrerVorname)
             : f.kennzeichen + (f.info.trimmed().isEmpty()
                                    ? QString()
                                    : QStringLiteral(" (") + f.info.trimmed() + QLatin1Char(')'));
@@ -171,8 +169,11 @@ std::vector<Erinnerungsnachricht> ErinnerungenZusammenstellen(fb::Connection& ha
                     : faehrt(fahrerDesFahrzeugs.value(f.kennzeichen), name, vorname))
                 teil.push_back(f);
         }
+        // "Braun, Stefan" or "Braun" with "Stefan": "Guten Tag Stefan Braun,".
+        const QString nachname = name.section(QLatin1Char(','), 0, 0).trimmed();
         const QString anrede =
-            QStringLiteral("Guten Tag %1,").arg(vorname.isEmpty() ? name : vorname + ' ' + name);
+            QStringLiteral("Guten Tag %1,")
+                .arg(vorname.isEmpty() ? name : vorname + QLatin1Char(' ') + nachname);
         hinzu(an, true, teil, anrede);
     }
     return aus;

@@ -10,12 +10,6 @@ namespace {
 
 const QString kStrich = QStringLiteral(" – ");
 
-QString fahrerName(const Faelligkeit& f) {
-    return f.fahrerVorname.trimmed().isEmpty()
-               ? f.fahrer.trimmed()
-               : f.fahrer.trimmed() + QStringLiteral(", ") + f.fahrerVorname.trimmed();
-}
-
 QString tausender(qint64 km) {
     return ZahlAlsText(static_cast<double>(km), 0);
 }
@@ -43,6 +37,15 @@ int vorwarnwert(const fb::Value& v) {
 
 } // namespace
 
+QString FahrerAnzeigename(const QString& name, const QString& vorname) {
+    const QString n = name.trimmed();
+    const QString v = vorname.trimmed();
+    // Many installations keep "Name, Vorname" in the name already.
+    if (v.isEmpty() || n.contains(v, Qt::CaseInsensitive))
+        return n;
+    return n + QStringLiteral(", ") + v;
+}
+
 QString KalenderInstallation(fb::Connection& haupt) {
     try {
         const QDateTime erstellt =
@@ -59,14 +62,16 @@ QString KalenderInstallation(fb::Connection& haupt) {
 
 QString FaelligkeitTitel(const Faelligkeit& f) {
     if (f.art == Faelligkeitsart::Fahrer)
-        return f.termin + kStrich + fahrerName(f);
+        return f.termin + kStrich + FahrerAnzeigename(f.fahrer, f.fahrerVorname);
     return f.termin + kStrich + f.kennzeichen;
 }
 
 QString FaelligkeitBeschreibung(const Faelligkeit& f) {
     QStringList z;
     if (f.art == Faelligkeitsart::Fahrer) {
-        z << QStringLiteral("Fahrer: %1 (Nr. %2)").arg(fahrerName(f)).arg(f.fahrerNummer);
+        z << QStringLiteral("Fahrer: %1 (Nr. %2)")
+                 .arg(FahrerAnzeigename(f.fahrer, f.fahrerVorname))
+                 .arg(f.fahrerNummer);
         z << QStringLiteral("Fällig: ") + f.wert;
         if (!f.bemerkung.trimmed().isEmpty())
             z << QStringLiteral("Bemerkung: ") + f.bemerkung.trimmed();

@@ -26,6 +26,10 @@ struct Kalenderinhalt {
 // every workstation of the installation shares.
 QString KalenderInstallation(fb::Connection& haupt);
 
+// "Becker, Bea" from name and first name; the name alone when it holds the
+// first name already ("Braun, Stefan" and "Stefan").
+QString FahrerAnzeigename(const QString& name, const QString& vorname);
+
 // "HU – B-AR 4981", "Führerscheinkontrolle – Becker, Bea".
 QString FaelligkeitTitel(const Faelligkeit& f);
 // The vehicle's or driver's details and any workshop appointment, one per line.
