@@ -68,6 +68,21 @@ TEST(CalendarFile, WithoutTimedEventsNeedsNoZone) {
     EXPECT_EQ(pythonpruefung::kalenderLesen(KalenderText({}))["ereignisse"].toArray().size(), 0);
 }
 
+TEST(CalendarFile, LongTextsWithUmlautsAreFoldedWithoutBreakingACharacter) {
+    auto e = beispiel();
+    e.pop_back();
+    e[0].beschreibung = QStringLiteral("Prüfung für Fahrzeugbrücke – Öl, Ärger; ").repeated(12);
+    e[0].titel = QStringLiteral("Überführung – ") + QString(80, QChar(0x00e4));
+    const QByteArray ics = KalenderText(e);
+    // Every line is whole UTF-8 on its own.
+    for (const QByteArray& zeile : ics.split('\n'))
+        EXPECT_EQ(QString::fromUtf8(zeile).toUtf8(), zeile);
+    const QJsonObject k = pythonpruefung::kalenderLesen(ics);
+    ASSERT_EQ(k["ereignisse"].toArray().size(), 1);
+    EXPECT_EQ(k["ereignisse"][0]["description"].toString(), e[0].beschreibung);
+    EXPECT_EQ(k["ereignisse"][0]["summary"].toString(), e[0].titel);
+}
+
 TEST(CalendarFile, UidsDependOnEveryPartAndNothingElse) {
     const QString a = KalenderUid("inst", {"fahrzeug", "B-AR 1", "TERMIN26"});
     EXPECT_EQ(a, KalenderUid("inst", {"fahrzeug", "B-AR 1", "TERMIN26"}));
