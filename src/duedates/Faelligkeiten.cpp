@@ -145,43 +145,75 @@ Faelligkeitsliste FaelligkeitenLesen(fb::Connection& haupt, fb::Connection& priv
             }
         const bool slot50 = tv.TerminAktiv[termine::kSlots - 1];
         // Only odometer slots need the readings.
-        QHash<QString, Kilometerverlauf> verlaeufe;
+        std::optional<Flottenablesungen> ablesungen;
         if (kmSlots)
-            verlaeufe = KilometerverlaeufeLesen(haupt, t);
+            ablesungen.emplace(haupt, t, heute);
         const QDate prognoseBis = heute.addDays(tv.VorwarnzeitTage);
+
+        struct Fahrzeug {
+            QString kennzeichen;
+            QString info;
+            qint64 kmStand = 0;
+        };
+        auto neu = [&](const Fahrzeug& fz, int slot, Faelligkeitsquelle quelle) {
+            Faelligkeit f;
+            f.art = Faelligkeitsart::Fahrzeug;
+            f.quelle = quelle;
+            f.kennzeichen = fz.kennzeichen;
+            f.info = fz.info;
+            f.kmStand = fz.kmStand;
+            f.slot = slot;
+            if (slot > 0) {
+                f.spalte = termine::Spaltenname(slot);
+                const QString& name = tv.Terminnamen[static_cast<size_t>(slot - 1)];
+                f.termin = name.isEmpty() ? f.spalte : name;
+                const auto w = werkstatt.constFind(infoSchluessel(fz.kennzeichen, f.spalte));
+                if (w != werkstatt.cend()) {
+                    f.terminInfo = true;
+                    f.werkstatttermin = w->vereinbart;
+                    f.werkstattUhrzeit = w->uhrzeit;
+                    f.werkstattterminBis = w->bis;
+                    f.werkstattUhrzeitBis = w->uhrzeitBis;
+                }
+            }
+            return f;
+        };
+        // An odometer slot: listed by kilometres, or by its forecast.
+        auto kmSlot = [&](const Fahrzeug& fz, int slot, int k, const Kilometerverlauf* verlauf) {
+            const std::optional<QDate> prognose =
+                verlauf ? verlauf->prognose(k) : std::optional<QDate>();
+            const bool nachKm = tv.KmTerminFaellig(k, fz.kmStand, true);
+            const bool nachPrognose = !nachKm && prognose && *prognose <= prognoseBis;
+            if (!nachKm && !nachPrognose)
+                return;
+            Faelligkeit f = neu(fz, slot, Faelligkeitsquelle::Kmtermin);
+            f.kmWert = k;
+            f.wert = QString::number(k);
+            f.km = qint64(k) - fz.kmStand;
+            f.prognose = prognose;
+            f.voraussichtlich = nachPrognose;
+            if (prognose)
+                f.tage = static_cast<int>(heute.daysTo(*prognose));
+            f.ueberfaellig = *f.km < 0 || (f.tage && *f.tage < 0);
+            liste.eintraege.push_back(std::move(f));
+        };
+        // Vehicles whose forecast needs readings older than the recent ones,
+        // with their odometer slots: decided once those are read.
+        struct Offen {
+            Fahrzeug fahrzeug;
+            std::vector<std::pair<int, int>> kmSlots; // slot, reading
+        };
+        std::vector<Offen> offen;
 
         fb::Statement s(
             haupt, t,
             QStringLiteral("SELECT %1 FROM STAMMDATEN").arg(spalten.join(QStringLiteral(", "))));
         fb::ResultSet rs = s.query();
         while (rs.next()) {
-            const QString kennzeichen = ohneEndleer(rs.value(0).toString());
-            const QString info = rs.value(1).toString();
-            const qint64 kmStand = rs.value(2).toInt64();
-            const auto verlauf = verlaeufe.constFind(kennzeichen);
-            auto neu = [&](int slot, Faelligkeitsquelle quelle) {
-                Faelligkeit f;
-                f.art = Faelligkeitsart::Fahrzeug;
-                f.quelle = quelle;
-                f.kennzeichen = kennzeichen;
-                f.info = info;
-                f.kmStand = kmStand;
-                f.slot = slot;
-                if (slot > 0) {
-                    f.spalte = termine::Spaltenname(slot);
-                    const QString& name = tv.Terminnamen[static_cast<size_t>(slot - 1)];
-                    f.termin = name.isEmpty() ? f.spalte : name;
-                    const auto w = werkstatt.constFind(infoSchluessel(kennzeichen, f.spalte));
-                    if (w != werkstatt.cend()) {
-                        f.terminInfo = true;
-                        f.werkstatttermin = w->vereinbart;
-                        f.werkstattUhrzeit = w->uhrzeit;
-                        f.werkstattterminBis = w->bis;
-                        f.werkstattUhrzeitBis = w->uhrzeitBis;
-                    }
-                }
-                return f;
-            };
+            Fahrzeug fz{ohneEndleer(rs.value(0).toString()), rs.value(1).toString(),
+                        rs.value(2).toInt64()};
+            std::optional<Kilometerverlauf> verlauf;
+            std::vector<std::pair<int, int>> spaeter;
             std::optional<QDate> termin50;
             for (size_t j = 0; j < aktiv.size(); ++j) {
                 const int slot = aktiv[j];
@@ -194,37 +226,26 @@ Faelligkeitsliste FaelligkeitenLesen(fb::Connection& haupt, fb::Connection& priv
                 if (termine::IstKmSlot(slot)) {
                     const auto k = termine::KmWert(text);
                     if (!k) {
-                        funde.push_back({kennzeichen, slot, 2, text});
+                        funde.push_back({fz.kennzeichen, slot, 2, text});
                         continue;
                     }
-                    std::optional<QDate> prognose;
-                    if (verlauf != verlaeufe.cend())
-                        prognose = verlauf->prognose(*k);
-                    const bool nachKm = tv.KmTerminFaellig(*k, kmStand, true);
-                    const bool nachPrognose = !nachKm && prognose && *prognose <= prognoseBis;
-                    if (!nachKm && !nachPrognose)
-                        continue;
-                    Faelligkeit f = neu(slot, Faelligkeitsquelle::Kmtermin);
-                    f.kmWert = *k;
-                    f.wert = QString::number(*k);
-                    f.km = qint64(*k) - kmStand;
-                    f.prognose = prognose;
-                    f.voraussichtlich = nachPrognose;
-                    if (prognose)
-                        f.tage = static_cast<int>(heute.daysTo(*prognose));
-                    f.ueberfaellig = *f.km < 0 || (f.tage && *f.tage < 0);
-                    liste.eintraege.push_back(std::move(f));
+                    if (!verlauf && ablesungen->entschieden(fz.kennzeichen))
+                        verlauf = ablesungen->verlauf(fz.kennzeichen);
+                    if (verlauf)
+                        kmSlot(fz, slot, *k, &*verlauf);
+                    else
+                        spaeter.emplace_back(slot, *k);
                 } else {
                     const auto d = termine::Datumswert(text);
                     if (!d) {
-                        funde.push_back({kennzeichen, slot, 3, text});
+                        funde.push_back({fz.kennzeichen, slot, 3, text});
                         continue;
                     }
                     if (slot == termine::kSlots)
                         termin50 = *d;
                     if (!tv.DatumsterminFaellig(*d, true))
                         continue;
-                    Faelligkeit f = neu(slot, Faelligkeitsquelle::Datumstermin);
+                    Faelligkeit f = neu(fz, slot, Faelligkeitsquelle::Datumstermin);
                     f.datum = *d;
                     f.wert = KurzesDatum(*d);
                     datumsrestSetzen(f, heute);
@@ -238,7 +259,7 @@ Faelligkeitsliste FaelligkeitenLesen(fb::Connection& haupt, fb::Connection& priv
                 const QDate ende = leasing.toDate();
                 if (ende.isValid() && !(slot50 && termin50 == ende) &&
                     tv.DatumsterminFaellig(ende, true)) {
-                    Faelligkeit f = neu(0, Faelligkeitsquelle::Leasingende);
+                    Faelligkeit f = neu(fz, 0, Faelligkeitsquelle::Leasingende);
                     f.spalte = QStringLiteral("LEASING_ENDE");
                     f.termin = QStringLiteral("Leasingende");
                     f.datum = ende;
@@ -246,6 +267,19 @@ Faelligkeitsliste FaelligkeitenLesen(fb::Connection& haupt, fb::Connection& priv
                     datumsrestSetzen(f, heute);
                     liste.eintraege.push_back(std::move(f));
                 }
+            }
+            if (!spaeter.empty())
+                offen.push_back({std::move(fz), std::move(spaeter)});
+        }
+        if (!offen.empty()) {
+            QStringList kennzeichen;
+            for (const Offen& o : offen)
+                kennzeichen << o.fahrzeug.kennzeichen;
+            ablesungen->nachladen(kennzeichen);
+            for (const Offen& o : offen) {
+                const Kilometerverlauf verlauf = ablesungen->verlauf(o.fahrzeug.kennzeichen);
+                for (const auto& [slot, k] : o.kmSlots)
+                    kmSlot(o.fahrzeug, slot, k, &verlauf);
             }
         }
     }

@@ -116,6 +116,100 @@ KilometerverlaeufeLesen(fb::Connection& haupt, fb::Transaction& t,
     return out;
 }
 
+namespace {
+
+// The readings of a statement whose columns are plate, date, reading, added
+// to their plates.
+void ablesungenAnhaengen(fb::ResultSet& rs,
+                         QHash<QString, std::vector<Kilometerablesung>>& nachFahrzeug,
+                         const QHash<QString, bool>* nur = nullptr) {
+    // Rows of one vehicle mostly follow each other: the plate's text is
+    // decoded again only when its bytes change.
+    std::string vorher;
+    bool erste = true;
+    std::vector<Kilometerablesung>* ziel = nullptr; // nullptr: a plate not asked for
+    while (rs.next()) {
+        std::string_view bytes;
+        if (!fb::textBytesAn(rs, 0, &bytes))
+            continue;
+        if (erste || bytes != vorher) {
+            erste = false;
+            vorher.assign(bytes);
+            const QString kennzeichen = ohneEndleer(rs.value(0).toString());
+            ziel = !nur || nur->contains(kennzeichen) ? &nachFahrzeug[kennzeichen] : nullptr;
+        }
+        if (!ziel)
+            continue;
+        const qint64 km = fb::int64An(rs, 2);
+        if (km <= 0 || km > std::numeric_limits<int>::max())
+            continue;
+        ziel->push_back({fb::datumAn(rs, 1), static_cast<int>(km)});
+    }
+}
+
+} // namespace
+
+Flottenablesungen::Flottenablesungen(fb::Connection& haupt, fb::Transaction& t, const QDate& heute)
+    : haupt_(haupt), t_(t),
+      // Six weeks beyond the year: a vehicle read within them is settled.
+      grenze_(heute.addDays(-kmprognose::kRueckblickTage - 42)) {
+    fb::Statement s(haupt, t,
+                    QStringLiteral("SELECT KENNZEICHEN, DATUM, KMSTAND FROM VARKOSTEN WHERE "
+                                   "DATUM >= :P1 AND KMSTAND > 0"));
+    s.set(QStringLiteral("P1"), grenze_);
+    fb::ResultSet rs = s.query();
+    ablesungenAnhaengen(rs, ablesungen_);
+}
+
+bool Flottenablesungen::entschieden(const QString& kennzeichen) const {
+    if (nachgeladen_.contains(kennzeichen))
+        return true;
+    const auto it = ablesungen_.constFind(kennzeichen);
+    if (it == ablesungen_.cend())
+        return false;
+    QDate letzte;
+    for (const Kilometerablesung& a : *it)
+        if (a.datum.isValid() && (!letzte.isValid() || a.datum > letzte))
+            letzte = a.datum;
+    // The year before the latest reading lies within the recent readings.
+    return letzte.isValid() && letzte.addDays(-kmprognose::kRueckblickTage) >= grenze_;
+}
+
+void Flottenablesungen::nachladen(const QStringList& kennzeichen, int einzelnBis) {
+    QHash<QString, bool> offen;
+    for (const QString& k : kennzeichen)
+        if (!entschieden(k))
+            offen.insert(ohneEndleer(k), true);
+    if (offen.isEmpty())
+        return;
+    if (offen.size() > einzelnBis) {
+        fb::Statement s(haupt_, t_,
+                        QStringLiteral("SELECT KENNZEICHEN, DATUM, KMSTAND FROM VARKOSTEN WHERE "
+                                       "DATUM < :P1 AND KMSTAND > 0"));
+        s.set(QStringLiteral("P1"), grenze_);
+        fb::ResultSet rs = s.query();
+        ablesungenAnhaengen(rs, ablesungen_, &offen);
+    } else {
+        // DATUM + 0: by the plate's index, not by the date's, which would
+        // walk every earlier reading of the fleet for each plate.
+        fb::Statement s(haupt_, t_,
+                        QStringLiteral("SELECT KENNZEICHEN, DATUM, KMSTAND FROM VARKOSTEN WHERE "
+                                       "KENNZEICHEN = :P1 AND DATUM + 0 < :P2 AND KMSTAND > 0"));
+        for (auto it = offen.cbegin(); it != offen.cend(); ++it) {
+            s.set(QStringLiteral("P1"), it.key()).set(QStringLiteral("P2"), grenze_);
+            fb::ResultSet rs = s.query();
+            ablesungenAnhaengen(rs, ablesungen_);
+        }
+    }
+    for (auto it = offen.cbegin(); it != offen.cend(); ++it)
+        nachgeladen_.insert(it.key(), true);
+}
+
+Kilometerverlauf Flottenablesungen::verlauf(const QString& kennzeichen) const {
+    const auto it = ablesungen_.constFind(kennzeichen);
+    return it == ablesungen_.cend() ? Kilometerverlauf{} : KilometerverlaufBerechnen(*it);
+}
+
 Kilometerverlauf KilometerverlaufLesen(fb::Connection& haupt, const QString& kennzeichen) {
     fb::Transaction t(haupt, {.readOnly = true});
     const auto alle = KilometerverlaeufeLesen(haupt, t, kennzeichen);

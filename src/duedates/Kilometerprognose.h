@@ -56,6 +56,38 @@ QHash<QString, Kilometerverlauf>
 KilometerverlaeufeLesen(fb::Connection& haupt, fb::Transaction& t,
                         const std::optional<QString>& kennzeichen = std::nullopt);
 
+// The readings of the whole fleet for forecasts as of a day, in two steps:
+// first only the readings of the last year and a few weeks, which settle
+// every vehicle read lately (its forecast looks back one year from its
+// latest reading); then, for the vehicles still open, their earlier
+// readings. Costs pile up over the years; the forecast needs one of them.
+class Flottenablesungen {
+public:
+    // Reads the recent readings within t. Throws fb::Error.
+    Flottenablesungen(fb::Connection& haupt, fb::Transaction& t, const QDate& heute);
+
+    // Whether the recent readings settle the vehicle; a vehicle without
+    // any of them is open.
+    bool entschieden(const QString& kennzeichen) const;
+    // Reads the earlier readings of the open vehicles among kennzeichen:
+    // one by one for a few, in one read of all earlier readings for more
+    // than einzelnBis. Throws fb::Error.
+    void nachladen(const QStringList& kennzeichen, int einzelnBis = 500);
+    // The vehicle's readings as far as they are read: right for a settled
+    // vehicle and for one read by nachladen.
+    Kilometerverlauf verlauf(const QString& kennzeichen) const;
+
+    // The first day of the recent readings.
+    QDate grenze() const { return grenze_; }
+
+private:
+    fb::Connection& haupt_;
+    fb::Transaction& t_;
+    QDate grenze_;
+    QHash<QString, std::vector<Kilometerablesung>> ablesungen_;
+    QHash<QString, bool> nachgeladen_;
+};
+
 // The same for one vehicle, in a transaction of its own. Throws fb::Error.
 Kilometerverlauf KilometerverlaufLesen(fb::Connection& haupt, const QString& kennzeichen);
 

@@ -3,6 +3,7 @@
 
 #include "base/Meldungen.h"
 #include "duedates/Faelligkeiten.h"
+#include "duedates/Kilometerprognose.h"
 #include "support/SkriptDialogdienst.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
@@ -238,5 +239,53 @@ TEST(DueOrder, OverdueFirstThenLeastLeft) {
         reihe << x.kennzeichen;
     EXPECT_EQ(reihe, QStringList({"A", "B", "C", "H", "D", "E", "G", "F"}));
 }
+
+} // namespace
+
+namespace {
+
+// The readings read in two steps give every vehicle the history a read of
+// all its readings gives, one by one or in one read of the earlier ones.
+class FleetReadings : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override { ASSERT_TRUE(db.ok()) << db.fehler().toStdString(); }
+    TestDatenbanken db;
+};
+
+TEST_P(FleetReadings, SettleEveryVehicleLikeAFullRead) {
+    const QDate h = kHeute;
+    // Read lately; read lately but with its year reaching back before the
+    // recent readings; read only long ago; read only once long ago; never.
+    FB_OK(ablesung(db.haupt(), "A-1", h.addDays(-400), 1000));
+    FB_OK(ablesung(db.haupt(), "A-1", h.addDays(-300), 5000));
+    FB_OK(ablesung(db.haupt(), "A-1", h.addDays(-2), 9000));
+    FB_OK(ablesung(db.haupt(), "B-2", h.addDays(-405), 2000));
+    FB_OK(ablesung(db.haupt(), "B-2", h.addDays(-60), 4000));
+    FB_OK(ablesung(db.haupt(), "C-3", h.addDays(-800), 3000));
+    FB_OK(ablesung(db.haupt(), "C-3", h.addDays(-700), 4000));
+    FB_OK(ablesung(db.haupt(), "D-4", h.addDays(-900), 100));
+    const QStringList alle{"A-1", "B-2", "C-3", "D-4", "E-5"};
+
+    fb::Transaction t(db.haupt(), {.readOnly = true});
+    const auto voll = KilometerverlaeufeLesen(db.haupt(), t);
+    Flottenablesungen f(db.haupt(), t, h);
+    EXPECT_TRUE(f.entschieden("A-1"));
+    EXPECT_FALSE(f.entschieden("B-2"));
+    EXPECT_FALSE(f.entschieden("C-3"));
+    EXPECT_FALSE(f.entschieden("E-5"));
+    f.nachladen(alle, GetParam());
+    for (const QString& k : alle) {
+        SCOPED_TRACE(k.toStdString());
+        EXPECT_TRUE(f.entschieden(k));
+        const Kilometerverlauf v = f.verlauf(k);
+        const Kilometerverlauf w = voll.value(k);
+        EXPECT_EQ(v.letzte, w.letzte);
+        EXPECT_EQ(v.frueheste, w.frueheste);
+    }
+    EXPECT_TRUE(f.verlauf("C-3").prognoseMoeglich());
+    EXPECT_EQ(f.verlauf("B-2").frueheste, (Kilometerablesung{h.addDays(-405), 2000}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OneByOneOrAll, FleetReadings, ::testing::Values(500, 0));
 
 } // namespace
