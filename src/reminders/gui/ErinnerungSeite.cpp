@@ -16,10 +16,14 @@ ErinnerungSeite::ErinnerungSeite(Dialogdienst& dialoge, const QString& oeffentli
     setObjectName(QStringLiteral("ErinnerungSeite"));
     auto* v = new QVBoxLayout(this);
     auto* f = new QFormLayout;
+    // Fields as wide as an address needs, not as the window.
+    f->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     const auto zeile = [&](const QString& text, QWidget* w, const QString& name,
                            const QString& hinweis) {
         w->setObjectName(name);
         w->setToolTip(hinweis);
+        if (qobject_cast<QLineEdit*>(w))
+            w->setMinimumWidth(380);
         auto* l = new QLabel(text, this);
         beschriftungZuordnen(l, w);
         f->addRow(l, w);

@@ -50,8 +50,8 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
     setObjectName(QStringLiteral("EinstellungenFormular"));
     setWindowTitle(QStringLiteral("TEVANO Fuhrpark 2 - Einstellungen"));
     setModal(true);
-    // All ten tabs side by side on a screen of 1280 pixels; a smaller
-    // screen scrolls the tabs.
+    // The first ten tabs side by side on a screen of 1280 pixels; the mail
+    // page after them and a smaller screen scroll the tabs.
     QSize groesse(1270, 720);
     if (QScreen* bildschirm = hauptfenster ? hauptfenster->screen() : screen())
         groesse = groesse.boundedTo(bildschirm->availableGeometry().size() - QSize(10, 30));
@@ -61,9 +61,8 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
     v->setContentsMargins(6, 6, 6, 6);
     seiten_ = new QTabWidget(this);
     seiten_->setObjectName(QStringLiteral("PageCtrlEinstellungen"));
-    // Ten pages with long captions: every tab shown whole, side by side
-    // within a common screen's width, with a narrower margin than the
-    // style's.
+    // Pages with long captions: every tab shown whole, side by side with a
+    // narrower margin than the style's.
     seiten_->tabBar()->setElideMode(Qt::ElideNone);
     seiten_->setStyleSheet(QStringLiteral(
         "QTabBar::tab { padding: 4px 4px; margin-right: 0px; border: 1px solid #a8a8a8; "
