@@ -1,7 +1,5 @@
 #include "reminders/Mailversand.h"
 
-#include "base/Logging.h"
-
 #include <curl/curl.h>
 
 #include <cstring>
@@ -58,8 +56,16 @@ QString meldungFuer(CURLcode rc, const Mailzugang& z, const char* details) {
                               "geantwortet.")
             .arg(server)
             .arg(z.wartezeitSekunden);
-    case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
+        // curl reports the server's refusal of an address as a send error.
+        if (std::strncmp(details, "RCPT failed", 11) == 0)
+            return QStringLiteral("Der Mailserver %1 hat die Empfängeradresse abgelehnt: %2")
+                .arg(server, QString::fromUtf8(details));
+        if (std::strncmp(details, "MAIL failed", 11) == 0)
+            return QStringLiteral("Der Mailserver %1 hat die Absenderadresse abgelehnt: %2")
+                .arg(server, QString::fromUtf8(details));
+        [[fallthrough]];
+    case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
         return QStringLiteral("Die Verbindung zum Mailserver %1 wurde unterbrochen: %2")
             .arg(server, QString::fromUtf8(details));
@@ -158,7 +164,7 @@ bool MailSenden(const Mailzugang& z, const QStringList& empfaenger, const QByteA
     if (rc == CURLE_OK)
         return true;
     const char* text = details[0] ? details : curl_easy_strerror(rc);
+    // The caller shows it; a log line would only repeat it.
     *fehler = meldungFuer(rc, z, text);
-    qCWarning(lcTermine).noquote() << "E-Mail nicht gesendet:" << *fehler;
     return false;
 }

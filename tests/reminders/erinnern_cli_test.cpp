@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(ErinnernCli, SendsTheManagersTheWholeListAndEachDriverTheirOwnOnceADay) {
-    Testmailserver server({Testmailserver::Tls::Keine, "fuhrpark", kPasswort});
+    Testmailserver server(Testmailserver::Tls::Keine, "fuhrpark", kPasswort);
     ASSERT_TRUE(server.ok()) << server.fehler().toStdString();
     ASSERT_NO_FATAL_FAILURE(einstellen(server.port()));
     const CliLauf l = starten({"erinnern"});
@@ -175,8 +175,8 @@ TEST_F(ErinnernCli, OptionsOverrideTheSettingsAndTheTrialRunSendsNothing) {
 }
 
 TEST_F(ErinnernCli, FailuresExitWithOneGermanMessageAndLeaveNoSentMark) {
-    Testmailserver mitLogin({Testmailserver::Tls::Keine, "fuhrpark", "Ein-Anderes-Passwort"});
-    Testmailserver mitTls({Testmailserver::Tls::Starttls, "", ""});
+    Testmailserver mitLogin(Testmailserver::Tls::Keine, "fuhrpark", "Ein-Anderes-Passwort");
+    Testmailserver mitTls(Testmailserver::Tls::Starttls);
     ASSERT_TRUE(mitLogin.ok()) << mitLogin.fehler().toStdString();
     ASSERT_TRUE(mitTls.ok()) << mitTls.fehler().toStdString();
     StummerServer stumm;

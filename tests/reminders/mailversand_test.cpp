@@ -71,7 +71,7 @@ TEST(MailSending, DeliversToTheRecipientsOverEachSecurity) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(MailsicherheitName(f.sicherheit).toStdString() +
                      (f.anmeldung ? "+login" : ""));
-        Testmailserver server({f.tls, f.anmeldung ? "fuhrpark" : "", "Geheim-4711"});
+        Testmailserver server(f.tls, f.anmeldung ? "fuhrpark" : "", "Geheim-4711");
         ASSERT_TRUE(server.ok()) << server.fehler().toStdString();
         Zertifikate z(server.zertifikat());
         Mailzugang zu = zugang(server.port(), f.sicherheit);
@@ -97,8 +97,10 @@ TEST(MailSending, DeliversToTheRecipientsOverEachSecurity) {
 }
 
 TEST(MailSending, FailuresGiveGermanMessagesWithoutThePassword) {
-    Testmailserver mitLogin({Testmailserver::Tls::Keine, "fuhrpark", "Richtig-1"});
-    Testmailserver mitTls({Testmailserver::Tls::Starttls, "", ""});
+    Testmailserver mitLogin(Testmailserver::Tls::Keine, "fuhrpark", "Richtig-1");
+    Testmailserver mitTls(Testmailserver::Tls::Starttls);
+    Testmailserver streng(Testmailserver::Tls::Keine, "", "", "a@firma.example");
+    ASSERT_TRUE(streng.ok()) << streng.fehler().toStdString();
     ASSERT_TRUE(mitLogin.ok()) << mitLogin.fehler().toStdString();
     ASSERT_TRUE(mitTls.ok()) << mitTls.fehler().toStdString();
     StummerServer stumm;
@@ -124,6 +126,8 @@ TEST(MailSending, FailuresGiveGermanMessagesWithoutThePassword) {
         {"certificate", fremdesZertifikat, "Das Zertifikat des Mailservers 127.0.0.1:"},
         {"no starttls", ohneTls, "bietet keine Verschlüsselung"},
         {"silent", zugang(stumm.port()), "hat nicht innerhalb von 3 Sekunden geantwortet"},
+        {"recipient refused", zugang(streng.port()),
+         "Der Mailserver 127.0.0.1:%1 hat die Empfängeradresse abgelehnt: RCPT failed: 550"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -132,12 +136,14 @@ TEST(MailSending, FailuresGiveGermanMessagesWithoutThePassword) {
         uhr.start();
         EXPECT_FALSE(
             MailSenden(f.zugang, {"a@firma.example"}, MailnachrichtText(nachricht()), &fehler));
-        EXPECT_TRUE(fehler.contains(QString::fromUtf8(f.meldung))) << fehler.toStdString();
+        EXPECT_TRUE(fehler.contains(QString::fromUtf8(f.meldung).arg(f.zugang.port)))
+            << fehler.toStdString();
         EXPECT_FALSE(fehler.contains("Falsch-Geheim-99")) << fehler.toStdString();
         EXPECT_LT(uhr.elapsed(), 20000);
     }
     EXPECT_TRUE(mitLogin.mails().empty());
     EXPECT_TRUE(mitTls.mails().empty());
+    EXPECT_TRUE(streng.mails().empty());
 }
 
 TEST(MailSending, WaitsThirtySecondsUnlessTold) {

@@ -17,10 +17,16 @@ const char* kServer = R"PY(
 import asyncio, base64, json, os, ssl, sys
 from aiosmtpd.smtp import SMTP, AuthResult
 
-ordner, tls, benutzer, passwort, zert, schluessel = sys.argv[1:7]
+ordner, tls, benutzer, passwort, zert, schluessel, abgelehnt = sys.argv[1:8]
 zaehler = [0]
 
 class Handler:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address == abgelehnt:
+            return "550 5.1.1 Empfaenger unbekannt"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
         zaehler[0] += 1
         name = os.path.join(ordner, "%05d.json" % zaehler[0])
@@ -76,7 +82,8 @@ QString DebianPython() {
     return {};
 }
 
-Testmailserver::Testmailserver(const Optionen& o) {
+Testmailserver::Testmailserver(Tls tls, const QString& benutzer, const QString& passwort,
+                               const QString& abgelehnt) {
     const QString python = DebianPython();
     if (python.isEmpty()) {
         fehler_ = QStringLiteral("python3 mit aiosmtpd fehlt");
@@ -84,7 +91,7 @@ Testmailserver::Testmailserver(const Optionen& o) {
     }
     QDir(dir_.path()).mkpath(QStringLiteral("mails"));
     QString schluessel;
-    if (o.tls != Tls::Keine) {
+    if (tls != Tls::Keine) {
         zertifikat_ = dir_.filePath(QStringLiteral("zert.pem"));
         schluessel = dir_.filePath(QStringLiteral("schluessel.pem"));
         QProcess ssl;
@@ -108,11 +115,11 @@ Testmailserver::Testmailserver(const Optionen& o) {
         return;
     }
     f.close();
-    const QString tls = o.tls == Tls::Starttls ? QStringLiteral("starttls")
-                        : o.tls == Tls::Smtps  ? QStringLiteral("smtps")
-                                               : QStringLiteral("keine");
-    prozess_.start(python, {skript, dir_.filePath(QStringLiteral("mails")), tls, o.benutzer,
-                            o.passwort, zertifikat_, schluessel});
+    const QString art = tls == Tls::Starttls ? QStringLiteral("starttls")
+                        : tls == Tls::Smtps  ? QStringLiteral("smtps")
+                                             : QStringLiteral("keine");
+    prozess_.start(python, {skript, dir_.filePath(QStringLiteral("mails")), art, benutzer, passwort,
+                            zertifikat_, schluessel, abgelehnt});
     if (!prozess_.waitForStarted(30000)) {
         fehler_ = QStringLiteral("Mailserver nicht gestartet");
         return;

@@ -23,13 +23,10 @@ struct EmpfangeneMail {
 class Testmailserver {
 public:
     enum class Tls { Keine, Starttls, Smtps };
-    struct Optionen {
-        Tls tls = Tls::Keine;
-        QString benutzer; // with a user the server requires a login
-        QString passwort;
-    };
-    explicit Testmailserver(const Optionen& o);
-    Testmailserver() : Testmailserver(Optionen{}) {}
+    // With a user the server requires a login; abgelehnt: an address it
+    // refuses with 550.
+    explicit Testmailserver(Tls tls = Tls::Keine, const QString& benutzer = {},
+                            const QString& passwort = {}, const QString& abgelehnt = {});
     ~Testmailserver();
 
     bool ok() const { return port_ > 0; }
