@@ -212,6 +212,42 @@ TEST_F(ErinnernCli, FailuresExitWithOneGermanMessageAndLeaveNoSentMark) {
     EXPECT_TRUE(mitTls.mails().empty());
 }
 
+TEST_F(ErinnernCli, AMessageThatFailsIsTheOnlyOneLeftUnmarkedAndGoesOutAtTheNextRun) {
+    Testmailserver streng(Testmailserver::Tls::Keine, "", "", "b@firma.example");
+    Testmailserver offen;
+    ASSERT_TRUE(streng.ok()) << streng.fehler().toStdString();
+    ASSERT_TRUE(offen.ok()) << offen.fehler().toStdString();
+    const auto aufruf = [](int port) {
+        return QStringList{"erinnern",
+                           "--server",
+                           "127.0.0.1",
+                           "--port",
+                           QString::number(port),
+                           "--sicherheit",
+                           "keine",
+                           "--von",
+                           "fuhrpark@firma.example",
+                           "--an",
+                           "a@firma.example",
+                           "--an",
+                           "b@firma.example"};
+    };
+    const CliLauf l = starten(aufruf(streng.port()));
+    EXPECT_EQ(l.rc, 1);
+    EXPECT_TRUE(l.fehler.contains("hat die Empfängeradresse abgelehnt")) << l.fehler.toStdString();
+    ASSERT_EQ(streng.mails().size(), 1u);
+    EXPECT_EQ(streng.mails()[0].empfaenger, QStringList({"a@firma.example"}));
+    EXPECT_EQ(
+        fb::queryValue(db.privat(), "SELECT LIST(EMPFAENGER) FROM ERINNERUNG_VERSAND").toString(),
+        "a@firma.example");
+    // The next run sends only what is still missing.
+    const CliLauf wieder = starten(aufruf(offen.port()));
+    EXPECT_EQ(wieder.rc, 0) << wieder.fehler.toStdString();
+    ASSERT_EQ(offen.mails().size(), 1u);
+    EXPECT_EQ(offen.mails()[0].empfaenger, QStringList({"b@firma.example"}));
+    EXPECT_EQ(gesendetVermerkt(), 2);
+}
+
 TEST_F(ErinnernCli, WrongCallsAndAReadableSettingsFileAreReported) {
     const CliLauf ohneServer = starten({"erinnern"});
     EXPECT_EQ(ohneServer.rc, 2);
