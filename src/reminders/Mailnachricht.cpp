@@ -11,7 +11,27 @@ QByteArray kopfText(const QString& text) {
         ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
     if (ascii)
         return text.toLatin1();
-    return QByteArrayLiteral("=?UTF-8?B?") + text.toUtf8().toBase64() + QByteArrayLiteral("?=");
+    // RFC 2047: an encoded word holds at most 75 characters and its line
+    // 76, so the text goes into several words of whole characters (39 bytes
+    // give 52 in base64, 64 with the frame), on folded lines.
+    QByteArrayList woerter;
+    QByteArray stueck;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray zeichen = text.mid(i, n).toUtf8();
+        i += n - 1;
+        if (stueck.size() + zeichen.size() > 39) {
+            woerter << stueck;
+            stueck.clear();
+        }
+        stueck += zeichen;
+    }
+    if (!stueck.isEmpty())
+        woerter << stueck;
+    QByteArrayList kodiert;
+    for (const QByteArray& w : woerter)
+        kodiert << QByteArrayLiteral("=?UTF-8?B?") + w.toBase64() + QByteArrayLiteral("?=");
+    return kodiert.join("\r\n ");
 }
 
 // Base64 in lines of 76 characters, as MIME asks.
@@ -59,9 +79,9 @@ QByteArray MailnachrichtText(const Mailnachricht& m) {
     aus += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) +
            "@tevano-fuhrpark>\r\n";
     aus += "MIME-Version: 1.0\r\n";
-    aus += "Content-Type: multipart/mixed; boundary=\"" + gemischt + "\"\r\n\r\n";
+    aus += "Content-Type: multipart/mixed;\r\n boundary=\"" + gemischt + "\"\r\n\r\n";
     aus += "--" + gemischt + "\r\n";
-    aus += "Content-Type: multipart/alternative; boundary=\"" + alternativ + "\"\r\n\r\n";
+    aus += "Content-Type: multipart/alternative;\r\n boundary=\"" + alternativ + "\"\r\n\r\n";
     aus += "--" + alternativ + "\r\n";
     aus += "Content-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
     aus += base64Zeilen(m.text.toUtf8());

@@ -56,6 +56,19 @@ TEST(MailMessage, IsValidMimeWithTextHtmlAndCalendar) {
     EXPECT_TRUE(ics["text"].toString().startsWith("BEGIN:VCALENDAR"));
 }
 
+TEST(MailMessage, LongSubjectsAreEncodedInWordsOfAtMost75Characters) {
+    Mailnachricht m = nachricht();
+    m.betreff =
+        QStringLiteral("TEVANO Fuhrpark 2: 12 fällige Termine, davon 8 überfällig – Ölwechsel, "
+                       "Prüfung, Führerscheinkontrolle (03.01.2027) 🚗");
+    const QByteArray text = MailnachrichtText(m);
+    for (const QByteArray& zeile : text.left(text.indexOf("\r\n\r\n")).split('\n'))
+        EXPECT_LE(zeile.size(), 78) << zeile.toStdString();
+    const QJsonObject gelesen = pythonpruefung::mailLesen(text);
+    EXPECT_EQ(gelesen["defekte"].toInt(), 0);
+    EXPECT_EQ(gelesen["betreff"].toString(), m.betreff);
+}
+
 TEST(MailSending, DeliversToTheRecipientsOverEachSecurity) {
     struct Fall {
         Testmailserver::Tls tls;
