@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -56,14 +58,44 @@ bool FaelligErledigenErlaubt(const Arbeitsplatzrechte& rechte) {
 }
 
 void FaelligkeitenSortieren(std::vector<Faelligkeit>& eintraege) {
-    auto schluessel = [](const Faelligkeit& f) {
-        const qint64 rest = f.tage ? qint64(*f.tage) : f.km.value_or(0);
-        const QString& wer = f.art == Faelligkeitsart::Fahrzeug ? f.kennzeichen : f.fahrer;
-        return std::make_tuple(!f.ueberfaellig, rest, int(f.art), wer, f.fahrerNummer, f.slot);
+    // The keys once per item, not twice per comparison.
+    struct Schluessel {
+        bool nichtUeberfaellig;
+        qint64 rest;
+        int art;
+        const QString* wer;
+        qint64 fahrerNummer;
+        int slot;
+        size_t index;
     };
-    std::stable_sort(
-        eintraege.begin(), eintraege.end(),
-        [&](const Faelligkeit& a, const Faelligkeit& b) { return schluessel(a) < schluessel(b); });
+    std::vector<Schluessel> s;
+    s.reserve(eintraege.size());
+    for (size_t i = 0; i < eintraege.size(); ++i) {
+        const Faelligkeit& f = eintraege[i];
+        s.push_back({!f.ueberfaellig, f.tage ? qint64(*f.tage) : f.km.value_or(0), int(f.art),
+                     f.art == Faelligkeitsart::Fahrzeug ? &f.kennzeichen : &f.fahrer,
+                     f.fahrerNummer, f.slot, i});
+    }
+    std::sort(s.begin(), s.end(), [](const Schluessel& a, const Schluessel& b) {
+        if (a.nichtUeberfaellig != b.nichtUeberfaellig)
+            return b.nichtUeberfaellig;
+        if (a.rest != b.rest)
+            return a.rest < b.rest;
+        if (a.art != b.art)
+            return a.art < b.art;
+        if (const int c = a.wer->compare(*b.wer); c != 0)
+            return c < 0;
+        if (a.fahrerNummer != b.fahrerNummer)
+            return a.fahrerNummer < b.fahrerNummer;
+        if (a.slot != b.slot)
+            return a.slot < b.slot;
+        return a.index < b.index;
+    });
+    std::vector<Faelligkeit> sortiert;
+    sortiert.reserve(eintraege.size());
+    for (const Schluessel& k : s)
+        sortiert.push_back(std::move(eintraege[k.index]));
+    eintraege = std::move(sortiert);
 }
 
 QString FaelligkeitRestText(const Faelligkeit& f) {
@@ -117,6 +149,47 @@ Faelligkeitsliste FaelligkeitenLesen(fb::Connection& haupt, fb::Connection& priv
                                     .toString());
     std::vector<Fund> funde;
 
+    // The drivers' dates; read while the readings are still coming in.
+    auto fahrerLesen = [&] {
+        if (vorgaben.fahrer) {
+            const std::array<QString, 10> namen = FahrerterminNamenLesen(haupt);
+            const QDate grenze = heute.addDays(liste.fahrerTage);
+            QStringList spalten{QStringLiteral("NUMMER"), QStringLiteral("NAME"),
+                                QStringLiteral("VORNAME")};
+            for (int i = 1; i <= 10; ++i)
+                spalten << QStringLiteral("GUELTIGBIS%1").arg(i)
+                        << QStringLiteral("BESCHRAENKUNGEN%1").arg(i);
+            fb::Transaction t(haupt, {.readOnly = true});
+            fb::Statement s(haupt, t,
+                            QStringLiteral("SELECT %1 FROM FAHRER").arg(spalten.join(", ")));
+            fb::ResultSet rs = s.query();
+            while (rs.next()) {
+                for (int i = 1; i <= 10; ++i) {
+                    const fb::Value v = rs.value(1 + 2 * i);
+                    if (v.isNull())
+                        continue;
+                    const QDate d = v.toDate();
+                    if (!d.isValid() || d > grenze)
+                        continue;
+                    Faelligkeit f;
+                    f.art = Faelligkeitsart::Fahrer;
+                    f.quelle = Faelligkeitsquelle::Fahrertermin;
+                    f.fahrerNummer = rs.value(0).toInt64();
+                    f.fahrer = rs.value(1).toString();
+                    f.fahrerVorname = rs.value(2).toString();
+                    f.slot = i;
+                    f.spalte = QStringLiteral("GUELTIGBIS%1").arg(i);
+                    f.termin = namen[static_cast<size_t>(i - 1)];
+                    f.datum = d;
+                    f.wert = KurzesDatum(d);
+                    f.bemerkung = rs.value(2 + 2 * i).toString();
+                    datumsrestSetzen(f, heute);
+                    liste.eintraege.push_back(std::move(f));
+                }
+            }
+        }
+    };
+
     if (vorgaben.fahrzeuge) {
         fb::Transaction t(haupt, {.readOnly = true, .snapshot = true});
 
@@ -144,10 +217,16 @@ Faelligkeitsliste FaelligkeitenLesen(fb::Connection& haupt, fb::Connection& priv
                 kmSlots = kmSlots || termine::IstKmSlot(i);
             }
         const bool slot50 = tv.TerminAktiv[termine::kSlots - 1];
-        // Only odometer slots need the readings.
-        std::optional<Flottenablesungen> ablesungen;
-        if (kmSlots)
-            ablesungen.emplace(haupt, t, heute);
+        // Only odometer slots need the readings. They are read on a
+        // connection of their own beside the vehicles: the two largest reads
+        // of the list run at the same time.
+        std::future<std::unique_ptr<Flottenablesungen>> ablesungenLesen;
+        if (kmSlots) {
+            const fb::ConnectionParams params = haupt.params();
+            ablesungenLesen = std::async(std::launch::async, [params, heute] {
+                return std::make_unique<Flottenablesungen>(params, heute);
+            });
+        }
         const QDate prognoseBis = heute.addDays(tv.VorwarnzeitTage);
 
         struct Fahrzeug {
@@ -197,22 +276,21 @@ Faelligkeitsliste FaelligkeitenLesen(fb::Connection& haupt, fb::Connection& priv
             f.ueberfaellig = *f.km < 0 || (f.tage && *f.tage < 0);
             liste.eintraege.push_back(std::move(f));
         };
-        // Vehicles whose forecast needs readings older than the recent ones,
-        // with their odometer slots: decided once those are read.
-        struct Offen {
+        // The vehicles with odometer slots: decided once the readings are in.
+        struct MitKmSlots {
             Fahrzeug fahrzeug;
             std::vector<std::pair<int, int>> kmSlots; // slot, reading
         };
-        std::vector<Offen> offen;
+        std::vector<MitKmSlots> mitKm;
 
         fb::Statement s(
             haupt, t,
             QStringLiteral("SELECT %1 FROM STAMMDATEN").arg(spalten.join(QStringLiteral(", "))));
         fb::ResultSet rs = s.query();
+        int fahrzeuge = 0;
         while (rs.next()) {
             Fahrzeug fz{ohneEndleer(rs.value(0).toString()), rs.value(1).toString(),
                         rs.value(2).toInt64()};
-            std::optional<Kilometerverlauf> verlauf;
             std::vector<std::pair<int, int>> spaeter;
             std::optional<QDate> termin50;
             for (size_t j = 0; j < aktiv.size(); ++j) {
@@ -229,12 +307,7 @@ Faelligkeitsliste FaelligkeitenLesen(fb::Connection& haupt, fb::Connection& priv
                         funde.push_back({fz.kennzeichen, slot, 2, text});
                         continue;
                     }
-                    if (!verlauf && ablesungen->entschieden(fz.kennzeichen))
-                        verlauf = ablesungen->verlauf(fz.kennzeichen);
-                    if (verlauf)
-                        kmSlot(fz, slot, *k, &*verlauf);
-                    else
-                        spaeter.emplace_back(slot, *k);
+                    spaeter.emplace_back(slot, *k);
                 } else {
                     const auto d = termine::Datumswert(text);
                     if (!d) {
@@ -269,58 +342,29 @@ Faelligkeitsliste FaelligkeitenLesen(fb::Connection& haupt, fb::Connection& priv
                 }
             }
             if (!spaeter.empty())
-                offen.push_back({std::move(fz), std::move(spaeter)});
+                mitKm.push_back({std::move(fz), std::move(spaeter)});
+            ++fahrzeuge;
         }
-        if (!offen.empty()) {
-            QStringList kennzeichen;
-            for (const Offen& o : offen)
-                kennzeichen << o.fahrzeug.kennzeichen;
-            ablesungen->nachladen(kennzeichen);
-            for (const Offen& o : offen) {
-                const Kilometerverlauf verlauf = ablesungen->verlauf(o.fahrzeug.kennzeichen);
-                for (const auto& [slot, k] : o.kmSlots)
-                    kmSlot(o.fahrzeug, slot, k, &verlauf);
+        fahrerLesen();
+        if (ablesungenLesen.valid()) {
+            const std::unique_ptr<Flottenablesungen> ablesungen = ablesungenLesen.get();
+            // Vehicles read no more lately need their earlier readings: one by
+            // one while they are few, else in one read.
+            QStringList offen;
+            for (const MitKmSlots& m : mitKm)
+                if (!ablesungen->entschieden(m.fahrzeug.kennzeichen))
+                    offen << m.fahrzeug.kennzeichen;
+            ablesungen->nachladen(offen, std::max(500, fahrzeuge / 5));
+            for (const MitKmSlots& m : mitKm) {
+                const Kilometerverlauf verlauf = ablesungen->verlauf(m.fahrzeug.kennzeichen);
+                for (const auto& [slot, k] : m.kmSlots)
+                    kmSlot(m.fahrzeug, slot, k, &verlauf);
             }
         }
     }
 
-    if (vorgaben.fahrer) {
-        const std::array<QString, 10> namen = FahrerterminNamenLesen(haupt);
-        const QDate grenze = heute.addDays(liste.fahrerTage);
-        QStringList spalten{QStringLiteral("NUMMER"), QStringLiteral("NAME"),
-                            QStringLiteral("VORNAME")};
-        for (int i = 1; i <= 10; ++i)
-            spalten << QStringLiteral("GUELTIGBIS%1").arg(i)
-                    << QStringLiteral("BESCHRAENKUNGEN%1").arg(i);
-        fb::Transaction t(haupt, {.readOnly = true});
-        fb::Statement s(haupt, t, QStringLiteral("SELECT %1 FROM FAHRER").arg(spalten.join(", ")));
-        fb::ResultSet rs = s.query();
-        while (rs.next()) {
-            for (int i = 1; i <= 10; ++i) {
-                const fb::Value v = rs.value(1 + 2 * i);
-                if (v.isNull())
-                    continue;
-                const QDate d = v.toDate();
-                if (!d.isValid() || d > grenze)
-                    continue;
-                Faelligkeit f;
-                f.art = Faelligkeitsart::Fahrer;
-                f.quelle = Faelligkeitsquelle::Fahrertermin;
-                f.fahrerNummer = rs.value(0).toInt64();
-                f.fahrer = rs.value(1).toString();
-                f.fahrerVorname = rs.value(2).toString();
-                f.slot = i;
-                f.spalte = QStringLiteral("GUELTIGBIS%1").arg(i);
-                f.termin = namen[static_cast<size_t>(i - 1)];
-                f.datum = d;
-                f.wert = KurzesDatum(d);
-                f.bemerkung = rs.value(2 + 2 * i).toString();
-                datumsrestSetzen(f, heute);
-                liste.eintraege.push_back(std::move(f));
-            }
-        }
-    }
-
+    if (!vorgaben.fahrzeuge)
+        fahrerLesen();
     FaelligkeitenSortieren(liste.eintraege);
     // After the reads: no transaction stays open while a message waits.
     std::stable_sort(funde.begin(), funde.end(),

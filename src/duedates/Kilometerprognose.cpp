@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 
 namespace {
@@ -150,15 +151,61 @@ void ablesungenAnhaengen(fb::ResultSet& rs,
 } // namespace
 
 Flottenablesungen::Flottenablesungen(fb::Connection& haupt, fb::Transaction& t, const QDate& heute)
-    : haupt_(haupt), t_(t),
-      // Six weeks beyond the year: a vehicle read within them is settled.
-      grenze_(heute.addDays(-kmprognose::kRueckblickTage - 42)) {
-    fb::Statement s(haupt, t,
-                    QStringLiteral("SELECT KENNZEICHEN, DATUM, KMSTAND FROM VARKOSTEN WHERE "
-                                   "DATUM >= :P1 AND KMSTAND > 0"));
-    s.set(QStringLiteral("P1"), grenze_);
-    fb::ResultSet rs = s.query();
-    ablesungenAnhaengen(rs, ablesungen_);
+    : haupt_(haupt), t_(t) {
+    lesen(heute);
+}
+
+Flottenablesungen::Flottenablesungen(const fb::ConnectionParams& params, const QDate& heute)
+    : eigeneVerbindung_(std::make_unique<fb::Connection>(fb::Connection::attach(params))),
+      eigeneTransaktion_(std::make_unique<fb::Transaction>(
+          *eigeneVerbindung_, fb::TransactionOptions{.readOnly = true, .snapshot = true})),
+      haupt_(*eigeneVerbindung_), t_(*eigeneTransaktion_) {
+    lesen(heute);
+}
+
+Flottenablesungen::~Flottenablesungen() = default;
+
+void Flottenablesungen::lesen(const QDate& heute) {
+    // Six weeks beyond the year: a vehicle read within them is settled.
+    grenze_ = heute.addDays(-kmprognose::kRueckblickTage - 42);
+    auto bereichLesen = [](fb::Connection& c, fb::Transaction& t, const QDate& von,
+                           const std::optional<QDate>& bis,
+                           QHash<QString, std::vector<Kilometerablesung>>& ziel) {
+        QString sql = QStringLiteral("SELECT KENNZEICHEN, DATUM, KMSTAND FROM VARKOSTEN WHERE "
+                                     "DATUM >= :P1 AND KMSTAND > 0");
+        if (bis)
+            sql += QStringLiteral(" AND DATUM < :P2");
+        fb::Statement s(c, t, sql);
+        s.set(QStringLiteral("P1"), von);
+        if (bis)
+            s.set(QStringLiteral("P2"), *bis);
+        fb::ResultSet rs = s.query();
+        ablesungenAnhaengen(rs, ziel);
+    };
+    if (!eigeneVerbindung_) {
+        bereichLesen(haupt_, t_, grenze_, std::nullopt, ablesungen_);
+        return;
+    }
+    // With a connection of its own the older half of the span is read on a
+    // second one at the same time; the reading, not the engine, is what
+    // takes the time.
+    const QDate mitte = heute.addDays(-kmprognose::kRueckblickTage / 2);
+    const fb::ConnectionParams params = haupt_.params();
+    const QDate von = grenze_;
+    auto aeltere = std::async(std::launch::async, [params, von, mitte, &bereichLesen] {
+        fb::Connection c = fb::Connection::attach(params);
+        fb::Transaction t(c, {.readOnly = true});
+        QHash<QString, std::vector<Kilometerablesung>> ziel;
+        bereichLesen(c, t, von, mitte, ziel);
+        t.commit();
+        return ziel;
+    });
+    bereichLesen(haupt_, t_, mitte, std::nullopt, ablesungen_);
+    const QHash<QString, std::vector<Kilometerablesung>> aeltereAblesungen = aeltere.get();
+    for (auto it = aeltereAblesungen.cbegin(); it != aeltereAblesungen.cend(); ++it) {
+        std::vector<Kilometerablesung>& v = ablesungen_[it.key()];
+        v.insert(v.end(), it->begin(), it->end());
+    }
 }
 
 bool Flottenablesungen::entschieden(const QString& kennzeichen) const {

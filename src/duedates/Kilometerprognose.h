@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -65,6 +66,13 @@ class Flottenablesungen {
 public:
     // Reads the recent readings within t. Throws fb::Error.
     Flottenablesungen(fb::Connection& haupt, fb::Transaction& t, const QDate& heute);
+    // The same on a connection of its own to the database of params, which
+    // it keeps for nachladen: it may run on another thread beside the
+    // reads of the caller's connection. Throws fb::Error.
+    Flottenablesungen(const fb::ConnectionParams& params, const QDate& heute);
+    ~Flottenablesungen();
+    Flottenablesungen(const Flottenablesungen&) = delete;
+    Flottenablesungen& operator=(const Flottenablesungen&) = delete;
 
     // Whether the recent readings settle the vehicle; a vehicle without
     // any of them is open.
@@ -81,6 +89,10 @@ public:
     QDate grenze() const { return grenze_; }
 
 private:
+    void lesen(const QDate& heute);
+
+    std::unique_ptr<fb::Connection> eigeneVerbindung_;
+    std::unique_ptr<fb::Transaction> eigeneTransaktion_;
     fb::Connection& haupt_;
     fb::Transaction& t_;
     QDate grenze_;

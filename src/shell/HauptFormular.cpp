@@ -247,6 +247,8 @@ void THauptFormular::RechteAnwenden() {
     menue("Fahrer1", r.FahrerstammdatenSehen);
     menue("Fahrerverwaltung1", r.FahrerstammdatenSehen);
     menue("Terminverwaltung1", r.TermineSehen);
+    // The list of what is due holds vehicles and drivers, each under its right.
+    menue("Faellig1", r.TermineSehen || r.FahrerstammdatenSehen);
     menue("Disposition1", r.DispoSehen);
     menue("Auswertungen1", r.VarKostenSehen);
     seitenrechteAnwenden(seiten_, r);

@@ -30,6 +30,7 @@ class TFuhrparkKostenFormular;
 class VarKostenSeite;
 class TFahrerFormular;
 class TDatenImportFormular;
+class TFaelligFormular;
 class TTerminverwaltungsFormular;
 class TDispoFFFormularNeu;
 class DispositionSeite;
@@ -60,6 +61,8 @@ public:
     std::function<void()> terminfensterZeigen;
     // The due-date window, made at its first use and reused.
     TTerminverwaltungsFormular* terminverwaltung();
+    // The list of what is due, made at its first use and reused.
+    TFaelligFormular* faellig();
     // The free pool vehicles window, made at its first use and reused;
     // freieFahrzeugeZeigen() shows it (not modal).
     TDispoFFFormularNeu* freieFahrzeuge();
@@ -152,6 +155,7 @@ private:
     TFahrerFormular* fahrerfenster_ = nullptr;
     TDatenImportFormular* datenimport_ = nullptr;
     TTerminverwaltungsFormular* terminverwaltung_ = nullptr;
+    TFaelligFormular* faellig_ = nullptr;
     TDispoFFFormularNeu* freieFahrzeuge_ = nullptr;
     DispositionSeite* dispoSeite_ = nullptr;
     TDispositionsFormular* dispositionsfenster_ = nullptr;

@@ -5,12 +5,14 @@
 #include "shell/HauptFormular.h"
 
 #include "base/Dialogdienst.h"
+#include "base/Fehlertexte.h"
 #include "base/Meldungen.h"
 #include "common/Sortierung.h"
 #include "costs/gui/FuhrparkKostenFormular.h"
 #include "costs/gui/VarKostenSeite.h"
 #include "data/DataModuleFuhrpark.h"
 #include "drivers/gui/FahrerFormular.h"
+#include "duedates/gui/FaelligFormular.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
 #include "help/gui/AboutBox.h"
 #include "help/gui/HilfeFormular.h"
@@ -89,6 +91,8 @@ void THauptFormular::menueAufbauen() {
                if (dm_.ZQueryStammdaten.aktuelleZeile() >= 0 && terminfensterZeigen)
                    terminfensterZeigen();
            });
+    aktion(termine, QStringLiteral("Faellig1"), QStringLiteral("Fällig"),
+           [this] { faellig()->zeigen(); });
     terminfensterZeigen = [this] { terminverwaltung()->zeigen(); };
 
     QAction* dispo = mb->addAction(QStringLiteral("Fuhrpark-Disposition"));
@@ -112,6 +116,34 @@ void THauptFormular::menueAufbauen() {
     aktion(hilfe, QStringLiteral("Ueber1"), QStringLiteral("Über TEVANO Fuhrpark 2 …"), ueber);
 
     sortiermenueAufbauen();
+}
+
+TFaelligFormular* THauptFormular::faellig() {
+    if (!faellig_) {
+        faellig_ = new TFaelligFormular(dienste_, this);
+        // The vehicle list was moved to the vehicle already; it shows it.
+        connect(faellig_, &TFaelligFormular::fahrzeugGewaehlt, this, [this] {
+            stammdatenSeiteZeigen();
+            raise();
+            activateWindow();
+        });
+        connect(faellig_, &TFaelligFormular::fahrerGewaehlt, this,
+                [this](qint64 nummer, const QString& name) {
+                    fahrerfensterOeffnen();
+                    if (!fahrerfenster_)
+                        return;
+                    try {
+                        if (!dm_.ZQueryFahrer.suchen(QStringLiteral("NAME"), name))
+                            dm_.ZQueryFahrer.suchen(QStringLiteral("NUMMER"),
+                                                    static_cast<int64_t>(nummer));
+                    } catch (const fb::Error& f) {
+                        dialoge_.fehler(Datenbankfehlertext(f));
+                    } catch (const Abbruch&) {
+                        // The driver being edited stays; its rule said why.
+                    }
+                });
+    }
+    return faellig_;
 }
 
 void THauptFormular::fahrerfensterOeffnen() {

@@ -535,3 +535,25 @@ TEST_F(HauptFormularTest, HandbookMenuOpensTheHandbookOfTheShareFolder) {
     EXPECT_TRUE(dialoge.texte().isEmpty()) << dialoge.texte().join("|").toStdString();
     EXPECT_EQ(geoeffnet, QStringList{datei});
 }
+
+TEST_F(HauptFormularTest, OdometerSlotsShowTheirForecastDay) {
+    const QString kz = dm->ZQueryStammdaten.text("KENNZEICHEN");
+    const QDate heute = QDate::currentDate();
+    // 50 km a day up to ten days ago at 30000.
+    for (const auto& [tage, km] : {std::pair{-40, 28500}, std::pair{-10, 30000}})
+        FB_OK(dm->ZConMain().execute(
+            "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTEN) VALUES "
+            "(:K, :D, :B, :M, 1)",
+            {{"K", kz}, {"D", heute.addDays(tage)}, {"B", QString::number(km)}, {"M", km}}));
+    FB_OK(dm->ZConMain().execute(
+        "UPDATE STAMMDATEN SET TERMIN1 = '31000', TERMIN2 = NULL WHERE KENNZEICHEN = :K",
+        {{"K", kz}}));
+    FB_OK(dm->ZQueryStammdaten.aktualisieren());
+    unterseiten()->setCurrentWidget(seite("TabSheetStammdatenTermine"));
+    QApplication::processEvents();
+    QLabel* p = w<QLabel>("LblPrognose1");
+    EXPECT_EQ(p->text(), "≈ " + KurzesDatum(heute.addDays(10)));
+    EXPECT_EQ(p->toolTip(),
+              "Voraussichtlich fällig am " + KurzesDatum(heute.addDays(10)) + " (50,0 km/Tag)");
+    EXPECT_EQ(w<QLabel>("LblPrognose2")->text(), "");
+}

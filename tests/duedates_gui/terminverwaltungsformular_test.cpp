@@ -339,6 +339,23 @@ namespace {
 
 using namespace termintest;
 
+TEST_F(TerminverwaltungsFormularTest, OdometerCellsTellTheirForecast) {
+    // 50 km a day for B-ZZ 9, whose slot 1 at 60000 the last reading
+    // reached ten days ago.
+    for (const auto& [tage, km] : {std::pair{-40, 58500}, std::pair{-10, 60000}})
+        FB_OK(dm->ZConMain().execute(
+            "INSERT INTO VARKOSTEN (KENNZEICHEN, DATUM, BELEGNUMMER, KMSTAND, KOSTEN) VALUES "
+            "('B-ZZ 9', :D, :B, :M, 1)",
+            {{"D", heute.addDays(tage)}, {"B", QString::number(km)}, {"M", km}}));
+    auto* d = dynamic_cast<TerminZellenDelegat*>(grid()->itemDelegate());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->prognoseText(zelle("B-ZZ 9", "TERMIN1")),
+              "Voraussichtlich fällig am " + datum(heute.addDays(-10)) + " (50,0 km/Tag)");
+    // Date slots and vehicles without readings.
+    EXPECT_EQ(d->prognoseText(zelle("B-ZZ 9", "TERMIN26")), "");
+    EXPECT_EQ(d->prognoseText(zelle("B-ZZ 9", "KENNZEICHEN")), "");
+}
+
 TEST_F(TerminverwaltungsFormularTest, ExportsTheCalendarToTheChosenFileAndCancelWritesNothing) {
     QTemporaryDir dir;
     auto* aktion = w<QAction>("AlsKalenderExportieren1");

@@ -8,6 +8,7 @@
 #include "base/Meldungen.h"
 #include "common/Feldpositionen.h"
 #include "data/DataModuleFuhrpark.h"
+#include "duedates/Kilometerprognose.h"
 #include "duedates/Terminverwaltung.h"
 #include "duedates/Terminzellen.h"
 #include "duedates/gui/KalenderFormular.h"
@@ -25,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -32,6 +34,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,6 +111,33 @@ Zellenstil TerminZellenDelegat::zellenstil(const QModelIndex& index) const {
     return TerminZellenstil(klasse, text);
 }
 
+QString TerminZellenDelegat::prognoseText(const QModelIndex& index) const {
+    const Dataset* ds = grid_->dataset();
+    if (!prognose_ || !ds || !ds->istOffen() || !index.isValid() ||
+        index.row() >= ds->geholteZeilen())
+        return {};
+    const QString feld = grid_->feldInSpalte(index.column());
+    if (!termine::IstKmSlot(termine::Slotnummer(feld)))
+        return {};
+    const auto km = termine::KmWert(
+        Terminverwaltung::MarkeEntfernen(ds->wertIn(index.row(), ds->feldIndex(feld)).toString()));
+    if (!km)
+        return {};
+    return prognose_(ds->wertIn(index.row(), ds->feldIndex(kKennzeichen)).toString(), *km);
+}
+
+bool TerminZellenDelegat::helpEvent(QHelpEvent* e, QAbstractItemView* view,
+                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (e && e->type() == QEvent::ToolTip) {
+        const QString text = prognoseText(index);
+        if (!text.isEmpty()) {
+            QToolTip::showText(e->globalPos(), text, view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(e, view, option, index);
+}
+
 void TerminZellenDelegat::initStyleOption(QStyleOptionViewItem* option,
                                           const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
@@ -142,7 +172,17 @@ TTerminverwaltungsFormular::TTerminverwaltungsFormular(const Fensterdienste& die
     grid_->setObjectName(QStringLiteral("DBGridTerminverwaltung"));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setDialogdienst(&dienste_.dialoge);
-    grid_->setItemDelegate(new TerminZellenDelegat(grid_, tv_));
+    auto* delegat = new TerminZellenDelegat(grid_, tv_);
+    // The forecast is read when asked for: one vehicle's readings.
+    delegat->setPrognose([this](const QString& kennzeichen, qint64 km) {
+        try {
+            return PrognoseText(KilometerverlaufLesen(dienste_.dm.ZConMain(), kennzeichen), km);
+        } catch (const fb::Error& f) {
+            qCWarning(lcTermine) << "forecast of" << kennzeichen << "not read:" << f.text();
+            return QStringLiteral("Keine Prognose: ") + Datenbankfehlertext(f);
+        }
+    });
+    grid_->setItemDelegate(delegat);
     v->addWidget(grid_, 1);
     setCentralWidget(zentral);
     statusAufbauen();

@@ -14,6 +14,8 @@
 #include <QMainWindow>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class DBGrid;
 class QAction;
 class QComboBox;
@@ -34,12 +36,22 @@ public:
     // grid's default look (colours off, no rows, or nothing to mark).
     Zellenstil zellenstil(const QModelIndex& index) const;
 
+    // The forecast of an odometer cell as its tooltip: prognose gives the
+    // text for plate and slot reading.
+    using Prognose = std::function<QString(const QString& kennzeichen, qint64 km)>;
+    void setPrognose(Prognose prognose) { prognose_ = std::move(prognose); }
+    // The tooltip of a cell; empty for any but a listed odometer slot.
+    QString prognoseText(const QModelIndex& index) const;
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
     DBGrid* grid_;
     const Terminverwaltung& termine_;
+    Prognose prognose_;
 };
 
 class TTerminverwaltungsFormular : public QMainWindow {

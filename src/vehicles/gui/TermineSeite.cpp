@@ -1,7 +1,9 @@
 #include "vehicles/gui/TermineSeite.h"
 
+#include "base/Fehlertexte.h"
 #include "base/Format.h"
 #include "base/Logging.h"
+#include "duedates/Kilometerprognose.h"
 #include "duedates/Terminverwaltung.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
@@ -82,8 +84,17 @@ TermineSeite::TermineSeite(const Fensterdienste& dienste, QWidget* parent)
             beschriftungZuordnen(l, e);
             labels_[static_cast<size_t>(nr - 1)] = l;
             felder_[static_cast<size_t>(nr - 1)] = e;
-            g->addWidget(l, k / 3, (k % 3) * 2, Qt::AlignRight | Qt::AlignVCenter);
-            g->addWidget(e, k / 3, (k % 3) * 2 + 1);
+            // Odometer slots have a third column: the forecast day.
+            const int breite = gruppe == 0 ? 3 : 2;
+            g->addWidget(l, k / 3, (k % 3) * breite, Qt::AlignRight | Qt::AlignVCenter);
+            g->addWidget(e, k / 3, (k % 3) * breite + 1);
+            if (gruppe == 0) {
+                auto* p = new QLabel(box);
+                p->setObjectName(QStringLiteral("LblPrognose%1").arg(nr));
+                p->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("≈ 00.00.0000")));
+                prognosen_[static_cast<size_t>(k)] = p;
+                g->addWidget(p, k / 3, (k % 3) * breite + 2);
+            }
         }
         fv->addWidget(box);
     }
@@ -111,6 +122,51 @@ TermineSeite::TermineSeite(const Fensterdienste& dienste, QWidget* parent)
                 letztesTerminfeld_ = jetzt;
     });
     slotsEinrichten();
+    // The forecast follows the vehicle and its saved slots.
+    Dataset& st = fahrzeuge();
+    connect(&st, &Dataset::aktuelleZeileGewechselt, this, [this] { prognosenAnzeigen(); });
+    connect(&st, &Dataset::neuGeladen, this, [this] { prognosenAnzeigen(); });
+    connect(&st, &Dataset::zeileGeaendert, this, [this] { prognosenAnzeigen(); });
+}
+
+void TermineSeite::showEvent(QShowEvent* e) {
+    Fahrzeugseite::showEvent(e);
+    prognosenAnzeigen();
+}
+
+void TermineSeite::prognosenAnzeigen() {
+    // Read only while the page shows: one vehicle's readings each time.
+    if (!isVisible())
+        return;
+    Dataset& st = fahrzeuge();
+    QString kennzeichen;
+    if (st.istOffen() && st.aktuelleZeile() >= 0)
+        kennzeichen = st.text(QStringLiteral("KENNZEICHEN"));
+    Kilometerverlauf verlauf;
+    QString fehler;
+    if (!kennzeichen.isEmpty()) {
+        try {
+            verlauf = KilometerverlaufLesen(dienste_.dm.ZConMain(), kennzeichen);
+        } catch (const fb::Error& f) {
+            qCWarning(lcOberflaeche) << "forecast of" << kennzeichen << "not read:" << f.text();
+            fehler = QStringLiteral("Keine Prognose: ") + Datenbankfehlertext(f);
+        }
+    }
+    for (int nr = 1; nr <= termine::kKmSlots; ++nr) {
+        QLabel* p = prognosen_[static_cast<size_t>(nr - 1)];
+        p->setVisible(dienste_.termine.TerminAktiv[static_cast<size_t>(nr - 1)]);
+        const auto km = kennzeichen.isEmpty()
+                            ? std::nullopt
+                            : termine::KmWert(st.text(termine::Spaltenname(nr)).trimmed());
+        if (!km) {
+            p->clear();
+            p->setToolTip({});
+            continue;
+        }
+        const auto d = verlauf.prognose(*km);
+        p->setText(d ? QStringLiteral("≈ ") + KurzesDatum(*d) : QStringLiteral("–"));
+        p->setToolTip(fehler.isEmpty() ? PrognoseText(verlauf, *km) : fehler);
+    }
 }
 
 void TermineSeite::rechteAnwenden(const Arbeitsplatzrechte& rechte) {

@@ -20,6 +20,8 @@ public:
     explicit TermineSeite(const Fensterdienste& dienste, QWidget* parent = nullptr);
 
     void rechteAnwenden(const Arbeitsplatzrechte& rechte) override;
+    // The forecast day beside each odometer slot of the current vehicle.
+    void prognosenAnzeigen();
 
 signals:
     // "Termine prüfen": the window runs the check it also offers in its menu.
@@ -29,6 +31,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void slotsEinrichten();
@@ -36,6 +39,7 @@ private:
 
     std::array<DBEdit*, 50> felder_{};
     std::array<QLabel*, 50> labels_{};
+    std::array<QLabel*, 25> prognosen_{};
     QCalendarWidget* kalender_ = nullptr;
     QPointer<QWidget> letztesTerminfeld_;
 };
