@@ -9,6 +9,7 @@
 #include "disposition/gui/DispositionsFormular.h"
 #include "drivers/gui/FahrerFormular.h"
 #include "duedates/Terminverwaltung.h"
+#include "duedates/gui/FaelligFormular.h"
 #include "duedates/gui/KalenderFormular.h"
 #include "duedates/gui/TerminInfoDlg.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
@@ -258,6 +259,13 @@ std::vector<Fensterfabrik> fahrerImportUndTerminfenster() {
             d.termine.WerkstattmodusSetzen(Werkstattmodus::SiebenTage);
             auto w = std::make_unique<TTerminverwaltungsFormular>(d, haupt);
             w->setWindowFlag(Qt::Window);
+            w->resize(haupt->size() * 0.95);
+            return w;
+        },
+        // Everything due of the demo fleet and its drivers, the most urgent
+        // first.
+        [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
+            auto w = std::make_unique<TFaelligFormular>(d, haupt);
             w->resize(haupt->size() * 0.95);
             return w;
         },

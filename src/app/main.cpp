@@ -104,6 +104,8 @@ int programm(QApplication& app) {
     haupt.RechteAnwenden();
     haupt.setTerminpruefungScharf(
         dm.ZTblSystemPrv.text(QStringLiteral("TERMINVERWALTUNG_SOFORT")) == QLatin1String("J"));
+    haupt.setFaelligBeimStart(dm.ZTblSystemPrv.text(QStringLiteral("FAELLIG_BEIM_START")) ==
+                              QLatin1String("J"));
     haupt.setWindowTitle(Hauptfenstertitel(dm.orte().modus));
     if (const auto fotos = BildschirmfotoZiel(QApplication::arguments()))
         return BildschirmfotoRundgang(*fotos, haupt, dienste);

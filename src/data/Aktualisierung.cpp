@@ -52,7 +52,31 @@ bool sichtbareFahrzeugeSpalte(fb::Connection& privat, fb::Connection& haupt) {
     return true;
 }
 
-// Step 2: the e-mail reminder keeps which address got its message on which
+// Step 2: whether the start shows the list of what is due instead of the
+// due-date window, per workstation. Existing workstations keep what they
+// had: the due-date window ("N").
+bool faelligBeimStartSpalte(fb::Connection& privat, fb::Connection&) {
+    const QString tabelle = QStringLiteral("SYSTEMPRV");
+    const QString spalte = QStringLiteral("FAELLIG_BEIM_START");
+    if (fb::queryValue(privat, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                              "TRIM(RDB$RELATION_NAME) = 'SYSTEMPRV'"))
+            .toInt() == 0)
+        return false;
+    bool geaendert = false;
+    if (!SpalteVorhanden(privat, tabelle, spalte)) {
+        privat.execute(QStringLiteral("ALTER TABLE SYSTEMPRV ADD FAELLIG_BEIM_START VARCHAR(1)"));
+        geaendert = true;
+    }
+    // Only empty values: a choice made stays, a broken-off run is finished.
+    const int gefuellt = static_cast<int>(
+        privat.execute(QStringLiteral("UPDATE SYSTEMPRV SET FAELLIG_BEIM_START = 'N' WHERE "
+                                      "FAELLIG_BEIM_START IS NULL")));
+    if (gefuellt > 0)
+        qCInfo(lcDaten) << "SYSTEMPRV.FAELLIG_BEIM_START gefüllt mit N," << gefuellt << "Zeilen";
+    return geaendert || gefuellt > 0;
+}
+
+// Step 3: the e-mail reminder keeps which address got its message on which
 // day, so that a job run every hour sends each recipient one a day.
 bool versandprotokollTabelle(fb::Connection& privat, fb::Connection&) {
     if (fb::queryValue(privat, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
@@ -69,7 +93,9 @@ const std::vector<Schritt>& PrivatdatenbankSchritte() {
     static const std::vector<Schritt> schritte = {
         {1, QStringLiteral("Eigene Spalte für die Anzahl sichtbarer Fahrzeuge der Disposition"),
          sichtbareFahrzeugeSpalte},
-        {2, QStringLiteral("Versandprotokoll der E-Mail-Erinnerung"), versandprotokollTabelle},
+        {2, QStringLiteral("Liste des Fälligen beim Programmstart statt der Terminverwaltung"),
+         faelligBeimStartSpalte},
+        {3, QStringLiteral("Versandprotokoll der E-Mail-Erinnerung"), versandprotokollTabelle},
     };
     return schritte;
 }

@@ -134,6 +134,7 @@ Spalten systemPrvStandardwerte(const QString& name) {
     w.emplace_back(QStringLiteral("FARBE_INFOZEILE_HINTERGRUND"), hellgelb);
     w.emplace_back(QStringLiteral("GROESSE_INFOZEILE_FONT"), 10);
     w.emplace_back(QStringLiteral("ANZAHL_SICHTBARER_FAHRZEUGE"), 20);
+    w.emplace_back(QStringLiteral("FAELLIG_BEIM_START"), QStringLiteral("N"));
     return w;
 }
 

@@ -16,6 +16,7 @@
 #include "disposition/gui/DispositionSeite.h"
 #include "disposition/gui/DispositionsFormular.h"
 #include "duedates/Terminverwaltung.h"
+#include "duedates/gui/FaelligFormular.h"
 #include "duedates/gui/TerminverwaltungsFormular.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "reports/gui/ExportFormular.h"
@@ -412,6 +413,8 @@ void THauptFormular::aktivieren() {
         meldungen_->setText(
             QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh.mm")) +
             QStringLiteral("  ") + Meldung(513));
+    } else if (faelligBeimStart_) {
+        faellig()->zeigen();
     } else if (terminfensterZeigen) {
         terminfensterZeigen();
     } else {

@@ -56,6 +56,9 @@ public:
     // The start-up due-date check runs at the first activation while armed.
     void setTerminpruefungScharf(bool scharf) { terminpruefungScharf_ = scharf; }
     bool terminpruefungScharf() const { return terminpruefungScharf_; }
+    // The start-up check shows the list of what is due instead of the
+    // due-date window.
+    void setFaelligBeimStart(bool ja) { faelligBeimStart_ = ja; }
     // Opens the due-date window: the window of terminverwaltung() unless
     // replaced.
     std::function<void()> terminfensterZeigen;
@@ -156,6 +159,7 @@ private:
     TDatenImportFormular* datenimport_ = nullptr;
     TTerminverwaltungsFormular* terminverwaltung_ = nullptr;
     TFaelligFormular* faellig_ = nullptr;
+    bool faelligBeimStart_ = false;
     TDispoFFFormularNeu* freieFahrzeuge_ = nullptr;
     DispositionSeite* dispoSeite_ = nullptr;
     TDispositionsFormular* dispositionsfenster_ = nullptr;

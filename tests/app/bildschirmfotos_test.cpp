@@ -147,8 +147,8 @@ TEST_F(ScreenshotTour, WritesOnePictureOfTheWindowSizeForEachPageAndSubPage) {
           "THauptFormular-Stammdaten-Termine.png", "THauptFormular-Stammdaten-Memo.png",
           "THauptFormular-Stammdaten-Leasing.png",
           "THauptFormular-Reifenverwaltung-Sommerreifen.png",
-          "THauptFormular-Reifenverwaltung-Winterreifen.png", "THilfeFormular.png",
-          "TAboutBox.png"})
+          "THauptFormular-Reifenverwaltung-Winterreifen.png", "THilfeFormular.png", "TAboutBox.png",
+          "TFaelligFormular.png"})
         EXPECT_TRUE(geschrieben.contains(QLatin1String(erwartet)))
             << erwartet << " missing; written: " << geschrieben.join(' ').toStdString();
 

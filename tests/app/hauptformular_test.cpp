@@ -2,6 +2,8 @@
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
 #include "data/Konfiguration.h"
+#include "duedates/Terminverwaltung.h"
+#include "duedates/gui/FaelligFormular.h"
 #include "shell/HauptFormular.h"
 #include "support/gui/Hauptfenstertest.h"
 #include "support/gui/Steuerelement.h"
@@ -556,4 +558,34 @@ TEST_F(HauptFormularTest, OdometerSlotsShowTheirForecastDay) {
     EXPECT_EQ(p->toolTip(),
               "Voraussichtlich fällig am " + KurzesDatum(heute.addDays(10)) + " (50,0 km/Tag)");
     EXPECT_EQ(w<QLabel>("LblPrognose2")->text(), "");
+}
+
+TEST_F(HauptFormularTest, StartCheckShowsTheListOfWhatIsDueWhenChosen) {
+    const QString kz = dm->ZQueryStammdaten.text("KENNZEICHEN");
+    FB_OK(dm->ZConMain().execute(
+        "UPDATE SYSTEM SET ANZAHL_SICHTBARER_DATUM_TERMINE = 25, TERMINVORWARNZEIT_TAGE = 30"));
+    FB_OK(dm->ZConMain().execute("UPDATE STAMMDATEN SET TERMIN26 = :D WHERE KENNZEICHEN = :K",
+                                 {{"D", KurzesDatum(QDate::currentDate())}, {"K", kz}}));
+    FB_OK(termine->EinstellungenLaden(dm->ZConMain(), dm->ZConPrv()));
+    FB_OK(dm->ZQueryStammdaten.aktualisieren());
+    bool matrix = false;
+    fenster->terminfensterZeigen = [&] { matrix = true; };
+    fenster->setFaelligBeimStart(true);
+    fenster->setTerminpruefungScharf(true);
+    QEvent aktiv(QEvent::WindowActivate);
+    QApplication::sendEvent(fenster.get(), &aktiv);
+    QApplication::processEvents();
+    EXPECT_FALSE(matrix);
+    auto* liste = fenster->findChild<TFaelligFormular*>();
+    ASSERT_NE(liste, nullptr);
+    EXPECT_TRUE(liste->isVisible());
+    EXPECT_GE(liste->liste().eintraege.size(), 1u);
+    liste->close();
+
+    // Without the choice the due-date window as before.
+    fenster->setFaelligBeimStart(false);
+    fenster->setTerminpruefungScharf(true);
+    QApplication::sendEvent(fenster.get(), &aktiv);
+    QApplication::processEvents();
+    EXPECT_TRUE(matrix);
 }

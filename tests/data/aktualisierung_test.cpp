@@ -124,3 +124,54 @@ TEST(UpgradeSteps, AreNumberedInAscendingOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// A private database from before the start could show the list of what is
+// due: SYSTEMPRV without its column.
+class PrivateDatabaseWithoutStartChoice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
+        if (aktualisierung::SpalteVorhanden(db.privat(), "SYSTEMPRV", "FAELLIG_BEIM_START"))
+            FB_OK(db.privat().execute("ALTER TABLE SYSTEMPRV DROP FAELLIG_BEIM_START"));
+        FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET TERMINVERWALTUNG_SOFORT = 'J', "
+                                  "ARBEITSSTATIONSNAME = 'ALTPLATZ'"));
+    }
+    bool starten() {
+        db.haupt().close();
+        db.privat().close();
+        StartFehler f;
+        auto v = VerbindungenHerstellen(db.startorte(), &f);
+        EXPECT_TRUE(v) << f.meldung.toStdString() << " " << f.ursache.toStdString();
+        if (!v)
+            return false;
+        db.privat() = std::move(v->privat);
+        db.haupt() = std::move(v->haupt);
+        return true;
+    }
+    QString prv(const QString& spalte) {
+        return fb::queryValue(db.privat(), "SELECT " + spalte + " FROM SYSTEMPRV").toString();
+    }
+    TestDatenbanken db;
+};
+
+TEST_F(PrivateDatabaseWithoutStartChoice, GainsTheColumnKeepingTheDueDateWindow) {
+    ASSERT_TRUE(starten());
+    ASSERT_TRUE(aktualisierung::SpalteVorhanden(db.privat(), "SYSTEMPRV", "FAELLIG_BEIM_START"));
+    EXPECT_EQ(prv("FAELLIG_BEIM_START"), "N");
+    EXPECT_EQ(prv("TERMINVERWALTUNG_SOFORT"), "J");
+    EXPECT_EQ(prv("ARBEITSSTATIONSNAME"), "ALTPLATZ");
+
+    // The choice made stays; the steps find nothing left to do.
+    FB_OK(db.privat().execute("UPDATE SYSTEMPRV SET FAELLIG_BEIM_START = 'J'"));
+    ASSERT_TRUE(starten());
+    EXPECT_EQ(prv("FAELLIG_BEIM_START"), "J");
+    for (const auto& s : aktualisierung::PrivatdatenbankSchritte()) {
+        bool geaendert = true;
+        ASSERT_TRUE(testutil::fbOk([&] { geaendert = s.ausfuehren(db.privat(), db.haupt()); }));
+        EXPECT_FALSE(geaendert) << s.nummer;
+    }
+}
+
+} // namespace

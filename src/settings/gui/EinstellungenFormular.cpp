@@ -358,8 +358,14 @@ QWidget* TEinstellungenFormular::terminvorgabenAufbauen() {
     auto* farbig = new DBCheckBox(QStringLiteral("Termine farbig markieren"), inhalt);
     farbig->setObjectName(QStringLiteral("DBCheckBoxTermineFarbig"));
     farbig->binden(&dm_.ZTblSystemPrv, QStringLiteral("TERMINE_FARBIG"));
+    auto* faellig = new DBCheckBox(
+        QStringLiteral("Beim Programmstart die Liste des Fälligen statt der Terminverwaltung"),
+        inhalt);
+    faellig->setObjectName(QStringLiteral("DBCheckBoxFaelligBeimStart"));
+    faellig->binden(&dm_.ZTblSystemPrv, QStringLiteral("FAELLIG_BEIM_START"));
     kopf->addWidget(sofort, 0, 6);
     kopf->addWidget(farbig, 1, 6);
+    kopf->addWidget(faellig, 2, 6);
     kopf->setColumnStretch(7, 1);
     v->addLayout(kopf);
 
