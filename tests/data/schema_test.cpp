@@ -290,12 +290,15 @@ TEST_F(SchemaTest, SettingsRowsExistOnceWithTheirColumns) {
               "Benzin/Diesel/Strom");
 
     const auto prv = spalten(db.privat(), "SYSTEMPRV");
-    EXPECT_EQ(prv.size(), 1u + 19 + 4 + 9 + 1);
+    EXPECT_EQ(prv.size(), 1u + 19 + 4 + 9 + 1 + 1);
     EXPECT_EQ(fb::queryValue(db.privat(), "SELECT COUNT(*) FROM SYSTEMPRV").toInt(), 1);
     // The chart's row count is the workstation's own, apart from the due dates.
     EXPECT_EQ(
         fb::queryValue(db.privat(), "SELECT ANZAHL_SICHTBARER_FAHRZEUGE FROM SYSTEMPRV").toString(),
         "20");
+    // A new workstation starts with the due-date window, as before.
+    EXPECT_EQ(fb::queryValue(db.privat(), "SELECT FAELLIG_BEIM_START FROM SYSTEMPRV").toString(),
+              "N");
     // Every right granted on a new workstation.
     QStringList rechte;
     for (const auto& s : prv)
