@@ -26,6 +26,13 @@ const CliBefehl kBefehle[] = {
      "listet alles Fällige der Fahrzeuge und Fahrer, das Dringendste zuerst", befehlFaellig},
     {"prognose", "[KENNZEICHEN] [--json]", "sagt voraus, wann die Km-Termine fällig werden",
      befehlPrognose},
+    {"kalender", "--ics DATEI [--tage N] [--fahrzeuge] [--fahrer] [--buchungen]",
+     "schreibt Fälliges und Buchungen als Kalenderdatei (iCalendar)", befehlKalender},
+    {"erinnern",
+     "[--tage N] [--probelauf] [--server HOST] [--port N] [--sicherheit keine|starttls|smtps] "
+     "[--von ADRESSE] [--an ADRESSE ...]",
+     "sendet die fälligen Termine per E-Mail, höchstens einmal am Tag je Empfänger",
+     befehlErinnern},
     {"fortschreiben", "KENNZEICHEN TERMINn", "schreibt einen Termin um sein Intervall fort",
      befehlFortschreiben},
     {"kosten", "--jahr JJJJ [--monat M] [--gruppe X | --standort X | --kostenstelle X] [--json]",

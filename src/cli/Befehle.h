@@ -44,5 +44,7 @@ int befehlBericht(const QStringList& args);
 int befehlExport(const QStringList& args);
 int befehlFahrzeuge(const QStringList& args);
 int befehlFahrertermine(const QStringList& args);
+int befehlKalender(const QStringList& args);
+int befehlErinnern(const QStringList& args);
 int befehlFaellig(const QStringList& args);
 int befehlPrognose(const QStringList& args);

@@ -1,6 +1,8 @@
 #include "cli/Befehle.h"
 #include "cli/CliGemeinsam.h"
 
+#include "reminders/Erinnerungseinstellungen.h"
+
 int befehlInfo(const QStringList& args) {
     if (!args.isEmpty()) {
         return falscherAufruf("info");
@@ -20,6 +22,9 @@ int befehlInfo(const QStringList& args) {
                  .toString()
           << "\n";
     if (const QString warnung = AnmeldedateiWarnung(Startorte{}.oeffentlich); !warnung.isEmpty())
+        aus() << "Warnung: " << warnung << "\n";
+    if (const QString warnung = ErinnerungsdateiWarnung(Startorte{}.oeffentlich);
+        !warnung.isEmpty())
         aus() << "Warnung: " << warnung << "\n";
     return 0;
 }

@@ -116,6 +116,17 @@ bool faelligBeimStartSpalte(fb::Connection& privat, fb::Connection&) {
     return geaendert || gefuellt > 0;
 }
 
+// Step 3: the e-mail reminder keeps which address got its message on which
+// day, so that a job run every hour sends each recipient one a day.
+bool versandprotokollTabelle(fb::Connection& privat, fb::Connection&) {
+    if (fb::queryValue(privat, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                              "TRIM(RDB$RELATION_NAME) = 'ERINNERUNG_VERSAND'"))
+            .toInt() > 0)
+        return false;
+    privat.execute(QString::fromLatin1(kVersandprotokollDdl));
+    return true;
+}
+
 } // namespace
 
 const std::vector<Schritt>& HauptdatenbankSchritte() {
@@ -135,6 +146,7 @@ const std::vector<Schritt>& PrivatdatenbankSchritte() {
          sichtbareFahrzeugeSpalte},
         {2, QStringLiteral("Liste des Fälligen beim Programmstart statt der Terminverwaltung"),
          faelligBeimStartSpalte},
+        {3, QStringLiteral("Versandprotokoll der E-Mail-Erinnerung"), versandprotokollTabelle},
     };
     return schritte;
 }

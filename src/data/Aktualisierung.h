@@ -14,6 +14,12 @@
 
 namespace aktualisierung {
 
+// The sent-log of the e-mail reminder: one row per recipient and day on
+// which a message went out. The same text creates it in a new database.
+inline constexpr const char* kVersandprotokollDdl =
+    "CREATE TABLE ERINNERUNG_VERSAND (EMPFAENGER VARCHAR(254) NOT NULL, DATUM DATE NOT NULL, "
+    "ZEITPUNKT TIMESTAMP, BETREFF VARCHAR(200))";
+
 // One step: its number (ascending, never reused), what it does for the log,
 // and the work. The work gets the private and the main database.
 struct Schritt {

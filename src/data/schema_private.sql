@@ -151,6 +151,14 @@ CREATE TABLE FAHRER_FAELLIGETERMINE (
     BEMERKUNG                          VARCHAR(50)
 );
 
+-- Which address got the e-mail reminder on which day (one a day).
+CREATE TABLE ERINNERUNG_VERSAND (
+    EMPFAENGER                         VARCHAR(254) NOT NULL,
+    DATUM                              DATE NOT NULL,
+    ZEITPUNKT                          TIMESTAMP,
+    BETREFF                            VARCHAR(200)
+);
+
 -- Same columns as STAMMDATEN of the main database, taken from its definition
 -- when the database is created, so that a vehicle row copies column by column.
 CREATE TABLE FREIE_FAHRZEUGE (

@@ -28,6 +28,10 @@ const std::vector<Rechtebedarf>& tabelle() {
         // each under the right of its own window.
         {"faellig", {}, {&A::TermineSehen, &A::FahrerstammdatenSehen}, true},
         {"prognose", {}, {&A::TermineSehen}},
+        // The calendar holds the due dates and the bookings, the reminder
+        // the due dates, each part under the right of its window.
+        {"kalender", {}, {&A::TermineSehen, &A::FahrerstammdatenSehen, &A::DispoSehen}, true},
+        {"erinnern", {}, {&A::TermineSehen, &A::FahrerstammdatenSehen}, true},
         // Advancing happens in the due-date window: seeing it and changing.
         {"fortschreiben", {}, {&A::TermineSehen, &A::TermineAendern}},
         {"kosten", {}, {&A::VarKostenSehen}},

@@ -42,9 +42,10 @@ TEST(CliUsage, OverviewListsEveryCommandOnStdoutOrOnStderrWithCode2) {
     for (const auto& z : uebersicht(hilfe.aus))
         namen << z.name;
     EXPECT_EQ(namen,
-              (QStringList{"init-db", "demo", "info", "csv", "termine", "fahrertermine", "faellig",
-                           "prognose", "fortschreiben", "kosten", "fahrzeugkosten", "kmpruefung",
-                           "buchen", "frei", "import", "bericht", "fahrzeuge", "export"}));
+              (QStringList{"init-db",       "demo",    "info",           "csv",        "termine",
+                           "fahrertermine", "faellig", "prognose",       "kalender",   "erinnern",
+                           "fortschreiben", "kosten",  "fahrzeugkosten", "kmpruefung", "buchen",
+                           "frei",          "import",  "bericht",        "fahrzeuge",  "export"}));
 
     const Lauf ohne = cli({});
     EXPECT_EQ(ohne.rc, 2);

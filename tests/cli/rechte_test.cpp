@@ -151,6 +151,14 @@ QStringList aufruf(const Rechtebedarf& r, const QString& statement, const QStrin
         return {befehl};
     if (befehl == "demo")
         return {befehl, "--fahrzeuge", "1"};
+    if (befehl == "kalender")
+        return {befehl, "--ics", ziel};
+    if (befehl == "erinnern")
+        return {befehl,         "--probelauf",
+                "--server",     "127.0.0.1",
+                "--sicherheit", "keine",
+                "--von",        "fuhrpark@firma.example",
+                "--an",         "leitung@firma.example"};
     if (befehl == "csv")
         return {befehl, statement};
     if (befehl == "fortschreiben")

@@ -96,6 +96,23 @@ TEST_F(OldPrivateDatabase, RunningTheUpgradeAgainChangesNothing) {
     EXPECT_EQ(prv(kSpalte), "33");
 }
 
+TEST_F(OldPrivateDatabase, GainsTheReminderSentLogAndKeepsItsRowsAtTheNextStart) {
+    const auto tabelle = [&] {
+        return fb::queryValue(db.privat(), "SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                           "TRIM(RDB$RELATION_NAME) = 'ERINNERUNG_VERSAND'")
+            .toInt();
+    };
+    FB_OK(db.privat().execute("DROP TABLE ERINNERUNG_VERSAND"));
+    ASSERT_EQ(tabelle(), 0);
+    ASSERT_TRUE(starten());
+    ASSERT_EQ(tabelle(), 1);
+    FB_OK(db.privat().execute("INSERT INTO ERINNERUNG_VERSAND (EMPFAENGER, DATUM) VALUES "
+                              "('leitung@firma.example', '2027-01-03')"));
+    ASSERT_TRUE(starten());
+    EXPECT_EQ(fb::queryValue(db.privat(), "SELECT EMPFAENGER FROM ERINNERUNG_VERSAND").toString(),
+              "leitung@firma.example");
+}
+
 TEST(UpgradeSteps, AreNumberedInAscendingOrder) {
     for (const auto* schritte :
          {&aktualisierung::PrivatdatenbankSchritte(), &aktualisierung::HauptdatenbankSchritte()}) {

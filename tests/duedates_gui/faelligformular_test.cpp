@@ -5,18 +5,22 @@
 #include "base/Meldungen.h"
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/gui/FaelligFormular.h"
+#include "reminders/Pythonpruefung.h"
 #include "support/gui/Einzelfenstertest.h"
 #include "support/gui/Steuerelement.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -184,6 +188,50 @@ TEST_F(FaelligFormularTest, PrintsTheListAsReport) {
     EXPECT_EQ(job.variablen.wert("VORWARNZEIT_TAGE"), "30");
     // The laid-out report holds the rows.
     EXPECT_GE(job.setzen().seiten.size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The list's calendar export, before and after "Erledigt": the advanced
+// slot's event moves a year on and keeps its UID.
+TEST_F(FaelligFormularTest, ExportsTheCalendarAndAnAdvancedSlotKeepsItsEvent) {
+    fensterOeffnen();
+    QTemporaryDir dir;
+    auto* knopf = w<QToolButton>("ToolBtnFaelligKalender");
+    EXPECT_EQ(knopf->text(), QStringLiteral("Als Kalender exportieren …"));
+    const auto exportieren = [&](const QString& name) {
+        dialoge.leeren();
+        dialoge.dateinamen.enqueue(dir.filePath(name));
+        klick("ToolBtnFaelligKalender");
+        EXPECT_EQ(dialoge.gezeigt.size(), 1);
+        EXPECT_TRUE(dialoge.texte().value(0).startsWith("Kalender gespeichert: "))
+            << dialoge.texte().join('|').toStdString();
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        std::map<QString, QJsonObject> e;
+        for (const QJsonValue& v :
+             pythonpruefung::kalenderLesen(f.readAll())["ereignisse"].toArray())
+            e[v["summary"].toString()] = v.toObject();
+        return e;
+    };
+    const auto vorher = exportieren("vorher.ics");
+    const QString hu = QStringLiteral("HU – B-ZZ 9");
+    ASSERT_TRUE(vorher.count(hu));
+    EXPECT_TRUE(vorher.count(QStringLiteral("AU – K-MM 5")));
+    EXPECT_TRUE(vorher.count(QStringLiteral("Führerscheinkontrolle – Becker, Bea")));
+    EXPECT_EQ(vorher.at(hu)["start"].toString(), heute.addDays(-20).toString(Qt::ISODate));
+
+    waehlen(0);
+    dialoge.leeren();
+    klick("ToolBtnFaelligErledigt");
+    const auto nachher = exportieren("nachher.ics");
+    ASSERT_TRUE(nachher.count(hu));
+    EXPECT_EQ(nachher.at(hu)["uid"], vorher.at(hu)["uid"]);
+    EXPECT_EQ(nachher.at(hu)["start"].toString(),
+              heute.addDays(-20).addMonths(12).toString(Qt::ISODate));
+    EXPECT_EQ(nachher.size(), vorher.size());
 }
 
 } // namespace

@@ -19,6 +19,11 @@
 #include <QToolButton>
 
 #include "Terminfenstertest.h"
+#include "reminders/Pythonpruefung.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -500,6 +505,42 @@ TEST_F(TerminverwaltungsFormularTest, OdometerCellsTellTheirForecast) {
     // Date slots and vehicles without readings.
     EXPECT_EQ(d->prognoseText(zelle("B-ZZ 9", "TERMIN26")), "");
     EXPECT_EQ(d->prognoseText(zelle("B-ZZ 9", "KENNZEICHEN")), "");
+}
+
+TEST_F(TerminverwaltungsFormularTest, ExportsTheCalendarToTheChosenFileAndCancelWritesNothing) {
+    QTemporaryDir dir;
+    auto* aktion = w<QAction>("AlsKalenderExportieren1");
+    EXPECT_EQ(aktion->text(), QStringLiteral("Als Kalender exportieren …"));
+
+    // Cancelled file dialog: no file, no message.
+    menue("AlsKalenderExportieren1");
+    EXPECT_TRUE(dialoge.gezeigt.isEmpty()) << dialoge.texte().join('|').toStdString();
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    // A name without its extension gets ".ics".
+    dialoge.dateinamen.enqueue(dir.filePath("Termine"));
+    menue("AlsKalenderExportieren1");
+    const QString datei = dir.filePath("Termine.ics");
+    ASSERT_TRUE(QFile::exists(datei)) << dialoge.texte().join('|').toStdString();
+    ASSERT_EQ(dialoge.gezeigt.size(), 1);
+    EXPECT_EQ(dialoge.gezeigt.last().art, MeldungsArt::Information);
+    EXPECT_TRUE(dialoge.texte().last().startsWith("Kalender gespeichert: "));
+    QFile f(datei);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList titel;
+    for (const QJsonValue& e : pythonpruefung::kalenderLesen(f.readAll())["ereignisse"].toArray())
+        titel << e["summary"].toString();
+    for (const char* t : {"HU – B-ZZ 9", "UVV – B-ZZ 9", "AU – K-MM 5", "HU – K-MM 5"})
+        EXPECT_TRUE(titel.contains(QString::fromUtf8(t)))
+            << t << " " << titel.join('|').toStdString();
+    // An odometer slot without forecast has no day to be shown on.
+    EXPECT_FALSE(titel.filter("Inspektion").size()) << titel.join('|').toStdString();
+
+    // A folder that is not there: the German message, nothing claimed.
+    dialoge.dateinamen.enqueue(dir.filePath("fehlt/Termine.ics"));
+    menue("AlsKalenderExportieren1");
+    EXPECT_EQ(dialoge.gezeigt.last().art, MeldungsArt::Fehler);
+    EXPECT_TRUE(dialoge.texte().last().contains("kann nicht geschrieben werden"));
 }
 
 } // namespace

@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::set<std::string> kSubsysteme = {"vehicles", "duedates", "drivers", "disposition",
-                                           "costs",    "search",   "import",  "reports",
-                                           "settings", "help"};
+const std::set<std::string> kSubsysteme = {"vehicles", "duedates", "drivers",  "disposition",
+                                           "costs",    "search",   "import",   "reports",
+                                           "settings", "help",     "reminders"};
 
 // Rank of a folder ("data", "costs", "costs/gui", ...); -1 when unknown.
 int rang(const std::string& ordner) {

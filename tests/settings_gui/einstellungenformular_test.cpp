@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -268,6 +269,23 @@ TEST_F(EinstellungenTest, ClosingWithChangesAsksToSaveDropOrStay) {
     e<QPushButton>("BtnEinstellungenSchliessen")->click();
     EXPECT_EQ(dialoge.texte().value(0), kEinstellungenGeaendertFrage);
     EXPECT_EQ(prv("FARBE_TABELLE_FONT"), QString::number(0xFF0000));
+
+    // So is a field of the reminder page, which lives in its own file.
+    seite("E-Mail-Erinnerung");
+    auto* server = e<QLineEdit>("EditMailServer");
+    const QString serverVorher = server->text();
+    server->setText("smtp.getippt.example");
+    dialoge.leeren();
+    dialoge.antworten.enqueue(Antwort::Abbrechen);
+    e<QPushButton>("BtnEinstellungenSchliessen")->click();
+    EXPECT_EQ(dialoge.texte(), QStringList({kEinstellungenGeaendertFrage}));
+    EXPECT_TRUE(fenster->einstellungen()->isVisible());
+    // Put back as it was, it is no change any more.
+    server->setText(serverVorher);
+    dialoge.leeren();
+    e<QPushButton>("BtnEinstellungenSchliessen")->click();
+    EXPECT_EQ(dialoge.texte(), QStringList());
+    EXPECT_FALSE(fenster->einstellungen()->isVisible());
 }
 
 TEST_F(EinstellungenTest, IntervalFieldsTakeDigitsAndSeparatorsOnly) {

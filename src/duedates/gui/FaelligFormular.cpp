@@ -8,6 +8,7 @@
 #include "data/DataModuleFuhrpark.h"
 #include "duedates/Terminverwaltung.h"
 #include "duedates/gui/Faelligbericht.h"
+#include "reminders/gui/Kalenderexportaktion.h"
 #include "ui/Bedienelemente.h"
 
 #include <QHeaderView>
@@ -65,6 +66,9 @@ TFaelligFormular::TFaelligFormular(const Fensterdienste& dienste, QWidget* paren
     connect(knopf("ToolBtnFaelligVorschau", "&Vorschau",
                   "Zeigt die Liste des Fälligen in der Vorschau"),
             &QToolButton::clicked, this, [this] { FaelligDrucken(true); });
+    connect(knopf("ToolBtnFaelligKalender", "Als Kalender exportieren …",
+                  "Schreibt das Fällige und die Buchungen als Kalenderdatei (iCalendar)"),
+            &QToolButton::clicked, this, [this] { AlsKalenderExportieren(dienste_); });
     // Only who may change due dates advances them.
     erledigt_->setEnabled(FaelligErledigenErlaubt(dienste_.rechte()));
 

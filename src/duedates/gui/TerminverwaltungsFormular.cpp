@@ -14,6 +14,7 @@
 #include "duedates/Terminzellen.h"
 #include "duedates/gui/KalenderFormular.h"
 #include "duedates/gui/TerminInfoDlg.h"
+#include "reminders/gui/Kalenderexportaktion.h"
 #include "reports/gui/Berichtsaufruf.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
@@ -279,6 +280,9 @@ QWidget* TTerminverwaltungsFormular::werkzeugleisteAufbauen() {
     optionenMenue->addSeparator();
     connect(menuepunkt(optionenMenue, "Kalender", "Kalender1"), &QAction::triggered, this,
             &TTerminverwaltungsFormular::kalenderZeigen);
+    QAction* export_ = optionenMenue->addAction(kAlsKalenderExportieren);
+    export_->setObjectName(QStringLiteral("AlsKalenderExportieren1"));
+    connect(export_, &QAction::triggered, this, [this] { AlsKalenderExportieren(dienste_); });
     menueAbschliessen(optionen, optionenMenue);
     return leiste;
 }

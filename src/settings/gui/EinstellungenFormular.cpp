@@ -6,6 +6,7 @@
 #include "base/Logging.h"
 #include "base/Meldungen.h"
 #include "common/Feldpositionen.h"
+#include "reminders/gui/ErinnerungSeite.h"
 #include "settings/gui/Farbanwendung.h"
 #include "ui/Bedienelemente.h"
 #include "ui/DBWidgets.h"
@@ -49,8 +50,8 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
     setObjectName(QStringLiteral("EinstellungenFormular"));
     setWindowTitle(QStringLiteral("TEVANO Fuhrpark 2 - Einstellungen"));
     setModal(true);
-    // All ten tabs side by side on a screen of 1280 pixels; a smaller
-    // screen scrolls the tabs.
+    // The first ten tabs side by side on a screen of 1280 pixels; the mail
+    // page after them and a smaller screen scroll the tabs.
     QSize groesse(1270, 720);
     if (QScreen* bildschirm = hauptfenster ? hauptfenster->screen() : screen())
         groesse = groesse.boundedTo(bildschirm->availableGeometry().size() - QSize(10, 30));
@@ -60,9 +61,8 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
     v->setContentsMargins(6, 6, 6, 6);
     seiten_ = new QTabWidget(this);
     seiten_->setObjectName(QStringLiteral("PageCtrlEinstellungen"));
-    // Ten pages with long captions: every tab shown whole, side by side
-    // within a common screen's width, with a narrower margin than the
-    // style's.
+    // Pages with long captions: every tab shown whole, side by side with a
+    // narrower margin than the style's.
     seiten_->tabBar()->setElideMode(Qt::ElideNone);
     seiten_->setStyleSheet(QStringLiteral(
         "QTabBar::tab { padding: 4px 4px; margin-right: 0px; border: 1px solid #a8a8a8; "
@@ -79,6 +79,9 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
     seiten_->addTab(farbenAufbauen(), QStringLiteral("Farbeinstellungen"));
     seiten_->addTab(dispositionAufbauen(), QStringLiteral("Fuhrpark-Disposition"));
     seiten_->addTab(varKostenAufbauen(), QStringLiteral("Var. Kosten"));
+    erinnerung_ = new ErinnerungSeite(dienste_.dialoge, dienste_.werte().OeffentlicheDokumente);
+    seiten_->addTab(seite(QStringLiteral("TabSheetErinnerung"), erinnerung_),
+                    QStringLiteral("E-Mail-Erinnerung"));
     connect(seiten_, &QTabWidget::currentChanged, this, [this](int i) {
         if (seiten_->widget(i)->objectName() == QLatin1String("TabSheetTermine"))
             intervallnamenSetzen();
@@ -156,6 +159,8 @@ void TEinstellungenFormular::showEvent(QShowEvent* e) {
         intervallnamenSetzen();
     if (!nachschlagen_.istOffen())
         nachschlagelisteOeffnen(std::max(0, tabellenwahl_->checkedId()));
+    // What was typed and not saved at the last opening is gone.
+    erinnerung_->laden();
 }
 
 void TEinstellungenFormular::done(int r) {
@@ -684,8 +689,14 @@ void TEinstellungenFormular::beispieleZeigen() {
 }
 
 bool TEinstellungenFormular::speichern() {
+    // A wrong address stops the whole save, before anything is written.
+    if (const QString falsch = erinnerung_->pruefen(); !falsch.isEmpty()) {
+        dienste_.dialoge.fehler(falsch);
+        return false;
+    }
     QString ursache;
-    if (EinstellungenSpeichern(dm_.ZTblSystem, dm_.ZTblSystemPrv, farben_, &ursache)) {
+    if (EinstellungenSpeichern(dm_.ZTblSystem, dm_.ZTblSystemPrv, farben_, &ursache) &&
+        erinnerung_->speichern(&ursache)) {
         dienste_.dialoge.information(QStringLiteral(
             "Einstellungen gespeichert - bitte beenden Sie das Programm und starten es erneut, "
             "damit die Änderungen wirksam werden."));
@@ -697,6 +708,8 @@ bool TEinstellungenFormular::speichern() {
 }
 
 bool TEinstellungenFormular::hatAenderungen() const {
+    if (erinnerung_ && erinnerung_->geaendert())
+        return true;
     for (const Dataset* ds : {&dm_.ZTblSystem, &dm_.ZTblSystemPrv})
         if (ds->zustand() == Dataset::Zustand::Bearbeiten ||
             ds->zustand() == Dataset::Zustand::Einfuegen)

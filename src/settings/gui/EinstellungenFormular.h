@@ -25,6 +25,7 @@ class QTabWidget;
 class QVBoxLayout;
 
 class ArbeitsplatzrechteSeite;
+class ErinnerungSeite;
 
 // Asked when the window closes with changes not saved yet.
 inline const QString kEinstellungenGeaendertFrage =
@@ -99,6 +100,7 @@ private:
     QTabWidget* seiten_ = nullptr;
     QWidget* rechteseite_ = nullptr;
     ArbeitsplatzrechteSeite* rechte_ = nullptr;
+    ErinnerungSeite* erinnerung_ = nullptr;
     QVBoxLayout* rechteLayout_ = nullptr;
     std::array<QLabel*, 50> intervallLabels_{};
     // Lookup lists: its own query on the main database.
