@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -47,6 +48,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTabWidget>
+#include <QTextStream>
 #include <QTimer>
 #include <QWindow>
 
@@ -406,9 +408,42 @@ public:
             return;
         }
         warten(kErsterAufbauMs);
+        rahmenPruefen(w);
         const QStringList name{klasse(w)};
         if (!seitenDurchgehen(w, w, name))
             foto(w, name);
+    }
+
+    // Every window stands with its frame inside the screen it is shown on;
+    // the frames are listed in Fensterrahmen.txt beside the pictures, one
+    // line "class x y width height" each, the screen's area first.
+    void rahmenPruefen(const QWidget& w) {
+        const QRect rahmen = w.frameGeometry();
+        const QScreen* bildschirm = w.screen();
+        const QRect verfuegbar = bildschirm ? bildschirm->availableGeometry() : QRect();
+        QFile liste(ziel_.absoluteFilePath(QStringLiteral("Fensterrahmen.txt")));
+        const bool neu = !rahmenListe_;
+        rahmenListe_ = true;
+        if (liste.open(neu ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append)) {
+            QTextStream aus(&liste);
+            if (neu)
+                aus << "Bildschirm " << verfuegbar.x() << ' ' << verfuegbar.y() << ' '
+                    << verfuegbar.width() << ' ' << verfuegbar.height() << '\n';
+            aus << klasse(w) << ' ' << rahmen.x() << ' ' << rahmen.y() << ' ' << rahmen.width()
+                << ' ' << rahmen.height() << '\n';
+        } else {
+            fehler(QStringLiteral("Die Liste der Fensterrahmen kann nicht geschrieben werden."));
+        }
+        if (!verfuegbar.contains(rahmen))
+            fehler(QStringLiteral("Das Fenster %1 (%2, %3, %4 x %5) liegt nicht ganz auf dem "
+                                  "Bildschirm (%6 x %7).")
+                       .arg(klasse(w))
+                       .arg(rahmen.x())
+                       .arg(rahmen.y())
+                       .arg(rahmen.width())
+                       .arg(rahmen.height())
+                       .arg(verfuegbar.width())
+                       .arg(verfuegbar.height()));
     }
 
     // A picture made without a window (a report page), named like a photo.
@@ -549,6 +584,7 @@ private:
     QSet<QString> vergeben_;
     QTimer waechter_;
     int bilder_ = 0;
+    bool rahmenListe_ = false;
     bool ok_ = true;
 };
 

@@ -52,12 +52,26 @@ bool sichtbareFahrzeugeSpalte(fb::Connection& privat, fb::Connection& haupt) {
     return true;
 }
 
+// Step 2: the windows remember their place and size per workstation, in a
+// table of their own; older private databases have none yet.
+bool fensterlagenTabelle(fb::Connection& privat, fb::Connection&) {
+    if (fb::queryValue(privat, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                              "TRIM(RDB$RELATION_NAME) = 'FENSTERLAGEN'"))
+            .toInt() > 0)
+        return false;
+    privat.execute(QStringLiteral("CREATE TABLE FENSTERLAGEN (FENSTER VARCHAR(60) NOT NULL "
+                                  "PRIMARY KEY, X INTEGER, Y INTEGER, BREITE INTEGER, HOEHE "
+                                  "INTEGER)"));
+    return true;
+}
+
 } // namespace
 
 const std::vector<Schritt>& PrivatdatenbankSchritte() {
     static const std::vector<Schritt> schritte = {
         {1, QStringLiteral("Eigene Spalte für die Anzahl sichtbarer Fahrzeuge der Disposition"),
          sichtbareFahrzeugeSpalte},
+        {2, QStringLiteral("Tabelle für die Lage der Fenster"), fensterlagenTabelle},
     };
     return schritte;
 }

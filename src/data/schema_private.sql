@@ -38,6 +38,14 @@ CREATE TABLE SYSTEMPRV (
     ANZAHL_SICHTBARER_FAHRZEUGE        INTEGER
 );
 
+CREATE TABLE FENSTERLAGEN (
+    FENSTER                            VARCHAR(60) NOT NULL PRIMARY KEY,
+    X                                  INTEGER,
+    Y                                  INTEGER,
+    BREITE                             INTEGER,
+    HOEHE                              INTEGER
+);
+
 CREATE TABLE TERMINE (
     KENNZEICHEN                        VARCHAR(30) NOT NULL,
     INFO                               VARCHAR(100),

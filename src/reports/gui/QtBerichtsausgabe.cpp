@@ -3,6 +3,7 @@
 #include "base/Dialogdienst.h"
 #include "reports/Berichtsrenderer.h"
 #include "reports/gui/Berichtsdesigner.h"
+#include "ui/Fensterlage.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -47,7 +48,9 @@ int QtBerichtsausgabe::dialogZeigen(QDialog& dialog) {
 }
 
 void QtBerichtsausgabe::vorschau(const Berichtsjob& job) {
-    TBerichtsvorschau vorschau(job.setzen(), eltern_);
+    // The preview belongs to the window whose print button was pressed and
+    // is as large as the main window allows.
+    TBerichtsvorschau vorschau(job.setzen(), fragendesFenster(eltern_));
     if (eltern_)
         vorschau.resize(eltern_->window()->size() * 0.9);
     dialogZeigen(vorschau);
@@ -58,7 +61,7 @@ void QtBerichtsausgabe::drucken(const Berichtsjob& job, bool druckoptionenZeigen
     QPrinter drucker(QPrinter::HighResolution);
     druckerEinrichten(drucker, dokument);
     if (druckoptionenZeigen) {
-        QPrintDialog dialog(&drucker, eltern_);
+        QPrintDialog dialog(&drucker, fragendesFenster(eltern_));
         dialog.setWindowTitle(QStringLiteral("Drucken - ") + dokument.titel);
         if (dialogZeigen(dialog) != QDialog::Accepted)
             return;
@@ -77,7 +80,7 @@ void QtBerichtsausgabe::drucken(const Berichtsjob& job, bool druckoptionenZeigen
 }
 
 void QtBerichtsausgabe::designer(const Berichtsjob& job) {
-    TBerichtsdesigner fenster(job, dialoge_, eltern_);
+    TBerichtsdesigner fenster(job, dialoge_, fragendesFenster(eltern_));
     if (eltern_)
         fenster.resize(eltern_->window()->size() * 0.95);
     dialogZeigen(fenster);

@@ -1,0 +1,259 @@
+#include "ui/Fensterlage.h"
+
+#include "base/Logging.h"
+#include "fb/Firebird.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVariant>
+#include <QWindow>
+
+#include <algorithm>
+
+QWidget* fragendesFenster(QWidget* rueckfall) {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* aktiv = QApplication::activeWindow())
+        return aktiv;
+    if (QWidget* fokus = QApplication::focusWidget())
+        return fokus->window();
+    return rueckfall ? rueckfall->window() : nullptr;
+}
+
+QRect aufBildschirm(const QRect& rahmen, const QRect& verfuegbar, const QSize& minimum) {
+    QRect r = rahmen;
+    r.setWidth(std::max(std::min(r.width(), verfuegbar.width()), minimum.width()));
+    r.setHeight(std::max(std::min(r.height(), verfuegbar.height()), minimum.height()));
+    // Right and bottom first, then left and top: a window larger than the
+    // screen keeps its title bar and its left edge on it.
+    if (r.right() > verfuegbar.right())
+        r.moveRight(verfuegbar.right());
+    if (r.bottom() > verfuegbar.bottom())
+        r.moveBottom(verfuegbar.bottom());
+    if (r.left() < verfuegbar.left())
+        r.moveLeft(verfuegbar.left());
+    if (r.top() < verfuegbar.top())
+        r.moveTop(verfuegbar.top());
+    return r;
+}
+
+std::optional<QRect> Fensterlagen::laden(const QString& fenster) const {
+    fb::Transaction t(privat_);
+    fb::Statement s(privat_, t,
+                    QStringLiteral("SELECT X, Y, BREITE, HOEHE FROM FENSTERLAGEN WHERE FENSTER = "
+                                   ":P1"));
+    s.set(QStringLiteral("P1"), fenster);
+    fb::ResultSet rs = s.query();
+    std::optional<QRect> lage;
+    if (rs.next() && !rs.isNull(0) && !rs.isNull(1) && !rs.isNull(2) && !rs.isNull(3)) {
+        const QRect r(rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toInt(),
+                      rs.value(3).toInt());
+        if (r.width() > 0 && r.height() > 0)
+            lage = r;
+    }
+    rs.close();
+    t.commit();
+    return lage;
+}
+
+void Fensterlagen::speichern(const QString& fenster, const QRect& lage) {
+    privat_.execute(QStringLiteral("UPDATE OR INSERT INTO FENSTERLAGEN (FENSTER, X, Y, BREITE, "
+                                   "HOEHE) VALUES (:P1, :P2, :P3, :P4, :P5) MATCHING (FENSTER)"),
+                    {{QStringLiteral("P1"), fenster},
+                     {QStringLiteral("P2"), lage.x()},
+                     {QStringLiteral("P3"), lage.y()},
+                     {QStringLiteral("P4"), lage.width()},
+                     {QStringLiteral("P5"), lage.height()}});
+}
+
+namespace {
+
+// Windows the placement looks after: windows and dialogs, not menus, tool
+// tips or the parts of a combo box.
+bool istFenster(const QWidget* w) {
+    return w && w->isWindow() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+}
+
+// The program's own windows (not Qt's standard dialogs) keep their place.
+bool istProgrammfenster(const QWidget* w) {
+    const char* klasse = w->metaObject()->className();
+    return klasse[0] != 'Q';
+}
+
+// Where the placement means a window's frame to stand.
+constexpr const char* kZiel = "fensterlageZiel";
+
+bool normalerZustand(const QWidget* w) {
+    return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+QScreen* bildschirmFuer(const QWidget* w, const QRect& lage) {
+    if (QScreen* s = QGuiApplication::screenAt(lage.center()))
+        return s;
+    if (QScreen* s = w->screen())
+        return s;
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+QMargins rahmenVon(const QWidget* fenster) {
+    if (fenster && fenster->windowHandle()) {
+        const QMargins m = fenster->windowHandle()->frameMargins();
+        if (!m.isNull())
+            return m;
+    }
+    // Not yet framed: the window manager frames the program's windows alike.
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != fenster && w->isVisible() && istFenster(w) && w->windowHandle()) {
+            const QMargins m = w->windowHandle()->frameMargins();
+            if (!m.isNull())
+                return m;
+        }
+    return {};
+}
+
+QScrollArea* mitBildlauf(QWidget* inhalt) {
+    auto* bereich = new QScrollArea;
+    bereich->setFrameShape(QFrame::NoFrame);
+    bereich->setWidgetResizable(true);
+    bereich->setWidget(inhalt);
+    return bereich;
+}
+
+Fensterplatzierung::Fensterplatzierung(Fensterlagen* lagen, QObject* parent)
+    : QObject(parent), lagen_(lagen) {
+    qApp->installEventFilter(this);
+}
+
+Fensterplatzierung::~Fensterplatzierung() {
+    qApp->removeEventFilter(this);
+}
+
+QString Fensterplatzierung::schluessel(const QWidget* fenster) {
+    return fenster->objectName().isEmpty() ? QString::fromLatin1(fenster->metaObject()->className())
+                                           : fenster->objectName();
+}
+
+bool Fensterplatzierung::eventFilter(QObject* o, QEvent* e) {
+    if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && !e->spontaneous() &&
+        o->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(o);
+        if (istFenster(w)) {
+            if (e->type() == QEvent::Show)
+                platzieren(w);
+            else
+                merken(w);
+        }
+    }
+    return QObject::eventFilter(o, e);
+}
+
+void Fensterplatzierung::platzieren(QWidget* w) {
+    const QMargins rahmen = rahmenVon(w);
+    const QString name = schluessel(w);
+    QRect lage(w->pos(), w->size());
+    bool gemerkt = false;
+    if (lagen_ && istProgrammfenster(w) && !geholt_.contains(name)) {
+        geholt_.insert(name);
+        try {
+            if (const auto l = lagen_->laden(name)) {
+                lage = *l;
+                gemerkt = true;
+            }
+        } catch (const fb::Error& f) {
+            qCWarning(lcOberflaeche) << "Fensterlage von" << name << "nicht gelesen:" << f.text();
+        }
+    }
+    // A window that nobody placed stands in the middle of the window it
+    // belongs to, or of the screen. (This comes before the dialog's own
+    // centring, which would not know the frame; once moved here, the dialog
+    // leaves its place alone.)
+    if (!gemerkt && !w->testAttribute(Qt::WA_Moved)) {
+        const QWidget* bezug = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        const QRect mitte = bezug && bezug->isVisible()
+                                ? bezug->frameGeometry()
+                                : bildschirmFuer(w, lage)->availableGeometry();
+        lage.moveCenter(mitte.center());
+    }
+    const QRect verfuegbar = bildschirmFuer(w, lage)->availableGeometry();
+    const QSize rahmenGroesse(rahmen.left() + rahmen.right(), rahmen.top() + rahmen.bottom());
+    // No minimum larger than the screen: the window manager could not show
+    // the frame whole.
+    const QSize groessteInnen = verfuegbar.size() - rahmenGroesse;
+    if (w->minimumWidth() > groessteInnen.width() || w->minimumHeight() > groessteInnen.height())
+        w->setMinimumSize(w->minimumSize().boundedTo(groessteInnen));
+    if (!normalerZustand(w))
+        return;
+    const QSize innenMinimum = w->minimumSize().expandedTo(
+        w->layout() ? w->layout()->totalMinimumSize().boundedTo(groessteInnen) : QSize());
+    const QRect ziel = aufBildschirm(QRect(lage.topLeft(), lage.size() + rahmenGroesse), verfuegbar,
+                                     innenMinimum + rahmenGroesse);
+    w->resize(ziel.size() - rahmenGroesse);
+    // Not yet mapped, a window is placed by its inside under X11; once
+    // mapped, by its frame (the check below sets the frame where it is
+    // meant to be, should the guess be wrong).
+    w->move(ziel.topLeft() + QPoint(rahmen.left(), rahmen.top()));
+    w->setProperty(kZiel, ziel.topLeft());
+    // The window manager tells the real frame once the window is mapped.
+    QTimer::singleShot(0, w, [this, w] { nachpruefen(w); });
+    QTimer::singleShot(300, w, [this, w] { nachpruefen(w); });
+}
+
+void Fensterplatzierung::nachpruefen(QWidget* w) {
+    if (!w->isVisible() || (w->windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QRect rahmen = w->frameGeometry();
+    const QRect verfuegbar = bildschirmFuer(w, rahmen)->availableGeometry();
+    const QSize rand = rahmen.size() - w->size();
+    // Now that the frame is known: a maximised window too must fit with it.
+    const QSize groessteInnen = verfuegbar.size() - rand;
+    if (w->minimumWidth() > groessteInnen.width() || w->minimumHeight() > groessteInnen.height()) {
+        w->setMinimumSize(w->minimumSize().boundedTo(groessteInnen));
+        // The window manager sizes a maximised window anew only when it is
+        // maximised again.
+        if (w->windowState() & Qt::WindowMaximized) {
+            const Qt::WindowStates zustand = w->windowState();
+            w->setWindowState(zustand & ~Qt::WindowMaximized);
+            w->setWindowState(zustand);
+            return;
+        }
+    }
+    if (!normalerZustand(w))
+        return;
+    const QVariant gemeint = w->property(kZiel);
+    w->setProperty(kZiel, QVariant());
+    if (gemeint.isValid() && gemeint.toPoint() != rahmen.topLeft() && !rand.isNull()) {
+        w->move(gemeint.toPoint());
+        QTimer::singleShot(100, w, [this, w] { nachpruefen(w); });
+        return;
+    }
+    if (verfuegbar.contains(rahmen))
+        return;
+    const QRect ziel = aufBildschirm(rahmen, verfuegbar, w->minimumSize() + rand);
+    w->resize(ziel.size() - rand);
+    w->move(ziel.topLeft());
+}
+
+void Fensterplatzierung::merken(QWidget* w) {
+    if (!lagen_ || !istProgrammfenster(w) || !normalerZustand(w))
+        return;
+    try {
+        lagen_->speichern(schluessel(w), QRect(w->pos(), w->size()));
+    } catch (const fb::Error& f) {
+        qCWarning(lcOberflaeche) << "Fensterlage von" << schluessel(w)
+                                 << "nicht gespeichert:" << f.text();
+    }
+}
+
+void Fensterplatzierung::alleMerken() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && istFenster(w))
+            merken(w);
+}
