@@ -61,7 +61,9 @@
 namespace {
 
 // Windows the tour opens after the main window, in this order. Each factory
-// makes its window (not yet shown) from the services; the tour shows it,
+// makes its window (not yet shown) from the services, at the size the window
+// gives itself, so that it is placed on the screen as in the program; the
+// tour shows it,
 // photographs it with all its pages and closes it again. A new window joins
 // the tour with one line here, e.g.
 //   [](const Fensterdienste& d, QWidget* haupt) {
@@ -157,7 +159,6 @@ std::vector<Fensterfabrik> berichtsUndKostenfenster() {
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TFuhrparkKostenFormular>(d, haupt);
             w->setWindowFlag(Qt::Window);
-            w->resize(haupt->size() * 0.95);
             if (auto* jahr = w->findChild<QComboBox*>(QStringLiteral("CmbBoxJahr")))
                 jahr->setCurrentText(QString::number(demojahr(d)));
             return w;
@@ -166,7 +167,6 @@ std::vector<Fensterfabrik> berichtsUndKostenfenster() {
         // vehicle first.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TDispositionsFormular>(d, haupt);
-            w->resize(haupt->size() * 0.95);
             return w;
         },
     };
@@ -220,7 +220,6 @@ std::vector<Fensterfabrik> fahrerImportUndTerminfenster() {
         // The drivers, with the falling-due list checked on its first visit.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TFahrerFormular>(d, haupt);
-            w->resize(haupt->size() * 0.95);
             // Once shown: a driver with documents, so that page shows some.
             QTimer::singleShot(0, w.get(), [&dm = d.dm] {
                 try {
@@ -238,7 +237,6 @@ std::vector<Fensterfabrik> fahrerImportUndTerminfenster() {
         // The demo statement read and checked.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TDatenImportFormular>(ohneMeldungen(d), haupt);
-            w->resize(haupt->size() * 0.95);
             w->konfigurationLaden();
             if (!w->dateiImportieren(
                     demoabrechnung(d, w->import().AktuelleImportKonfiguration().TANKGESELLSCHAFT)))
@@ -248,7 +246,6 @@ std::vector<Fensterfabrik> fahrerImportUndTerminfenster() {
         // The demo configuration, its preview showing the demo statement.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TImportKonfigurationsFormular>(ohneMeldungen(d), haupt);
-            w->resize(haupt->size() * 0.95);
             if (!w->vorschauLesen(demoabrechnung(
                     d, d.dm.ZQueryImportKonfig.text(QStringLiteral("TANKGESELLSCHAFT")))))
                 throw std::runtime_error("die Vorschau der Beispiel-Tankabrechnung fehlt");
@@ -260,7 +257,6 @@ std::vector<Fensterfabrik> fahrerImportUndTerminfenster() {
             d.termine.WerkstattmodusSetzen(Werkstattmodus::SiebenTage);
             auto w = std::make_unique<TTerminverwaltungsFormular>(d, haupt);
             w->setWindowFlag(Qt::Window);
-            w->resize(haupt->size() * 0.95);
             return w;
         },
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
@@ -302,7 +298,6 @@ std::vector<Fensterfabrik> buchungsUndEinstellungsfenster() {
         // The free pool vehicles of a day.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TDispoFFFormularNeu>(d, haupt);
-            w->resize(haupt->size() * 0.95);
             // Tomorrow: the demo bookings leave most pool vehicles free then.
             const QDate morgen = QDate::currentDate().addDays(1);
             if (auto* k =

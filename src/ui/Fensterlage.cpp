@@ -189,6 +189,9 @@ void Fensterplatzierung::platzieren(QWidget* w) {
     const QSize groessteInnen = verfuegbar.size() - rahmenGroesse;
     if (w->minimumWidth() > groessteInnen.width() || w->minimumHeight() > groessteInnen.height())
         w->setMinimumSize(w->minimumSize().boundedTo(groessteInnen));
+    // The window manager tells the real frame once the window is mapped.
+    QTimer::singleShot(0, w, [this, w] { nachpruefen(w); });
+    QTimer::singleShot(300, w, [this, w] { nachpruefen(w); });
     if (!normalerZustand(w))
         return;
     const QSize innenMinimum = w->minimumSize().expandedTo(
@@ -201,9 +204,6 @@ void Fensterplatzierung::platzieren(QWidget* w) {
     // meant to be, should the guess be wrong).
     w->move(ziel.topLeft() + QPoint(rahmen.left(), rahmen.top()));
     w->setProperty(kZiel, ziel.topLeft());
-    // The window manager tells the real frame once the window is mapped.
-    QTimer::singleShot(0, w, [this, w] { nachpruefen(w); });
-    QTimer::singleShot(300, w, [this, w] { nachpruefen(w); });
 }
 
 void Fensterplatzierung::nachpruefen(QWidget* w) {
