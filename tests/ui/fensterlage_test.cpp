@@ -5,6 +5,7 @@
 #include "reports/gui/QtBerichtsausgabe.h"
 #include "support/TestDatenbanken.h"
 #include "support/TestUtil.h"
+#include "support/gui/Fenstermanager.h"
 #include "ui/Fensterlage.h"
 #include "ui/QtDialogdienst.h"
 
@@ -29,57 +30,16 @@
 
 namespace {
 
-// Runs the event loop until bedingung holds or ms have passed.
-bool warteBis(const std::function<bool()>& bedingung, int ms = 3000) {
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung() && uhr.elapsed() < ms)
-        QTest::qWait(20);
-    return bedingung();
-}
-
-// A window of the program standing in for any that asks: shown, in front.
-void zeigenUndAktivieren(QWidget& w) {
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.activateWindow();
-    w.raise();
-    ASSERT_TRUE(warteBis([&] { return QApplication::activeWindow() == &w; }))
-        << "not activated: " << w.windowTitle().toStdString();
-}
-
-QString titel(const QWidget* w) {
-    return w ? w->windowTitle() : QStringLiteral("(keins)");
-}
-
-// Acts on the next modal dialog once it is open: records the window it
-// belongs to and closes it as the user would.
-void wennOffen(QPointer<QWidget>* besitzer) {
-    auto* uhr = new QTimer;
-    uhr->setInterval(20);
-    QObject::connect(uhr, &QTimer::timeout, [uhr, besitzer] {
-        QWidget* d = QApplication::activeModalWidget();
-        if (!d || !d->isVisible())
-            return;
-        uhr->stop();
-        uhr->deleteLater();
-        *besitzer = d->parentWidget() ? d->parentWidget()->window() : nullptr;
-        // A moment for the window manager to map and focus the box.
-        QTest::qWait(150);
-        if (auto* box = qobject_cast<QMessageBox*>(d); box && box->escapeButton())
-            box->escapeButton()->click();
-        else if (auto* dialog = qobject_cast<QDialog*>(d))
-            dialog->reject();
-        else
-            d->close();
-    });
-    uhr->start();
-}
+using fenstermanager::imVordergrund;
+using fenstermanager::titel;
+using fenstermanager::warteBis;
+using fenstermanager::wennOffen;
+using fenstermanager::zeigenUndAktivieren;
 
 class AskingWindowUnderWindowManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (!fenstermanager::vorhanden())
             GTEST_SKIP() << "needs the window manager run";
         haupt.setWindowTitle(QStringLiteral("Hauptfenster"));
         haupt.setCentralWidget(new QLabel(QStringLiteral("Fahrzeuge")));
@@ -126,11 +86,8 @@ TEST_F(AskingWindowUnderWindowManager, EveryBoxBelongsToTheAskingWindowWhichStay
         wennOffen(&besitzer);
         f.fragen();
         EXPECT_EQ(besitzer.data(), &fenster) << titel(besitzer).toStdString();
-        warteBis([&] { return QApplication::activeWindow() == &fenster; });
-        // The window manager may hand the focus on a moment later.
-        QTest::qWait(200);
-        EXPECT_EQ(QApplication::activeWindow(), &fenster)
-            << "in front: " << titel(QApplication::activeWindow()).toStdString();
+        QWidget* vorne = imVordergrund(&fenster);
+        EXPECT_EQ(vorne, &fenster) << "in front: " << titel(vorne).toStdString();
         zeigenUndAktivieren(fenster);
     }
 }
@@ -147,18 +104,15 @@ TEST_F(AskingWindowUnderWindowManager, BoxOfAModalDialogBelongsToTheDialog) {
     QObject::connect(knopf, &QPushButton::clicked, [&] {
         wennOffen(&besitzer);
         dialoge.frage(QStringLiteral("Termin-Information löschen?"));
-        warteBis([&] { return QApplication::activeWindow() == &details; });
-        QTest::qWait(200);
-        vorne = QApplication::activeWindow();
+        vorne = imVordergrund(&details);
         details.accept();
     });
     QTimer::singleShot(300, knopf, &QPushButton::click);
     details.exec();
     EXPECT_EQ(besitzer.data(), &details) << titel(besitzer).toStdString();
     EXPECT_EQ(vorne, &details) << titel(vorne).toStdString();
-    warteBis([&] { return QApplication::activeWindow() == &fenster; });
-    EXPECT_EQ(QApplication::activeWindow(), &fenster)
-        << "in front: " << titel(QApplication::activeWindow()).toStdString();
+    vorne = imVordergrund(&fenster);
+    EXPECT_EQ(vorne, &fenster) << "in front: " << titel(vorne).toStdString();
 }
 
 // Without a window of the program in front the main window owns the box.
@@ -232,7 +186,7 @@ public:
 class WindowPlacementUnderWindowManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (!fenstermanager::vorhanden())
             GTEST_SKIP() << "needs the window manager run";
         ASSERT_TRUE(db.ok()) << db.fehler().toStdString();
         verfuegbar = QGuiApplication::primaryScreen()->availableGeometry();
