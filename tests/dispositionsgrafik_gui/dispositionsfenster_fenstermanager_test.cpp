@@ -55,6 +55,7 @@ protected:
         QApplication::processEvents();
     }
 
+    fenstermanager::Aufpasser aufpasser;
     QMainWindow haupt;
     QtDialogdienst echteDialoge{&haupt};
     std::optional<Fensterdienste> echt;

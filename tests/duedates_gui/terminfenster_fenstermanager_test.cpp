@@ -36,6 +36,7 @@ protected:
         QApplication::processEvents();
     }
 
+    fenstermanager::Aufpasser aufpasser;
     QMainWindow haupt;
     // Boxes fall back to the main window, as in the program.
     QtDialogdienst echteDialoge{&haupt};

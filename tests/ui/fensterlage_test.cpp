@@ -52,6 +52,7 @@ protected:
         zeigenUndAktivieren(fenster);
     }
 
+    fenstermanager::Aufpasser aufpasser;
     QMainWindow haupt;
     QMainWindow fenster;
     QtDialogdienst dialoge{&haupt};

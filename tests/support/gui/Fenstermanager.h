@@ -81,4 +81,36 @@ inline void wennOffen(QPointer<QWidget>* besitzer) {
     uhr->start();
 }
 
+// Closes a modal box that nobody answers within a few seconds and fails the
+// test, so that a box a test did not expect ends the test instead of
+// waiting for ever. One per test, alive while the windows are.
+class Aufpasser {
+public:
+    Aufpasser() {
+        uhr_.setInterval(250);
+        QObject::connect(&uhr_, &QTimer::timeout, [this] {
+            QWidget* d = QApplication::activeModalWidget();
+            if (d != offen_) {
+                offen_ = d;
+                seit_.start();
+                return;
+            }
+            if (!d || seit_.elapsed() < 4000)
+                return;
+            ADD_FAILURE() << "unanswered box: " << titel(d).toStdString() << " "
+                          << d->metaObject()->className();
+            if (auto* dialog = qobject_cast<QDialog*>(d))
+                dialog->reject();
+            else
+                d->close();
+        });
+        uhr_.start();
+    }
+
+private:
+    QTimer uhr_;
+    QPointer<QWidget> offen_;
+    QElapsedTimer seit_;
+};
+
 } // namespace fenstermanager
