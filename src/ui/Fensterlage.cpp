@@ -4,14 +4,12 @@
 #include "fb/Firebird.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QEvent>
 #include <QLayout>
-#include <QMainWindow>
 #include <QScreen>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVariant>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -43,35 +41,6 @@ QRect aufBildschirm(const QRect& rahmen, const QRect& verfuegbar, const QSize& m
     return r;
 }
 
-std::optional<QRect> Fensterlagen::laden(const QString& fenster) const {
-    fb::Transaction t(privat_);
-    fb::Statement s(privat_, t,
-                    QStringLiteral("SELECT X, Y, BREITE, HOEHE FROM FENSTERLAGEN WHERE FENSTER = "
-                                   ":P1"));
-    s.set(QStringLiteral("P1"), fenster);
-    fb::ResultSet rs = s.query();
-    std::optional<QRect> lage;
-    if (rs.next() && !rs.isNull(0) && !rs.isNull(1) && !rs.isNull(2) && !rs.isNull(3)) {
-        const QRect r(rs.value(0).toInt(), rs.value(1).toInt(), rs.value(2).toInt(),
-                      rs.value(3).toInt());
-        if (r.width() > 0 && r.height() > 0)
-            lage = r;
-    }
-    rs.close();
-    t.commit();
-    return lage;
-}
-
-void Fensterlagen::speichern(const QString& fenster, const QRect& lage) {
-    privat_.execute(QStringLiteral("UPDATE OR INSERT INTO FENSTERLAGEN (FENSTER, X, Y, BREITE, "
-                                   "HOEHE) VALUES (:P1, :P2, :P3, :P4, :P5) MATCHING (FENSTER)"),
-                    {{QStringLiteral("P1"), fenster},
-                     {QStringLiteral("P2"), lage.x()},
-                     {QStringLiteral("P3"), lage.y()},
-                     {QStringLiteral("P4"), lage.width()},
-                     {QStringLiteral("P5"), lage.height()}});
-}
-
 namespace {
 
 // Windows the placement looks after: windows and dialogs, not menus, tool
@@ -85,6 +54,11 @@ bool istProgrammfenster(const QWidget* w) {
     const char* klasse = w->metaObject()->className();
     return klasse[0] != 'Q';
 }
+
+// How often and how far apart a shown window is looked at again until its
+// frame is known and where it should be.
+constexpr int kNachpruefungen = 20;
+constexpr int kNachpruefenMs = 100;
 
 // Where the placement means a window's frame to stand.
 constexpr const char* kZiel = "fensterlageZiel";
@@ -117,14 +91,6 @@ QMargins rahmenVon(const QWidget* fenster) {
                 return m;
         }
     return {};
-}
-
-QScrollArea* mitBildlauf(QWidget* inhalt) {
-    auto* bereich = new QScrollArea;
-    bereich->setFrameShape(QFrame::NoFrame);
-    bereich->setWidgetResizable(true);
-    bereich->setWidget(inhalt);
-    return bereich;
 }
 
 Fensterplatzierung::Fensterplatzierung(Fensterlagen* lagen, QObject* parent)
@@ -190,8 +156,7 @@ void Fensterplatzierung::platzieren(QWidget* w) {
     if (w->minimumWidth() > groessteInnen.width() || w->minimumHeight() > groessteInnen.height())
         w->setMinimumSize(w->minimumSize().boundedTo(groessteInnen));
     // The window manager tells the real frame once the window is mapped.
-    QTimer::singleShot(0, w, [this, w] { nachpruefen(w); });
-    QTimer::singleShot(300, w, [this, w] { nachpruefen(w); });
+    QTimer::singleShot(0, w, [this, w] { nachpruefen(w, kNachpruefungen); });
     if (!normalerZustand(w))
         return;
     const QSize innenMinimum = w->minimumSize().expandedTo(
@@ -206,12 +171,23 @@ void Fensterplatzierung::platzieren(QWidget* w) {
     w->setProperty(kZiel, ziel.topLeft());
 }
 
-void Fensterplatzierung::nachpruefen(QWidget* w) {
+void Fensterplatzierung::nachpruefen(QWidget* w, int versuche) {
     if (!w->isVisible() || (w->windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)))
         return;
     const QRect rahmen = w->frameGeometry();
     const QRect verfuegbar = bildschirmFuer(w, rahmen)->availableGeometry();
     const QSize rand = rahmen.size() - w->size();
+    const auto nochmal = [this, w, versuche] {
+        if (versuche > 0)
+            QTimer::singleShot(kNachpruefenMs, w,
+                               [this, w, versuche] { nachpruefen(w, versuche - 1); });
+    };
+    // The window manager frames a window a moment after it is mapped;
+    // without one (or on a busy machine) the frame stays unknown.
+    if (rand.isNull() && versuche > 0) {
+        nochmal();
+        return;
+    }
     // Now that the frame is known: a maximised window too must fit with it.
     const QSize groessteInnen = verfuegbar.size() - rand;
     if (w->minimumWidth() > groessteInnen.width() || w->minimumHeight() > groessteInnen.height()) {
@@ -222,6 +198,7 @@ void Fensterplatzierung::nachpruefen(QWidget* w) {
             const Qt::WindowStates zustand = w->windowState();
             w->setWindowState(zustand & ~Qt::WindowMaximized);
             w->setWindowState(zustand);
+            nochmal();
             return;
         }
     }
@@ -229,9 +206,10 @@ void Fensterplatzierung::nachpruefen(QWidget* w) {
         return;
     const QVariant gemeint = w->property(kZiel);
     w->setProperty(kZiel, QVariant());
-    if (gemeint.isValid() && gemeint.toPoint() != rahmen.topLeft() && !rand.isNull()) {
+    if (gemeint.isValid() && gemeint.toPoint() != rahmen.topLeft() &&
+        verfuegbar.contains(QRect(gemeint.toPoint(), rahmen.size()))) {
         w->move(gemeint.toPoint());
-        QTimer::singleShot(100, w, [this, w] { nachpruefen(w); });
+        nochmal();
         return;
     }
     if (verfuegbar.contains(rahmen))
@@ -239,6 +217,7 @@ void Fensterplatzierung::nachpruefen(QWidget* w) {
     const QRect ziel = aufBildschirm(rahmen, verfuegbar, w->minimumSize() + rand);
     w->resize(ziel.size() - rand);
     w->move(ziel.topLeft());
+    nochmal();
 }
 
 void Fensterplatzierung::merken(QWidget* w) {

@@ -4,6 +4,8 @@
 // asks, and every window opens fully on its screen, at the place and size it
 // last had on this workstation.
 
+#include "common/Fensterlagen.h"
+
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
@@ -11,13 +13,7 @@
 #include <QSet>
 #include <QString>
 
-#include <optional>
-
 class QWidget;
-class QScrollArea;
-namespace fb {
-class Connection;
-}
 
 // The window a message box, question or preview belongs to: the modal
 // dialog in front, else the active window of the program, else the window
@@ -30,20 +26,6 @@ QWidget* fragendesFenster(QWidget* rueckfall);
 // available area of a screen. The size never goes below minimum (the frame
 // size the window cannot go below); then the top left corner stays inside.
 QRect aufBildschirm(const QRect& rahmen, const QRect& verfuegbar, const QSize& minimum = {});
-
-// The remembered places and sizes of the windows of this workstation, in the
-// private database (table FENSTERLAGEN, one row per window). The position is
-// the frame's top left corner, the size the window's inner size.
-class Fensterlagen {
-public:
-    explicit Fensterlagen(fb::Connection& privat) : privat_(privat) {}
-    // Errors are thrown as fb::Error.
-    std::optional<QRect> laden(const QString& fenster) const;
-    void speichern(const QString& fenster, const QRect& lage);
-
-private:
-    fb::Connection& privat_;
-};
 
 // Watches every top-level window of the application (an event filter on the
 // application object). When one is shown it is put on the screen it is
@@ -69,7 +51,7 @@ protected:
 
 private:
     void platzieren(QWidget* fenster);
-    void nachpruefen(QWidget* fenster);
+    void nachpruefen(QWidget* fenster, int versuche);
     void merken(QWidget* fenster);
     Fensterlagen* lagen_;
     // Windows placed at their remembered place in this run: a window shown
@@ -80,8 +62,3 @@ private:
 // The frame a window manager puts around a window of this program: of the
 // window itself when it has one already, else of another window shown.
 QMargins rahmenVon(const QWidget* fenster);
-
-// Puts a window's content into a scroll area without a frame, so that the
-// window can be smaller than the content; returns the area to set as the
-// central widget or into the layout.
-QScrollArea* mitBildlauf(QWidget* inhalt);

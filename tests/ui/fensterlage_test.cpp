@@ -180,7 +180,9 @@ public:
         auto* l = new QVBoxLayout(this);
         auto* feld = new QLabel(QStringLiteral("Inhalt"));
         feld->setMinimumSize(inhalt);
-        l->addWidget(mitBildlauf(feld));
+        auto* bereich = new QScrollArea;
+        bereich->setWidget(feld);
+        l->addWidget(bereich);
     }
 };
 
@@ -202,7 +204,12 @@ protected:
     QRect zeigen(QWidget& w) {
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-        QTest::qWait(500);
+        // The frame, once the window manager has drawn it and the placement
+        // has looked at it.
+        fenstermanager::warteBis([&] {
+            return w.frameGeometry().size() != w.size() && verfuegbar.contains(w.frameGeometry());
+        });
+        QTest::qWait(300);
         const QRect r = w.frameGeometry();
         std::printf("  %s: frame %d, %d, %d x %d, inside %d, %d, %d x %d\n",
                     qPrintable(w.windowTitle()), r.x(), r.y(), r.width(), r.height(),
