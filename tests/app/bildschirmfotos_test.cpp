@@ -39,25 +39,6 @@ struct Lauf {
     QString aus, fehler;
 };
 
-// Processes that carry the marker in their environment: the script's
-// children inherit it, so whatever the script left running shows up here.
-QList<qint64> prozesseMitKennung(const QString& wert) {
-    const QByteArray gesucht = (kKennung + QLatin1Char('=') + wert).toUtf8();
-    QList<qint64> gefunden;
-    for (const QString& eintrag : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool zahl = false;
-        const qint64 pid = eintrag.toLongLong(&zahl);
-        if (!zahl)
-            continue;
-        QFile env(QStringLiteral("/proc/%1/environ").arg(eintrag));
-        if (!env.open(QIODevice::ReadOnly))
-            continue;
-        if (env.readAll().split('\0').contains(gesucht))
-            gefunden.append(pid);
-    }
-    return gefunden;
-}
-
 class ScreenshotTour : public ::testing::Test {
 protected:
     QTemporaryDir arbeit;
@@ -102,10 +83,10 @@ protected:
     void nichtsZurueckgelassen() {
         QElapsedTimer uhr;
         uhr.start();
-        QList<qint64> uebrig = prozesseMitKennung(kennung);
+        QList<qint64> uebrig = testutil::prozesseMitUmgebung(kKennung, kennung);
         while (!uebrig.isEmpty() && uhr.elapsed() < 2000) {
             QThread::msleep(100);
-            uebrig = prozesseMitKennung(kennung);
+            uebrig = testutil::prozesseMitUmgebung(kKennung, kennung);
         }
         EXPECT_TRUE(uebrig.isEmpty()) << "left running: " << uebrig.size() << " processes";
         // The engine's configuration and Qt's runtime folder may stay; they
