@@ -57,7 +57,7 @@ bool istProgrammfenster(const QWidget* w) {
 
 // How often and how far apart a shown window is looked at again until its
 // frame is known and where it should be.
-constexpr int kNachpruefungen = 20;
+constexpr int kNachpruefungen = 50;
 constexpr int kNachpruefenMs = 100;
 
 // Where the placement means a window's frame to stand.
@@ -73,6 +73,57 @@ QScreen* bildschirmFuer(const QWidget* w, const QRect& lage) {
     if (QScreen* s = w->screen())
         return s;
     return QGuiApplication::primaryScreen();
+}
+
+// Looks at a shown window again once the window manager has framed it: its
+// least size fits the screen with the frame, its frame stands where the
+// placement meant it to and inside the screen.
+void nachpruefen(QWidget* w, int versuche) {
+    if (!w->isVisible() || (w->windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QRect rahmen = w->frameGeometry();
+    const QRect verfuegbar = bildschirmFuer(w, rahmen)->availableGeometry();
+    const QSize rand = rahmen.size() - w->size();
+    const auto nochmal = [w, versuche] {
+        if (versuche > 0)
+            QTimer::singleShot(kNachpruefenMs, w, [w, versuche] { nachpruefen(w, versuche - 1); });
+    };
+    // The window manager frames a window a moment after it is mapped;
+    // without one (or on a busy machine) the frame stays unknown.
+    if (rand.isNull() && versuche > 0) {
+        nochmal();
+        return;
+    }
+    // Now that the frame is known: a maximised window too must fit with it.
+    const QSize groessteInnen = verfuegbar.size() - rand;
+    if (w->minimumWidth() > groessteInnen.width() || w->minimumHeight() > groessteInnen.height()) {
+        w->setMinimumSize(w->minimumSize().boundedTo(groessteInnen));
+        // The window manager sizes a maximised window anew only when it is
+        // maximised again.
+        if (w->windowState() & Qt::WindowMaximized) {
+            const Qt::WindowStates zustand = w->windowState();
+            w->setWindowState(zustand & ~Qt::WindowMaximized);
+            w->setWindowState(zustand);
+            nochmal();
+            return;
+        }
+    }
+    if (!normalerZustand(w))
+        return;
+    const QVariant gemeint = w->property(kZiel);
+    w->setProperty(kZiel, QVariant());
+    if (gemeint.isValid() && gemeint.toPoint() != rahmen.topLeft() &&
+        verfuegbar.contains(QRect(gemeint.toPoint(), rahmen.size()))) {
+        w->move(gemeint.toPoint());
+        nochmal();
+        return;
+    }
+    if (verfuegbar.contains(rahmen))
+        return;
+    const QRect ziel = aufBildschirm(rahmen, verfuegbar, w->minimumSize() + rand);
+    w->resize(ziel.size() - rand);
+    w->move(ziel.topLeft());
+    nochmal();
 }
 
 } // namespace
@@ -156,7 +207,7 @@ void Fensterplatzierung::platzieren(QWidget* w) {
     if (w->minimumWidth() > groessteInnen.width() || w->minimumHeight() > groessteInnen.height())
         w->setMinimumSize(w->minimumSize().boundedTo(groessteInnen));
     // The window manager tells the real frame once the window is mapped.
-    QTimer::singleShot(0, w, [this, w] { nachpruefen(w, kNachpruefungen); });
+    QTimer::singleShot(0, w, [w] { nachpruefen(w, kNachpruefungen); });
     if (!normalerZustand(w))
         return;
     const QSize innenMinimum = w->minimumSize().expandedTo(
@@ -169,55 +220,6 @@ void Fensterplatzierung::platzieren(QWidget* w) {
     // meant to be, should the guess be wrong).
     w->move(ziel.topLeft() + QPoint(rahmen.left(), rahmen.top()));
     w->setProperty(kZiel, ziel.topLeft());
-}
-
-void Fensterplatzierung::nachpruefen(QWidget* w, int versuche) {
-    if (!w->isVisible() || (w->windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)))
-        return;
-    const QRect rahmen = w->frameGeometry();
-    const QRect verfuegbar = bildschirmFuer(w, rahmen)->availableGeometry();
-    const QSize rand = rahmen.size() - w->size();
-    const auto nochmal = [this, w, versuche] {
-        if (versuche > 0)
-            QTimer::singleShot(kNachpruefenMs, w,
-                               [this, w, versuche] { nachpruefen(w, versuche - 1); });
-    };
-    // The window manager frames a window a moment after it is mapped;
-    // without one (or on a busy machine) the frame stays unknown.
-    if (rand.isNull() && versuche > 0) {
-        nochmal();
-        return;
-    }
-    // Now that the frame is known: a maximised window too must fit with it.
-    const QSize groessteInnen = verfuegbar.size() - rand;
-    if (w->minimumWidth() > groessteInnen.width() || w->minimumHeight() > groessteInnen.height()) {
-        w->setMinimumSize(w->minimumSize().boundedTo(groessteInnen));
-        // The window manager sizes a maximised window anew only when it is
-        // maximised again.
-        if (w->windowState() & Qt::WindowMaximized) {
-            const Qt::WindowStates zustand = w->windowState();
-            w->setWindowState(zustand & ~Qt::WindowMaximized);
-            w->setWindowState(zustand);
-            nochmal();
-            return;
-        }
-    }
-    if (!normalerZustand(w))
-        return;
-    const QVariant gemeint = w->property(kZiel);
-    w->setProperty(kZiel, QVariant());
-    if (gemeint.isValid() && gemeint.toPoint() != rahmen.topLeft() &&
-        verfuegbar.contains(QRect(gemeint.toPoint(), rahmen.size()))) {
-        w->move(gemeint.toPoint());
-        nochmal();
-        return;
-    }
-    if (verfuegbar.contains(rahmen))
-        return;
-    const QRect ziel = aufBildschirm(rahmen, verfuegbar, w->minimumSize() + rand);
-    w->resize(ziel.size() - rand);
-    w->move(ziel.topLeft());
-    nochmal();
 }
 
 void Fensterplatzierung::merken(QWidget* w) {

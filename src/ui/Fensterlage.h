@@ -51,7 +51,6 @@ protected:
 
 private:
     void platzieren(QWidget* fenster);
-    void nachpruefen(QWidget* fenster, int versuche);
     void merken(QWidget* fenster);
     Fensterlagen* lagen_;
     // Windows placed at their remembered place in this run: a window shown

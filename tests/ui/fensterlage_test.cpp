@@ -206,9 +206,12 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         // The frame, once the window manager has drawn it and the placement
         // has looked at it.
-        fenstermanager::warteBis([&] {
-            return w.frameGeometry().size() != w.size() && verfuegbar.contains(w.frameGeometry());
-        });
+        fenstermanager::warteBis(
+            [&] {
+                return w.frameGeometry().size() != w.size() &&
+                       verfuegbar.contains(w.frameGeometry());
+            },
+            8000);
         QTest::qWait(300);
         const QRect r = w.frameGeometry();
         std::printf("  %s: frame %d, %d, %d x %d, inside %d, %d, %d x %d\n",
