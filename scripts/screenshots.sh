@@ -2,9 +2,11 @@
 # Photographs every window and page of the desktop program: builds a fresh
 # local installation with a demo fleet in a temporary folder, starts the
 # program with its photo tour (--bildschirmfotos) on a private Xvfb display
-# and leaves one PNG per window, page and sub-page in DIR, including the
+# with openbox as window manager and leaves one PNG per window, page and sub-page in DIR, including the
 # report designer on the vehicle sheet, its print preview and the sheet's
-# first page as printed (Bericht-Fahrzeug_Stammdaten-Seite1.png).
+# first page as printed (Bericht-Fahrzeug_Stammdaten-Seite1.png), and the
+# list of the windows' frames on the screen (Fensterrahmen.txt, also
+# printed). A window whose frame leaves the screen fails the tour.
 #
 #   scripts/screenshots.sh DIR
 #
@@ -42,15 +44,18 @@ if ! [[ "$fahrzeuge" =~ ^[0-9]+$ ]] || ! [[ "$frist" =~ ^[1-9][0-9]*$ ]]; then
   echo "SCREENSHOT_FAHRZEUGE und SCREENSHOT_TIMEOUT müssen Zahlen sein." >&2
   exit 2
 fi
-if ! command -v Xvfb >/dev/null; then
-  echo "Xvfb fehlt (scripts/install-deps.sh installiert es)." >&2
-  exit 1
-fi
+# shellcheck source=scripts/fenstermanager.sh
+. "$wurzel/scripts/fenstermanager.sh"
+for programm in Xvfb openbox; do
+  if ! command -v "$programm" >/dev/null; then
+    echo "$programm fehlt (scripts/install-deps.sh installiert es)." >&2
+    exit 1
+  fi
+done
 
 mkdir -p "$1"
 ziel="$(cd "$1" && pwd)"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/fuhrpark-fotos.XXXXXX")"
-xvfb_pid=""
 app_pid=""
 
 # Ends a process of ours: politely, then for sure.
@@ -69,7 +74,7 @@ beenden() {
 }
 aufraeumen() {
   beenden "$app_pid"
-  beenden "$xvfb_pid"
+  fenstermanager_beenden
   rm -rf "$tmp"
 }
 trap aufraeumen EXIT
@@ -90,21 +95,10 @@ for befehl in "init-db" "demo --fahrzeuge $fahrzeuge --seed 1"; do
   fi
 done
 
-# Xvfb picks a free display itself and names it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 "${groesse}x24" -nolisten tcp -noreset \
-  3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if ! [ -s "$tmp/display" ]; then
-  echo "Xvfb ist nicht gestartet:" >&2
-  cat "$tmp/xvfb.log" >&2
-  exit 1
-fi
-display=":$(tr -d '[:space:]' <"$tmp/display")"
+# A private display with a window manager, as on a desktop: frames, focus
+# and placement are the window manager's.
+fenstermanager_starten "$groesse" "$tmp" || exit 1
+display="$FENSTERMANAGER_DISPLAY"
 
 DISPLAY="$display" QT_QPA_PLATFORM=xcb "$app" --bildschirmfotos "$ziel" \
   >"$tmp/bilder.txt" 2>"$tmp/app.log" &
@@ -141,5 +135,9 @@ if [ "$anzahl" -eq 0 ]; then
   echo "Das Programm hat kein Bild geschrieben:" >&2
   cat "$tmp/app.log" >&2
   exit 1
+fi
+# Where each window stood, frame included (x y width height).
+if [ -s "$ziel/Fensterrahmen.txt" ]; then
+  cat "$ziel/Fensterrahmen.txt"
 fi
 echo "$anzahl Bilder in $ziel"

@@ -40,6 +40,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -48,6 +49,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QTabWidget>
+#include <QTextStream>
 #include <QTimer>
 #include <QWindow>
 
@@ -60,7 +62,9 @@
 namespace {
 
 // Windows the tour opens after the main window, in this order. Each factory
-// makes its window (not yet shown) from the services; the tour shows it,
+// makes its window (not yet shown) from the services, at the size the window
+// gives itself, so that it is placed on the screen as in the program; the
+// tour shows it,
 // photographs it with all its pages and closes it again. A new window joins
 // the tour with one line here, e.g.
 //   [](const Fensterdienste& d, QWidget* haupt) {
@@ -156,7 +160,6 @@ std::vector<Fensterfabrik> berichtsUndKostenfenster() {
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TFuhrparkKostenFormular>(d, haupt);
             w->setWindowFlag(Qt::Window);
-            w->resize(haupt->size() * 0.95);
             if (auto* jahr = w->findChild<QComboBox*>(QStringLiteral("CmbBoxJahr")))
                 jahr->setCurrentText(QString::number(demojahr(d)));
             return w;
@@ -165,7 +168,6 @@ std::vector<Fensterfabrik> berichtsUndKostenfenster() {
         // vehicle first.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TDispositionsFormular>(d, haupt);
-            w->resize(haupt->size() * 0.95);
             return w;
         },
     };
@@ -219,7 +221,6 @@ std::vector<Fensterfabrik> fahrerImportUndTerminfenster() {
         // The drivers, with the falling-due list checked on its first visit.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TFahrerFormular>(d, haupt);
-            w->resize(haupt->size() * 0.95);
             // Once shown: a driver with documents, so that page shows some.
             QTimer::singleShot(0, w.get(), [&dm = d.dm] {
                 try {
@@ -237,7 +238,6 @@ std::vector<Fensterfabrik> fahrerImportUndTerminfenster() {
         // The demo statement read and checked.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TDatenImportFormular>(ohneMeldungen(d), haupt);
-            w->resize(haupt->size() * 0.95);
             w->konfigurationLaden();
             if (!w->dateiImportieren(
                     demoabrechnung(d, w->import().AktuelleImportKonfiguration().TANKGESELLSCHAFT)))
@@ -247,7 +247,6 @@ std::vector<Fensterfabrik> fahrerImportUndTerminfenster() {
         // The demo configuration, its preview showing the demo statement.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TImportKonfigurationsFormular>(ohneMeldungen(d), haupt);
-            w->resize(haupt->size() * 0.95);
             if (!w->vorschauLesen(demoabrechnung(
                     d, d.dm.ZQueryImportKonfig.text(QStringLiteral("TANKGESELLSCHAFT")))))
                 throw std::runtime_error("die Vorschau der Beispiel-Tankabrechnung fehlt");
@@ -259,7 +258,6 @@ std::vector<Fensterfabrik> fahrerImportUndTerminfenster() {
             d.termine.WerkstattmodusSetzen(Werkstattmodus::SiebenTage);
             auto w = std::make_unique<TTerminverwaltungsFormular>(d, haupt);
             w->setWindowFlag(Qt::Window);
-            w->resize(haupt->size() * 0.95);
             return w;
         },
         // Everything due of the demo fleet and its drivers, the most urgent
@@ -308,7 +306,6 @@ std::vector<Fensterfabrik> buchungsUndEinstellungsfenster() {
         // The free pool vehicles of a day.
         [](const Fensterdienste& d, QWidget* haupt) -> std::unique_ptr<QWidget> {
             auto w = std::make_unique<TDispoFFFormularNeu>(d, haupt);
-            w->resize(haupt->size() * 0.95);
             // Tomorrow: the demo bookings leave most pool vehicles free then.
             const QDate morgen = QDate::currentDate().addDays(1);
             if (auto* k =
@@ -414,9 +411,42 @@ public:
             return;
         }
         warten(kErsterAufbauMs);
+        rahmenPruefen(w);
         const QStringList name{klasse(w)};
         if (!seitenDurchgehen(w, w, name))
             foto(w, name);
+    }
+
+    // Every window stands with its frame inside the screen it is shown on;
+    // the frames are listed in Fensterrahmen.txt beside the pictures, one
+    // line "class x y width height" each, the screen's area first.
+    void rahmenPruefen(const QWidget& w) {
+        const QRect rahmen = w.frameGeometry();
+        const QScreen* bildschirm = w.screen();
+        const QRect verfuegbar = bildschirm ? bildschirm->availableGeometry() : QRect();
+        QFile liste(ziel_.absoluteFilePath(QStringLiteral("Fensterrahmen.txt")));
+        const bool neu = !rahmenListe_;
+        rahmenListe_ = true;
+        if (liste.open(neu ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::Append)) {
+            QTextStream aus(&liste);
+            if (neu)
+                aus << "Bildschirm " << verfuegbar.x() << ' ' << verfuegbar.y() << ' '
+                    << verfuegbar.width() << ' ' << verfuegbar.height() << '\n';
+            aus << klasse(w) << ' ' << rahmen.x() << ' ' << rahmen.y() << ' ' << rahmen.width()
+                << ' ' << rahmen.height() << '\n';
+        } else {
+            fehler(QStringLiteral("Die Liste der Fensterrahmen kann nicht geschrieben werden."));
+        }
+        if (!verfuegbar.contains(rahmen))
+            fehler(QStringLiteral("Das Fenster %1 (%2, %3, %4 x %5) liegt nicht ganz auf dem "
+                                  "Bildschirm (%6 x %7).")
+                       .arg(klasse(w))
+                       .arg(rahmen.x())
+                       .arg(rahmen.y())
+                       .arg(rahmen.width())
+                       .arg(rahmen.height())
+                       .arg(verfuegbar.width())
+                       .arg(verfuegbar.height()));
     }
 
     // A picture made without a window (a report page), named like a photo.
@@ -557,6 +587,7 @@ private:
     QSet<QString> vergeben_;
     QTimer waechter_;
     int bilder_ = 0;
+    bool rahmenListe_ = false;
     bool ok_ = true;
 };
 

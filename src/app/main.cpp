@@ -13,6 +13,7 @@
 #include "reports/gui/QtBerichtsausgabe.h"
 #include "shell/HauptFormular.h"
 #include "ui/Fensterdienste.h"
+#include "ui/Fensterlage.h"
 #include "ui/Handbuch.h"
 #include "ui/Programmstart.h"
 #include "ui/QtDialogdienst.h"
@@ -100,6 +101,13 @@ int programm(QApplication& app) {
     QtBerichtsausgabe berichte(dialoge);
     berichte.setDialogordner(&dialogordner);
     const Fensterdienste dienste{dm, dialoge, fortschritt, layouts, termine, &berichte};
+    // Every window opens on the screen, where it stood last on this
+    // workstation; placed before the first window is made, and gone only
+    // after the last.
+    Fensterlagen fensterlagen(dm.ZConPrv());
+    Fensterplatzierung platzierung(&fensterlagen);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &platzierung,
+                     &Fensterplatzierung::alleMerken);
     THauptFormular haupt(dienste);
     dialoge.setElternfenster(&haupt);
     berichte.setElternfenster(&haupt);

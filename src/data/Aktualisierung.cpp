@@ -127,6 +127,19 @@ bool versandprotokollTabelle(fb::Connection& privat, fb::Connection&) {
     return true;
 }
 
+// Step 4: the windows remember their place and size per workstation, in a
+// table of their own; older private databases have none yet.
+bool fensterlagenTabelle(fb::Connection& privat, fb::Connection&) {
+    if (fb::queryValue(privat, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                              "TRIM(RDB$RELATION_NAME) = 'FENSTERLAGEN'"))
+            .toInt() > 0)
+        return false;
+    privat.execute(QStringLiteral("CREATE TABLE FENSTERLAGEN (FENSTER VARCHAR(60) NOT NULL "
+                                  "PRIMARY KEY, X INTEGER, Y INTEGER, BREITE INTEGER, HOEHE "
+                                  "INTEGER)"));
+    return true;
+}
+
 } // namespace
 
 const std::vector<Schritt>& HauptdatenbankSchritte() {
@@ -147,6 +160,7 @@ const std::vector<Schritt>& PrivatdatenbankSchritte() {
         {2, QStringLiteral("Liste des Fälligen beim Programmstart statt der Terminverwaltung"),
          faelligBeimStartSpalte},
         {3, QStringLiteral("Versandprotokoll der E-Mail-Erinnerung"), versandprotokollTabelle},
+        {4, QStringLiteral("Tabelle für die Lage der Fenster"), fensterlagenTabelle},
     };
     return schritte;
 }

@@ -39,6 +39,14 @@ CREATE TABLE SYSTEMPRV (
     FAELLIG_BEIM_START                 VARCHAR(1)
 );
 
+CREATE TABLE FENSTERLAGEN (
+    FENSTER                            VARCHAR(60) NOT NULL PRIMARY KEY,
+    X                                  INTEGER,
+    Y                                  INTEGER,
+    BREITE                             INTEGER,
+    HOEHE                              INTEGER
+);
+
 CREATE TABLE TERMINE (
     KENNZEICHEN                        VARCHAR(30) NOT NULL,
     INFO                               VARCHAR(100),

@@ -1,5 +1,7 @@
 #include "ui/QtDialogdienst.h"
 
+#include "ui/Fensterlage.h"
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +47,7 @@ void deutscheBeschriftung(QFileDialog& d, bool speichern) {
 } // namespace
 
 Antwort QtDialogdienst::meldung(MeldungsArt art, const QString& text, Knoepfe knoepfe) {
-    QMessageBox box(eltern_);
+    QMessageBox box(fragendesFenster(eltern_));
     box.setWindowTitle(kTitel);
     // The catalogue separates lines with a carriage return alone.
     box.setTextFormat(Qt::PlainText);
@@ -107,7 +109,7 @@ Antwort QtDialogdienst::meldung(MeldungsArt art, const QString& text, Knoepfe kn
 
 QString QtDialogdienst::dateiOeffnen(const QString& titel, const QString& ordner,
                                      const QString& filter) {
-    QFileDialog d(eltern_, titel, ordner_->start(ordner), qtFilter(filter));
+    QFileDialog d(fragendesFenster(eltern_), titel, ordner_->start(ordner), qtFilter(filter));
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setAcceptMode(QFileDialog::AcceptOpen);
     d.setFileMode(QFileDialog::ExistingFile);
@@ -121,7 +123,7 @@ QString QtDialogdienst::dateiOeffnen(const QString& titel, const QString& ordner
 
 QString QtDialogdienst::dateiSpeichern(const QString& titel, const QString& vorschlag,
                                        const QString& filter) {
-    QFileDialog d(eltern_, titel, ordner_->start(), qtFilter(filter));
+    QFileDialog d(fragendesFenster(eltern_), titel, ordner_->start(), qtFilter(filter));
     d.setOption(QFileDialog::DontUseNativeDialog);
     // Qt's own overwrite question is English; ours follows below.
     d.setOption(QFileDialog::DontConfirmOverwrite);
@@ -154,8 +156,9 @@ QString QtDialogdienst::dateiSpeichern(const QString& titel, const QString& vors
 }
 
 std::optional<QColor> QtDialogdienst::farbe(const QColor& start) {
-    const QColor c = QColorDialog::getColor(start, eltern_, QStringLiteral("Farbe auswählen"),
-                                            QColorDialog::DontUseNativeDialog);
+    const QColor c =
+        QColorDialog::getColor(start, fragendesFenster(eltern_), QStringLiteral("Farbe auswählen"),
+                               QColorDialog::DontUseNativeDialog);
     if (!c.isValid())
         return std::nullopt;
     return c;

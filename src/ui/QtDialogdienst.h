@@ -2,7 +2,9 @@
 
 // The dialog service of the desktop program: German Qt message boxes ("Ja",
 // "Nein", "OK", "Abbrechen") and file and colour dialogs. After every file
-// dialog the working folder is set back to the program's folder.
+// dialog the working folder is set back to the program's folder. Every box
+// belongs to the window that asks (fragendesFenster); the window given here
+// only when none of the program's windows is in front.
 
 #include "base/Dialogdienst.h"
 #include "base/Fortschritt.h"

@@ -39,25 +39,6 @@ struct Lauf {
     QString aus, fehler;
 };
 
-// Processes that carry the marker in their environment: the script's
-// children inherit it, so whatever the script left running shows up here.
-QList<qint64> prozesseMitKennung(const QString& wert) {
-    const QByteArray gesucht = (kKennung + QLatin1Char('=') + wert).toUtf8();
-    QList<qint64> gefunden;
-    for (const QString& eintrag : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool zahl = false;
-        const qint64 pid = eintrag.toLongLong(&zahl);
-        if (!zahl)
-            continue;
-        QFile env(QStringLiteral("/proc/%1/environ").arg(eintrag));
-        if (!env.open(QIODevice::ReadOnly))
-            continue;
-        if (env.readAll().split('\0').contains(gesucht))
-            gefunden.append(pid);
-    }
-    return gefunden;
-}
-
 class ScreenshotTour : public ::testing::Test {
 protected:
     QTemporaryDir arbeit;
@@ -102,10 +83,10 @@ protected:
     void nichtsZurueckgelassen() {
         QElapsedTimer uhr;
         uhr.start();
-        QList<qint64> uebrig = prozesseMitKennung(kennung);
+        QList<qint64> uebrig = testutil::prozesseMitUmgebung(kKennung, kennung);
         while (!uebrig.isEmpty() && uhr.elapsed() < 2000) {
             QThread::msleep(100);
-            uebrig = prozesseMitKennung(kennung);
+            uebrig = testutil::prozesseMitUmgebung(kKennung, kennung);
         }
         EXPECT_TRUE(uebrig.isEmpty()) << "left running: " << uebrig.size() << " processes";
         // The engine's configuration and Qt's runtime folder may stay; they
@@ -152,6 +133,38 @@ TEST_F(ScreenshotTour, WritesOnePictureOfTheWindowSizeForEachPageAndSubPage) {
         EXPECT_TRUE(geschrieben.contains(QLatin1String(erwartet)))
             << erwartet << " missing; written: " << geschrieben.join(' ').toStdString();
 
+    // Every window the tour opened stands with its frame, as the window
+    // manager draws it, inside the screen of 1024 x 768.
+    QFile rahmenliste(QDir(ziel()).filePath(QStringLiteral("Fensterrahmen.txt")));
+    ASSERT_TRUE(rahmenliste.open(QIODevice::ReadOnly));
+    const QStringList zeilen =
+        QString::fromUtf8(rahmenliste.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(zeilen.isEmpty());
+    const auto rechteck = [](const QStringList& teile) {
+        return QRect(teile[1].toInt(), teile[2].toInt(), teile[3].toInt(), teile[4].toInt());
+    };
+    const QStringList kopf = zeilen.first().split(QLatin1Char(' '));
+    ASSERT_EQ(kopf.size(), 5);
+    ASSERT_EQ(kopf[0], QStringLiteral("Bildschirm"));
+    const QRect bildschirm = rechteck(kopf);
+    EXPECT_EQ(bildschirm.size(), QSize(1024, 768));
+    QSet<QString> gerahmt;
+    std::printf("Window frames at 1024x768 (x, y, width, height):\n");
+    for (const QString& zeile : zeilen.mid(1)) {
+        const QStringList teile = zeile.split(QLatin1Char(' '));
+        ASSERT_EQ(teile.size(), 5) << zeile.toStdString();
+        const QRect r = rechteck(teile);
+        std::printf("  %-32s %5d %5d %5d %5d\n", qPrintable(teile[0]), r.x(), r.y(), r.width(),
+                    r.height());
+        EXPECT_TRUE(bildschirm.contains(r)) << zeile.toStdString();
+        gerahmt.insert(teile[0]);
+    }
+    for (const QString& name : geschrieben) {
+        const QString klasse = name.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('.'), 0, 0);
+        if (klasse != QLatin1String("Bericht"))
+            EXPECT_TRUE(gerahmt.contains(klasse)) << klasse.toStdString() << " has no frame listed";
+    }
+
     std::map<QString, QImage> gelesen;
     for (const QString& name : geschrieben) {
         SCOPED_TRACE(name.toStdString());
@@ -159,11 +172,15 @@ TEST_F(ScreenshotTour, WritesOnePictureOfTheWindowSizeForEachPageAndSubPage) {
             QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+\\.png$")).match(name).hasMatch());
         QImage bild;
         ASSERT_TRUE(bild.load(QDir(ziel()).filePath(name), "PNG"));
-        // Windows fill the screen; dialogs fit on it; report pages are
-        // pictures of the printed page and keep its proportions.
-        if (name.startsWith(QLatin1String("THauptFormular")))
-            EXPECT_EQ(bild.size(), QSize(1024, 768));
-        else if (name.startsWith(QLatin1String("Bericht-")))
+        // The main window fills the screen but for the window manager's
+        // title bar; dialogs fit on it; report pages are pictures of the
+        // printed page and keep its proportions.
+        if (name.startsWith(QLatin1String("THauptFormular"))) {
+            EXPECT_GE(bild.width(), 1000);
+            EXPECT_LE(bild.width(), 1024);
+            EXPECT_GE(bild.height(), 700);
+            EXPECT_LT(bild.height(), 768);
+        } else if (name.startsWith(QLatin1String("Bericht-")))
             EXPECT_GT(bild.height(), bild.width());
         else
             EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(QRect(QPoint(0, 0), bild.size())))

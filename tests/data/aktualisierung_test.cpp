@@ -113,6 +113,31 @@ TEST_F(OldPrivateDatabase, GainsTheReminderSentLogAndKeepsItsRowsAtTheNextStart)
               "leitung@firma.example");
 }
 
+bool tabelleVorhanden(fb::Connection& c, const QString& tabelle) {
+    return fb::queryValue(c,
+                          "SELECT COUNT(*) FROM RDB$RELATIONS WHERE TRIM(RDB$RELATION_NAME) = :P1",
+                          {{"P1", tabelle}})
+               .toInt() > 0;
+}
+
+// Window places are kept per workstation; a private database from before
+// has no table for them and gets it at start, and a place stored once stays
+// through later starts.
+TEST_F(OldPrivateDatabase, GainsTheWindowPlaceTableOnceAndKeepsItsRows) {
+    ASSERT_TRUE(tabelleVorhanden(db.privat(), "FENSTERLAGEN"));
+    FB_OK(db.privat().execute("DROP TABLE FENSTERLAGEN"));
+    ASSERT_FALSE(tabelleVorhanden(db.privat(), "FENSTERLAGEN"));
+    ASSERT_TRUE(starten());
+    ASSERT_TRUE(tabelleVorhanden(db.privat(), "FENSTERLAGEN"));
+    FB_OK(db.privat().execute("INSERT INTO FENSTERLAGEN (FENSTER, X, Y, BREITE, HOEHE) VALUES "
+                              "('TFahrerFormular', 10, 20, 800, 600)"));
+    ASSERT_TRUE(starten());
+    EXPECT_EQ(fb::queryValue(db.privat(), "SELECT BREITE FROM FENSTERLAGEN WHERE FENSTER = "
+                                          "'TFahrerFormular'")
+                  .toInt(),
+              800);
+}
+
 TEST(UpgradeSteps, AreNumberedInAscendingOrder) {
     for (const auto* schritte :
          {&aktualisierung::PrivatdatenbankSchritte(), &aktualisierung::HauptdatenbankSchritte()}) {

@@ -326,6 +326,9 @@ TEST_F(SchemaTest, WorkTablesOfThePrivateDatabase) {
                           "DATUMFAELLIG:DATE", "BEMERKUNG:" + T50}));
     EXPECT_EQ(spalten(db.privat(), "FELDPOSITIONEN").size(), 4u);
     EXPECT_EQ(spalten(db.privat(), "SUCHBEGRIFFE").size(), 2u);
+    vergleichen(db.privat(), "FENSTERLAGEN",
+                erwartet({"FENSTER!:VARCHAR(60)", "X:INTEGER", "Y:INTEGER", "BREITE:INTEGER",
+                          "HOEHE:INTEGER"}));
 }
 
 TEST_F(SchemaTest, FreeVehiclesTableMatchesTheVehicleTableColumnForColumn) {

@@ -61,4 +61,21 @@ QString writeFile(const QString& path, const QByteArray& content) {
     return path;
 }
 
+QList<qint64> prozesseMitUmgebung(const QString& name, const QString& wert) {
+    const QByteArray gesucht = (name + QLatin1Char('=') + wert).toUtf8();
+    QList<qint64> gefunden;
+    for (const QString& eintrag : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool zahl = false;
+        const qint64 pid = eintrag.toLongLong(&zahl);
+        if (!zahl)
+            continue;
+        QFile env(QStringLiteral("/proc/%1/environ").arg(eintrag));
+        if (!env.open(QIODevice::ReadOnly))
+            continue;
+        if (env.readAll().split('\0').contains(gesucht))
+            gefunden.append(pid);
+    }
+    return gefunden;
+}
+
 } // namespace testutil

@@ -53,6 +53,10 @@ private:
     bool hatteUser_, hattePassword_;
 };
 
+// Processes whose environment holds name=wert: children inherit it, so
+// whatever a script under test left running shows up here.
+QList<qint64> prozesseMitUmgebung(const QString& name, const QString& wert);
+
 } // namespace testutil
 
 #define FB_OK(...) ASSERT_TRUE(::testutil::fbOk([&] { __VA_ARGS__; }))

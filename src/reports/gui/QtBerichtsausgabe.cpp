@@ -3,6 +3,7 @@
 #include "base/Dialogdienst.h"
 #include "reports/Berichtsrenderer.h"
 #include "reports/gui/Berichtsdesigner.h"
+#include "ui/Fensterlage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +62,9 @@ int QtBerichtsausgabe::druckdialogZeigen(QDialog& dialog, QPrinter& drucker) {
 }
 
 void QtBerichtsausgabe::vorschau(const Berichtsjob& job) {
-    TBerichtsvorschau vorschau(job.setzen(), eltern_);
+    // The preview belongs to the window whose print button was pressed and
+    // is as large as the main window allows.
+    TBerichtsvorschau vorschau(job.setzen(), fragendesFenster(eltern_));
     if (eltern_)
         vorschau.resize(eltern_->window()->size() * 0.9);
     // Printing from the preview opens the print dialog inside it.
@@ -75,7 +78,7 @@ void QtBerichtsausgabe::drucken(const Berichtsjob& job, bool druckoptionenZeigen
     if (druckoptionenZeigen) {
         const QString start = ordner_->start();
         const Arbeitsordner vorschlag(start);
-        QPrintDialog dialog(&drucker, eltern_);
+        QPrintDialog dialog(&drucker, fragendesFenster(eltern_));
         dialog.setWindowTitle(QStringLiteral("Drucken - ") + dokument.titel);
         // Qt proposes a folder inside the home folder only; the remembered
         // one may lie elsewhere.
@@ -102,7 +105,7 @@ void QtBerichtsausgabe::drucken(const Berichtsjob& job, bool druckoptionenZeigen
 void QtBerichtsausgabe::designer(const Berichtsjob& job) {
     if (!job.projektfehler.isEmpty())
         dialoge_.fehler(job.projektfehler);
-    TBerichtsdesigner fenster(job, dialoge_, eltern_);
+    TBerichtsdesigner fenster(job, dialoge_, fragendesFenster(eltern_));
     if (eltern_)
         fenster.resize(eltern_->window()->size() * 0.95);
     dialogZeigen(fenster);
