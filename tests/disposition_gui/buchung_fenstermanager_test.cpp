@@ -82,7 +82,8 @@ TEST_F(BookingUnderWindowManager, TheOverlapMessageBelongsToTheBookingDialog) {
             wennOffen(&besitzer);
             steuerelement<QAbstractButton>(d, "BitBtnOk")->click();
             vorne = imVordergrund(d);
-            d->reject();
+            // "Abbrechen" leaves without the question Escape asks.
+            steuerelement<QAbstractButton>(d, "BitBtnAbbruch")->click();
         });
     ASSERT_TRUE(buchung);
     EXPECT_EQ(besitzer.data(), buchung) << titel(besitzer).toStdString();
