@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -188,21 +189,29 @@ QString aendernSql() {
 // number or text, a text with its length. Texts are in the character set of
 // the private connection, so that a stored row's string comes straight from
 // the row buffer, without a Value or a QString per field.
-void nullAnhaengen(QByteArray& inhalt) {
+void nullAnhaengen(std::string& inhalt) {
     inhalt += "N;";
 }
 
-void zahlAnhaengen(QByteArray& inhalt, qint64 n) {
+void zahlAnhaengen(std::string& inhalt, qint64 n) {
+    char puffer[24];
+    const auto ende = std::to_chars(puffer, puffer + sizeof puffer, n).ptr;
     inhalt += 'I';
-    inhalt += QByteArray::number(n);
+    inhalt.append(puffer, ende);
     inhalt += ';';
 }
 
-void bytesAnhaengen(QByteArray& inhalt, const char* daten, qsizetype n) {
+void laengeAnhaengen(std::string& inhalt, size_t n) {
+    char puffer[24];
+    const auto ende = std::to_chars(puffer, puffer + sizeof puffer, n).ptr;
     inhalt += 'T';
-    inhalt += QByteArray::number(n);
+    inhalt.append(puffer, ende);
     inhalt += ':';
-    inhalt.append(daten, n);
+}
+
+void bytesAnhaengen(std::string& inhalt, std::string_view bytes) {
+    laengeAnhaengen(inhalt, bytes.size());
+    inhalt += bytes;
     inhalt += ';';
 }
 
@@ -210,11 +219,17 @@ bool nurAscii(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-void textAnhaengen(QByteArray& inhalt, const QString& text, fb::Charset cs) {
-    QByteArray bytes;
+void textAnhaengen(std::string& inhalt, const QString& text, fb::Charset cs) {
     if (nurAscii(text)) {
-        bytes = text.toLatin1();
-    } else if (cs == fb::Charset::Utf8) {
+        // The same bytes in either character set.
+        laengeAnhaengen(inhalt, static_cast<size_t>(text.size()));
+        for (const QChar c : text)
+            inhalt += static_cast<char>(c.unicode());
+        inhalt += ';';
+        return;
+    }
+    QByteArray bytes;
+    if (cs == fb::Charset::Utf8) {
         bytes = text.toUtf8();
     } else if (win1252::canEncode(text)) {
         bytes = win1252::encode(text);
@@ -224,10 +239,10 @@ void textAnhaengen(QByteArray& inhalt, const QString& text, fb::Charset cs) {
         inhalt += "U;";
         return;
     }
-    bytesAnhaengen(inhalt, bytes.constData(), bytes.size());
+    bytesAnhaengen(inhalt, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
-void wertAnhaengen(QByteArray& inhalt, const fb::Value& v, fb::Charset cs) {
+void wertAnhaengen(std::string& inhalt, const fb::Value& v, fb::Charset cs) {
     if (v.isNull())
         nullAnhaengen(inhalt);
     else if (v.kind() == fb::Value::Kind::Int32 || v.kind() == fb::Value::Kind::Int64)
@@ -237,17 +252,16 @@ void wertAnhaengen(QByteArray& inhalt, const fb::Value& v, fb::Charset cs) {
 }
 
 // The same for field i of a stored row, read from the row buffer.
-void feldAnhaengen(QByteArray& inhalt, const fb::ResultSet& rs, int i) {
+void feldAnhaengen(std::string& inhalt, const fb::ResultSet& rs, int i) {
     const fb::RawField f = rs.raw(i);
-    std::string_view text;
     if (!f.data) {
         nullAnhaengen(inhalt);
+    } else if (f.type == fb::ColumnType::Text && !f.octets) {
+        bytesAnhaengen(inhalt, std::string_view(reinterpret_cast<const char*>(f.data), f.length));
     } else if ((f.type == fb::ColumnType::Int16 || f.type == fb::ColumnType::Int32 ||
                 f.type == fb::ColumnType::Int64) &&
                f.scale == 0) {
         zahlAnhaengen(inhalt, fb::int64An(rs, i));
-    } else if (fb::textBytesAn(rs, i, &text)) {
-        bytesAnhaengen(inhalt, text.data(), static_cast<qsizetype>(text.size()));
     } else {
         // No column of TERMINE has another type; should one, the row is
         // written anew rather than compared wrongly.
@@ -257,18 +271,21 @@ void feldAnhaengen(QByteArray& inhalt, const fb::ResultSet& rs, int i) {
 
 // Reads back one value of such a string from position pos onwards, for a
 // listing of unchanged rows.
-QString wertLesen(const QByteArray& inhalt, qsizetype& pos, fb::Charset cs) {
-    const char art = inhalt.at(pos);
-    const qsizetype ende = inhalt.indexOf(art == 'T' ? ':' : ';', pos);
+QString wertLesen(const std::string& inhalt, size_t& pos, fb::Charset cs) {
+    const char art = inhalt[pos];
+    const size_t ende = inhalt.find(art == 'T' ? ':' : ';', pos);
+    const char* anfang = inhalt.data() + pos + 1;
     QString wert;
     if (art == 'I') {
-        wert = QString::fromLatin1(inhalt.constData() + pos + 1, ende - pos - 1);
+        wert = QString::fromLatin1(anfang, static_cast<qsizetype>(ende - pos - 1));
         pos = ende + 1;
     } else if (art == 'T') {
-        const qsizetype n =
-            QByteArrayView(inhalt.constData() + pos + 1, ende - pos - 1).toLongLong();
-        const char* daten = inhalt.constData() + ende + 1;
-        wert = cs == fb::Charset::Utf8 ? QString::fromUtf8(daten, n) : win1252::decode(daten, n);
+        size_t n = 0;
+        std::from_chars(anfang, inhalt.data() + ende, n);
+        const char* daten = inhalt.data() + ende + 1;
+        const auto laenge = static_cast<qsizetype>(n);
+        wert = cs == fb::Charset::Utf8 ? QString::fromUtf8(daten, laenge)
+                                       : win1252::decode(daten, laenge);
         pos = ende + 1 + n + 1;
     } else {
         pos = ende + 1;
@@ -663,7 +680,7 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
 void Terminbestand::durchlaufen(const std::function<void(const Terminzeile&)>& zeile) const {
     Terminzeile z;
     for (const Eintrag& e : zeilen_) {
-        qsizetype pos = 0;
+        size_t pos = 0;
         z.kennzeichen = e.kennzeichen;
         z.info = wertLesen(e.inhalt, pos, charset_);
         z.kmStand = wertLesen(e.inhalt, pos, charset_).toLongLong();
@@ -703,6 +720,7 @@ int Terminverwaltung::TermineAufbauen(fb::Connection& haupt, fb::Connection& pri
     };
     std::vector<Bestandszeile> bestand;
     QHash<QString, Kette> nachKennzeichen;
+    std::string puffer;
     {
         // For a listing that follows, in the order it lists.
         fb::Statement s(privat, schreiben,
@@ -711,9 +729,10 @@ int Terminverwaltung::TermineAufbauen(fb::Connection& haupt, fb::Connection& pri
                                  liste ? QStringLiteral(" ORDER BY KENNZEICHEN ASC") : QString()));
         fb::ResultSet rs = s.query();
         while (rs.next()) {
-            Bestandszeile z{rs.value(0), {rs.value(1).toString(), {}}};
+            puffer.clear();
             for (int i = 2; i < 4 + kSlots; ++i)
-                feldAnhaengen(z.eintrag.inhalt, rs, i);
+                feldAnhaengen(puffer, rs, i);
+            Bestandszeile z{rs.value(0), {rs.value(1).toString(), puffer}};
             const int nr = static_cast<int>(bestand.size());
             if (const auto it = nachKennzeichen.find(z.eintrag.kennzeichen);
                 it != nachKennzeichen.end()) {
@@ -739,23 +758,20 @@ int Terminverwaltung::TermineAufbauen(fb::Connection& haupt, fb::Connection& pri
     d.mitTerminInfos = true;
     d.fortschritt = &fortschritt;
     std::array<fb::Value, 3 + kSlots> werte;
-    QByteArray inhalt;
+    std::string inhalt;
     d.gelistet = [&](const QString& kennzeichen, const fb::Value& info, qint64 kmStand) {
-        werte[0] = kennzeichen;
-        werte[1] = info;
-        werte[2] = static_cast<int>(kmStand);
+        inhalt.clear();
+        wertAnhaengen(inhalt, info, cs);
+        zahlAnhaengen(inhalt, static_cast<int>(kmStand));
         for (int i = 0; i < kSlots; ++i) {
             const QString& wert = TerminWerte[static_cast<size_t>(i)];
             if (wert.isEmpty()) {
-                werte[static_cast<size_t>(3 + i)] = fb::Value();
+                nullAnhaengen(inhalt);
             } else {
-                werte[static_cast<size_t>(3 + i)] = wert;
+                textAnhaengen(inhalt, wert, cs);
                 belegt[static_cast<size_t>(i)] = true;
             }
         }
-        inhalt.clear();
-        for (size_t i = 1; i < werte.size(); ++i)
-            wertAnhaengen(inhalt, werte[i], cs);
 
         // The plate's stored rows not yet taken by a listed vehicle: an equal
         // one is kept, else the first is overwritten, else a row is added.
@@ -773,6 +789,13 @@ int Terminverwaltung::TermineAufbauen(fb::Connection& haupt, fb::Connection& pri
                 if (!ueberschreiben)
                     ueberschreiben = &z;
             }
+        }
+        werte[0] = kennzeichen;
+        werte[1] = info;
+        werte[2] = static_cast<int>(kmStand);
+        for (int i = 0; i < kSlots; ++i) {
+            const QString& wert = TerminWerte[static_cast<size_t>(i)];
+            werte[static_cast<size_t>(3 + i)] = wert.isEmpty() ? fb::Value() : fb::Value(wert);
         }
         fb::Statement& s = ueberschreiben ? aendern : einfuegen;
         const auto& position = ueberschreiben ? positionGeaendert : positionNeu;

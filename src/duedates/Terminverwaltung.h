@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class Dialogdienst;
@@ -78,7 +79,7 @@ private:
     friend class Terminverwaltung;
     struct Eintrag {
         QString kennzeichen;
-        QByteArray inhalt; // INFO, KMSTAND and the slots, in the form rows are compared in
+        std::string inhalt; // INFO, KMSTAND and the slots, in the form rows are compared in
     };
     std::vector<Eintrag> zeilen_;
     fb::Charset charset_ = fb::Charset::Utf8;
