@@ -111,8 +111,11 @@ std::optional<int> datenBereitstellen(Datenbankverbindungen& db, const Aufrufang
     switch (b.art->art) {
     case 4:
     case 5:
-        auswertungen.fuhrparkkosten = FuhrparkkostenBerechnen(
-            db.haupt, db.privat, *b.periode, Fahrzeugauswahl{}, dialog, fortschritt);
+        // The table report reads its rows from the work table; only the
+        // chart draws the vehicles from the result.
+        auswertungen.fuhrparkkosten =
+            FuhrparkkostenBerechnen(db.haupt, db.privat, *b.periode, Fahrzeugauswahl{}, dialog,
+                                    fortschritt, /*zeilenBehalten=*/b.art->art == 5);
         auswahl.fuhrparkkosten = &*auswertungen.fuhrparkkosten;
         break;
     case 6: {

@@ -245,6 +245,21 @@ TEST_F(ReportCommand, DriverDueDatesMatchGolden) {
     golden({"bericht", "FahrerTermine.lst", "--tage", "0"}, QStringLiteral("fahrertermine"));
 }
 
+// The table report reads the work table; the chart draws its bars from the
+// computed vehicles, one per vehicle with its plate.
+TEST_F(ReportCommand, FleetCostChartDrawsABarPerVehicle) {
+    const QString svg = QDir(db.oeffentlich()).filePath(QStringLiteral("Tevano/Fuhrpks~.svg"));
+    QFile::remove(svg);
+    const QString text = arbeit.filePath(QStringLiteral("grafik.txt"));
+    const Aufruf a = cli({"bericht", "Fuhrpk_Graf", "--jahr", "2024", "--text", text});
+    ASSERT_EQ(a.rc, 0) << a.fehler.toStdString();
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << svg.toStdString();
+    const QByteArray bild = f.readAll();
+    EXPECT_TRUE(bild.contains("B-GO 1"));
+    EXPECT_TRUE(bild.contains("M-GO 2"));
+}
+
 TEST_F(ReportCommand, FleetCostTableMatchesGolden) {
     golden({"bericht", "Fuhrpk_Tab", "--jahr", "2024"}, QStringLiteral("fuhrparkkosten"));
 }
