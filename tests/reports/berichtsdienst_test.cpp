@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -234,6 +235,42 @@ TEST_F(ReportCommand, DueDateReportIsWrittenAsPdf) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
     EXPECT_TRUE(a.aus.contains(QStringLiteral("Termine: 1 Seite(n)")));
+}
+
+// A PDF alone is written straight from the report's query, page by page;
+// with a comparison form beside it, from the whole document. Both PDFs
+// carry the same pages and the same text.
+TEST_F(ReportCommand, APdfWrittenFromTheQueryEqualsTheOneFromTheDocument) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) fehlt";
+    auto text = [&](const QString& pdf) {
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QStringList faelle[] = {
+        {"Termine"},
+        {"Fuhrpk_Tab", "--jahr", "2024"},
+        {"Fahrzeug-Stammdaten", "--kennzeichen", "B-GO 1"},
+        {"Fahrer-Termine", "--tage", "0"},
+        {"Fahrzeugkosten", "--kennzeichen", "B-GO 1", "--jahr", "2024"},
+    };
+    for (const QStringList& fall : faelle) {
+        SCOPED_TRACE(fall.join(' ').toStdString());
+        const QString allein = arbeit.filePath(QStringLiteral("allein.pdf"));
+        const QString dokument = arbeit.filePath(QStringLiteral("dokument.pdf"));
+        const Aufruf a = cli(QStringList{"bericht"} << fall << "--pdf" << allein);
+        const Aufruf d = cli(QStringList{"bericht"} << fall << "--pdf" << dokument << "--text"
+                                                    << arbeit.filePath(QStringLiteral("d.txt")));
+        ASSERT_EQ(a.rc, 0) << a.fehler.toStdString();
+        ASSERT_EQ(d.rc, 0) << d.fehler.toStdString();
+        EXPECT_EQ(a.aus, d.aus);
+        const QString t = text(allein);
+        EXPECT_FALSE(t.trimmed().isEmpty());
+        EXPECT_EQ(t.toStdString(), text(dokument).toStdString());
+    }
 }
 
 TEST_F(ReportCommand, VehicleDataSheetMatchesGolden) {
