@@ -111,8 +111,11 @@ std::optional<int> datenBereitstellen(Datenbankverbindungen& db, const Aufrufang
     switch (b.art->art) {
     case 4:
     case 5:
-        auswertungen.fuhrparkkosten = FuhrparkkostenBerechnen(
-            db.haupt, db.privat, *b.periode, Fahrzeugauswahl{}, dialog, fortschritt);
+        // The table report reads its rows from the work table; only the
+        // chart draws the vehicles from the result.
+        auswertungen.fuhrparkkosten =
+            FuhrparkkostenBerechnen(db.haupt, db.privat, *b.periode, Fahrzeugauswahl{}, dialog,
+                                    fortschritt, /*zeilenBehalten=*/b.art->art == 5);
         auswahl.fuhrparkkosten = &*auswertungen.fuhrparkkosten;
         break;
     case 6: {
@@ -146,14 +149,18 @@ std::optional<int> datenBereitstellen(Datenbankverbindungen& db, const Aufrufang
     return std::nullopt;
 }
 
+// The PDF alone is written as it is laid out, its rows read as it goes;
+// the comparison forms need the whole document.
+bool nurPdf(const Aufrufangaben& b) {
+    return b.pdf && !b.text && !b.html;
+}
+
 // Writes the prepared report into the files asked for; the exit code.
-int berichtSchreiben(const Berichtsjob& job, const Aufrufangaben& b) {
+int berichtSchreiben(Berichtsdienst& dienst, const Berichtsjob& job, const Aufrufangaben& b) {
     QString schreibfehler;
     int seiten = 0;
-    // The PDF alone is written as it is laid out; the comparison forms
-    // need the whole document.
-    if (b.pdf && !b.text && !b.html) {
-        if (!berichtAlsPdf(job, *b.pdf, &schreibfehler, &seiten)) {
+    if (nurPdf(b)) {
+        if (!dienst.pdfAusAbfrage(job, *b.pdf, &schreibfehler, &seiten)) {
             fehler() << schreibfehler << "\n";
             return 1;
         }
@@ -214,13 +221,14 @@ int befehlBericht(const QStringList& args) {
         if (const auto rc = datenBereitstellen(*db, b, dialog, fortschritt, auswertungen, auswahl))
             return *rc;
         const Berichtsvorbereitung v = berichtVorbereiten(db->haupt, art.art, auswahl);
-        const Berichtsjob job =
-            dienst.jobVorbereiten(auftragFuerArt(art, 0, false, v.quelle), v.angaben);
+        const Berichtsauftrag auftrag = auftragFuerArt(art, 0, false, v.quelle);
+        const Berichtsjob job = nurPdf(b) ? dienst.jobOhneZeilenVorbereiten(auftrag, v.angaben)
+                                          : dienst.jobVorbereiten(auftrag, v.angaben);
         if (art.einzelsatz && job.daten.zeilenanzahl() == 0) {
             fehler() << "Für den Bericht " << art.titel << " gibt es keinen Datensatz.\n";
             return 1;
         }
-        return berichtSchreiben(job, b);
+        return berichtSchreiben(dienst, job, b);
     } catch (const Berichtsfehler& e) {
         fehler() << e.text() << "\n";
         return 1;

@@ -91,17 +91,12 @@ std::optional<int> termineAngabenLesen(const QStringList& args, TermineAngaben& 
 }
 
 // Lists the rebuilt due dates, as text written out in blocks or as JSON.
-void termineAuflisten(fb::Connection& privat, Terminverwaltung& tv, bool json, int anzahl) {
+// When the rebuild changed nothing, the rows it read are the list; else the
+// list is read anew.
+void termineAuflisten(fb::Connection& privat, Terminverwaltung& tv, bool json, int anzahl,
+                      const Terminbestand& bestand) {
     nlohmann::ordered_json liste = nlohmann::ordered_json::array();
-    fb::Transaction t(privat, {.readOnly = true});
-    fb::Statement s(privat, t, QStringLiteral("SELECT * FROM TERMINE ORDER BY KENNZEICHEN ASC"));
-    fb::ResultSet rs = s.query();
-    // Columns looked up once, not by name for every row and slot.
-    const int spalteKennzeichen = rs.indexOf(QStringLiteral("KENNZEICHEN"));
-    const int spalteInfo = rs.indexOf(QStringLiteral("INFO"));
-    const int spalteKm = rs.indexOf(QStringLiteral("KMSTAND"));
     struct Slot {
-        int spalte;
         QString name;     // column name
         QString anzeige;  // name shown in the listing
         std::string json; // key in the json listing
@@ -110,31 +105,27 @@ void termineAuflisten(fb::Connection& privat, Terminverwaltung& tv, bool json, i
     for (int i = 1; i <= termine::kSlots; ++i) {
         const QString spalte = termine::Spaltenname(i);
         const QString& name = tv.Terminnamen[static_cast<size_t>(i - 1)];
-        terminspalten.push_back(
-            {rs.indexOf(spalte), spalte, name.isEmpty() ? spalte : name, utf8(spalte)});
+        terminspalten.push_back({spalte, name.isEmpty() ? spalte : name, utf8(spalte)});
     }
     QString zeilen; // the text listing, written out in blocks
-    while (rs.next()) {
-        const QString kennzeichen = rs.value(spalteKennzeichen).toString();
-        const QString info = rs.value(spalteInfo).toString();
-        const qint64 km = rs.value(spalteKm).toInt64();
+    auto auflisten = [&](const Terminzeile& z) {
+        const qint64 km = z.kmStand;
         nlohmann::ordered_json zeile;
         nlohmann::ordered_json dringlichkeit;
         if (json) {
-            zeile = {{"KENNZEICHEN", utf8(kennzeichen)}, {"INFO", utf8(info)}, {"KMSTAND", km}};
+            zeile = {{"KENNZEICHEN", utf8(z.kennzeichen)}, {"INFO", utf8(z.info)}, {"KMSTAND", km}};
             dringlichkeit = nlohmann::ordered_json::object();
         } else {
-            zeilen += kennzeichen;
-            if (!info.isEmpty())
-                zeilen += QStringLiteral(" - ") + info;
+            zeilen += z.kennzeichen;
+            if (!z.info.isEmpty())
+                zeilen += QStringLiteral(" - ") + z.info;
             zeilen += QStringLiteral(" (KM-Stand: ") + QString::number(km) + QStringLiteral(")\n");
         }
-        for (const Slot& slot : terminspalten) {
-            if (slot.spalte < 0 || rs.isNull(slot.spalte))
-                continue;
-            const QString wert = rs.value(slot.spalte).toString();
+        for (size_t i = 0; i < terminspalten.size(); ++i) {
+            const QString& wert = z.werte[i];
             if (wert.isEmpty())
                 continue;
+            const Slot& slot = terminspalten[i];
             const int klasse = tv.TerminDringlichkeit(
                 slot.name, Terminverwaltung::MarkeEntfernen(wert), km, tv.Zeitraumbeginn);
             if (json) {
@@ -152,6 +143,33 @@ void termineAuflisten(fb::Connection& privat, Terminverwaltung& tv, bool json, i
         } else if (zeilen.size() >= 64 * 1024) {
             aus() << zeilen;
             zeilen.clear();
+        }
+    };
+    if (bestand.unveraendert()) {
+        bestand.durchlaufen(auflisten);
+    } else {
+        fb::Transaction t(privat, {.readOnly = true});
+        fb::Statement s(privat, t,
+                        QStringLiteral("SELECT * FROM TERMINE ORDER BY KENNZEICHEN ASC"));
+        fb::ResultSet rs = s.query();
+        // Columns looked up once, not by name for every row and slot.
+        const int spalteKennzeichen = rs.indexOf(QStringLiteral("KENNZEICHEN"));
+        const int spalteInfo = rs.indexOf(QStringLiteral("INFO"));
+        const int spalteKm = rs.indexOf(QStringLiteral("KMSTAND"));
+        std::vector<int> slotspalten;
+        for (const Slot& slot : terminspalten)
+            slotspalten.push_back(rs.indexOf(slot.name));
+        Terminzeile z;
+        while (rs.next()) {
+            z.kennzeichen = rs.value(spalteKennzeichen).toString();
+            z.info = rs.value(spalteInfo).toString();
+            z.kmStand = rs.value(spalteKm).toInt64();
+            for (size_t i = 0; i < slotspalten.size(); ++i) {
+                const int spalte = slotspalten[i];
+                z.werte[i] =
+                    spalte < 0 || rs.isNull(spalte) ? QString() : rs.value(spalte).toString();
+            }
+            auflisten(z);
         }
     }
     aus() << zeilen;
@@ -198,10 +216,11 @@ int befehlTermine(const QStringList& args) {
         }
 
         KonsolenFortschritt fortschritt;
+        Terminbestand bestand;
         const int anzahl =
-            tv.TermineAufbauen(v->haupt, v->privat, tv.VorwarnungenZeigen, fortschritt);
+            tv.TermineAufbauen(v->haupt, v->privat, tv.VorwarnungenZeigen, fortschritt, &bestand);
 
-        termineAuflisten(v->privat, tv, an.json, anzahl);
+        termineAuflisten(v->privat, tv, an.json, anzahl, bestand);
     } catch (const fb::Error& e) {
         fehler() << "Die Termine konnten nicht geprüft werden: " << datenbankfehler(e) << "\n";
         return 1;

@@ -6,12 +6,15 @@
 #include "base/Fortschritt.h"
 #include "base/Meldungen.h"
 #include "common/Sperrwarten.h"
+#include "fb/Win1252.h"
+#include "fb/Zeilenzugriff.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -92,17 +95,66 @@ bool leer(const QString& text) {
 
 // TERMININFO rows are looked up by plate and slot name; the database compares
 // these texts without their trailing blanks, so the keys drop them too.
+QStringView ohneEndleer(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    return QStringView(s).left(n);
+}
+
 QString infoSchluessel(const QString& kennzeichen, const QString& spalte) {
-    auto ohneEndleer = [](const QString& s) {
-        qsizetype n = s.size();
-        while (n > 0 && s.at(n - 1) == u' ')
-            --n;
-        return QStringView(s).left(n);
-    };
     QString schluessel = ohneEndleer(kennzeichen).toString();
     schluessel += QChar(u'\n');
     schluessel += ohneEndleer(spalte);
     return schluessel;
+}
+
+// The same into schluessel, which holds the key of another slot of the same
+// plate or nothing: the plate part is built once per vehicle.
+void infoSchluesselSetzen(QString& schluessel, const QString& kennzeichen, const QString& spalte) {
+    const qsizetype nl = schluessel.lastIndexOf(QChar(u'\n'));
+    if (nl < 0) {
+        schluessel = ohneEndleer(kennzeichen).toString();
+        schluessel += QChar(u'\n');
+    } else {
+        schluessel.truncate(nl + 1);
+    }
+    schluessel += ohneEndleer(spalte);
+}
+
+// A slot text in its normal form, as bytes: up to nine plain digits, or
+// "dd.MM.yyyy" of a valid date. Anything else is left to the general rules.
+std::optional<int> normaleZahl(std::string_view b) {
+    if (b.empty() || b.size() > 9)
+        return std::nullopt;
+    int n = 0;
+    for (const char c : b) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+std::optional<QDate> normalesDatum(std::string_view b) {
+    if (b.size() != 10 || b[2] != '.' || b[5] != '.')
+        return std::nullopt;
+    auto zahl = [&](size_t von, size_t bis) {
+        int n = 0;
+        for (size_t i = von; i < bis; ++i) {
+            if (b[i] < '0' || b[i] > '9')
+                return -1;
+            n = n * 10 + (b[i] - '0');
+        }
+        return n;
+    };
+    const int tag = zahl(0, 2), monat = zahl(3, 5), jahr = zahl(6, 10);
+    if (tag < 0 || monat < 0 || jahr < 0)
+        return std::nullopt;
+    const QDate d(jahr, monat, tag);
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
 }
 
 // The columns of TERMINE a rebuild writes, in the order of :P1 ... :P53.
@@ -134,21 +186,111 @@ QString aendernSql() {
 
 // A row's values after the plate as one byte string, so that a listed
 // vehicle can be compared with its stored row: each value is marked as null,
-// number or text, a text with its length.
-void inhaltAnhaengen(QByteArray& inhalt, const fb::Value& v) {
-    if (v.isNull()) {
-        inhalt += 'N';
-    } else if (v.kind() == fb::Value::Kind::Int32 || v.kind() == fb::Value::Kind::Int64) {
-        inhalt += 'I';
-        inhalt += QByteArray::number(v.toInt64());
-    } else {
-        const QByteArray text = v.toString().toUtf8();
-        inhalt += 'T';
-        inhalt += QByteArray::number(text.size());
-        inhalt += ':';
-        inhalt += text;
-    }
+// number or text, a text with its length. Texts are in the character set of
+// the private connection, so that a stored row's string comes straight from
+// the row buffer, without a Value or a QString per field.
+void nullAnhaengen(std::string& inhalt) {
+    inhalt += "N;";
+}
+
+void zahlAnhaengen(std::string& inhalt, qint64 n) {
+    char puffer[24];
+    const auto ende = std::to_chars(puffer, puffer + sizeof puffer, n).ptr;
+    inhalt += 'I';
+    inhalt.append(puffer, ende);
     inhalt += ';';
+}
+
+void laengeAnhaengen(std::string& inhalt, size_t n) {
+    char puffer[24];
+    const auto ende = std::to_chars(puffer, puffer + sizeof puffer, n).ptr;
+    inhalt += 'T';
+    inhalt.append(puffer, ende);
+    inhalt += ':';
+}
+
+void bytesAnhaengen(std::string& inhalt, std::string_view bytes) {
+    laengeAnhaengen(inhalt, bytes.size());
+    inhalt += bytes;
+    inhalt += ';';
+}
+
+bool nurAscii(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+void textAnhaengen(std::string& inhalt, const QString& text, fb::Charset cs) {
+    if (nurAscii(text)) {
+        // The same bytes in either character set.
+        laengeAnhaengen(inhalt, static_cast<size_t>(text.size()));
+        for (const QChar c : text)
+            inhalt += static_cast<char>(c.unicode());
+        inhalt += ';';
+        return;
+    }
+    QByteArray bytes;
+    if (cs == fb::Charset::Utf8) {
+        bytes = text.toUtf8();
+    } else if (win1252::canEncode(text)) {
+        bytes = win1252::encode(text);
+    } else {
+        // The column cannot hold this text as it is: never equal to a
+        // stored row, so the row is written.
+        inhalt += "U;";
+        return;
+    }
+    bytesAnhaengen(inhalt, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+void wertAnhaengen(std::string& inhalt, const fb::Value& v, fb::Charset cs) {
+    if (v.isNull())
+        nullAnhaengen(inhalt);
+    else if (v.kind() == fb::Value::Kind::Int32 || v.kind() == fb::Value::Kind::Int64)
+        zahlAnhaengen(inhalt, v.toInt64());
+    else
+        textAnhaengen(inhalt, v.toString(), cs);
+}
+
+// The same for field i of a stored row, read from the row buffer.
+void feldAnhaengen(std::string& inhalt, const fb::ResultSet& rs, int i) {
+    const fb::RawField f = rs.raw(i);
+    if (!f.data) {
+        nullAnhaengen(inhalt);
+    } else if (f.type == fb::ColumnType::Text && !f.octets) {
+        bytesAnhaengen(inhalt, std::string_view(reinterpret_cast<const char*>(f.data), f.length));
+    } else if ((f.type == fb::ColumnType::Int16 || f.type == fb::ColumnType::Int32 ||
+                f.type == fb::ColumnType::Int64) &&
+               f.scale == 0) {
+        zahlAnhaengen(inhalt, fb::int64An(rs, i));
+    } else {
+        // No column of TERMINE has another type; should one, the row is
+        // written anew rather than compared wrongly.
+        inhalt += "O;";
+    }
+}
+
+// Reads back one value of such a string from position pos onwards, for a
+// listing of unchanged rows.
+QString wertLesen(const std::string& inhalt, size_t& pos, fb::Charset cs) {
+    const char art = inhalt[pos];
+    const size_t ende = inhalt.find(art == 'T' ? ':' : ';', pos);
+    const char* anfang = inhalt.data() + pos + 1;
+    QString wert;
+    if (art == 'I') {
+        wert = QString::fromLatin1(anfang, static_cast<qsizetype>(ende - pos - 1));
+        pos = ende + 1;
+    } else if (art == 'T') {
+        size_t n = 0;
+        std::from_chars(anfang, inhalt.data() + ende, n);
+        const char* daten = inhalt.data() + ende + 1;
+        const auto laenge = static_cast<qsizetype>(n);
+        wert = cs == fb::Charset::Utf8 ? QString::fromUtf8(daten, laenge)
+                                       : win1252::decode(daten, laenge);
+        pos = ende + 1 + n + 1;
+    } else {
+        pos = ende + 1;
+    }
+    return wert;
 }
 
 // Positions of the named parameters :P1 ... :P53 of a statement, looked up
@@ -442,6 +584,10 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
                                 QStringLiteral("Termine werden geprüft"));
     }
 
+    std::array<QString, kSlots> slotnamen;
+    for (int i = 1; i <= kSlots; ++i)
+        slotnamen[static_cast<size_t>(i - 1)] = termine::Spaltenname(i);
+
     // In the order of the table: walking the plate index would fetch the
     // records in random order and double the cost of the read. Nothing here
     // depends on the order; TERMINE is always read sorted and the messages
@@ -452,45 +598,64 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
     fb::ResultSet rs = s.query();
     int anzahl = 0;
     int position = 0;
+    QString schluessel; // plate and slot name of a TERMININFO row
     while (rs.next()) {
         const QString kennzeichen = rs.value(0).toString();
-        const qint64 kmStand = rs.value(2).toInt64();
+        const qint64 kmStand = fb::int64An(rs, 2);
         bool gelistet = false;
+        schluessel.clear();
         TerminWerte.fill(QString());
         for (size_t j = 0; j < aktiv.size(); ++j) {
             const int slot = aktiv[j];
-            const fb::Value v = rs.value(3 + static_cast<int>(j));
-            if (v.isNull())
+            const int feld = 3 + static_cast<int>(j);
+            const bool kmSlot = termine::IstKmSlot(slot);
+            // Values in their normal form, plain digits or "dd.MM.yyyy", are
+            // read from the row buffer; anything else as text below.
+            std::optional<int> k;
+            std::optional<QDate> datum;
+            std::string_view bytes;
+            if (fb::textBytesAn(rs, feld, &bytes)) {
+                if (bytes.empty() || std::all_of(bytes.begin(), bytes.end(), [](char c) {
+                        return c == ' ' || (c >= '\t' && c <= '\r');
+                    }))
+                    continue;
+                if (kmSlot)
+                    k = normaleZahl(bytes);
+                else
+                    datum = normalesDatum(bytes);
+            } else if (rs.isNull(feld)) {
                 continue;
-            const QString text = v.toString();
-            if (leer(text))
-                continue;
+            }
+            if (!k && !datum) {
+                const QString text = rs.value(feld).toString();
+                if (leer(text))
+                    continue;
+                if (kmSlot)
+                    k = termine::KmWert(text);
+                else
+                    datum = termine::Datumswert(text);
+                if (!k && !datum) {
+                    d.funde.push_back({kennzeichen, slot, kmSlot ? 2 : 3, text});
+                    continue;
+                }
+            }
             // Listed values are stored in their normal form: it fits the
             // column of TERMINE with its marker, whatever blanks or leading
             // zeros a value brought along.
             QString wert;
-            if (termine::IstKmSlot(slot)) {
-                const auto k = termine::KmWert(text);
-                if (!k) {
-                    d.funde.push_back({kennzeichen, slot, 2, text});
-                    continue;
-                }
+            if (kmSlot) {
                 if (!KmTerminFaellig(*k, kmStand, mitVorwarnung))
                     continue;
                 wert = QString::number(*k);
             } else {
-                const auto datum = termine::Datumswert(text);
-                if (!datum) {
-                    d.funde.push_back({kennzeichen, slot, 3, text});
-                    continue;
-                }
                 if (!DatumsterminFaellig(*datum, mitVorwarnung))
                     continue;
                 wert = KurzesDatum(*datum);
             }
-            if (d.mitTerminInfos) {
-                const auto it =
-                    vereinbart.constFind(infoSchluessel(kennzeichen, termine::Spaltenname(slot)));
+            if (d.mitTerminInfos && !vereinbart.isEmpty()) {
+                infoSchluesselSetzen(schluessel, kennzeichen,
+                                     slotnamen[static_cast<size_t>(slot - 1)]);
+                const auto it = vereinbart.constFind(schluessel);
                 if (it != vereinbart.cend()) {
                     const bool fenster = ImWerkstattfenster(*it);
                     d.werkstatttermin = d.werkstatttermin || fenster;
@@ -512,13 +677,32 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
     return anzahl;
 }
 
+void Terminbestand::durchlaufen(const std::function<void(const Terminzeile&)>& zeile) const {
+    Terminzeile z;
+    for (const Eintrag& e : zeilen_) {
+        size_t pos = 0;
+        z.kennzeichen = e.kennzeichen;
+        z.info = wertLesen(e.inhalt, pos, charset_);
+        z.kmStand = wertLesen(e.inhalt, pos, charset_).toLongLong();
+        for (QString& wert : z.werte)
+            wert = wertLesen(e.inhalt, pos, charset_);
+        zeile(z);
+    }
+}
+
 int Terminverwaltung::TermineAufbauen(fb::Connection& haupt, fb::Connection& privat,
-                                      bool mitVorwarnung, Fortschritt& fortschritt) {
+                                      bool mitVorwarnung, Fortschritt& fortschritt,
+                                      Terminbestand* liste) {
     FortschrittBeenden ende{fortschritt};
+    if (liste) {
+        liste->zeilen_.clear();
+        liste->unveraendert_ = false;
+    }
 
     // The list is brought up to date in one transaction: a failed rebuild
     // leaves the former list instead of half a list.
     fb::Transaction schreiben(privat);
+    const fb::Charset cs = privat.charset();
 
     // The rows the list holds now, by plate. A listed vehicle whose row is
     // unchanged is not written again, one that changed is updated in place,
@@ -527,20 +711,37 @@ int Terminverwaltung::TermineAufbauen(fb::Connection& haupt, fb::Connection& pri
     // since the last one.
     struct Bestandszeile {
         fb::Value schluessel; // the row's database key
-        QByteArray inhalt;
+        Terminbestand::Eintrag eintrag;
+        int naechste = -1; // the next row of the same plate
         bool gesehen = false;
     };
-    QHash<QString, std::vector<Bestandszeile>> bestand;
+    struct Kette {
+        int erste, letzte;
+    };
+    std::vector<Bestandszeile> bestand;
+    QHash<QString, Kette> nachKennzeichen;
+    std::string puffer;
     {
+        // For a listing that follows, in the order it lists.
         fb::Statement s(privat, schreiben,
-                        QStringLiteral("SELECT RDB$DB_KEY, %1 FROM TERMINE")
-                            .arg(terminespalten().join(QStringLiteral(", "))));
+                        QStringLiteral("SELECT RDB$DB_KEY, %1 FROM TERMINE%2")
+                            .arg(terminespalten().join(QStringLiteral(", ")),
+                                 liste ? QStringLiteral(" ORDER BY KENNZEICHEN ASC") : QString()));
         fb::ResultSet rs = s.query();
         while (rs.next()) {
-            Bestandszeile z{rs.value(0), {}, false};
+            puffer.clear();
             for (int i = 2; i < 4 + kSlots; ++i)
-                inhaltAnhaengen(z.inhalt, rs.value(i));
-            bestand[rs.value(1).toString()].push_back(std::move(z));
+                feldAnhaengen(puffer, rs, i);
+            Bestandszeile z{rs.value(0), {rs.value(1).toString(), puffer}};
+            const int nr = static_cast<int>(bestand.size());
+            if (const auto it = nachKennzeichen.find(z.eintrag.kennzeichen);
+                it != nachKennzeichen.end()) {
+                bestand[static_cast<size_t>(it->letzte)].naechste = nr;
+                it->letzte = nr;
+            } else {
+                nachKennzeichen.insert(z.eintrag.kennzeichen, Kette{nr, nr});
+            }
+            bestand.push_back(std::move(z));
         }
     }
 
@@ -552,42 +753,49 @@ int Terminverwaltung::TermineAufbauen(fb::Connection& haupt, fb::Connection& pri
         static_cast<int>(aendern.parameterNames().indexOf(QStringLiteral("SCHLUESSEL")));
 
     Slotschalter belegt{};
+    bool geschrieben = false;
     Durchlauf d;
     d.mitTerminInfos = true;
     d.fortschritt = &fortschritt;
     std::array<fb::Value, 3 + kSlots> werte;
-    QByteArray inhalt;
+    std::string inhalt;
     d.gelistet = [&](const QString& kennzeichen, const fb::Value& info, qint64 kmStand) {
-        werte[0] = kennzeichen;
-        werte[1] = info;
-        werte[2] = static_cast<int>(kmStand);
+        inhalt.clear();
+        wertAnhaengen(inhalt, info, cs);
+        zahlAnhaengen(inhalt, static_cast<int>(kmStand));
         for (int i = 0; i < kSlots; ++i) {
             const QString& wert = TerminWerte[static_cast<size_t>(i)];
             if (wert.isEmpty()) {
-                werte[static_cast<size_t>(3 + i)] = fb::Value();
+                nullAnhaengen(inhalt);
             } else {
-                werte[static_cast<size_t>(3 + i)] = wert;
+                textAnhaengen(inhalt, wert, cs);
                 belegt[static_cast<size_t>(i)] = true;
             }
         }
-        inhalt.clear();
-        for (size_t i = 1; i < werte.size(); ++i)
-            inhaltAnhaengen(inhalt, werte[i]);
 
         // The plate's stored rows not yet taken by a listed vehicle: an equal
         // one is kept, else the first is overwritten, else a row is added.
         Bestandszeile* ueberschreiben = nullptr;
-        if (auto it = bestand.find(kennzeichen); it != bestand.end()) {
-            for (Bestandszeile& z : *it) {
+        if (auto it = nachKennzeichen.constFind(kennzeichen); it != nachKennzeichen.cend()) {
+            for (int nr = it->erste; nr >= 0;) {
+                Bestandszeile& z = bestand[static_cast<size_t>(nr)];
+                nr = z.naechste;
                 if (z.gesehen)
                     continue;
-                if (z.inhalt == inhalt) {
+                if (z.eintrag.inhalt == inhalt) {
                     z.gesehen = true;
                     return;
                 }
                 if (!ueberschreiben)
                     ueberschreiben = &z;
             }
+        }
+        werte[0] = kennzeichen;
+        werte[1] = info;
+        werte[2] = static_cast<int>(kmStand);
+        for (int i = 0; i < kSlots; ++i) {
+            const QString& wert = TerminWerte[static_cast<size_t>(i)];
+            werte[static_cast<size_t>(3 + i)] = wert.isEmpty() ? fb::Value() : fb::Value(wert);
         }
         fb::Statement& s = ueberschreiben ? aendern : einfuegen;
         const auto& position = ueberschreiben ? positionGeaendert : positionNeu;
@@ -598,19 +806,27 @@ int Terminverwaltung::TermineAufbauen(fb::Connection& haupt, fb::Connection& pri
             ueberschreiben->gesehen = true;
         }
         s.run();
+        geschrieben = true;
     };
     const int anzahl = fahrzeugeDurchlaufen(haupt, mitVorwarnung, d);
 
     fb::Statement loeschen(privat, schreiben,
                            QStringLiteral("DELETE FROM TERMINE WHERE RDB$DB_KEY = ?"));
-    for (const auto& zeilen : std::as_const(bestand))
-        for (const Bestandszeile& z : zeilen)
-            if (!z.gesehen) {
-                loeschen.set(0, z.schluessel);
-                loeschen.run();
-            }
+    for (const Bestandszeile& z : bestand)
+        if (!z.gesehen) {
+            loeschen.set(0, z.schluessel);
+            loeschen.run();
+            geschrieben = true;
+        }
     schreiben.commit();
 
+    if (liste && !geschrieben) {
+        liste->zeilen_.reserve(bestand.size());
+        for (Bestandszeile& z : bestand)
+            liste->zeilen_.push_back(std::move(z.eintrag));
+        liste->charset_ = cs;
+        liste->unveraendert_ = true;
+    }
     TerminSpalteBelegt = belegt;
     WerkstattterminGefunden = d.werkstatttermin;
     // Only now: no transaction stays open while a message waits for the user.

@@ -13,6 +13,8 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 class Dialogdienst;
 class Fortschritt;
@@ -53,6 +55,36 @@ struct TerminInfoStatus {
 };
 
 enum class TerminInfoBeimFortschreiben { Behalten, Loeschen };
+
+// A row of TERMINE as a listing shows it; an empty text stands for NULL.
+struct Terminzeile {
+    QString kennzeichen;
+    QString info;
+    qint64 kmStand = 0;
+    Slottexte werte;
+};
+
+// The rows of TERMINE a rebuild found, in plate order as the database sorts
+// them. When the rebuild wrote none of them, they are the list itself, and a
+// listing that follows needs not read the table again: in the daily case,
+// nothing changed since the last run.
+class Terminbestand {
+public:
+    // True when the rows are the list as it stands after the rebuild.
+    bool unveraendert() const { return unveraendert_; }
+    // Each row in plate order; the row passed is reused between calls.
+    void durchlaufen(const std::function<void(const Terminzeile&)>& zeile) const;
+
+private:
+    friend class Terminverwaltung;
+    struct Eintrag {
+        QString kennzeichen;
+        std::string inhalt; // INFO, KMSTAND and the slots, in the form rows are compared in
+    };
+    std::vector<Eintrag> zeilen_;
+    fb::Charset charset_ = fb::Charset::Utf8;
+    bool unveraendert_ = false;
+};
 
 // Today's local date for an instant, remembered for the rest of that local
 // day: the local date needs the time-zone rules, which the system reads
@@ -120,8 +152,10 @@ public:
     // Stored values that are neither date nor number are reported (message
     // 2 or 3, in plate order) once the walk is done, and count as empty. On a
     // database error TERMINE keeps its former rows and the error is thrown.
+    // With liste, the stored rows are read in plate order and handed over
+    // there (see Terminbestand).
     int TermineAufbauen(fb::Connection& haupt, fb::Connection& privat, bool mitVorwarnung,
-                        Fortschritt& fortschritt);
+                        Fortschritt& fortschritt, Terminbestand* liste = nullptr);
     // The due-date check: vehicles with at least one listed slot; writes
     // nothing, reports unreadable values like the rebuild.
     int FaelligeFahrzeugeZaehlen(fb::Connection& haupt, bool mitVorwarnung);

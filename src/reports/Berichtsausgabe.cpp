@@ -44,6 +44,35 @@ void Berichtsdienst::ReportAusgeben(int art, int ziel, bool designer, const Beri
 
 Berichtsjob Berichtsdienst::jobVorbereiten(const Berichtsauftrag& auftrag,
                                            const Berichtsangaben& angaben) {
+    return vorbereiten(auftrag, angaben, -1);
+}
+
+Berichtsjob Berichtsdienst::jobOhneZeilenVorbereiten(const Berichtsauftrag& auftrag,
+                                                     const Berichtsangaben& angaben) {
+    return vorbereiten(auftrag, angaben, 1);
+}
+
+bool Berichtsdienst::pdfAusAbfrage(const Berichtsjob& job, const QString& datei, QString* fehler,
+                                   int* seitenzahl) {
+    fb::Connection& c = job.auftrag.datenbank == Berichtsdatenbank::Privat ? privat_ : haupt_;
+    Abfragedatenquelle abfrage(c, job.auftrag.sql, job.auftrag.parameter);
+    ++offeneAbfragen_;
+    bool ok = false;
+    try {
+        ok = berichtSchreiben(job.projekt, abfrage, job.variablen, job.auftrag.titel, job.heute,
+                              datei, fehler, seitenzahl);
+    } catch (...) {
+        abfrage.schliessen();
+        --offeneAbfragen_;
+        throw;
+    }
+    abfrage.schliessen();
+    --offeneAbfragen_;
+    return ok;
+}
+
+Berichtsjob Berichtsdienst::vorbereiten(const Berichtsauftrag& auftrag,
+                                        const Berichtsangaben& angaben, int hoechstensZeilen) {
     Berichtsjob job;
     job.auftrag = auftrag; // the job's own copy of statement and parameters
     job.heute = QDate::currentDate();
@@ -76,7 +105,7 @@ Berichtsjob Berichtsdienst::jobVorbereiten(const Berichtsauftrag& auftrag,
         Abfragedatenquelle abfrage(c, job.auftrag.sql, job.auftrag.parameter);
         ++offeneAbfragen_;
         try {
-            job.daten = Tabellendatenquelle::kopieVon(abfrage);
+            job.daten = Tabellendatenquelle::kopieVon(abfrage, hoechstensZeilen);
         } catch (...) {
             abfrage.schliessen();
             --offeneAbfragen_;

@@ -107,11 +107,23 @@ public:
     // The job ReportStarten would hand over, without handing it over (the
     // command line and tests).
     Berichtsjob jobVorbereiten(const Berichtsauftrag& auftrag, const Berichtsangaben& angaben);
+    // The same with only the first row in job.daten (the job's current
+    // record), for a PDF that pdfAusAbfrage writes straight from the query:
+    // a long list is then never held whole.
+    Berichtsjob jobOhneZeilenVorbereiten(const Berichtsauftrag& auftrag,
+                                         const Berichtsangaben& angaben);
+    // Writes the job's report as PDF page by page, reading its rows from the
+    // job's statement as it goes; as berichtAlsPdf otherwise.
+    bool pdfAusAbfrage(const Berichtsjob& job, const QString& datei, QString* fehler,
+                       int* seitenzahl = nullptr);
 
     // Number of print queries open right now (0 between jobs).
     int offeneDruckabfragen() const { return offeneAbfragen_; }
 
 private:
+    Berichtsjob vorbereiten(const Berichtsauftrag& auftrag, const Berichtsangaben& angaben,
+                            int hoechstensZeilen);
+
     fb::Connection& haupt_;
     fb::Connection& privat_;
     Berichtsausgabe& ausgabe_;

@@ -49,7 +49,7 @@ fb::Value Tabellendatenquelle::wertAn(int i) const {
     return zeile[static_cast<size_t>(i)];
 }
 
-Tabellendatenquelle Tabellendatenquelle::kopieVon(Berichtsdatenquelle& quelle) {
+Tabellendatenquelle Tabellendatenquelle::kopieVon(Berichtsdatenquelle& quelle, int hoechstens) {
     quelle.oeffnen();
     Tabellendatenquelle t;
     try {
@@ -58,7 +58,8 @@ Tabellendatenquelle Tabellendatenquelle::kopieVon(Berichtsdatenquelle& quelle) {
         std::vector<int> positionen;
         for (const QString& f : t.felder_)
             positionen.push_back(quelle.feldindex(f));
-        while (quelle.naechster()) {
+        while ((hoechstens < 0 || static_cast<int>(t.zeilen_.size()) < hoechstens) &&
+               quelle.naechster()) {
             std::vector<fb::Value> zeile;
             zeile.reserve(positionen.size());
             for (const int p : positionen)

@@ -106,7 +106,8 @@ public:
     int index(const QString& name) const; // -1 when missing
 
     // Reads every row of another source (opened here and closed again).
-    static Tabellendatenquelle kopieVon(Berichtsdatenquelle& quelle);
+    // hoechstens < 0: every row.
+    static Tabellendatenquelle kopieVon(Berichtsdatenquelle& quelle, int hoechstens = -1);
 
 private:
     void verzeichnen();

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <fcntl.h>
 #include <map>
@@ -360,7 +361,7 @@ public:
         oeffnend_.clear();
         schliessend_.clear();
         for (const auto& s : spalten_) {
-            const QByteArray name = xmlElementname(s.name).toUtf8();
+            const std::string name = xmlElementname(s.name).toStdString();
             oeffnend_.push_back("    <" + name + ">");
             schliessend_.push_back("</" + name + ">\n");
         }
@@ -370,13 +371,15 @@ public:
         aus.write(x.toUtf8());
     }
     void zeile(QIODevice& aus, const std::vector<fb::Value>& werte) override {
-        QByteArray x;
+        // One buffer for all rows: its capacity stays.
+        std::string& x = puffer_;
+        x.clear();
         if (!zeilen_)
             x += ">\n";
         ++zeilen_;
         if (spalten_.empty()) {
             x += "  <Datensatz/>\n";
-            aus.write(x);
+            aus.write(x.data(), static_cast<qint64>(x.size()));
             return;
         }
         x += "  <Datensatz>\n";
@@ -384,41 +387,45 @@ public:
         for (size_t i = 0; i < spalten_.size(); ++i) {
             const fb::Value w = wertAn(werte, i);
             const auto& s = spalten_[i];
+            x += oeffnend_[i];
             // Machine-readable values: ISO dates, numbers with a point.
             QString text;
             const bool alsZahl = istZahlart(w.kind()) || s.format == Feldformat::Zahl ||
                                  s.format == Feldformat::Geld;
             if (w.isNull()) {
             } else if (const auto z = alsZahl ? zahlVon(w) : std::nullopt; z) {
-                const double wert = s.format == Feldformat::Geld ? aufZweiStellen(*z) : *z;
-                text = istZahlart(w.kind()) && w.kind() != fb::Value::Kind::Double &&
-                               s.format != Feldformat::Geld
-                           ? QString::number(w.toInt64())
-                           : QString::number(wert, 'g', 15);
+                if (istZahlart(w.kind()) && w.kind() != fb::Value::Kind::Double &&
+                    s.format != Feldformat::Geld)
+                    ganzzahlAnhaengen(x, w.toInt64());
+                else
+                    zahlAnhaengen(x, s.format == Feldformat::Geld ? aufZweiStellen(*z) : *z);
             } else if (w.kind() == fb::Value::Kind::Date) {
-                text = w.toDate().toString(Qt::ISODate);
+                isoDatumAnhaengen(x, w.toDate());
             } else if (w.kind() == fb::Value::Kind::Timestamp) {
                 text = w.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
             } else if (w.kind() == fb::Value::Kind::Time) {
                 text = w.toTime().toString(QStringLiteral("HH:mm:ss"));
             } else if (const auto d = s.format == Feldformat::Datum ? datumVon(w) : std::nullopt;
                        d && d->isValid()) {
-                text = d->toString(Qt::ISODate);
+                isoDatumAnhaengen(x, *d);
             } else {
                 text = w.toString();
             }
-            x += oeffnend_[i];
-            if (brauchtEscape(text)) {
-                escaped.clear();
-                xmlEscaped(escaped, text, false);
-                x += escaped.toUtf8();
-            } else {
-                x += text.toUtf8();
+            if (!text.isEmpty()) {
+                QByteArray utf8;
+                if (brauchtEscape(text)) {
+                    escaped.clear();
+                    xmlEscaped(escaped, text, false);
+                    utf8 = escaped.toUtf8();
+                } else {
+                    utf8 = text.toUtf8();
+                }
+                x.append(utf8.constData(), static_cast<size_t>(utf8.size()));
             }
             x += schliessend_[i];
         }
         x += "  </Datensatz>\n";
-        aus.write(x);
+        aus.write(x.data(), static_cast<qint64>(x.size()));
     }
     void ende(QIODevice& aus) override { aus.write(zeilen_ ? "</Export>\n" : "/>\n"); }
 
@@ -433,8 +440,61 @@ private:
         return false;
     }
 
+    static void ganzzahlAnhaengen(std::string& x, qint64 n) {
+        char puffer[24];
+        x.append(puffer, std::to_chars(puffer, puffer + sizeof puffer, n).ptr);
+    }
+
+    // As QString::number(z, 'g', 15) writes it. Most values are whole or
+    // have at most two decimals (money): their digits are written
+    // directly, exactly as the general conversion would round them, since
+    // no more than fifteen significant digits are involved.
+    static void zahlAnhaengen(std::string& x, double z) {
+        constexpr double kGrenze = 1e12;
+        if (std::isfinite(z) && std::fabs(z) < kGrenze && !(z == 0 && std::signbit(z))) {
+            const double hundertstel = std::round(z * 100);
+            const auto h = static_cast<qint64>(hundertstel);
+            if (static_cast<double>(h) / 100 == z) {
+                if (h < 0)
+                    x += '-';
+                const qint64 betrag = h < 0 ? -h : h;
+                ganzzahlAnhaengen(x, betrag / 100);
+                if (const qint64 rest = betrag % 100) {
+                    x += '.';
+                    x += static_cast<char>('0' + rest / 10);
+                    if (rest % 10)
+                        x += static_cast<char>('0' + rest % 10);
+                }
+                return;
+            }
+        }
+        x += QString::number(z, 'g', 15).toStdString();
+    }
+
+    // As QDate::toString(Qt::ISODate).
+    static void isoDatumAnhaengen(std::string& x, const QDate& d) {
+        int jahr = 0, monat = 0, tag = 0;
+        d.getDate(&jahr, &monat, &tag);
+        if (!d.isValid() || jahr < 1 || jahr > 9999) {
+            x += d.toString(Qt::ISODate).toStdString();
+            return;
+        }
+        const char text[10] = {static_cast<char>('0' + jahr / 1000),
+                               static_cast<char>('0' + jahr / 100 % 10),
+                               static_cast<char>('0' + jahr / 10 % 10),
+                               static_cast<char>('0' + jahr % 10),
+                               '-',
+                               static_cast<char>('0' + monat / 10),
+                               static_cast<char>('0' + monat % 10),
+                               '-',
+                               static_cast<char>('0' + tag / 10),
+                               static_cast<char>('0' + tag % 10)};
+        x.append(text, sizeof text);
+    }
+
     std::vector<Exportspalte> spalten_;
-    std::vector<QByteArray> oeffnend_, schliessend_; // "    <NAME>", "</NAME>\n"
+    std::vector<std::string> oeffnend_, schliessend_; // "    <NAME>", "</NAME>\n"
+    std::string puffer_;
     int zeilen_ = 0;
 };
 

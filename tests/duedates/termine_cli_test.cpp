@@ -110,6 +110,29 @@ TEST_F(TermineCli, TextNamesSlotValueAndUrgencyClass) {
     EXPECT_TRUE(l.aus.trimmed().endsWith("Fahrzeuge: 1")) << l.aus.toStdString();
 }
 
+// The daily run finds the list as the day before left it and lists it
+// without reading it again: the same text and JSON as a run that had to
+// write the list first.
+TEST_F(TermineCli, AnUnchangedListIsListedLikeAFreshlyWrittenOne) {
+    FB_OK(fahrzeug(db.haupt(), "c-3", 900, {{1, "1000"}, {27, datum(heute)}}, "klein"));
+    FB_OK(fahrzeug(db.haupt(), QString::fromUtf8("Ä-1"), 100,
+                   {{28, datum(heute.addDays(-20))}, {29, datum(heute.addDays(3))}},
+                   QString::fromUtf8("Größe ½ – 5 €")));
+    FB_OK(fahrzeug(db.haupt(), "B-2", std::nullopt, {{27, datum(heute)}}));
+    FB_OK(termintest::terminInfo(db.haupt(), "c-3", "TERMIN27", datum(heute)));
+    for (const QStringList& args : {QStringList{"termine"}, QStringList{"termine", "--json"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        FB_OK(db.privat().execute("DELETE FROM TERMINE"));
+        const Lauf geschrieben = starten(args);
+        const Lauf unveraendert = starten(args);
+        ASSERT_EQ(geschrieben.code, 0) << geschrieben.fehler.toStdString();
+        ASSERT_EQ(unveraendert.code, 0) << unveraendert.fehler.toStdString();
+        EXPECT_TRUE(geschrieben.aus.contains(QString::fromUtf8("Größe ½ – 5 €")))
+            << geschrieben.aus.toStdString();
+        EXPECT_EQ(unveraendert.aus, geschrieben.aus);
+    }
+}
+
 TEST_F(TermineCli, OptionsDecideWhatIsListedAndCounted) {
     FB_OK(fahrzeug(db.haupt(), "A-1", 0, {{27, datum(heute)}}));
     FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{28, datum(heute.addDays(10))}}));   // pre-warning

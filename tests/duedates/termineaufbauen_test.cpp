@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -270,7 +271,9 @@ TEST_F(TermineAufbauen, ARebuildWritesOnlyWhatChanged) {
     FB_OK(fahrzeug(db.haupt(), "C-3", 300, {{27, faellig}}, "fällt heraus"));
     FB_OK(fahrzeug(db.haupt(), "D-4", 400, {{27, spaeter}}, "kommt hinzu"));
     FB_OK(fahrzeug(db.haupt(), "E-5", 500, {{27, faellig}}, "erstes"));
-    EXPECT_EQ(aufbauen(), 4);
+    // Texts beyond ASCII that the private code page holds.
+    FB_OK(fahrzeug(db.haupt(), "F-6", 600, {{27, faellig}}, QString::fromUtf8("Größe ½ – 5 €")));
+    EXPECT_EQ(aufbauen(), 5);
 
     // Row key, the transaction that wrote the row, and its values.
     struct Zeile {
@@ -305,14 +308,17 @@ TEST_F(TermineAufbauen, ARebuildWritesOnlyWhatChanged) {
     FB_OK(db.haupt().execute("UPDATE STAMMDATEN SET TERMIN27 = :T WHERE KENNZEICHEN = 'D-4'",
                              {{"T", faellig}}));
     FB_OK(fahrzeug(db.haupt(), "E-5", 501, {{28, faellig}}, "zweites"));
-    EXPECT_EQ(aufbauen(), 5);
+    EXPECT_EQ(aufbauen(), 6);
     QStringList inhalt;
     FB_OK(inhalt = lesen(&nachher));
 
     // Unchanged: the same row, not written again.
-    ASSERT_EQ(nachher["A-1"].size(), 1u);
-    EXPECT_EQ(nachher["A-1"][0].schluessel, vorher["A-1"][0].schluessel);
-    EXPECT_EQ(nachher["A-1"][0].version, vorher["A-1"][0].version);
+    for (const char* k : {"A-1", "F-6"}) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(nachher[k].size(), 1u);
+        EXPECT_EQ(nachher[k][0].schluessel, vorher[k][0].schluessel);
+        EXPECT_EQ(nachher[k][0].version, vorher[k][0].version);
+    }
     // Changed: written in place.
     ASSERT_EQ(nachher["B-2"].size(), 1u);
     EXPECT_EQ(nachher["B-2"][0].schluessel, vorher["B-2"][0].schluessel);
@@ -323,11 +329,108 @@ TEST_F(TermineAufbauen, ARebuildWritesOnlyWhatChanged) {
 
     // The same list as a rebuild into an empty table.
     FB_OK(db.privat().execute("DELETE FROM TERMINE"));
-    EXPECT_EQ(aufbauen(), 5);
+    EXPECT_EQ(aufbauen(), 6);
     QStringList neu;
     FB_OK(neu = lesen(nullptr));
     EXPECT_EQ(inhalt, neu);
-    EXPECT_EQ(inhalt.size(), 5);
+    EXPECT_EQ(inhalt.size(), 6);
+}
+
+// What a listing after the rebuild needs: the rows as TERMINE holds them, in
+// the order the database sorts the plates. A rebuild that wrote nothing
+// hands over the rows it read; one that wrote, deleted or added a row hands
+// over none, and the table is to be read.
+TEST_F(TermineAufbauen, AnUnchangedListIsHandedOverInPlateOrder) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
+    const QString faellig = datum(kHeute);
+    FB_OK(fahrzeug(db.haupt(), "c-3", 900, {{1, "1000"}, {27, faellig}}, "klein"));
+    FB_OK(fahrzeug(db.haupt(), QString::fromUtf8("Ä-1"), 100, {{28, " 1.5.2025"}},
+                   QString::fromUtf8("Größe ½ – 5 €")));
+    FB_OK(fahrzeug(db.haupt(), "B-2", std::nullopt, {{27, faellig}, {30, faellig}}));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 50, {{2, "0040"}}, "zwei mit einem Kennzeichen"));
+    FB_OK(fahrzeug(db.haupt(), "A-9", 0, {{27, datum(kHeute.addYears(1))}}));
+    FB_OK(termintest::terminInfo(db.haupt(), "c-3", "TERMIN27", faellig));
+
+    // The table as a listing reads it.
+    auto gelesen = [&] {
+        QStringList zeilen;
+        fb::Transaction t(db.privat(), {.readOnly = true});
+        fb::Statement s(db.privat(), t, "SELECT * FROM TERMINE ORDER BY KENNZEICHEN ASC");
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+            QStringList werte{rs.value("KENNZEICHEN").toString(), rs.value("INFO").toString(),
+                              QString::number(rs.value("KMSTAND").toInt64())};
+            for (int i = 1; i <= termine::kSlots; ++i)
+                werte << rs.value(termine::Spaltenname(i)).toString();
+            zeilen << werte.join(QLatin1Char('|'));
+        }
+        return zeilen;
+    };
+    auto uebergeben = [](const Terminbestand& b) {
+        QStringList zeilen;
+        b.durchlaufen([&](const Terminzeile& z) {
+            QStringList werte{z.kennzeichen, z.info, QString::number(z.kmStand)};
+            for (const QString& w : z.werte)
+                werte << w;
+            zeilen << werte.join(QLatin1Char('|'));
+        });
+        return zeilen;
+    };
+    auto aufbauenMitListe = [&](Terminbestand& b) {
+        int n = -1;
+        EXPECT_TRUE(testutil::fbOk(
+            [&] { n = tv.TermineAufbauen(db.haupt(), db.privat(), true, fortschritt, &b); }));
+        return n;
+    };
+
+    // Into an empty table: every row written, nothing handed over.
+    Terminbestand b;
+    EXPECT_EQ(aufbauenMitListe(b), 4);
+    EXPECT_FALSE(b.unveraendert());
+    EXPECT_TRUE(uebergeben(b).isEmpty());
+
+    // Nothing changed: the rows read are the list, in the database's order.
+    EXPECT_EQ(aufbauenMitListe(b), 4);
+    ASSERT_TRUE(b.unveraendert());
+    QStringList liste;
+    FB_OK(liste = gelesen());
+    ASSERT_EQ(liste.size(), 4);
+    EXPECT_EQ(uebergeben(b), liste);
+    EXPECT_TRUE(liste[0].startsWith("B-2|"));
+    EXPECT_TRUE(liste[3].startsWith(QString::fromUtf8("Ä-1|Größe ½ – 5 €|100|")))
+        << liste[3].toStdString();
+
+    // A changed vehicle, one more, one fewer, a row of another origin: the
+    // list is read again, and then it is unchanged once more.
+    struct Fall {
+        const char* was;
+        std::function<void()> aendern;
+    };
+    const Fall faelle[] = {
+        {"geändert",
+         [&] {
+             db.haupt().execute("UPDATE STAMMDATEN SET KMSTAND = 901 WHERE KENNZEICHEN = 'c-3'");
+         }},
+        {"hinzu",
+         [&] {
+             db.haupt().execute("UPDATE STAMMDATEN SET TERMIN27 = :T WHERE KENNZEICHEN = 'A-9'",
+                                {{"T", faellig}});
+         }},
+        {"heraus", [&] { db.haupt().execute("DELETE FROM STAMMDATEN WHERE KENNZEICHEN = 'A-9'"); }},
+        {"fremd", [&] { db.privat().execute("INSERT INTO TERMINE (KENNZEICHEN) VALUES ('X-1')"); }},
+        {"Vermerk",
+         [&] { db.haupt().execute("DELETE FROM TERMININFO WHERE KENNZEICHEN = 'c-3'"); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        FB_OK(f.aendern());
+        aufbauenMitListe(b);
+        EXPECT_FALSE(b.unveraendert());
+        aufbauenMitListe(b);
+        EXPECT_TRUE(b.unveraendert());
+        FB_OK(liste = gelesen());
+        EXPECT_EQ(uebergeben(b), liste);
+    }
 }
 
 TEST_F(TermineAufbauen, AnAbortedBuildLeavesTheFormerList) {

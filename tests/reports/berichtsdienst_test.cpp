@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -283,6 +284,42 @@ TEST_F(ReportCommand, DueDateReportIsWrittenAsPdf) {
     EXPECT_TRUE(a.aus.contains(QStringLiteral("Termine: 1 Seite(n)")));
 }
 
+// A PDF alone is written straight from the report's query, page by page;
+// with a comparison form beside it, from the whole document. Both PDFs
+// carry the same pages and the same text.
+TEST_F(ReportCommand, APdfWrittenFromTheQueryEqualsTheOneFromTheDocument) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) fehlt";
+    auto text = [&](const QString& pdf) {
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const QStringList faelle[] = {
+        {"Termine"},
+        {"Fuhrpk_Tab", "--jahr", "2024"},
+        {"Fahrzeug-Stammdaten", "--kennzeichen", "B-GO 1"},
+        {"Fahrer-Termine", "--tage", "0"},
+        {"Fahrzeugkosten", "--kennzeichen", "B-GO 1", "--jahr", "2024"},
+    };
+    for (const QStringList& fall : faelle) {
+        SCOPED_TRACE(fall.join(' ').toStdString());
+        const QString allein = arbeit.filePath(QStringLiteral("allein.pdf"));
+        const QString dokument = arbeit.filePath(QStringLiteral("dokument.pdf"));
+        const Aufruf a = cli(QStringList{"bericht"} << fall << "--pdf" << allein);
+        const Aufruf d = cli(QStringList{"bericht"} << fall << "--pdf" << dokument << "--text"
+                                                    << arbeit.filePath(QStringLiteral("d.txt")));
+        ASSERT_EQ(a.rc, 0) << a.fehler.toStdString();
+        ASSERT_EQ(d.rc, 0) << d.fehler.toStdString();
+        EXPECT_EQ(a.aus, d.aus);
+        const QString t = text(allein);
+        EXPECT_FALSE(t.trimmed().isEmpty());
+        EXPECT_EQ(t.toStdString(), text(dokument).toStdString());
+    }
+}
+
 TEST_F(ReportCommand, VehicleDataSheetMatchesGolden) {
     golden({"bericht", "Fahrzeug-Stammdaten", "--kennzeichen", "B-GO 1"},
            QStringLiteral("stammdaten"));
@@ -290,6 +327,21 @@ TEST_F(ReportCommand, VehicleDataSheetMatchesGolden) {
 
 TEST_F(ReportCommand, DriverDueDatesMatchGolden) {
     golden({"bericht", "FahrerTermine.lst", "--tage", "0"}, QStringLiteral("fahrertermine"));
+}
+
+// The table report reads the work table; the chart draws its bars from the
+// computed vehicles, one per vehicle with its plate.
+TEST_F(ReportCommand, FleetCostChartDrawsABarPerVehicle) {
+    const QString svg = QDir(db.oeffentlich()).filePath(QStringLiteral("Tevano/Fuhrpks~.svg"));
+    QFile::remove(svg);
+    const QString text = arbeit.filePath(QStringLiteral("grafik.txt"));
+    const Aufruf a = cli({"bericht", "Fuhrpk_Graf", "--jahr", "2024", "--text", text});
+    ASSERT_EQ(a.rc, 0) << a.fehler.toStdString();
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << svg.toStdString();
+    const QByteArray bild = f.readAll();
+    EXPECT_TRUE(bild.contains("B-GO 1"));
+    EXPECT_TRUE(bild.contains("M-GO 2"));
 }
 
 TEST_F(ReportCommand, FleetCostTableMatchesGolden) {

@@ -1,5 +1,6 @@
 #include "Berichtstest.h"
 #include "base/Fortschritt.h"
+#include "base/Geld.h"
 #include "fb/Win1252.h"
 #include "reports/Export.h"
 #include "reports/Exportschreiber.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -315,6 +318,86 @@ TEST(ExportWriters, XmlIsByteForByteWhatTheStreamWriterWrites) {
     Exporttabelle ohneSpalten = t;
     ohneSpalten.spalten.clear();
     EXPECT_EQ(exportAlsXml(ohneSpalten), mitStreamWriter(ohneSpalten, {{}, {}}));
+}
+
+// Numbers and dates in XML are what Qt's own conversions give for them:
+// QString::number(z, 'g', 15) after money is rounded to cents, whole
+// numbers as they are, dates in ISO form, for the values a fleet holds and
+// for those at the edges.
+TEST(ExportWriters, XmlNumbersAndDatesAreWrittenAsQtConvertsThem) {
+    Exporttabelle t;
+    t.titel = QStringLiteral("Zahlen");
+    t.spalten = {{"WERT", "Wert", Feldformat::Zahl, 2},
+                 {"GELD", "Geld", Feldformat::Geld, 2},
+                 {"TEXT", "Text", Feldformat::Text, 2},
+                 {"DATUM", "Datum", Feldformat::Datum, 2}};
+    const double zahlen[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             0.5,
+                             0.1,
+                             0.01,
+                             0.05,
+                             -0.01,
+                             12.75,
+                             -1234.5,
+                             0.1 + 0.2,
+                             1.005,
+                             2.675,
+                             1234567.89,
+                             1e11,
+                             999999999999.99,
+                             1e12,
+                             123456789012.5,
+                             1e15,
+                             1e16,
+                             1.5e300,
+                             1e-5,
+                             3.14159265358979,
+                             -2e-7,
+                             1.0 / 3,
+                             100.0 / 3,
+                             7e-3,
+                             49.999999999,
+                             0.125};
+    const QDate tage[] = {QDate(2026, 3, 29), QDate(1, 1, 1), QDate(999, 12, 31),
+                          QDate(9999, 12, 31), QDate(2024, 2, 29)};
+    const qint64 ganze[] = {
+        0, 7, -7, 123456, std::numeric_limits<qint64>::max(), std::numeric_limits<int64_t>::min()};
+    std::vector<QStringList> erwartet;
+    for (size_t i = 0; i < std::max(std::size(zahlen), std::size(ganze)); ++i) {
+        const double z = zahlen[i % std::size(zahlen)];
+        const int64_t g = ganze[i % std::size(ganze)];
+        const QDate d = tage[i % std::size(tage)];
+        const double cent = Geld::ausBetrag(z) ? Geld::ausBetrag(z)->zweiNachkommastellen() : z;
+        t.zeilen.push_back({z, z, fb::Value(static_cast<int64_t>(g)), d});
+        erwartet.push_back({QString::number(z, 'g', 15), QString::number(cent, 'g', 15),
+                            QString::number(g), d.toString(Qt::ISODate)});
+        // Text in number and date columns is read as such.
+        if (std::fabs(z) >= 1e15)
+            continue;
+        t.zeilen.push_back({QString::number(z, 'f', 2).replace('.', ','),
+                            fb::Value(static_cast<int64_t>(g)), QStringLiteral("x"),
+                            d.toString(QStringLiteral("dd.MM.yyyy"))});
+        const double gerundet = QString::number(z, 'f', 2).toDouble();
+        erwartet.push_back({QString::number(gerundet, 'g', 15),
+                            QString::number(static_cast<double>(g), 'g', 15), QStringLiteral("x"),
+                            d.toString(Qt::ISODate)});
+    }
+    QXmlStreamReader x(exportAlsXml(t));
+    std::vector<QStringList> gelesen;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("Datensatz"))
+            gelesen.emplace_back();
+        else if (x.isStartElement() && !gelesen.empty())
+            gelesen.back() << x.readElementText();
+    }
+    ASSERT_FALSE(x.hasError()) << x.errorString().toStdString();
+    ASSERT_EQ(gelesen.size(), erwartet.size());
+    for (size_t i = 0; i < erwartet.size(); ++i)
+        EXPECT_EQ(gelesen[i], erwartet[i]) << "Zeile " << i;
 }
 
 TEST(ExportWriters, XmlElementNamesAreAlwaysValid) {
