@@ -15,9 +15,7 @@ bool sichtbareFahrzeugeSpalte(fb::Connection& privat, fb::Connection& haupt) {
     const QString spalte = QStringLiteral("ANZAHL_SICHTBARER_FAHRZEUGE");
     // Without the table there is nothing to upgrade; opening the settings
     // row reports the broken database with the start's own message.
-    if (fb::queryValue(privat, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
-                                              "TRIM(RDB$RELATION_NAME) = 'SYSTEMPRV'"))
-            .toInt() == 0)
+    if (!TabelleVorhanden(privat, QStringLiteral("SYSTEMPRV")))
         return false;
     bool geaendert = false;
     if (!SpalteVorhanden(privat, tabelle, spalte)) {
@@ -56,9 +54,7 @@ bool sichtbareFahrzeugeSpalte(fb::Connection& privat, fb::Connection& haupt) {
 // SYSTEM so that every workstation and the command line judge readings
 // alike. Databases of older versions start with the default limit.
 bool kmTagesgrenzeSpalte(fb::Connection& haupt, fb::Connection&) {
-    if (fb::queryValue(haupt, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
-                                             "TRIM(RDB$RELATION_NAME) = 'SYSTEM'"))
-            .toInt() == 0)
+    if (!TabelleVorhanden(haupt, QStringLiteral("SYSTEM")))
         return false;
     bool geaendert = false;
     if (!SpalteVorhanden(haupt, QStringLiteral("SYSTEM"), QStringLiteral("KM_TAGESGRENZE"))) {
@@ -98,9 +94,7 @@ void schritteAusfuehren(const std::vector<Schritt>& schritte, const char* datenb
 bool faelligBeimStartSpalte(fb::Connection& privat, fb::Connection&) {
     const QString tabelle = QStringLiteral("SYSTEMPRV");
     const QString spalte = QStringLiteral("FAELLIG_BEIM_START");
-    if (fb::queryValue(privat, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
-                                              "TRIM(RDB$RELATION_NAME) = 'SYSTEMPRV'"))
-            .toInt() == 0)
+    if (!TabelleVorhanden(privat, QStringLiteral("SYSTEMPRV")))
         return false;
     bool geaendert = false;
     if (!SpalteVorhanden(privat, tabelle, spalte)) {
@@ -119,9 +113,7 @@ bool faelligBeimStartSpalte(fb::Connection& privat, fb::Connection&) {
 // Step 3: the e-mail reminder keeps which address got its message on which
 // day, so that a job run every hour sends each recipient one a day.
 bool versandprotokollTabelle(fb::Connection& privat, fb::Connection&) {
-    if (fb::queryValue(privat, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
-                                              "TRIM(RDB$RELATION_NAME) = 'ERINNERUNG_VERSAND'"))
-            .toInt() > 0)
+    if (TabelleVorhanden(privat, QStringLiteral("ERINNERUNG_VERSAND")))
         return false;
     privat.execute(QString::fromLatin1(kVersandprotokollDdl));
     return true;
@@ -130,9 +122,7 @@ bool versandprotokollTabelle(fb::Connection& privat, fb::Connection&) {
 // Step 4: the windows remember their place and size per workstation, in a
 // table of their own; older private databases have none yet.
 bool fensterlagenTabelle(fb::Connection& privat, fb::Connection&) {
-    if (fb::queryValue(privat, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
-                                              "TRIM(RDB$RELATION_NAME) = 'FENSTERLAGEN'"))
-            .toInt() > 0)
+    if (TabelleVorhanden(privat, QStringLiteral("FENSTERLAGEN")))
         return false;
     privat.execute(QStringLiteral("CREATE TABLE FENSTERLAGEN (FENSTER VARCHAR(60) NOT NULL "
                                   "PRIMARY KEY, X INTEGER, Y INTEGER, BREITE INTEGER, HOEHE "
@@ -167,6 +157,14 @@ const std::vector<Schritt>& PrivatdatenbankSchritte() {
 
 void PrivatdatenbankAktualisieren(fb::Connection& privat, fb::Connection& haupt) {
     schritteAusfuehren(PrivatdatenbankSchritte(), "Private Datenbank", privat, haupt);
+}
+
+bool TabelleVorhanden(fb::Connection& c, const QString& tabelle) {
+    return fb::queryValue(c,
+                          QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE "
+                                         "TRIM(RDB$RELATION_NAME) = :P1"),
+                          {{QStringLiteral("P1"), tabelle}})
+               .toInt() > 0;
 }
 
 bool SpalteVorhanden(fb::Connection& c, const QString& tabelle, const QString& spalte) {

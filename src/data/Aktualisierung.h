@@ -48,5 +48,7 @@ void HauptdatenbankAktualisieren(fb::Connection& haupt);
 
 // Whether the table has the column (names as stored, upper case).
 bool SpalteVorhanden(fb::Connection& c, const QString& tabelle, const QString& spalte);
+// Whether the database has a table of that name.
+bool TabelleVorhanden(fb::Connection& c, const QString& tabelle);
 
 } // namespace aktualisierung
