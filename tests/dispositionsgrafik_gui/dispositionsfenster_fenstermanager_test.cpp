@@ -69,7 +69,8 @@ protected:
         QApplication::processEvents();
     }
 
-    // Every box shown while the windows are open, answered at once.
+    // Every box shown while kastenUhr runs (a suite starts it), answered at
+    // once.
     QStringList kaesten;
     QTimer kastenUhr;
     fenstermanager::Aufpasser aufpasser;
