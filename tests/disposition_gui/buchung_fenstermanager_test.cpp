@@ -182,10 +182,10 @@ TEST_F(BookingUnderWindowManager, TypedDatesAndTimesAreTaken) {
                         auto* datumBis = steuerelement<QDateEdit>(d, "DateTimePckDatumBis");
                         auto* zeitVon = steuerelement<QTimeEdit>(d, "DateTimePckUhrzeitAnfang");
                         auto* zeitBis = steuerelement<QTimeEdit>(d, "DateTimePckUhrzeitEnde");
-                        eintippen(datumBis, "03.01.2027");
-                        EXPECT_EQ(datumBis->date(), QDate(2027, 1, 3));
                         eintippen(datumVon, "03.01.2027");
                         EXPECT_EQ(datumVon->date(), QDate(2027, 1, 3));
+                        eintippen(datumBis, "04.01.2027");
+                        EXPECT_EQ(datumBis->date(), QDate(2027, 1, 4));
                         // One click, then digits: the hour and the minutes typed.
                         eintippen(zeitVon, "0745");
                         EXPECT_EQ(zeitVon->time(), QTime(7, 45));
