@@ -77,6 +77,9 @@ protected:
 
     // Index of the bar of the plate starting at von, -1 when none.
     int balken(const QString& kz, const QDateTime& von) {
+        // After a build the bars outside the rows in view follow once the
+        // chart has painted.
+        QTest::qWaitFor([&] { return grafik().ausstehend == 0; }, 5000);
         for (int i = 0; i < grafik().balken.size(); ++i)
             if (grafik().ZeilenKennzeichen[grafik().balken[i].zeile] == kz &&
                 grafik().balken[i].von == von)
