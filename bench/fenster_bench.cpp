@@ -238,7 +238,8 @@ long eigenerSpitzenspeicherKb(bool zurueck = false) {
 }
 
 // The disposition window opened through the menu, unfiltered, until its chart
-// is built and painted, beside the plain read of what it shows: the joined
+// has counted every booking and painted the rows and days in view (the
+// bookings outside those days may follow), beside the plain read of what it shows: the joined
 // statement of the bookings read row by row with every value taken. Each
 // side in a program of its own on the same databases.
 void BM_DispositionsfensterOeffnen(benchmark::State& state) {
@@ -251,6 +252,8 @@ void BM_DispositionsfensterOeffnen(benchmark::State& state) {
     Paarmessung p;
     int buchungen = 0;
     QString status;
+    double komplett = 0;   // every booking among the bars (last run)
+    int gemaltImBlick = 0; // bars painted at the first paint (last run)
     for (auto _ : state) {
         for (int i = 0; i < benchPaare(); ++i) {
             double referenz = 0;
@@ -286,13 +289,34 @@ void BM_DispositionsfensterOeffnen(benchmark::State& state) {
             uhr.start();
             auto fenster = std::make_unique<TDispositionsFormular>(*prog.dienste);
             fenster->resize(1280, 800);
-            fenster->zeigen(false);
             auto* statuszeile = fenster->findChild<QLabel*>(QStringLiteral("PanStatus"));
-            warten([&] { return !statuszeile->text().isEmpty(); });
-            QApplication::processEvents();
-            const double sekunden = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
+            auto* chart = fenster->findChild<GanttDiagramm*>();
+            // Open means: the status line counts the bookings and the chart
+            // has painted the rows and days in view after that. Bookings
+            // outside the days in view may still be arriving.
+            double sekunden = 0;
+            QString statusBeimMalen;
+            QObject::connect(chart, &GanttDiagramm::gemaltWorden, chart, [&] {
+                if (sekunden == 0 && !statuszeile->text().isEmpty()) {
+                    sekunden = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
+                    statusBeimMalen = statuszeile->text();
+                    gemaltImBlick = chart->gemalt().balken;
+                }
+            });
+            fenster->zeigen(false);
+            warten([&] { return sekunden > 0; });
             p.paar(sekunden, referenz, eigenerSpitzenspeicherKb());
+            // Every booking has arrived: the count shown at the first paint
+            // was right and each counted booking is a bar once.
+            warten([&] { return chart->grafik().ausstehend == 0; });
+            komplett = static_cast<double>(uhr.nsecsElapsed()) / 1e9;
             status = statuszeile->text();
+            if (status != statusBeimMalen || status != chart->grafik().statuszeile() ||
+                chart->grafik().ausstehend != 0) {
+                state.SkipWithError(qPrintable(QStringLiteral("Dispositionsfenster: ") +
+                                               statusBeimMalen + QStringLiteral(" / ") + status));
+                return;
+            }
             if (!prog.dialoge.meldungen.isEmpty()) {
                 state.SkipWithError(qPrintable(QStringLiteral("Dispositionsfenster: ") +
                                                prog.dialoge.meldungen.join(QLatin1Char(' '))));
@@ -307,10 +331,13 @@ void BM_DispositionsfensterOeffnen(benchmark::State& state) {
     const double m = p.medianMessung();
     std::fprintf(stdout,
                  "Dispositionsfenster: %s bei %d gelesenen Buchungen, offen nach %.3f s "
-                 "(Ziel ≤ 1.000 s)%s\n",
-                 qPrintable(status), buchungen, m, m > 1.0 ? " verfehlt" : "");
+                 "(Ziel ≤ 1.000 s)%s; %d Balken im Blick gemalt, alle Buchungen da nach "
+                 "%.3f s\n",
+                 qPrintable(status), buchungen, m, m > 1.0 ? " verfehlt" : "", gemaltImBlick,
+                 komplett);
     state.counters["buchungen"] = buchungen;
     state.counters["offen_s"] = m;
+    state.counters["komplett_s"] = komplett;
 }
 
 BENCHMARK(BM_TerminfensterOeffnen)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -82,7 +82,7 @@ private:
 
 QString Dispositionsgrafik::statuszeile() const {
     return QStringLiteral("Fahrzeuge: ") + QString::number(zeilen()) +
-           QStringLiteral("   Dispositionen: ") + QString::number(balken.size());
+           QStringLiteral("   Dispositionen: ") + QString::number(balken.size() + ausstehend);
 }
 
 Dispositionsgrafik GrafikAufbauen(const std::vector<GrafikBuchung>& buchungen,
@@ -331,6 +331,179 @@ Dispositionsgrafikdaten GrafikdatenLesen(fb::Connection& haupt, const Grafikabfr
     }
     t.commit();
     return d;
+}
+
+namespace {
+
+// The oldest end of a booking still drawn: it ends after this.
+QDateTime aeltesteGezeichnet(const Grafikoptionen& o) {
+    return Zeitstempel(o.jetzt).addDays(-kBalkenAlterTage);
+}
+
+GanttBalken balkenVon(const GrafikBuchung& b, int zeile, const Grafikoptionen& o) {
+    GanttBalken balken;
+    balken.zeile = zeile;
+    balken.von = b.von;
+    balken.bis = b.bis;
+    balken.besitzer = b.besitzer;
+    balken.eigene = b.besitzer == o.arbeitsplatzname;
+    return balken;
+}
+
+const QString kNeuGenug = QStringLiteral(" WHERE DATUM_UHRZEIT_BIS > :ALT");
+
+std::vector<GrafikBuchung> buchungenLesen(fb::Connection& haupt, fb::Transaction& t,
+                                          const QString& bedingung,
+                                          const std::vector<std::pair<QString, fb::Value>>& werte,
+                                          const Grafikoptionen& o) {
+    fb::Statement s(haupt, t, kNurBuchungenSql + kNeuGenug + bedingung);
+    s.set(QStringLiteral("ALT"), aeltesteGezeichnet(o));
+    for (const auto& [name, wert] : werte)
+        s.set(name, wert);
+    fb::ResultSet rs = s.query();
+    Textspalte kz(rs, 0);
+    Textspalte besitzer(rs, 3);
+    std::vector<GrafikBuchung> buchungen;
+    while (rs.next()) {
+        GrafikBuchung b;
+        b.kennzeichen = kz.lesen();
+        b.von = Zeitstempel(rs.value(1).toDateTime());
+        b.bis = Zeitstempel(rs.value(2).toDateTime());
+        b.besitzer = besitzer.lesen();
+        buchungen.push_back(std::move(b));
+    }
+    return buchungen;
+}
+
+QHash<QString, int> zeilenVon(const Dispositionsgrafik& g) {
+    QHash<QString, int> zeilen;
+    zeilen.reserve(g.zeilen());
+    for (int i = 0; i < g.zeilen(); ++i)
+        zeilen.insert(g.ZeilenKennzeichen[i], i);
+    return zeilen;
+}
+
+} // namespace
+
+std::optional<Dispositionsgrafik> GrafikZeilenLesen(fb::Connection& haupt, fb::Transaction& t,
+                                                    const Grafikabfrage& abfrage,
+                                                    const Grafikoptionen& o) {
+    if (abfrage.filterAktiv || o.nurFreie)
+        return std::nullopt;
+    Dispositionsgrafikdaten d;
+    fahrzeugeLesen(haupt, t, abfrage, d);
+    QHash<QString, int> liste;
+    liste.reserve(static_cast<qsizetype>(d.fahrzeuge.size()));
+    for (size_t i = 0; i < d.fahrzeuge.size(); ++i)
+        liste.insert(d.fahrzeuge[i].kennzeichen, static_cast<int>(i));
+
+    Dispositionsgrafik g;
+    g.periodeBeginn = DatumMitUhrzeit(o.ersterTag, QTime(0, 0));
+    g.periodeEnde = DatumMitUhrzeit(o.letzterTag, QTime(0, 0));
+    {
+        // In the engine's order of plates, as the joined statement orders.
+        fb::Statement s(haupt, t,
+                        QStringLiteral("SELECT KENNZEICHEN, COUNT(*) FROM Disposition") +
+                            kNeuGenug +
+                            QStringLiteral(" GROUP BY KENNZEICHEN ORDER BY KENNZEICHEN"));
+        s.set(QStringLiteral("ALT"), aeltesteGezeichnet(o));
+        fb::ResultSet rs = s.query();
+        while (rs.next()) {
+            const QString kz = rs.value(0).toString();
+            const int i = liste.value(kz, -1);
+            if (i < 0) {
+                // A booking without its vehicle is left out by the join; one
+                // whose vehicle exists outside the list is not.
+                fb::Statement q(haupt, t,
+                                QStringLiteral("SELECT COUNT(*) FROM STAMMDATEN WHERE "
+                                               "KENNZEICHEN = :K"));
+                q.set(QStringLiteral("K"), kz);
+                fb::ResultSet r = q.query();
+                if (r.next() && r.value(0).toInt() > 0)
+                    return std::nullopt;
+                continue;
+            }
+            const GrafikFahrzeug& f = d.fahrzeuge[static_cast<size_t>(i)];
+            if (!f.aktiv)
+                continue;
+            g.ZeilenKennzeichen << f.kennzeichen;
+            g.ZeilenInfo << f.info;
+            g.balkenJeZeile.append(QVector<int>());
+            g.ausstehend += rs.value(1).toInt();
+        }
+    }
+    g.zeileGeladen = QVector<bool>(g.zeilen(), false);
+    QHash<QString, int> zeilen = zeilenVon(g);
+    for (const GrafikFahrzeug& f : d.fahrzeuge)
+        if (f.pool && f.aktiv && !zeilen.contains(f.kennzeichen)) {
+            // No recent booking, so nothing to wait for.
+            zeilen.insert(f.kennzeichen, g.zeilen());
+            g.ZeilenKennzeichen << f.kennzeichen;
+            g.ZeilenInfo << f.info;
+            g.balkenJeZeile.append(QVector<int>());
+            g.zeileGeladen.append(true);
+        }
+    return g;
+}
+
+void GrafikZeilenbalkenLesen(fb::Connection& haupt, fb::Transaction& t, Dispositionsgrafik& g,
+                             int erste, int letzte, const Grafikoptionen& o) {
+    erste = std::max(erste, 0);
+    letzte = std::min(letzte, static_cast<int>(g.zeileGeladen.size()) - 1);
+    while (erste <= letzte && g.zeileGeladen[erste])
+        ++erste;
+    while (letzte >= erste && g.zeileGeladen[letzte])
+        --letzte;
+    if (erste > letzte)
+        return;
+    // Rows with bookings are in plate order, so their bookings lie in one
+    // range of plates; plates in between without a row are skipped.
+    const std::vector<GrafikBuchung> buchungen =
+        buchungenLesen(haupt, t, QStringLiteral(" AND KENNZEICHEN >= :A AND KENNZEICHEN <= :B"),
+                       {{QStringLiteral("A"), g.ZeilenKennzeichen[erste]},
+                        {QStringLiteral("B"), g.ZeilenKennzeichen[letzte]}},
+                       o);
+    std::vector<GrafikBuchung> neue;
+    const QHash<QString, int> zeilen = zeilenVon(g);
+    for (const GrafikBuchung& b : buchungen) {
+        const int r = zeilen.value(b.kennzeichen, -1);
+        if (r >= erste && r <= letzte)
+            neue.push_back(b);
+    }
+    GrafikErgaenzen(g, neue, o);
+    for (int r = erste; r <= letzte; ++r)
+        g.zeileGeladen[r] = true;
+}
+
+std::vector<GrafikBuchung> GrafikRestLesen(fb::Connection& haupt, fb::Transaction& t,
+                                           const Grafikoptionen& o) {
+    return buchungenLesen(haupt, t, QString(), {}, o);
+}
+
+void GrafikErgaenzen(Dispositionsgrafik& g, const std::vector<GrafikBuchung>& rest,
+                     const Grafikoptionen& o) {
+    const QHash<QString, int> zeilen = zeilenVon(g);
+    QSet<int> geaendert;
+    for (const GrafikBuchung& b : rest) {
+        const int r = zeilen.value(b.kennzeichen, -1);
+        if (r < 0 || (r < g.zeileGeladen.size() && g.zeileGeladen[r]))
+            continue; // an inactive vehicle's (not counted), or there already
+        g.balkenJeZeile[r].append(static_cast<int>(g.balken.size()));
+        g.balken.append(balkenVon(b, r, o));
+        geaendert.insert(r);
+        --g.ausstehend;
+    }
+    for (int r : geaendert) {
+        QVector<int>& zeile = g.balkenJeZeile[r];
+        std::stable_sort(zeile.begin(), zeile.end(),
+                         [&](int x, int y) { return g.balken[x].von < g.balken[y].von; });
+    }
+}
+
+void GrafikRestErgaenzen(Dispositionsgrafik& g, const std::vector<GrafikBuchung>& rest,
+                         const Grafikoptionen& o) {
+    GrafikErgaenzen(g, rest, o);
+    g.zeileGeladen.clear();
 }
 
 QString GrafikFenstertitel(bool filterAktiv, bool nurFreie) {

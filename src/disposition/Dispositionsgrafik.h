@@ -68,6 +68,15 @@ struct Dispositionsgrafik {
     QVector<QVector<int>> balkenJeZeile;
     QDateTime periodeBeginn; // first day, 00:00
     QDateTime periodeEnde;   // last day, 00:00
+    // Bookings counted but not yet among the bars: an opening read first
+    // those touching the axes and the rest afterwards (GrafikErgaenzen).
+    qsizetype ausstehend = 0;
+    // While bars are still to come: whether a row has all of its bars.
+    // Empty once the chart is complete.
+    QVector<bool> zeileGeladen;
+    bool zeileVollstaendig(int zeile) const {
+        return zeile >= zeileGeladen.size() || zeileGeladen[zeile];
+    }
 
     int zeilen() const { return static_cast<int>(ZeilenKennzeichen.size()); }
     // Row of the plate, -1 when it has none.
@@ -170,6 +179,31 @@ struct Ganttansicht {
     // painted last.
     int balkenAn(const Dispositionsgrafik& g, const QPointF& p) const;
 };
+
+// The unfiltered all view read in steps, so that a large fleet opens
+// without waiting for every booking: the rows, their order and the number of
+// bookings come from one count per plate (GrafikZeilenLesen); the bars of
+// the rows about to show are read by plate before they are painted
+// (GrafikZeilenbalkenLesen), every other booking afterwards (GrafikRestLesen,
+// GrafikRestErgaenzen). All in one snapshot t, so the count shown is the
+// count of the bars that come. Nothing when the view needs the full read
+// (filter, "Frei" view, a booked vehicle outside the list).
+std::optional<Dispositionsgrafik> GrafikZeilenLesen(fb::Connection& haupt, fb::Transaction& t,
+                                                    const Grafikabfrage& abfrage,
+                                                    const Grafikoptionen& optionen);
+// Reads the bars of rows erste ... letzte not read yet.
+void GrafikZeilenbalkenLesen(fb::Connection& haupt, fb::Transaction& t, Dispositionsgrafik& g,
+                             int erste, int letzte, const Grafikoptionen& optionen);
+// Every recent booking, for the rows still without their bars.
+std::vector<GrafikBuchung> GrafikRestLesen(fb::Connection& haupt, fb::Transaction& t,
+                                           const Grafikoptionen& optionen);
+// Adds the bookings of rows whose bars are not read yet as bars; ausstehend
+// drops by the number added.
+void GrafikErgaenzen(Dispositionsgrafik& g, const std::vector<GrafikBuchung>& buchungen,
+                     const Grafikoptionen& optionen);
+// GrafikErgaenzen with the whole rest: afterwards every row is complete.
+void GrafikRestErgaenzen(Dispositionsgrafik& g, const std::vector<GrafikBuchung>& rest,
+                         const Grafikoptionen& optionen);
 
 // What the window says when the build failed.
 QString GrafikFehlermeldung();

@@ -419,3 +419,104 @@ TEST_F(DispositionsgrafikDb, NotesOfAClickedBookingAreReadByItsKey) {
 }
 
 } // namespace
+
+// The unfiltered all view read in steps: at first no bars but rows, their
+// order and the count of the full read; the bars of rows in view come by
+// plate, the rest completes the chart to exactly the full build.
+TEST_F(DispositionsgrafikDb, StepwiseReadHasTheRowsAndCountThenBarsOfRowsInViewThenTheRest) {
+    fahrzeug("A-1", "Anfang", "J", "J");
+    fahrzeug("B-1", "Still", "J", "N"); // inactive, between booked rows
+    fahrzeug("C-2", "Mitte", "N", "J");
+    fahrzeug("D-3", "Dritte", "N", "J");
+    fahrzeug("P-5", "Pool ohne", "J", "J");
+    fahrzeug("Z-3", "Ende", "J", "J");
+    // Axes: 10.05.2027 00:00 ... 10.06.2027 00:00; bookings inside and
+    // outside of them.
+    buchung("A-1", "09.05.2027 20:00", "10.05.2027 00:00");
+    buchung("A-1", "01.05.2027 08:00", "02.05.2027 09:00");
+    buchung("A-1", "10.06.2027 00:00", "10.06.2027 08:00", "ANDERER");
+    buchung("B-1", "12.05.2027 08:00", "12.05.2027 09:00");
+    buchung("C-2", "01.04.2027 08:00", "01.08.2027 09:00");
+    buchung("C-2", "11.06.2027 08:00", "12.06.2027 09:00");
+    buchung("D-3", "20.04.2027 08:00", "21.04.2027 09:00");
+    buchung("Z-3", "10.11.2026 08:00", "11.11.2026 09:00"); // ended 180 days ago
+    buchung("Z-3", "05.05.2027 08:00", "05.05.2027 09:00");
+    buchung("X-0", "12.05.2027 08:00", "12.05.2027 09:00"); // no vehicle at all
+    auto balkenText = [](const Dispositionsgrafik& g) {
+        QStringList l;
+        for (const GanttBalken& b : g.balken)
+            l << QStringLiteral("%1 %2 %3 %4")
+                     .arg(g.ZeilenKennzeichen[b.zeile], b.von.toString(Qt::ISODate),
+                          b.bis.toString(Qt::ISODate), b.besitzer);
+        l.sort();
+        return l;
+    };
+    const Grafikoptionen o = optionen();
+    Dispositionsgrafikdaten d;
+    ASSERT_TRUE(testutil::fbOk([&] { d = GrafikdatenLesen(db.haupt(), Grafikabfrage()); }));
+    const Dispositionsgrafik voll = GrafikAufbauen(d.buchungen, d.fahrzeuge, o);
+    ASSERT_EQ(zeilen(voll), QStringList({"A-1:3", "C-2:2", "D-3:1", "Z-3:1", "P-5:0"}));
+
+    std::optional<Dispositionsgrafik> g;
+    fb::Transaction t(db.haupt(), {.readOnly = true, .snapshot = true});
+    ASSERT_TRUE(testutil::fbOk([&] { g = GrafikZeilenLesen(db.haupt(), t, Grafikabfrage(), o); }));
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->ZeilenKennzeichen, voll.ZeilenKennzeichen);
+    EXPECT_EQ(g->ZeilenInfo, voll.ZeilenInfo);
+    EXPECT_EQ(g->statuszeile(), voll.statuszeile());
+    EXPECT_EQ(g->ausstehend, 7);
+    EXPECT_TRUE(g->balken.isEmpty());
+    EXPECT_FALSE(g->zeileVollstaendig(0));
+    EXPECT_TRUE(g->zeileVollstaendig(4)); // the pool vehicle has nothing to come
+
+    // Rows 0 and 1 in view: all their bookings, also those outside the days
+    // in view (panning shows them); the inactive vehicle between is skipped.
+    ASSERT_TRUE(testutil::fbOk([&] { GrafikZeilenbalkenLesen(db.haupt(), t, *g, 0, 1, o); }));
+    EXPECT_EQ(zeilen(*g), QStringList({"A-1:3", "C-2:2", "D-3:0", "Z-3:0", "P-5:0"}));
+    EXPECT_EQ(g->ausstehend, 2);
+    EXPECT_EQ(g->statuszeile(), voll.statuszeile());
+    // Scrolling on: row 1 again and row 2; nothing comes twice.
+    ASSERT_TRUE(testutil::fbOk([&] { GrafikZeilenbalkenLesen(db.haupt(), t, *g, 1, 2, o); }));
+    EXPECT_EQ(zeilen(*g), QStringList({"A-1:3", "C-2:2", "D-3:1", "Z-3:0", "P-5:0"}));
+
+    // Another workstation books meanwhile: the rest comes from the same
+    // snapshot, so the count shown stays right and nothing comes twice.
+    buchung("Z-3", "20.05.2027 08:00", "20.05.2027 09:00");
+    buchung("A-1", "20.05.2027 08:00", "20.05.2027 09:00");
+    std::vector<GrafikBuchung> rest;
+    ASSERT_TRUE(testutil::fbOk([&] { rest = GrafikRestLesen(db.haupt(), t, o); }));
+    t.commit();
+    GrafikRestErgaenzen(*g, rest, o);
+    EXPECT_EQ(g->ausstehend, 0);
+    EXPECT_TRUE(g->zeileGeladen.isEmpty());
+    EXPECT_EQ(g->statuszeile(), voll.statuszeile());
+    EXPECT_EQ(balkenText(*g), balkenText(voll));
+    for (int r = 0; r < g->zeilen(); ++r) {
+        QStringList starts;
+        for (int i : g->balkenJeZeile[r])
+            starts << g->balken[i].von.toString(Qt::ISODate);
+        QStringList sortiert = starts;
+        sortiert.sort();
+        EXPECT_EQ(starts, sortiert) << r;
+    }
+}
+
+// The filter and the "Frei" view need every booking at once.
+TEST_F(DispositionsgrafikDb, OpeningReadLeavesFilterFreeViewAndVehiclesOutsideTheListToFullRead) {
+    poolfahrzeug("A-1");
+    buchung("A-1", "12.05.2027 08:00", "12.05.2027 09:00");
+    Grafikabfrage filter;
+    filter.filterAktiv = true;
+    Grafikabfrage ausserhalb;
+    ausserhalb.fahrzeugliste.sql =
+        QStringLiteral("SELECT * FROM STAMMDATEN WHERE KENNZEICHEN <> 'A-1' ORDER BY KENNZEICHEN");
+    const std::pair<Grafikabfrage, bool> faelle[] = {
+        {filter, false}, {Grafikabfrage(), true}, {ausserhalb, false}};
+    for (const auto& [abfrage, nurFreie] : faelle) {
+        fb::Transaction t(db.haupt(), {.readOnly = true, .snapshot = true});
+        std::optional<Dispositionsgrafik> g;
+        ASSERT_TRUE(testutil::fbOk(
+            [&] { g = GrafikZeilenLesen(db.haupt(), t, abfrage, optionen(nurFreie)); }));
+        EXPECT_FALSE(g) << abfrage.fahrzeugliste.sql.toStdString() << nurFreie;
+    }
+}

@@ -77,6 +77,9 @@ protected:
 
     // Index of the bar of the plate starting at von, -1 when none.
     int balken(const QString& kz, const QDateTime& von) {
+        // After a build the bars outside the rows in view follow once the
+        // chart has painted.
+        QTest::qWaitFor([&] { return grafik().ausstehend == 0; }, 5000);
         for (int i = 0; i < grafik().balken.size(); ++i)
             if (grafik().ZeilenKennzeichen[grafik().balken[i].zeile] == kz &&
                 grafik().balken[i].von == von)
@@ -516,6 +519,103 @@ TEST_F(DispositionWindowManyBookings, PaintsOnlyTheRowsAndDaysInView) {
     chart()->repaint();
     EXPECT_EQ(chart()->gemalt().ersteZeile, 100);
     EXPECT_EQ(chart()->gemalt().letzteZeile, 109);
+}
+
+} // namespace
+
+namespace {
+
+// The opening on a fleet whose vehicles also have bookings before and after
+// the month shown: what is in view is complete before the rest has come,
+// and the rest completes the chart without losing or doubling a booking.
+class DispositionWindowOpening : public DispositionWindowManyBookings {
+protected:
+    void weitereVorbereitung() override {
+        DispositionWindowManyBookings::weitereVorbereitung();
+        fb::Connection& h = db.haupt();
+        for (int f = 0; f < 120; f += 7) {
+            const QString kz = QStringLiteral("K-%1").arg(f, 3, 10, QLatin1Char('0'));
+            buchung(h, kz, zeit(2, 8).addDays(-f % 5), zeit(2, 12).addDays(-f % 5), "ANDERER");
+            buchung(h, kz, zeit(25, 8).addMonths(1), zeit(26, 12).addMonths(1), eigenerPlatz());
+        }
+    }
+    // Shown and activated, but the event loop has not run yet: the rest of
+    // the bookings waits for it.
+    void fensterOeffnen() override {
+        Buchungsbefehle::von(*dienste).uhr = [] { return kJetzt; };
+        fenster = std::make_unique<TDispositionsFormular>(*dienste);
+        fenster->resize(1280, 800);
+        fenster->show();
+        fenster->Aktivieren();
+    }
+    // The chart a full read builds.
+    Dispositionsgrafik voll() {
+        Grafikoptionen o;
+        o.ersterTag = kJetzt.date();
+        o.letzterTag = kJetzt.date().addDays(30);
+        o.jetzt = kJetzt;
+        o.arbeitsplatzname = dienste->werte().Arbeitsplatzname;
+        const Dispositionsgrafikdaten d = GrafikdatenLesen(dm->ZConMain(), Grafikabfrage());
+        return GrafikAufbauen(d.buchungen, d.fahrzeuge, o);
+    }
+    static int imBild(const Dispositionsgrafik& g, int erste, int letzte, const QDateTime& von,
+                      const QDateTime& bis) {
+        int n = 0;
+        for (const GanttBalken& b : g.balken)
+            n += b.zeile >= erste && b.zeile <= letzte && b.bis >= von && b.von <= bis;
+        return n;
+    }
+    static QStringList balkenText(const Dispositionsgrafik& g) {
+        QStringList l;
+        for (const GanttBalken& b : g.balken)
+            l << QStringLiteral("%1 %2 %3 %4")
+                     .arg(g.ZeilenKennzeichen[b.zeile], b.von.toString(Qt::ISODate),
+                          b.bis.toString(Qt::ISODate), b.besitzer);
+        l.sort();
+        return l;
+    }
+};
+
+TEST_F(DispositionWindowOpening, RowsInViewAreCompleteBeforeTheRestAndTheRestAddsEachBookingOnce) {
+    Dispositionsgrafik erwartet;
+    ASSERT_TRUE(testutil::fbOk([&] { erwartet = voll(); }));
+    ASSERT_EQ(erwartet.statuszeile(), "Fahrzeuge: 123   Dispositionen: 2438");
+    // Counted in full before a single bar is read.
+    EXPECT_EQ(text("PanStatus"), erwartet.statuszeile());
+    EXPECT_EQ(grafik().ZeilenKennzeichen, erwartet.ZeilenKennzeichen);
+    ASSERT_GT(grafik().ausstehend, 0);
+
+    auto pruefen = [&](int ersteZeile, const QDateTime& von, const QDateTime& bis) {
+        chart()->setErsteZeile(ersteZeile);
+        chart()->setZeitraum(von, bis);
+        // A paint event of the widget, without running the event loop.
+        QImage bild(chart()->size(), QImage::Format_ARGB32_Premultiplied);
+        chart()->render(&bild);
+        const GanttDiagramm::Gemalt& g = chart()->gemalt();
+        EXPECT_EQ(g.ersteZeile, ersteZeile);
+        EXPECT_EQ(g.balken, imBild(erwartet, g.ersteZeile, g.letzteZeile, von, bis))
+            << ersteZeile << " " << von.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(imBild(grafik(), g.ersteZeile, g.letzteZeile, von, bis),
+                  imBild(erwartet, g.ersteZeile, g.letzteZeile, von, bis));
+        return g.balken;
+    };
+    const QDateTime monatVon = zeit(10, 0), monatBis = zeit(10, 0).addMonths(1).addDays(1);
+    EXPECT_EQ(pruefen(0, monatVon, monatBis), 200);
+    // Scrolled down and to the days before and after the month.
+    EXPECT_GT(pruefen(70, zeit(1, 0).addDays(-5), zeit(3, 0)), 0);
+    EXPECT_GT(pruefen(105, zeit(25, 0).addMonths(1), zeit(27, 0).addMonths(1)), 0);
+    EXPECT_GT(grafik().ausstehend, 0);
+    EXPECT_EQ(text("PanStatus"), erwartet.statuszeile());
+
+    QTest::qWaitFor([&] { return grafik().ausstehend == 0; }, 5000);
+    EXPECT_EQ(grafik().ausstehend, 0);
+    EXPECT_EQ(balkenText(grafik()), balkenText(erwartet));
+    EXPECT_EQ(text("PanStatus"), erwartet.statuszeile());
+    EXPECT_EQ(dialoge.texte(), QStringList());
+    // A rebuild reads afresh, again without doubles.
+    fenster->Init();
+    QTest::qWaitFor([&] { return grafik().ausstehend == 0; }, 5000);
+    EXPECT_EQ(balkenText(grafik()), balkenText(erwartet));
 }
 
 } // namespace

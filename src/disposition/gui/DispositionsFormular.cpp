@@ -43,6 +43,9 @@ constexpr int kLaengsteAuswahlTage = 365;
 // A window manager reports the activation of a window it was asked to show
 // at once; a report later than this is the user coming back to the window.
 constexpr qint64 kAktivierungsnachlaufMs = 2000;
+// The bookings outside the period are read after the chart's first paint,
+// or after this long when the chart is not painted (hidden).
+constexpr int kRestSpaetestensMs = 200;
 
 QString datumUndZeit(const QDate& d, const QTime& t) {
     return KurzesDatum(d) + QStringLiteral(" / ") + t.toString(QStringLiteral("hh:mm"));
@@ -72,6 +75,22 @@ TDispositionsFormular::TDispositionsFormular(const Fensterdienste& dienste, QWid
     chartzeile->setContentsMargins(0, 0, 0, 0);
     chartzeile->setSpacing(0);
     chart_ = new GanttDiagramm(chartbereich);
+    chart_->setZeilenbedarf([this](Dispositionsgrafik& g, int erste, int letzte) {
+        if (!restTransaktion_)
+            return;
+        try {
+            GrafikZeilenbalkenLesen(dienste_.dm.ZConMain(), *restTransaktion_, g, erste, letzte,
+                                    restOptionen_);
+        } catch (const fb::Error& e) {
+            qCWarning(lcDisposition) << "reading the bookings of rows in view:" << e.text();
+            restTransaktion_.reset();
+            QTimer::singleShot(0, this, [this] { dienste_.dialoge.fehler(GrafikFehlermeldung()); });
+        }
+    });
+    connect(chart_, &GanttDiagramm::gemaltWorden, this, [this] {
+        if (restTransaktion_)
+            QTimer::singleShot(0, this, [this] { restLaden(); });
+    });
     chart_->setObjectName(QStringLiteral("DispoChart"));
     chart_->setTitel(kChartTitel);
     chartzeile->addWidget(chart_, 1);
@@ -302,6 +321,7 @@ void TDispositionsFormular::showEvent(QShowEvent* e) {
 
 void TDispositionsFormular::closeEvent(QCloseEvent* e) {
     laufschriftTimer_->stop();
+    restTransaktion_.reset();
     Dispositionsgrafik leer;
     leer.periodeBeginn = chart_->grafik().periodeBeginn;
     leer.periodeEnde = chart_->grafik().periodeEnde;
@@ -343,6 +363,7 @@ void TDispositionsFormular::Aktivieren() {
 
 bool TDispositionsFormular::Init() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    restTransaktion_.reset(); // a rest still pending belongs to the old build
     meldungen_->clear();
     DispoInfoLeeren();
     // The top row's vehicle, to keep it in view over the rebuild.
@@ -372,10 +393,32 @@ bool TDispositionsFormular::Init() {
     try {
         fortschritt_->setRange(0, 0);
         fortschritt_->show();
-        const Dispositionsgrafikdaten d = GrafikdatenLesen(dienste_.dm.ZConMain(), abfrage);
-        fortschritt_->setRange(0, static_cast<int>(d.buchungen.size()));
-        fortschritt_->setValue(static_cast<int>(d.buchungen.size()));
-        chart_->setGrafik(GrafikAufbauen(d.buchungen, d.fahrzeuge, o));
+        fb::Connection& haupt = dienste_.dm.ZConMain();
+        auto t = std::make_unique<fb::Transaction>(
+            haupt, fb::TransactionOptions{.readOnly = true, .snapshot = true});
+        std::optional<Dispositionsgrafik> teil = GrafikZeilenLesen(haupt, *t, abfrage, o);
+        if (teil) {
+            if (teil->ausstehend == 0)
+                teil->zeileGeladen.clear();
+            chart_->setGrafik(std::move(*teil));
+            if (chart_->grafik().ausstehend > 0) {
+                // The rows in view get their bars before each paint, the
+                // rest follows the first paint; all from the same snapshot,
+                // so the count shown now is the count of the bars that come.
+                restTransaktion_ = std::move(t);
+                restOptionen_ = o;
+                QTimer::singleShot(kRestSpaetestensMs, this, [this] { restLaden(); });
+            } else {
+                t->commit();
+            }
+        } else {
+            t->commit();
+            t.reset();
+            const Dispositionsgrafikdaten d = GrafikdatenLesen(haupt, abfrage);
+            fortschritt_->setRange(0, static_cast<int>(d.buchungen.size()));
+            fortschritt_->setValue(static_cast<int>(d.buchungen.size()));
+            chart_->setGrafik(GrafikAufbauen(d.buchungen, d.fahrzeuge, o));
+        }
     } catch (const fb::Error& e) {
         qCWarning(lcDisposition) << "building the chart:" << e.text();
         ok = false;
@@ -393,6 +436,22 @@ bool TDispositionsFormular::Init() {
     if (!ok)
         dienste_.dialoge.fehler(GrafikFehlermeldung());
     return ok;
+}
+
+void TDispositionsFormular::restLaden() {
+    if (!restTransaktion_)
+        return;
+    std::unique_ptr<fb::Transaction> t = std::move(restTransaktion_);
+    try {
+        const std::vector<GrafikBuchung> rest =
+            GrafikRestLesen(dienste_.dm.ZConMain(), *t, restOptionen_);
+        t->commit();
+        chart_->balkenErgaenzen(rest, restOptionen_);
+    } catch (const fb::Error& e) {
+        qCWarning(lcDisposition) << "reading the bookings outside the period:" << e.text();
+        dienste_.dialoge.fehler(GrafikFehlermeldung());
+    }
+    status_->setText(chart_->grafik().statuszeile());
 }
 
 void TDispositionsFormular::scrollbereichSetzen() {

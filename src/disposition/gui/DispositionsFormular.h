@@ -14,6 +14,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class Buchungsbefehle;
 class Dispositionsdaten;
@@ -133,4 +134,9 @@ private:
     QLabel* meldungen_ = nullptr;
     QLabel* filter_ = nullptr;
     QTimer* laufschriftTimer_ = nullptr;
+    // The opening read's snapshot while the bookings outside the axes are
+    // still to be read (after the chart's first paint).
+    std::unique_ptr<fb::Transaction> restTransaktion_;
+    Grafikoptionen restOptionen_;
+    void restLaden();
 };

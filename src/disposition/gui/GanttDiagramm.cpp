@@ -64,6 +64,12 @@ void GanttDiagramm::setGrafik(Dispositionsgrafik grafik) {
     update();
 }
 
+void GanttDiagramm::balkenErgaenzen(const std::vector<GrafikBuchung>& rest,
+                                    const Grafikoptionen& optionen) {
+    GrafikRestErgaenzen(grafik_, rest, optionen);
+    update();
+}
+
 void GanttDiagramm::setZeitraum(const QDateTime& von, const QDateTime& bis) {
     achseVon_ = von_ = von;
     achseBis_ = bis_ = bis;
@@ -141,6 +147,10 @@ Ganttansicht GanttDiagramm::ansicht(const QSize& groesse) const {
 }
 
 void GanttDiagramm::paintEvent(QPaintEvent*) {
+    if (!grafik_.zeileGeladen.isEmpty() && zeilenbedarf_) {
+        const auto [erste, letzte] = ansicht().sichtbareZeilen(grafik_.zeilen());
+        zeilenbedarf_(grafik_, erste, letzte);
+    }
     QPainter p(this);
     zeichnen(p, size());
     if (ziehen_ == Ziehen::Zoom) {
@@ -154,6 +164,8 @@ void GanttDiagramm::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
     }
+    p.end();
+    emit gemaltWorden();
 }
 
 void GanttDiagramm::zeichnen(QPainter& p, const QSize& groesse) const {

@@ -11,6 +11,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class GanttDiagramm : public QWidget {
     Q_OBJECT
 public:
@@ -18,6 +20,13 @@ public:
 
     void setGrafik(Dispositionsgrafik grafik);
     const Dispositionsgrafik& grafik() const { return grafik_; }
+    // Adds the bookings still missing (GrafikRestErgaenzen); the
+    // highlighted bar and the view stay.
+    void balkenErgaenzen(const std::vector<GrafikBuchung>& rest, const Grafikoptionen& optionen);
+    // While rows lack their bars: called before each paint with the rows
+    // about to show, to read their bars into the chart.
+    using Zeilenbedarf = std::function<void(Dispositionsgrafik&, int erste, int letzte)>;
+    void setZeilenbedarf(Zeilenbedarf f) { zeilenbedarf_ = std::move(f); }
 
     // The time range of both axes when not zoomed; undoes any zoom.
     void setZeitraum(const QDateTime& von, const QDateTime& bis);
@@ -76,6 +85,8 @@ signals:
     void doppelgeklickt();
     void zoomGeaendert(bool an);
     void ersteZeileGeaendert(double zeile);
+    // After each paint of the widget.
+    void gemaltWorden();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -92,6 +103,7 @@ private:
     void zeilenZeichnen(QPainter& p, const Ganttansicht& a) const;
 
     Dispositionsgrafik grafik_;
+    Zeilenbedarf zeilenbedarf_;
     QString titel_;
     QDateTime achseVon_, achseBis_; // unzoomed
     QDateTime von_, bis_;           // shown
