@@ -627,6 +627,8 @@ void TDispositionsFormular::drucken() {
         qCWarning(lcDisposition) << "no default printer for the chart";
         return;
     }
+    // The print shows every bar of its rows, also those still coming in.
+    restLaden();
     QPrinter drucker(standard, QPrinter::HighResolution);
     drucker.setPageOrientation(QPageLayout::Landscape);
     QPainter p;
