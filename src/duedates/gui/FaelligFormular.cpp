@@ -137,7 +137,9 @@ void TFaelligFormular::tabelleFuellen() {
         QString wer = f.art == Faelligkeitsart::Fahrzeug ? f.kennzeichen : f.fahrer;
         if (f.art == Faelligkeitsart::Fahrzeug && !f.info.isEmpty())
             wer += QStringLiteral(" - ") + f.info;
-        if (f.art == Faelligkeitsart::Fahrer && !f.fahrerVorname.isEmpty())
+        // Names are often kept as "Surname, first name" already.
+        if (f.art == Faelligkeitsart::Fahrer && !f.fahrerVorname.isEmpty() &&
+            !wer.endsWith(QStringLiteral(", ") + f.fahrerVorname))
             wer += QStringLiteral(", ") + f.fahrerVorname;
         QString prognose = f.prognose ? KurzesDatum(*f.prognose) : QString();
         if (f.voraussichtlich)
