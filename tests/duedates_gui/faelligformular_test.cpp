@@ -95,6 +95,20 @@ TEST_F(FaelligFormularTest, ListsEverythingDueMostUrgentFirst) {
     EXPECT_EQ(w<QLabel>("LblFaelligAnzahl")->text(), "Einträge: 4");
 }
 
+// A wider window gives its room to the vehicle column, where plate and info
+// would otherwise wrap, while a forecast stays whole in its own column.
+TEST_F(FaelligFormularTest, AWiderWindowWidensTheVehicleColumn) {
+    fensterOeffnen();
+    fenster->resize(975, 700);
+    QApplication::processEvents();
+    const int schmal = tabelle()->columnWidth(0);
+    fenster->resize(1216, 700);
+    QApplication::processEvents();
+    EXPECT_GE(tabelle()->columnWidth(0), schmal + 200);
+    const QString prognose = datum(heute) + " (voraussichtlich)";
+    EXPECT_LE(tabelle()->fontMetrics().horizontalAdvance(prognose) + 8, tabelle()->columnWidth(5));
+}
+
 // A driver's name is often kept as "Surname, first name" already; the first
 // name is then not added a second time.
 class DriverNameWithFirstNameTest : public FaelligFormularTest {
