@@ -100,7 +100,7 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
         knopf->setStyleSheet(QStringLiteral(
             "QToolButton { padding: 3px 6px; border: 1px solid #a8a8a8; border-radius: 3px; "
             "background: #e2e2e2; }"
-            "QToolButton:checked { background: palette(window); font-weight: bold; }"));
+            "QToolButton:checked { background: palette(base); border-color: #5a5a5a; }"));
         waehler->addButton(knopf, i);
         zeile->addWidget(knopf);
         if (i % proZeile == proZeile - 1 || i == seiten_->count() - 1)
