@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -206,6 +207,10 @@ TEST_F(EinstellungenTest, EveryPageIsReachableWholeOnTheSmallerScreen) {
         EXPECT_GE(waehler->width(), waehler->sizeHint().width());
         waehler->click();
         EXPECT_EQ(tabs->currentIndex(), i);
+        // The page's fields fit its width: no sideways scrolling.
+        QApplication::processEvents();
+        if (auto* bereich = tabs->currentWidget()->findChild<QScrollArea*>())
+            EXPECT_LE(bereich->widget()->minimumSizeHint().width(), bereich->viewport()->width());
     }
     seite("Terminvorgaben");
     QApplication::processEvents();

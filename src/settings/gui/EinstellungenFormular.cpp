@@ -248,7 +248,9 @@ QWidget* TEinstellungenFormular::feldgruppe(QWidget* parent, const QString& tite
         const int nr = von + k;
         auto* l = new QLabel(titelMitDoppelpunkt(text, nr), box);
         auto* e = edit(box, ds, spalte + QString::number(nr));
-        e->setMinimumWidth(120);
+        // Narrow enough that four groups side by side fit a small screen;
+        // the fields widen with the window.
+        e->setMinimumWidth(100);
         if (nr <= nurLesenBis) {
             // Fixed by the program: shown, not editable, and looking so.
             e->bindung().setNurLesen(true);
