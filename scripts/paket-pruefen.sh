@@ -50,6 +50,8 @@ cli="$wurzel/usr/bin/fuhrpark-cli"
 for befehl in $("$cli" --help | sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p'); do
   grep -qw -- "$befehl" "$wurzel/usr/share/bash-completion/completions/fuhrpark-cli" ||
     fehler "die Bash-Vervollständigung kennt den Befehl $befehl nicht."
+  zcat "$wurzel/usr/share/man/man1/fuhrpark-cli.1.gz" | grep -q -- "^\\\\fB${befehl//-/\\\\-}\\\\fR" ||
+    fehler "die Handbuchseite fuhrpark-cli(1) beschreibt den Befehl $befehl nicht."
 done
 
 # A fresh local installation, used from a folder that holds nothing of ours.

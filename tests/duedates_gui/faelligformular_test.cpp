@@ -95,6 +95,42 @@ TEST_F(FaelligFormularTest, ListsEverythingDueMostUrgentFirst) {
     EXPECT_EQ(w<QLabel>("LblFaelligAnzahl")->text(), "Einträge: 4");
 }
 
+// A wider window gives its room to the vehicle column, where plate and info
+// would otherwise wrap, while a forecast stays whole in its own column.
+TEST_F(FaelligFormularTest, AWiderWindowWidensTheVehicleColumn) {
+    fensterOeffnen();
+    fenster->resize(975, 700);
+    QApplication::processEvents();
+    const int schmal = tabelle()->columnWidth(0);
+    fenster->resize(1216, 700);
+    QApplication::processEvents();
+    EXPECT_GE(tabelle()->columnWidth(0), schmal + 200);
+    const QString prognose = datum(heute) + " (voraussichtlich)";
+    EXPECT_LE(tabelle()->fontMetrics().horizontalAdvance(prognose) + 8, tabelle()->columnWidth(5));
+}
+
+// A driver's name is often kept as "Surname, first name" already; the first
+// name is then not added a second time.
+class DriverNameWithFirstNameTest : public FaelligFormularTest {
+    void vorbereiten() override {
+        FaelligFormularTest::vorbereiten();
+        fb::Connection& h = db.haupt();
+        FB_OK(h.execute("UPDATE FAHRER SET NAME = 'Becker, Bea' WHERE NUMMER = 7"));
+        FB_OK(h.execute("INSERT INTO FAHRER (NUMMER, NAME, VORNAME, GUELTIGBIS1) VALUES "
+                        "(8, 'Bea', 'Bea', :A)",
+                        {{"A", heute.addDays(4)}}));
+    }
+};
+
+TEST_F(DriverNameWithFirstNameTest, ShowsTheFirstNameOnce) {
+    fensterOeffnen();
+    const QStringList z = zeilen();
+    EXPECT_TRUE(z.contains("Becker, Bea | Führerscheinkontrolle | noch 3 Tage"))
+        << z.join('\n').toStdString();
+    EXPECT_TRUE(z.contains("Bea, Bea | Führerscheinkontrolle | noch 4 Tage"))
+        << z.join('\n').toStdString();
+}
+
 TEST_F(FaelligFormularTest, ErledigtAdvancesTheSlotAfterTheQuestionAndRefreshes) {
     fensterOeffnen();
     waehlen(0);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,18 @@ protected:
     QTemporaryDir arbeitsordner;
     std::unique_ptr<TBerichtsdesigner> designer;
 };
+
+// On the smaller usual screen every page tab of the designer shows whole,
+// without the tab bar's scroll buttons.
+TEST_F(BerichtsdesignerTest, EveryPageTabShowsWholeOnTheSmallerScreen) {
+    TBerichtsdesigner& d = oeffnen(6);
+    d.resize(975, 737);
+    QApplication::processEvents();
+    auto* reiter = w<QTabWidget>("PageCtrlDesigner");
+    QTabBar* leiste = reiter->tabBar();
+    for (int i = 0; i < reiter->count(); ++i)
+        EXPECT_LE(leiste->tabRect(i).right(), leiste->width()) << reiter->tabText(i).toStdString();
+}
 
 TEST_F(BerichtsdesignerTest, EditedColumnSurvivesSaveAndTheNextOpening) {
     oeffnen(6); // "Termine": a list report

@@ -12,6 +12,7 @@
 #include "support/gui/Hauptfenstertest.h"
 #include "ui/DBWidgets.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -182,6 +184,43 @@ TEST_F(EinstellungenTest, TheOdometerChecksDailyLimitIsSetOnTheCostsPage) {
     ASSERT_NO_FATAL_FAILURE(neuStarten());
     seite("Var. Kosten");
     EXPECT_EQ(e<DBEdit>("DBEditKmTagesgrenze")->text(), "1500");
+}
+
+// On the smaller usual screen every page is one click away with its caption
+// shown whole, and the start-up switches of the due-date page are in view.
+TEST_F(EinstellungenTest, EveryPageIsReachableWholeOnTheSmallerScreen) {
+    TEinstellungenFormular* einst = einstellungen();
+    einst->resize(1016, 745);
+    QApplication::processEvents();
+    auto* tabs = e<QTabWidget>("PageCtrlEinstellungen");
+    const QRect fensterflaeche = einst->rect();
+    for (int i = tabs->count() - 1; i >= 0; --i) {
+        const QString titel = tabs->tabText(i);
+        SCOPED_TRACE(titel.toStdString());
+        QAbstractButton* waehler = nullptr;
+        for (QAbstractButton* b : einst->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == titel)
+                waehler = b;
+        ASSERT_TRUE(waehler);
+        const QRect r(waehler->mapTo(einst, QPoint(0, 0)), waehler->size());
+        EXPECT_TRUE(fensterflaeche.contains(r));
+        EXPECT_GE(waehler->width(), waehler->sizeHint().width());
+        waehler->click();
+        EXPECT_EQ(tabs->currentIndex(), i);
+        // The page's fields fit its width: no sideways scrolling.
+        QApplication::processEvents();
+        if (auto* bereich = tabs->currentWidget()->findChild<QScrollArea*>())
+            EXPECT_LE(bereich->widget()->minimumSizeHint().width(), bereich->viewport()->width());
+    }
+    seite("Terminvorgaben");
+    QApplication::processEvents();
+    for (const char* name : {"DBCheckBoxTerminverwaltungSofort", "DBCheckBoxTermineFarbig",
+                             "DBCheckBoxFaelligBeimStart"}) {
+        auto* box = e<QCheckBox>(name);
+        const QRect r(box->mapTo(einst, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(tabs->geometry().contains(r)) << name;
+        EXPECT_GE(box->width(), box->sizeHint().width()) << name;
+    }
 }
 
 TEST_F(EinstellungenTest, ClosingWithoutSavingWritesNothingButTheColoursStayForTheRun) {

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -154,6 +156,7 @@ TEST(HandbookFiles, BuiltHandbookHasAChapterForEveryWindow) {
     const QString html = QString::fromUtf8(f.readAll());
     for (const char* fenster : {"THauptFormular",
                                 "TTerminverwaltungsFormular",
+                                "TFaelligFormular",
                                 "TKalenderFormular",
                                 "TTerminInfoDlg",
                                 "TFahrerFormular",
@@ -174,6 +177,32 @@ TEST(HandbookFiles, BuiltHandbookHasAChapterForEveryWindow) {
                                 "THilfeFormular",
                                 "TAboutBox"})
         EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(fenster))) << fenster;
+}
+
+// The handbook's table of the command-line tool names every command the tool
+// itself lists in its help.
+TEST(HandbookFiles, BuiltHandbookNamesEveryCommandOfTheCommandLineTool) {
+    const QString cli = QStringLiteral(FUHRPARK_CLI_PATH);
+    QFile f(QFileInfo(cli).absoluteDir().filePath("Handbuch.html"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+    const QString html = QString::fromUtf8(f.readAll());
+    QProcess hilfe;
+    hilfe.start(cli, {QStringLiteral("--help")});
+    ASSERT_TRUE(hilfe.waitForFinished(30000));
+    const QStringList zeilen = QString::fromUtf8(hilfe.readAllStandardOutput()).split('\n');
+    const QRegularExpression befehlszeile(QStringLiteral("^  ([a-z][a-z-]*) "));
+    int befehle = 0;
+    for (const QString& zeile : zeilen) {
+        const QRegularExpressionMatch m = befehlszeile.match(zeile);
+        if (!m.hasMatch())
+            continue;
+        ++befehle;
+        const QString befehl = m.captured(1);
+        EXPECT_TRUE(
+            html.contains(QStringLiteral("<td valign=\"top\"><tt>%1</tt></td>").arg(befehl)))
+            << befehl.toStdString();
+    }
+    EXPECT_GT(befehle, 0);
 }
 
 } // namespace

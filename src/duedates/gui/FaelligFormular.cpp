@@ -82,12 +82,14 @@ TFaelligFormular::TFaelligFormular(const Fensterdienste& dienste, QWidget* paren
     tabelle_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabelle_->setSelectionMode(QAbstractItemView::SingleSelection);
     tabelle_->verticalHeader()->hide();
-    tabelle_->horizontalHeader()->setStretchLastSection(true);
-    tabelle_->setColumnWidth(Wer, 200);
+    // The vehicle's plate and info take the room a wider window gives, so
+    // they wrap less; the other columns hold short texts.
+    tabelle_->horizontalHeader()->setSectionResizeMode(Wer, QHeaderView::Stretch);
     tabelle_->setColumnWidth(Termin, 160);
     tabelle_->setColumnWidth(Wert, 90);
     tabelle_->setColumnWidth(Rest, 170);
     tabelle_->setColumnWidth(Werkstatt, 120);
+    tabelle_->setColumnWidth(Prognose, 190);
     connect(tabelle_, &QTableWidget::cellDoubleClicked, this, [this](int zeile, int spalte) {
         tabelle_->setCurrentCell(zeile, spalte);
         Oeffnen();
@@ -137,7 +139,9 @@ void TFaelligFormular::tabelleFuellen() {
         QString wer = f.art == Faelligkeitsart::Fahrzeug ? f.kennzeichen : f.fahrer;
         if (f.art == Faelligkeitsart::Fahrzeug && !f.info.isEmpty())
             wer += QStringLiteral(" - ") + f.info;
-        if (f.art == Faelligkeitsart::Fahrer && !f.fahrerVorname.isEmpty())
+        // Names are often kept as "Surname, first name" already.
+        if (f.art == Faelligkeitsart::Fahrer && !f.fahrerVorname.isEmpty() &&
+            !wer.endsWith(QStringLiteral(", ") + f.fahrerVorname))
             wer += QStringLiteral(", ") + f.fahrerVorname;
         QString prognose = f.prognose ? KurzesDatum(*f.prognose) : QString();
         if (f.voraussichtlich)

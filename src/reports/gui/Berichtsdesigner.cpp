@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -413,6 +414,8 @@ TBerichtsdesigner::TBerichtsdesigner(const Berichtsjob& job, Dialogdienst& dialo
 
     auto* reiter = new QTabWidget(teiler);
     reiter->setObjectName(QStringLiteral("PageCtrlDesigner"));
+    // Five tabs, all in view: the splitter then keeps the pane wide enough.
+    reiter->tabBar()->setUsesScrollButtons(false);
     reiter->addTab(seiteAufbauen(), QStringLiteral("Seite"));
     auto* kopfFuss = new QWidget(reiter);
     kopfFuss->setObjectName(QStringLiteral("TabSheetKopfFuss"));

@@ -27,6 +27,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,14 +62,6 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
     v->setContentsMargins(6, 6, 6, 6);
     seiten_ = new QTabWidget(this);
     seiten_->setObjectName(QStringLiteral("PageCtrlEinstellungen"));
-    // Pages with long captions: every tab shown whole, side by side with a
-    // narrower margin than the style's.
-    seiten_->tabBar()->setElideMode(Qt::ElideNone);
-    seiten_->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { padding: 4px 4px; margin-right: 0px; border: 1px solid #a8a8a8; "
-        "border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px; "
-        "background: #e2e2e2; }"
-        "QTabBar::tab:selected { background: palette(window); margin-bottom: -1px; }"));
     seiten_->addTab(rechteseiteAufbauen(), QStringLiteral("Arbeitsplatzrechte"));
     seiten_->addTab(allgemeinAufbauen(), QStringLiteral("Allgemeine Vorgaben"));
     seiten_->addTab(kfzFelderAufbauen(), QStringLiteral("Kfz. Feldbezeichnungen"));
@@ -86,6 +79,38 @@ TEinstellungenFormular::TEinstellungenFormular(const Fensterdienste& dienste, QW
         if (seiten_->widget(i)->objectName() == QLatin1String("TabSheetTermine"))
             intervallnamenSetzen();
     });
+    // Eleven captions do not fit one row of tabs on a small screen: the
+    // pages are chosen from two rows of buttons above them, each caption whole.
+    seiten_->tabBar()->hide();
+    auto* waehler = new QButtonGroup(this);
+    auto* leiste = new QVBoxLayout;
+    leiste->setSpacing(2);
+    const int proZeile = (seiten_->count() + 1) / 2;
+    QHBoxLayout* zeile = nullptr;
+    for (int i = 0; i < seiten_->count(); ++i) {
+        if (i % proZeile == 0) {
+            zeile = new QHBoxLayout;
+            zeile->setSpacing(2);
+            leiste->addLayout(zeile);
+        }
+        auto* knopf = new QToolButton(this);
+        knopf->setObjectName(QStringLiteral("BtnSeite%1").arg(i + 1));
+        knopf->setText(seiten_->tabText(i));
+        knopf->setCheckable(true);
+        knopf->setStyleSheet(QStringLiteral(
+            "QToolButton { padding: 3px 6px; border: 1px solid #a8a8a8; border-radius: 3px; "
+            "background: #e2e2e2; }"
+            "QToolButton:checked { background: palette(base); border-color: #5a5a5a; }"));
+        waehler->addButton(knopf, i);
+        zeile->addWidget(knopf);
+        if (i % proZeile == proZeile - 1 || i == seiten_->count() - 1)
+            zeile->addStretch(1);
+    }
+    waehler->button(seiten_->currentIndex())->setChecked(true);
+    connect(waehler, &QButtonGroup::idClicked, seiten_, &QTabWidget::setCurrentIndex);
+    connect(seiten_, &QTabWidget::currentChanged, waehler,
+            [waehler](int i) { waehler->button(i)->setChecked(true); });
+    v->addLayout(leiste);
     v->addWidget(seiten_, 1);
 
     auto* unten = new QHBoxLayout;
@@ -223,7 +248,9 @@ QWidget* TEinstellungenFormular::feldgruppe(QWidget* parent, const QString& tite
         const int nr = von + k;
         auto* l = new QLabel(titelMitDoppelpunkt(text, nr), box);
         auto* e = edit(box, ds, spalte + QString::number(nr));
-        e->setMinimumWidth(120);
+        // Narrow enough that four groups side by side fit a small screen;
+        // the fields widen with the window.
+        e->setMinimumWidth(100);
         if (nr <= nurLesenBis) {
             // Fixed by the program: shown, not editable, and looking so.
             e->bindung().setNurLesen(true);
@@ -380,7 +407,8 @@ QWidget* TEinstellungenFormular::terminvorgabenAufbauen() {
     faellig->binden(&dm_.ZTblSystemPrv, QStringLiteral("FAELLIG_BEIM_START"));
     kopf->addWidget(sofort, 0, 6);
     kopf->addWidget(farbig, 1, 6);
-    kopf->addWidget(faellig, 2, 6);
+    // The long caption would push the page wider than a small screen.
+    kopf->addWidget(faellig, 2, 2, 1, 5);
     kopf->setColumnStretch(7, 1);
     v->addLayout(kopf);
 
