@@ -577,12 +577,22 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
             spalten << termine::Spaltenname(i);
         }
 
-    if (d.fortschritt) {
+    // The vehicles are counted for the progress display only once it would
+    // show something: in the same snapshot the count is the same later, and
+    // a walk that ends sooner never reads the whole table for it.
+    bool begonnen = false;
+    auto fortschrittBeginnen = [&](int position) {
+        if (!d.fortschritt || begonnen || !d.fortschritt->maximumGebraucht())
+            return;
         fb::Statement s(haupt, t, QStringLiteral("SELECT COUNT(*) FROM STAMMDATEN"));
         fb::ResultSet rs = s.query();
         d.fortschritt->beginnen(rs.next() ? rs.value(0).toInt() : 0,
                                 QStringLiteral("Termine werden geprüft"));
-    }
+        begonnen = true;
+        if (position > 0)
+            d.fortschritt->setzen(position);
+    };
+    fortschrittBeginnen(0);
 
     std::array<QString, kSlots> slotnamen;
     for (int i = 1; i <= kSlots; ++i)
@@ -670,8 +680,11 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
             if (d.gelistet)
                 d.gelistet(kennzeichen, rs.value(1), kmStand);
         }
-        if (d.fortschritt)
-            d.fortschritt->setzen(++position);
+        ++position;
+        if (begonnen)
+            d.fortschritt->setzen(position);
+        else
+            fortschrittBeginnen(position);
     }
     TerminWerte.fill(QString());
     return anzahl;
