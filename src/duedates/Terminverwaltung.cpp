@@ -610,7 +610,13 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
     int position = 0;
     QString schluessel; // plate and slot name of a TERMININFO row
     while (rs.next()) {
-        const QString kennzeichen = rs.value(0).toString();
+        // Most vehicles list nothing: their plate is never decoded.
+        std::optional<QString> kennzeichenText;
+        auto kennzeichen = [&]() -> const QString& {
+            if (!kennzeichenText)
+                kennzeichenText = rs.value(0).toString();
+            return *kennzeichenText;
+        };
         const qint64 kmStand = fb::int64An(rs, 2);
         bool gelistet = false;
         schluessel.clear();
@@ -645,7 +651,7 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
                 else
                     datum = termine::Datumswert(text);
                 if (!k && !datum) {
-                    d.funde.push_back({kennzeichen, slot, kmSlot ? 2 : 3, text});
+                    d.funde.push_back({kennzeichen(), slot, kmSlot ? 2 : 3, text});
                     continue;
                 }
             }
@@ -663,7 +669,7 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
                 wert = KurzesDatum(*datum);
             }
             if (d.mitTerminInfos && !vereinbart.isEmpty()) {
-                infoSchluesselSetzen(schluessel, kennzeichen,
+                infoSchluesselSetzen(schluessel, kennzeichen(),
                                      slotnamen[static_cast<size_t>(slot - 1)]);
                 const auto it = vereinbart.constFind(schluessel);
                 if (it != vereinbart.cend()) {
@@ -678,7 +684,7 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
         if (gelistet) {
             ++anzahl;
             if (d.gelistet)
-                d.gelistet(kennzeichen, rs.value(1), kmStand);
+                d.gelistet(kennzeichen(), rs.value(1), kmStand);
         }
         ++position;
         if (begonnen)
