@@ -14,6 +14,10 @@ public:
     // True once the user asked to stop; work that can be stopped looks at
     // it between records and then leaves everything as it was.
     virtual bool abgebrochen() const { return false; }
+    // False while this display would show nothing yet. Work that has to
+    // count its steps first asks before it starts and after each step, and
+    // counts only once this is true: a run that ends sooner never counts.
+    virtual bool maximumGebraucht() const { return true; }
 };
 
 class KeinFortschritt : public Fortschritt {
@@ -21,4 +25,5 @@ public:
     void beginnen(int, const QString&) override {}
     void setzen(int) override {}
     void beenden() override {}
+    bool maximumGebraucht() const override { return false; }
 };

@@ -169,9 +169,24 @@ std::optional<QString> Argumente::wert(const QString& name) const {
     return *it;
 }
 
+KonsolenFortschritt::KonsolenFortschritt() : terminal_(isatty(fileno(stderr))) {
+    erstellt_.start();
+}
+
+bool KonsolenFortschritt::maximumGebraucht() const {
+    if (terminal_)
+        return true;
+    if (erstellt_.elapsed() < kErsteZeileMs)
+        return false;
+    spaetBegonnen_ = true;
+    return true;
+}
+
 void KonsolenFortschritt::beginnen(int maximum, const QString& text) {
     aktiv_ = maximum > 0;
     terminal_ = isatty(fileno(stderr));
+    ersteZeileMs_ = spaetBegonnen_ ? 0 : kErsteZeileMs;
+    spaetBegonnen_ = false;
     maximum_ = maximum;
     text_ = text;
     prozent_ = -1;
@@ -186,7 +201,7 @@ void KonsolenFortschritt::setzen(int position) {
     if (p == prozent_)
         return;
     if (!terminal_) {
-        if (seitZeile_.elapsed() < (ersteZeile_ ? kErsteZeileMs : kZeilenabstandMs))
+        if (seitZeile_.elapsed() < (ersteZeile_ ? ersteZeileMs_ : kZeilenabstandMs))
             return;
         ersteZeile_ = false;
         seitZeile_.restart();

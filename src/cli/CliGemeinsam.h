@@ -87,13 +87,22 @@ public:
     static constexpr int kErsteZeileMs = 1000;
     static constexpr int kZeilenabstandMs = 3000;
 
+    KonsolenFortschritt();
     void beginnen(int maximum, const QString& text) override;
     void setzen(int position) override;
     void beenden() override;
+    // Into a file or a pipe nothing shows before kErsteZeileMs: work that
+    // first has to count its steps need not count before then.
+    bool maximumGebraucht() const override;
 
 private:
     bool aktiv_ = false;
     bool terminal_ = false;
+    QElapsedTimer erstellt_;
+    // Work asked for the maximum only after kErsteZeileMs: its first line
+    // is due at once.
+    mutable bool spaetBegonnen_ = false;
+    int ersteZeileMs_ = kErsteZeileMs;
     int maximum_ = 0;
     int prozent_ = -1;
     bool ersteZeile_ = true;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -90,6 +91,13 @@ std::optional<int> termineAngabenLesen(const QStringList& args, TermineAngaben& 
     return std::nullopt;
 }
 
+// A whole number in decimal digits, as QString::number writes it.
+void zahlAnhaengen(QString& text, qint64 n) {
+    char puffer[24];
+    const auto ende = std::to_chars(puffer, puffer + sizeof puffer, n).ptr;
+    text += QLatin1String(puffer, static_cast<qsizetype>(ende - puffer));
+}
+
 // Lists the rebuilt due dates, as text written out in blocks or as JSON.
 // When the rebuild changed nothing, the rows it read are the list; else the
 // list is read anew.
@@ -116,10 +124,15 @@ void termineAuflisten(fb::Connection& privat, Terminverwaltung& tv, bool json, i
             zeile = {{"KENNZEICHEN", utf8(z.kennzeichen)}, {"INFO", utf8(z.info)}, {"KMSTAND", km}};
             dringlichkeit = nlohmann::ordered_json::object();
         } else {
+            // Appended piece by piece: no temporary string per piece.
             zeilen += z.kennzeichen;
-            if (!z.info.isEmpty())
-                zeilen += QStringLiteral(" - ") + z.info;
-            zeilen += QStringLiteral(" (KM-Stand: ") + QString::number(km) + QStringLiteral(")\n");
+            if (!z.info.isEmpty()) {
+                zeilen += QLatin1String(" - ");
+                zeilen += z.info;
+            }
+            zeilen += QLatin1String(" (KM-Stand: ");
+            zahlAnhaengen(zeilen, km);
+            zeilen += QLatin1String(")\n");
         }
         for (size_t i = 0; i < terminspalten.size(); ++i) {
             const QString& wert = z.werte[i];
@@ -132,9 +145,15 @@ void termineAuflisten(fb::Connection& privat, Terminverwaltung& tv, bool json, i
                 zeile[slot.json] = utf8(wert);
                 dringlichkeit[slot.json] = klasse;
             } else {
-                zeilen += QStringLiteral("  ") + slot.anzeige + QStringLiteral(" (") + slot.name +
-                          QStringLiteral("): ") + wert + QStringLiteral(" - Dringlichkeit ") +
-                          QString::number(klasse) + QLatin1Char('\n');
+                zeilen += QLatin1String("  ");
+                zeilen += slot.anzeige;
+                zeilen += QLatin1String(" (");
+                zeilen += slot.name;
+                zeilen += QLatin1String("): ");
+                zeilen += wert;
+                zeilen += QLatin1String(" - Dringlichkeit ");
+                zahlAnhaengen(zeilen, klasse);
+                zeilen += QLatin1Char('\n');
             }
         }
         if (json) {

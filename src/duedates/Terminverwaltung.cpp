@@ -577,12 +577,22 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
             spalten << termine::Spaltenname(i);
         }
 
-    if (d.fortschritt) {
+    // The vehicles are counted for the progress display only once it would
+    // show something: in the same snapshot the count is the same later, and
+    // a walk that ends sooner never reads the whole table for it.
+    bool begonnen = false;
+    auto fortschrittBeginnen = [&](int position) {
+        if (!d.fortschritt || begonnen || !d.fortschritt->maximumGebraucht())
+            return;
         fb::Statement s(haupt, t, QStringLiteral("SELECT COUNT(*) FROM STAMMDATEN"));
         fb::ResultSet rs = s.query();
         d.fortschritt->beginnen(rs.next() ? rs.value(0).toInt() : 0,
                                 QStringLiteral("Termine werden geprüft"));
-    }
+        begonnen = true;
+        if (position > 0)
+            d.fortschritt->setzen(position);
+    };
+    fortschrittBeginnen(0);
 
     std::array<QString, kSlots> slotnamen;
     for (int i = 1; i <= kSlots; ++i)
@@ -600,7 +610,13 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
     int position = 0;
     QString schluessel; // plate and slot name of a TERMININFO row
     while (rs.next()) {
-        const QString kennzeichen = rs.value(0).toString();
+        // Most vehicles list nothing: their plate is never decoded.
+        std::optional<QString> kennzeichenText;
+        auto kennzeichen = [&]() -> const QString& {
+            if (!kennzeichenText)
+                kennzeichenText = rs.value(0).toString();
+            return *kennzeichenText;
+        };
         const qint64 kmStand = fb::int64An(rs, 2);
         bool gelistet = false;
         schluessel.clear();
@@ -635,7 +651,7 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
                 else
                     datum = termine::Datumswert(text);
                 if (!k && !datum) {
-                    d.funde.push_back({kennzeichen, slot, kmSlot ? 2 : 3, text});
+                    d.funde.push_back({kennzeichen(), slot, kmSlot ? 2 : 3, text});
                     continue;
                 }
             }
@@ -653,7 +669,7 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
                 wert = KurzesDatum(*datum);
             }
             if (d.mitTerminInfos && !vereinbart.isEmpty()) {
-                infoSchluesselSetzen(schluessel, kennzeichen,
+                infoSchluesselSetzen(schluessel, kennzeichen(),
                                      slotnamen[static_cast<size_t>(slot - 1)]);
                 const auto it = vereinbart.constFind(schluessel);
                 if (it != vereinbart.cend()) {
@@ -668,10 +684,13 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
         if (gelistet) {
             ++anzahl;
             if (d.gelistet)
-                d.gelistet(kennzeichen, rs.value(1), kmStand);
+                d.gelistet(kennzeichen(), rs.value(1), kmStand);
         }
-        if (d.fortschritt)
-            d.fortschritt->setzen(++position);
+        ++position;
+        if (begonnen)
+            d.fortschritt->setzen(position);
+        else
+            fortschrittBeginnen(position);
     }
     TerminWerte.fill(QString());
     return anzahl;

@@ -110,6 +110,33 @@ TEST_F(TermineCli, TextNamesSlotValueAndUrgencyClass) {
     EXPECT_TRUE(l.aus.trimmed().endsWith("Fahrzeuge: 1")) << l.aus.toStdString();
 }
 
+// The whole text listing, byte for byte: vehicle line with and without its
+// info, then one line per listed slot, then the count.
+TEST_F(TermineCli, TextListingIsExact) {
+    FB_OK(fahrzeug(db.haupt(), "A-1", 1234567, {{1, "1234000"}, {27, datum(heute.addDays(-20))}},
+                   "Golf"));
+    FB_OK(fahrzeug(db.haupt(), "B-2", 0, {{28, datum(heute)}}));
+    QString name1, name28;
+    FB_OK(name1 = fb::queryValue(db.haupt(), "SELECT NAME_TERMIN1 FROM SYSTEM").toString());
+    FB_OK(name28 = fb::queryValue(db.haupt(), "SELECT NAME_TERMIN28 FROM SYSTEM").toString());
+    if (name1.isEmpty())
+        name1 = "TERMIN1";
+    if (name28.isEmpty())
+        name28 = "TERMIN28";
+    // Twice: once writing the list, once listing it unchanged.
+    for (int lauf = 0; lauf < 2; ++lauf) {
+        SCOPED_TRACE(lauf);
+        const Lauf l = starten({"termine"});
+        ASSERT_EQ(l.code, 0) << l.fehler.toStdString();
+        EXPECT_EQ(l.aus, "A-1 - Golf (KM-Stand: 1234567)\n  " + name1 +
+                             " (TERMIN1): 1234000 - Dringlichkeit 3\n" +
+                             QString::fromUtf8("  UVV-Prüfung (TERMIN27): ") +
+                             datum(heute.addDays(-20)) + " - Dringlichkeit 3\n" +
+                             "B-2 (KM-Stand: 0)\n  " + name28 + " (TERMIN28): " + datum(heute) +
+                             " - Dringlichkeit 2\nFahrzeuge: 2\n");
+    }
+}
+
 // The daily run finds the list as the day before left it and lists it
 // without reading it again: the same text and JSON as a run that had to
 // write the list first.

@@ -251,6 +251,48 @@ TEST_F(TermineAufbauen, ProgressPerVehicleListedOrNot) {
     EXPECT_EQ(fortschritt.beendet, 1);
 }
 
+// A display that would show nothing for its first `stumm` questions: the
+// vehicles are counted only once it asks for its maximum, and then the
+// count and the positions are the same as from the start.
+class SpaeterFortschritt : public ProtokollFortschritt {
+public:
+    explicit SpaeterFortschritt(int stumm) : stumm_(stumm) {}
+    bool maximumGebraucht() const override { return ++gefragt_ > stumm_; }
+
+private:
+    int stumm_;
+    mutable int gefragt_ = 0;
+};
+
+TEST_F(TermineAufbauen, VehiclesAreCountedOnlyOnceTheDisplayNeedsIt) {
+    einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
+    for (const char* k : {"A-1", "B-2", "C-3", "D-4"})
+        FB_OK(fahrzeug(db.haupt(), k, 0, {{27, datum(kHeute)}}));
+    struct Fall {
+        int stumm;
+        int maximum;
+        std::vector<int> positionen;
+    };
+    const Fall faelle[] = {
+        {0, 4, {1, 2, 3, 4}}, // needed at once: counted before the walk
+        {2, 4, {2, 3, 4}},    // needed after the first vehicle
+        {4, 4, {4}},          // needed only after the last one
+        {1000, -1, {}},       // never needed: never counted, never begun
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.stumm);
+        SpaeterFortschritt spaet(f.stumm);
+        int n = -1;
+        EXPECT_TRUE(
+            testutil::fbOk([&] { n = tv.TermineAufbauen(db.haupt(), db.privat(), true, spaet); }));
+        EXPECT_EQ(n, 4);
+        EXPECT_EQ(termineLesen(db.privat()).size(), 4u);
+        EXPECT_EQ(spaet.maximum, f.maximum);
+        EXPECT_EQ(spaet.positionen, f.positionen);
+        EXPECT_EQ(spaet.beendet, 1);
+    }
+}
+
 TEST_F(TermineAufbauen, WithoutVehiclesZeroAndAnEmptyTable) {
     einstellen("ANZAHL_SICHTBARER_KM_TERMINE = 5, ANZAHL_SICHTBARER_DATUM_TERMINE = 25");
     FB_OK(db.privat().execute("INSERT INTO TERMINE (KENNZEICHEN) VALUES ('ALT-1')"));
