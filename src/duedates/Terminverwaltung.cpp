@@ -7,7 +7,6 @@
 #include "base/Meldungen.h"
 #include "common/Sperrwarten.h"
 #include "duedates/Terminzeilenform.h"
-#include "fb/Win1252.h"
 #include "fb/Zeilenzugriff.h"
 
 #include <QDateTime>
