@@ -67,8 +67,20 @@ bool kmTagesgrenzeSpalte(fb::Connection& haupt, fb::Connection&) {
                          .toInt();
     if (leer == 0)
         return geaendert;
-    haupt.execute(QStringLiteral("UPDATE SYSTEM SET KM_TAGESGRENZE = 2000 WHERE KM_TAGESGRENZE IS "
-                                 "NULL"));
+    // The row is shared: a workstation may hold it in an open change. The
+    // start then neither waits nor fails; an empty limit reads as the
+    // default, and a later start fills it.
+    try {
+        fb::Transaction t(haupt, {.lockTimeout = 0});
+        fb::Statement(haupt, t,
+                      QStringLiteral("UPDATE SYSTEM SET KM_TAGESGRENZE = 2000 WHERE "
+                                     "KM_TAGESGRENZE IS NULL"))
+            .execute();
+        t.commit();
+    } catch (const fb::Error& e) {
+        qCInfo(lcDaten) << "SYSTEM.KM_TAGESGRENZE not filled now, the row is in use:" << e.text();
+        return geaendert;
+    }
     qCInfo(lcDaten) << "SYSTEM.KM_TAGESGRENZE gefüllt mit 2000";
     return true;
 }
