@@ -204,6 +204,21 @@ TEST_F(HauptFormularTest, SlotKeyFilterAndCalendarTransfer) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "01.04.2026");
 }
 
+// At the smallest window size the page scrolls sideways rather than cut a
+// slot's value: a seven-digit reading and a date stay readable whole.
+TEST_F(HauptFormularTest, SlotFieldsShowWholeValuesAtTheSmallestWindowSize) {
+    fenster->resize(fenster->minimumSize());
+    unterseiten()->setCurrentWidget(seite("TabSheetStammdatenTermine"));
+    QApplication::processEvents();
+    for (int nr : {1, 2, 3, 25, 26, 27, 28, 50}) {
+        SCOPED_TRACE(nr);
+        DBEdit* e = w<DBEdit>(QStringLiteral("DBEditTermin%1").arg(nr));
+        const QString wert = nr <= 25 ? QStringLiteral("1250000") : QStringLiteral("28.02.2028");
+        // The frame and the text margins of a line edit take a few pixels.
+        EXPECT_GE(e->width() - 8, e->fontMetrics().horizontalAdvance(wert)) << e->width();
+    }
+}
+
 TEST_F(HauptFormularTest, CtrlAInAnOdometerSlotSelectsItAndTypingReplacesTheValue) {
     unterseiten()->setCurrentWidget(seite("TabSheetStammdatenTermine"));
     DBEdit* km = w<DBEdit>("DBEditTermin1");

@@ -79,6 +79,10 @@ TermineSeite::TermineSeite(const Fensterdienste& dienste, QWidget* parent)
             auto* e = feld(box, QStringLiteral("DBEditTermin%1").arg(nr),
                            QStringLiteral("TERMIN%1").arg(nr));
             e->setAlignment(Qt::AlignRight);
+            // Never narrower than a date or a seven-digit reading: on a small
+            // screen the page scrolls sideways instead of cutting values.
+            e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
+                               12);
             e->setMaximumWidth(110);
             e->installEventFilter(this);
             beschriftungZuordnen(l, e);
