@@ -4,6 +4,28 @@
 
 #include <QDir>
 
+namespace {
+
+// Runs f on the job's query, counted as open while it runs and closed
+// however f ends.
+template <typename F>
+auto mitOffenerAbfrage(fb::Connection& c, const Berichtsauftrag& auftrag, int& offen, F&& f) {
+    Abfragedatenquelle abfrage(c, auftrag.sql, auftrag.parameter);
+    ++offen;
+    try {
+        auto ergebnis = f(abfrage);
+        abfrage.schliessen();
+        --offen;
+        return ergebnis;
+    } catch (...) {
+        abfrage.schliessen();
+        --offen;
+        throw;
+    }
+}
+
+} // namespace
+
 Berichtsdokument Berichtsjob::setzen() const {
     return setzen(projekt);
 }
@@ -55,20 +77,10 @@ Berichtsjob Berichtsdienst::jobOhneZeilenVorbereiten(const Berichtsauftrag& auft
 bool Berichtsdienst::pdfAusAbfrage(const Berichtsjob& job, const QString& datei, QString* fehler,
                                    int* seitenzahl) {
     fb::Connection& c = job.auftrag.datenbank == Berichtsdatenbank::Privat ? privat_ : haupt_;
-    Abfragedatenquelle abfrage(c, job.auftrag.sql, job.auftrag.parameter);
-    ++offeneAbfragen_;
-    bool ok = false;
-    try {
-        ok = berichtSchreiben(job.projekt, abfrage, job.variablen, job.auftrag.titel, job.heute,
-                              datei, fehler, seitenzahl);
-    } catch (...) {
-        abfrage.schliessen();
-        --offeneAbfragen_;
-        throw;
-    }
-    abfrage.schliessen();
-    --offeneAbfragen_;
-    return ok;
+    return mitOffenerAbfrage(c, job.auftrag, offeneAbfragen_, [&](Abfragedatenquelle& abfrage) {
+        return berichtSchreiben(job.projekt, abfrage, job.variablen, job.auftrag.titel, job.heute,
+                                datei, fehler, seitenzahl);
+    });
 }
 
 Berichtsjob Berichtsdienst::vorbereiten(const Berichtsauftrag& auftrag,
@@ -102,17 +114,10 @@ Berichtsjob Berichtsdienst::vorbereiten(const Berichtsauftrag& auftrag,
 
     {
         fb::Connection& c = auftrag.datenbank == Berichtsdatenbank::Privat ? privat_ : haupt_;
-        Abfragedatenquelle abfrage(c, job.auftrag.sql, job.auftrag.parameter);
-        ++offeneAbfragen_;
-        try {
-            job.daten = Tabellendatenquelle::kopieVon(abfrage, hoechstensZeilen);
-        } catch (...) {
-            abfrage.schliessen();
-            --offeneAbfragen_;
-            throw;
-        }
-        abfrage.schliessen();
-        --offeneAbfragen_;
+        job.daten =
+            mitOffenerAbfrage(c, job.auftrag, offeneAbfragen_, [&](Abfragedatenquelle& abfrage) {
+                return Tabellendatenquelle::kopieVon(abfrage, hoechstensZeilen);
+            });
     }
 
     // Without a row from the window, the job's current record is its first.
