@@ -212,6 +212,30 @@ TEST_F(ScreenshotTour, WritesOnePictureOfTheWindowSizeForEachPageAndSubPage) {
     }
 }
 
+// The larger screen a fleet manager may have: the same tour, every window
+// again inside the screen (the script itself fails when a frame leaves it).
+TEST_F(ScreenshotTour, RunsAlsoAtTheLargerScreenWithEveryFrameInside) {
+    const Lauf l = skript({{QStringLiteral("SCREENSHOT_SIZE"), QStringLiteral("1280x800")}});
+    ASSERT_EQ(l.rc, 0) << l.fehler.toStdString();
+    nichtsZurueckgelassen();
+    EXPECT_TRUE(l.aus.contains(QStringLiteral("%1 Bilder").arg(bilder().size())))
+        << l.aus.toStdString();
+    QFile rahmenliste(QDir(ziel()).filePath(QStringLiteral("Fensterrahmen.txt")));
+    ASSERT_TRUE(rahmenliste.open(QIODevice::ReadOnly));
+    const QStringList zeilen =
+        QString::fromUtf8(rahmenliste.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(zeilen.size(), 20);
+    EXPECT_EQ(zeilen.first(), QStringLiteral("Bildschirm 0 0 1280 800"));
+    const QRect bildschirm(0, 0, 1280, 800);
+    for (const QString& zeile : zeilen.mid(1)) {
+        const QStringList t = zeile.split(QLatin1Char(' '));
+        ASSERT_EQ(t.size(), 5) << zeile.toStdString();
+        EXPECT_TRUE(
+            bildschirm.contains(QRect(t[1].toInt(), t[2].toInt(), t[3].toInt(), t[4].toInt())))
+            << zeile.toStdString();
+    }
+}
+
 // Desktop programs that fail in different ways, each in a build folder of its
 // own beside the real command line program.
 struct Fehlschlag {
