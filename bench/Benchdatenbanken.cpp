@@ -261,6 +261,22 @@ Demoflotte::Demoflotte(int n)
     merken(QStringLiteral("fertig"), QStringLiteral("1"));
 }
 
+bool Demoflotte::bereit(benchmark::State& state, std::initializer_list<const char*> vorlauf) {
+    if (!fehler.isEmpty()) {
+        state.SkipWithError(qPrintable(fehler));
+        return false;
+    }
+    for (const char* befehl : vorlauf) {
+        const Befehlslauf l = befehlAusfuehren({QString::fromLatin1(befehl)});
+        if (l.rc != 0) {
+            state.SkipWithError(qPrintable(
+                QStringLiteral("fuhrpark-cli %1: ").arg(QLatin1String(befehl)) + l.fehler));
+            return false;
+        }
+    }
+    return true;
+}
+
 double median(std::vector<double> v) {
     if (v.empty())
         return 0;

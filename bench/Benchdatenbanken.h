@@ -127,6 +127,11 @@ struct Demoflotte : Benchdatenbanken {
     explicit Demoflotte(int fahrzeuge);
     int fahrzeuge = 0;
     QString fehler; // the demo command failed
+
+    // Whether the benchmark can measure on the fleet: it was made, and each
+    // command of vorlauf ran once, so that every pair finds the work tables
+    // as the day left them. Otherwise the benchmark is skipped with the cause.
+    bool bereit(benchmark::State& state, std::initializer_list<const char*> vorlauf = {});
 };
 
 // A measurement against its reference in interleaved pairs: the median of

@@ -41,15 +41,8 @@ bool laufOk(benchmark::State& state, const Benchdatenbanken::Befehlslauf& l, con
 
 void BM_FaelligBefehlDemo(benchmark::State& state) {
     Demoflotte f(benchFahrzeuge());
-    if (!f.fehler.isEmpty()) {
-        state.SkipWithError(qPrintable(f.fehler));
+    if (!f.bereit(state, {"termine", "fahrertermine", "faellig"}))
         return;
-    }
-    // Once before the pairs, so that each of them finds the work tables as
-    // the day left them.
-    for (const char* befehl : {"termine", "fahrertermine", "faellig"})
-        if (!laufOk(state, f.befehlAusfuehren({QString::fromLatin1(befehl)}), befehl))
-            return;
     Paarmessung p;
     for (auto _ : state) {
         for (int i = 0; i < benchPaare(); ++i) {
@@ -67,11 +60,7 @@ void BM_FaelligBefehlDemo(benchmark::State& state) {
 
 void BM_PrognoseBefehlDemo(benchmark::State& state) {
     Demoflotte f(benchFahrzeuge());
-    if (!f.fehler.isEmpty()) {
-        state.SkipWithError(qPrintable(f.fehler));
-        return;
-    }
-    if (!laufOk(state, f.befehlAusfuehren({QStringLiteral("prognose")}), "prognose"))
+    if (!f.bereit(state, {"prognose"}))
         return;
     Paarmessung p;
     for (auto _ : state) {

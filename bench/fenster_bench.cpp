@@ -141,15 +141,8 @@ bool fensterPaar(benchmark::State& state, Demoflotte& f, const QStringList& befe
 // beside fuhrpark-cli termine; the list as the day left it (the daily case).
 void BM_TerminfensterOeffnen(benchmark::State& state) {
     Demoflotte f(benchFahrzeuge());
-    if (!f.fehler.isEmpty()) {
-        state.SkipWithError(qPrintable(f.fehler));
+    if (!f.bereit(state, {"termine"}))
         return;
-    }
-    // Today's list, once, so both sides find it as on any later run.
-    if (const auto l = f.befehlAusfuehren({QStringLiteral("termine")}); l.rc != 0) {
-        state.SkipWithError(qPrintable(QStringLiteral("fuhrpark-cli termine: ") + l.fehler));
-        return;
-    }
     Paarmessung p;
     for (auto _ : state) {
         for (int i = 0; i < benchPaare(); ++i) {
@@ -180,10 +173,8 @@ void BM_TerminfensterOeffnen(benchmark::State& state) {
 // was first painted.
 void BM_FuhrparkkostenfensterOeffnen(benchmark::State& state) {
     Demoflotte f(benchFahrzeuge());
-    if (!f.fehler.isEmpty()) {
-        state.SkipWithError(qPrintable(f.fehler));
+    if (!f.bereit(state))
         return;
-    }
     const QString jahr = QString::number(QDate::currentDate().year());
     Paarmessung p;
     std::vector<double> rahmen;
@@ -244,10 +235,8 @@ long eigenerSpitzenspeicherKb(bool zurueck = false) {
 // side in a program of its own on the same databases.
 void BM_DispositionsfensterOeffnen(benchmark::State& state) {
     Demoflotte f(benchFahrzeuge());
-    if (!f.fehler.isEmpty()) {
-        state.SkipWithError(qPrintable(f.fehler));
+    if (!f.bereit(state))
         return;
-    }
     f.trennen();
     Paarmessung p;
     int buchungen = 0;

@@ -249,10 +249,8 @@ int referenzLesen(fb::Connection& haupt, int jahr) {
 // the command wrote.
 void BM_KostenBefehlDemo(benchmark::State& state) {
     Demoflotte f(benchFahrzeuge());
-    if (!f.fehler.isEmpty()) {
-        state.SkipWithError(qPrintable(f.fehler));
+    if (!f.bereit(state))
         return;
-    }
     const QString tabelle = QStringLiteral("FUHRPARKAUSWERTUNG");
     const QString jahr = QString::number(demojahr());
     Paarmessung text, json;

@@ -292,14 +292,8 @@ int termineReferenz(fb::Connection& haupt, fb::Connection& privat) {
 // fuhrpark-cli termine on the demo fleet, the list as the day left it.
 void BM_TermineBefehlDemo(benchmark::State& state) {
     Demoflotte f(benchFahrzeuge());
-    if (!f.fehler.isEmpty()) {
-        state.SkipWithError(qPrintable(f.fehler));
+    if (!f.bereit(state, {"termine"}))
         return;
-    }
-    if (const auto l = f.befehlAusfuehren({QStringLiteral("termine")}); l.rc != 0) {
-        state.SkipWithError(qPrintable(QStringLiteral("fuhrpark-cli termine: ") + l.fehler));
-        return;
-    }
     Paarmessung p;
     for (auto _ : state) {
         for (int i = 0; i < benchPaare(); ++i) {

@@ -58,22 +58,8 @@ ziel="$(cd "$1" && pwd)"
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/fuhrpark-fotos.XXXXXX")"
 app_pid=""
 
-# Ends a process of ours: politely, then for sure.
-beenden() {
-  local pid="$1"
-  [ -n "$pid" ] || return 0
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -TERM "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-  fi
-  wait "$pid" 2>/dev/null || true
-}
 aufraeumen() {
-  beenden "$app_pid"
+  fenstermanager_prozess_beenden "$app_pid"
   fenstermanager_beenden
   rm -rf "$tmp"
 }
@@ -109,7 +95,7 @@ for _ in $(seq $((frist * 10))); do
 done
 if kill -0 "$app_pid" 2>/dev/null; then
   echo "Der Rundgang ist nach $frist Sekunden nicht fertig; abgebrochen." >&2
-  beenden "$app_pid"
+  fenstermanager_prozess_beenden "$app_pid"
   app_pid=""
   cat "$tmp/app.log" >&2
   exit 1

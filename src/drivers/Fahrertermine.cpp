@@ -25,6 +25,15 @@ int FahrerVorwarntage(const QString& text) {
     return n && *n >= INT_MIN && *n <= INT_MAX ? static_cast<int>(*n) : 0;
 }
 
+std::optional<QDate> FaelligesFahrerdatum(const fb::Value& gueltigBis, const QDate& grenze) {
+    if (gueltigBis.isNull())
+        return std::nullopt;
+    const QDate d = gueltigBis.toDate();
+    if (!d.isValid() || d > grenze)
+        return std::nullopt;
+    return d;
+}
+
 FahrertermineErgebnis FahrerTermineAufbauen(fb::Connection& haupt, fb::Connection& privat,
                                             int vorwarntage, const QDate& heute,
                                             const std::array<QString, 10>& namen) {
@@ -54,13 +63,13 @@ FahrertermineErgebnis FahrerTermineAufbauen(fb::Connection& haupt, fb::Connectio
             "TERMINBEZEICHNUNG, DATUMFAELLIG, BEMERKUNG) VALUES(:P1, :P2, :P3, :P4, :P5)"));
     while (rs.next()) {
         for (int i = 0; i < 10; ++i) {
-            const fb::Value datum = rs.value(2 + 2 * i);
-            if (datum.isNull() || !datum.toDate().isValid() || datum.toDate() > e.grenze)
+            const std::optional<QDate> datum = FaelligesFahrerdatum(rs.value(2 + 2 * i), e.grenze);
+            if (!datum)
                 continue;
             einfuegen.set(QStringLiteral("P1"), rs.value(0))
                 .set(QStringLiteral("P2"), rs.value(1))
                 .set(QStringLiteral("P3"), namen[static_cast<size_t>(i)])
-                .set(QStringLiteral("P4"), datum.toDate())
+                .set(QStringLiteral("P4"), *datum)
                 .set(QStringLiteral("P5"), rs.value(3 + 2 * i));
             einfuegen.execute();
             ++e.zeilen;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The list as the driver window and the command line show it.
 inline constexpr const char* kFahrerTermineListeSql =
@@ -22,6 +23,10 @@ std::array<QString, 10> FahrerterminNamenLesen(fb::Connection& haupt);
 // The warning days as the edit gives them: a valid whole number as is,
 // anything else (empty included) 0.
 int FahrerVorwarntage(const QString& text);
+
+// A driver's GUELTIGBISi when it is due by grenze (on or before it, no lower
+// bound); nothing when it is empty, not a date, or later.
+std::optional<QDate> FaelligesFahrerdatum(const fb::Value& gueltigBis, const QDate& grenze);
 
 struct FahrertermineErgebnis {
     QDate grenze;         // today + warning days: the report's STICHTAG

@@ -17,17 +17,6 @@
 
 namespace {
 
-QString ohneEndleer(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    return s.left(n);
-}
-
-QString infoSchluessel(const QString& kennzeichen, const QString& spalte) {
-    return ohneEndleer(kennzeichen) + QChar(u'\n') + ohneEndleer(spalte);
-}
-
 struct Werkstatt {
     QString vereinbart, uhrzeit, bis, uhrzeitBis;
 };
@@ -198,12 +187,11 @@ private:
         fb::ResultSet rs = s.query();
         while (rs.next()) {
             for (int i = 1; i <= 10; ++i) {
-                const fb::Value v = rs.value(1 + 2 * i);
-                if (v.isNull())
+                const std::optional<QDate> faellig =
+                    FaelligesFahrerdatum(rs.value(1 + 2 * i), grenze);
+                if (!faellig)
                     continue;
-                const QDate d = v.toDate();
-                if (!d.isValid() || d > grenze)
-                    continue;
+                const QDate d = *faellig;
                 Faelligkeit f;
                 f.art = Faelligkeitsart::Fahrer;
                 f.quelle = Faelligkeitsquelle::Fahrertermin;
@@ -229,9 +217,10 @@ private:
                                        "UHRZEIT_VEREINBART_BIS FROM TERMININFO"));
         fb::ResultSet rs = s.query();
         while (rs.next())
-            werkstatt_.insert(infoSchluessel(rs.value(0).toString(), rs.value(1).toString()),
-                              {rs.value(2).toString(), rs.value(3).toString(),
-                               rs.value(4).toString(), rs.value(5).toString()});
+            werkstatt_.insert(
+                termine::InfoSchluessel(rs.value(0).toString(), rs.value(1).toString()),
+                {rs.value(2).toString(), rs.value(3).toString(), rs.value(4).toString(),
+                 rs.value(5).toString()});
     }
 
     Faelligkeit neu(const Fahrzeug& fz, int slot, Faelligkeitsquelle quelle) const {
@@ -246,7 +235,7 @@ private:
             f.spalte = termine::Spaltenname(slot);
             const QString& name = tv_.Terminnamen[static_cast<size_t>(slot - 1)];
             f.termin = name.isEmpty() ? f.spalte : name;
-            const auto w = werkstatt_.constFind(infoSchluessel(fz.kennzeichen, f.spalte));
+            const auto w = werkstatt_.constFind(termine::InfoSchluessel(fz.kennzeichen, f.spalte));
             if (w != werkstatt_.cend()) {
                 f.terminInfo = true;
                 f.werkstatttermin = w->vereinbart;
@@ -293,7 +282,7 @@ private:
     // One vehicle's row: its date slots and leasing end are listed at once,
     // its odometer slots kept for the readings.
     void fahrzeugAuswerten(fb::ResultSet& rs) {
-        Fahrzeug fz{ohneEndleer(rs.value(0).toString()), rs.value(1).toString(),
+        Fahrzeug fz{termine::OhneEndleer(rs.value(0).toString()).toString(), rs.value(1).toString(),
                     rs.value(2).toInt64()};
         std::vector<std::pair<int, int>> spaeter;
         std::optional<QDate> termin50;

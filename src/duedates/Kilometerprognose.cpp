@@ -9,17 +9,6 @@
 #include <future>
 #include <limits>
 
-namespace {
-
-QString ohneEndleer(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    return s.left(n);
-}
-
-} // namespace
-
 std::optional<double> Kilometerverlauf::kmProTag() const {
     if (!prognoseMoeglich())
         return std::nullopt;
@@ -103,7 +92,7 @@ KilometerverlaeufeLesen(fb::Connection& haupt, fb::Transaction& t,
             continue;
         if (!ziel || bytes != vorher) {
             vorher.assign(bytes);
-            ziel = &nachFahrzeug[ohneEndleer(rs.value(0).toString())];
+            ziel = &nachFahrzeug[termine::OhneEndleer(rs.value(0).toString()).toString()];
         }
         const qint64 km = fb::int64An(rs, 2);
         if (km <= 0 || km > std::numeric_limits<int>::max())
@@ -136,7 +125,7 @@ void ablesungenAnhaengen(fb::ResultSet& rs,
         if (erste || bytes != vorher) {
             erste = false;
             vorher.assign(bytes);
-            const QString kennzeichen = ohneEndleer(rs.value(0).toString());
+            const QString kennzeichen = termine::OhneEndleer(rs.value(0).toString()).toString();
             ziel = !nur || nur->contains(kennzeichen) ? &nachFahrzeug[kennzeichen] : nullptr;
         }
         if (!ziel)
@@ -226,7 +215,7 @@ void Flottenablesungen::nachladen(const QStringList& kennzeichen, int einzelnBis
     QHash<QString, bool> offen;
     for (const QString& k : kennzeichen)
         if (!entschieden(k))
-            offen.insert(ohneEndleer(k), true);
+            offen.insert(termine::OhneEndleer(k).toString(), true);
     if (offen.isEmpty())
         return;
     if (offen.size() > einzelnBis) {
@@ -260,7 +249,7 @@ Kilometerverlauf Flottenablesungen::verlauf(const QString& kennzeichen) const {
 Kilometerverlauf KilometerverlaufLesen(fb::Connection& haupt, const QString& kennzeichen) {
     fb::Transaction t(haupt, {.readOnly = true});
     const auto alle = KilometerverlaeufeLesen(haupt, t, kennzeichen);
-    return alle.value(ohneEndleer(kennzeichen));
+    return alle.value(termine::OhneEndleer(kennzeichen).toString());
 }
 
 std::vector<Fahrzeugprognose> FahrzeugprognosenLesen(fb::Connection& haupt,
@@ -288,7 +277,7 @@ std::vector<Fahrzeugprognose> FahrzeugprognosenLesen(fb::Connection& haupt,
     std::vector<Fahrzeugprognose> out;
     while (rs.next()) {
         Fahrzeugprognose f;
-        f.kennzeichen = ohneEndleer(rs.value(0).toString());
+        f.kennzeichen = termine::OhneEndleer(rs.value(0).toString()).toString();
         f.info = rs.value(1).toString();
         f.verlauf = verlaeufe.value(f.kennzeichen);
         for (size_t j = 0; j < aktiv.size(); ++j) {

@@ -83,6 +83,22 @@ std::optional<int> KmWert(const QString& text) {
     return static_cast<int>(*v);
 }
 
+// TERMININFO rows are looked up by plate and slot name; the database compares
+// these texts without their trailing blanks, so the keys drop them too.
+QStringView OhneEndleer(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == u' ')
+        --n;
+    return QStringView(s).left(n);
+}
+
+QString InfoSchluessel(const QString& kennzeichen, const QString& spalte) {
+    QString schluessel = OhneEndleer(kennzeichen).toString();
+    schluessel += QChar(u'\n');
+    schluessel += OhneEndleer(spalte);
+    return schluessel;
+}
+
 } // namespace termine
 
 namespace {
@@ -93,33 +109,20 @@ bool leer(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
-// TERMININFO rows are looked up by plate and slot name; the database compares
-// these texts without their trailing blanks, so the keys drop them too.
-QStringView ohneEndleer(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == u' ')
-        --n;
-    return QStringView(s).left(n);
-}
-
-QString infoSchluessel(const QString& kennzeichen, const QString& spalte) {
-    QString schluessel = ohneEndleer(kennzeichen).toString();
-    schluessel += QChar(u'\n');
-    schluessel += ohneEndleer(spalte);
-    return schluessel;
-}
+using termine::InfoSchluessel;
+using termine::OhneEndleer;
 
 // The same into schluessel, which holds the key of another slot of the same
 // plate or nothing: the plate part is built once per vehicle.
 void infoSchluesselSetzen(QString& schluessel, const QString& kennzeichen, const QString& spalte) {
     const qsizetype nl = schluessel.lastIndexOf(QChar(u'\n'));
     if (nl < 0) {
-        schluessel = ohneEndleer(kennzeichen).toString();
+        schluessel = OhneEndleer(kennzeichen).toString();
         schluessel += QChar(u'\n');
     } else {
         schluessel.truncate(nl + 1);
     }
-    schluessel += ohneEndleer(spalte);
+    schluessel += OhneEndleer(spalte);
 }
 
 using namespace terminzeilenform;
@@ -421,7 +424,7 @@ int Terminverwaltung::fahrzeugeDurchlaufen(fb::Connection& haupt, bool mitVorwar
                                        "FROM TERMININFO"));
         fb::ResultSet rs = s.query();
         while (rs.next())
-            vereinbart.insert(infoSchluessel(rs.value(0).toString(), rs.value(1).toString()),
+            vereinbart.insert(InfoSchluessel(rs.value(0).toString(), rs.value(1).toString()),
                               rs.value(2).toString());
     }
 

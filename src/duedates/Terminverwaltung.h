@@ -21,6 +21,12 @@ class Fortschritt;
 
 namespace termine {
 
+// A plate or slot name as the database compares it: without trailing blanks.
+QStringView OhneEndleer(const QString& s);
+// The key of an appointment-details row (TERMININFO): plate and slot name,
+// each without its trailing blanks.
+QString InfoSchluessel(const QString& kennzeichen, const QString& spalte);
+
 inline constexpr int kSlots = 50;
 // Slots 1-25 fall due at an odometer reading, 26-50 on a date.
 inline constexpr int kKmSlots = 25;
